@@ -1,0 +1,53 @@
+#include "simulation/recorded_frames.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+#include "simulation/world.h"
+
+static_assert(std::is_trivially_copyable<RecordedFrame>::value, "RecordedFrame must stay plain data");
+
+// One block for the whole run: recording never allocates.
+static RecordedFrame* recorded_frames = nullptr;
+
+int recorded_frames_alloc() {
+  if (recorded_frames) return 0;
+  recorded_frames = static_cast<RecordedFrame*>(calloc(MAX_RECORDED_FRAMES, sizeof(RecordedFrame)));
+  if (!recorded_frames) {
+    fprintf(stderr, "Unable to allocate %d recorded frames\n", MAX_RECORDED_FRAMES);
+    return 1;
+  }
+  return 0;
+}
+
+void recorded_frames_free() {
+  free(recorded_frames);
+  recorded_frames = nullptr;
+}
+
+RecordedFrame* recorded_frame_get(int index) {
+  if (!recorded_frames || index < 0 || index >= MAX_RECORDED_FRAMES) return nullptr;
+  return &recorded_frames[index];
+}
+
+void clear_recorded_frames() {
+  if (recorded_frames) memset(recorded_frames, 0, MAX_RECORDED_FRAMES * sizeof(RecordedFrame));
+  GameState* gs = get_game_state();
+  get_client_state()->replay_mode = 0;
+  gs->num_recorded = 0;
+  gs->replay_index = 0;
+  gs->match_frame = 0;
+}
+
+int frame_is_empty() {
+  const RecordedFrame* f = recorded_frame_get(get_game_state()->replay_index);
+  if (!f) return 1;
+  int n = get_game_state()->num_players;
+  if (n > 2) n = 2;  // a frame has two fighter slots
+  for (int p = 0; p < n; p++) {
+    if (f->changes[p] != 0) return 0;
+  }
+  return 1;
+}
