@@ -28,5 +28,7 @@
 #define MAX_STANCES 32
 // Each of the two rotating scratch buffers of tmp_sprintf.
 #define TMP_SPRINTF_SIZE 32000
+// Longest file name taken from outside, in bytes: the Linux limit for one name.
+#define PATH_NAME_MAX 255
 
 #endif
