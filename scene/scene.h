@@ -1,0 +1,10 @@
+#ifndef SCENE_SCENE_H
+#define SCENE_SCENE_H
+
+// What other folders include of the scene drawing.
+#include "scene/chat_layer.h"
+#include "scene/fonts.h"
+#include "scene/scroll_list.h"
+#include "scene/text.h"
+
+#endif
