@@ -205,11 +205,12 @@ TEST(StrTrim, CutsTailAndSkipsLeadingBlanks) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.in);
-    char buf[40] = "#";
+    // A blank just before the string must survive: trimming stops at the string's start.
+    char buf[40] = " ";
     strcpy(buf + 1, r.in);
     char* out = r.quotes ? str_trim_quotes(buf + 1) : str_trim(buf + 1);
     EXPECT_STREQ(out, r.expected);
-    EXPECT_EQ(buf[0], '#');
+    EXPECT_EQ(buf[0], ' ');
   }
   EXPECT_EQ(str_trim(nullptr), nullptr);
 }
@@ -222,10 +223,10 @@ TEST(Utf16Rtrim, TrimsUnitsAndStaysInsideTheString) {
       {u"   ", u""}, {u"\t h\u00e9 \r\n", u"h\u00e9"}, {u"\nx", u"\nx"}, {u"", u""},
   };
   for (const Row& r : rows) {
-    std::vector<uint16_t> buf = W(u"#" + r.in);
+    std::vector<uint16_t> buf = W(u" " + r.in);
     uint16_t* out = utf16_rtrim(buf.data() + 1);
     EXPECT_EQ(U(out), r.expected);
-    EXPECT_EQ(buf[0], u'#');
+    EXPECT_EQ(buf[0], u' ');
   }
 }
 
