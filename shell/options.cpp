@@ -1,5 +1,7 @@
 #include "shell/options.h"
 
+#include "shell/chatlog.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -86,10 +88,6 @@ OptionEntry option_table[NUM_OPTIONS + 1] = {
     {-1, nullptr, 0, 0},
 };
 
-// The chat log's redraw flag. Weak, so that programs built without the chat
-// log (tools, unit tests) still link; in the game it is the log's own flag.
-extern int chat_dirty __attribute__((weak));
-
 char cmdline_replay_path[CMDLINE_PATH_SIZE];
 int cmdline_replay_count;
 char cmdline_mod_path[CMDLINE_PATH_SIZE];
@@ -116,7 +114,7 @@ int set_option_by_name(const char* name, int value)
     if (id >= OPT_FLUID && id <= OPT_SHADERS)
         return 2;
     // The chat text is cached in the drawing mode of this row.
-    if (id == OPT_CHATCACHE && &chat_dirty)
+    if (id == OPT_CHATCACHE)
         chat_dirty = 1;
     if (id == OPT_HAIR || id == OPT_OBJ || id == OPT_HAIRQUALITY)
         value = value != 0;

@@ -1,4 +1,5 @@
 #include "shell/options.h"
+#include "shell/chatlog.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 #include <unistd.h>
 #include <vector>
 
-// The chat log is not linked into this test; its redraw flag lives here.
-int chat_dirty;
 
 namespace {
 
