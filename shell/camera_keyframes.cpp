@@ -36,3 +36,12 @@ void clear_camera_keyframes() {
 int camera_keyframes_present() {
   return camera_keyframes[0].used ? 1 : 0;
 }
+
+int camera_keyframe_read(int slot, ReplayCameraKey* out) {
+  const CameraKeyframe* k = camera_keyframe_slot(slot);
+  if (!k || !out) return 1;
+  out->frame = k->frame;
+  memcpy(out->target, k->target, sizeof out->target);
+  memcpy(out->pos, k->pos, sizeof out->pos);
+  return 0;
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "simulation/limits.h"
+#include "simulation/replay_writer.h"
 
 // Camera keyframes recorded over a replay. Slots are filled from the start;
 // the first free slot ends the list. Main thread only.
@@ -27,5 +28,7 @@ int camera_keyframe_set(int frame, const float target[3], const float pos[3]);
 void clear_camera_keyframes();
 /// 1 when the first slot holds a keyframe, else 0.
 int camera_keyframes_present();
+/// Copies slot `slot` (frame, target, position) for the replay writer. Returns 0, 1 out of range or null out.
+int camera_keyframe_read(int slot, ReplayCameraKey* out);
 
 #endif

@@ -22,8 +22,13 @@
 #define REPLAY_CACHE_FRAMES 4198
 // The blood pool is a ring: the oldest drop is reused.
 #define MAX_BLOOD_DROPS 256
+// Contacts of one world step kept for scoring; further ones still push but score nothing.
+#define MAX_CONTACT_RECORDS 16
 // Clients listed in one room.
 #define MAX_BOUTS 32
+// Batch store slots a server line may name; the store is only kept, never read,
+// so slots past this are dropped rather than grown into.
+#define MAX_BATCH_SLOTS 256
 // Named poses that can be stored and applied.
 #define MAX_STANCES 32
 // Each of the two rotating scratch buffers of tmp_sprintf.

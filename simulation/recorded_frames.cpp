@@ -11,6 +11,8 @@ static_assert(std::is_trivially_copyable<RecordedFrame>::value, "RecordedFrame m
 
 // One block for the whole run: recording never allocates.
 static RecordedFrame* recorded_frames = nullptr;
+// The world at the chosen frame of a batched turn.
+static RecordedFrame kept_frame;
 
 int recorded_frames_alloc() {
   if (recorded_frames) return 0;
@@ -50,4 +52,8 @@ int frame_is_empty() {
     if (f->changes[p] != 0) return 0;
   }
   return 1;
+}
+
+RecordedFrame* get_kept_frame() {
+  return &kept_frame;
 }

@@ -59,4 +59,35 @@ void clear_recorded_frames();
 /// 1 when no fighter changed anything in the frame at replay_index (or there are no fighters), else 0.
 int frame_is_empty();
 
+/// The one frame that keeps the world at the chosen frame of a batched turn; never null.
+RecordedFrame* get_kept_frame();
+/// Records the fighters' moves of this frame and the present body states into frame; with changes
+/// also the moving objects, injuries, scores and match_frame. With turn_start every fighter counts one
+/// change. Returns the number of changes (0: only the body states were stored), -1 for a null frame.
+int record_frame_into(int turn_start, RecordedFrame* frame);
+/// Records into frame num_recorded and counts it when it holds changes. Returns 1 when the store is
+/// full or not allocated, else the change count.
+int record_next_frame(int turn_start);
+
+// The shout sound belongs to the shell, which installs it at start-up; without
+// one an emote from a recorded frame shows silently.
+typedef void (*ShoutSoundSink)();
+/// Installs the shout sound played when a recorded frame shows an emote (nullptr: none).
+void set_shout_sound_sink(ShoutSoundSink sink);
+
+/// Applies recorded frame `index` to the fighters and moving objects when it belongs to match frame
+/// frame_number (breaks with blood, points and sound). 0 applied, 1 not (other frame or no such index).
+int apply_recorded_frame(int frame_number, int index);
+/// apply_recorded_frame on the frame at replay_index, then advances replay_index. 0 applied, 1 not.
+int replay_next_frame(int frame_number);
+/// Applies only the joint states, grips and breaks of the frame at replay_index when it belongs to
+/// frame_number; breaks without points, sound or blood.
+void replay_apply_joints(int frame_number);
+/// Sets match_frame and replay_index to frame_number; when that is the kept frame's, drops every grip
+/// joint and restores both fighters from the kept frame.
+void apply_kept_frame(int frame_number);
+/// Restores one fighter from a frame: grip and joint requests, breaks, hinge settings (flags 0x40,
+/// 0x80) and body states. 0 ok, 1 no such built fighter (0 or 1) or null frame.
+int apply_frame_record(int player, const RecordedFrame* frame);
+
 #endif

@@ -3,5 +3,26 @@
 
 // What other folders include of the fight simulation.
 #include "simulation/limits.h"
+#include "simulation/rules.h"
+#include "simulation/world.h"
+#include "simulation/recorded_frames.h"
+#include "simulation/replay_writer.h"
+#include "simulation/vecmath.h"
+#include "simulation/text.h"
+#include "simulation/memory.h"
+#include "simulation/paths.h"
+#include "simulation/multiplayer.h"
+#include "simulation/mod.h"
+#include "simulation/physics.h"
+#include "simulation/fighter.h"
+#include "simulation/envobj.h"
+#include "simulation/blood_pool.h"
+#include "simulation/motors.h"
+#include "simulation/grips.h"
+#include "simulation/contact_ops.h"
+#include "simulation/joint_break.h"
+#include "simulation/collide.h"
+#include "simulation/scoring.h"
+#include "simulation/blood.h"
 
 #endif

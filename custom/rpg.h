@@ -1,0 +1,26 @@
+#ifndef CUSTOM_RPG_H
+#define CUSTOM_RPG_H
+
+#include <cstdint>
+
+// A fighter's role-playing values, one record per fighter record. The RPG
+// line carries them as scale_x scale_y scale_z speed dm_threshold strength.
+struct RpgStats {
+  int32_t speed;         // percent of the joints' motor velocity
+  int32_t dm_threshold;  // dismemberment threshold given to every joint
+  int32_t strength;      // percent of the joints' motor strength
+  int32_t scale_x;       // body size in percent
+  int32_t scale_y;
+  int32_t scale_z;
+};
+
+// Longest RPG line with its terminator.
+#define RPG_LINE_SIZE 1024
+
+/// Role-playing record of fighter record n (0..MAX_PLAYERS-1); nullptr out of range.
+RpgStats* get_rpg_stats(int n);
+/// "RPG %i;%i %i %i %i %i %i\n" for the player and record, in a static RPG_LINE_SIZE buffer that the
+/// next call overwrites; "" for a null record.
+const char* write_rpg(int player, const RpgStats* stats);
+
+#endif

@@ -1,0 +1,19 @@
+#ifndef NET_REPLAY_CACHE_H
+#define NET_REPLAY_CACHE_H
+
+// The replay snapshot cache: per match frame, the world state and the events
+// that replay playback needs to show a fight again. Until a cache is
+// allocated every store is dropped, so the simulation may call these
+// unconditionally. Main thread only.
+
+/// Adds an event value (with the blood pool's present impact total) to cache frame `frame`.
+/// Does nothing while no cache is allocated.
+void replaycache_add_event(int frame, int value);
+/// Adds `damage` to the hit value of a fighter's (0 or 1) part in cache frame `frame` and stores
+/// `impact` with it. Does nothing without a cache, above the last cache frame or for other players.
+void replaycache_add_hit(int frame, int player, int part, float damage, float impact);
+/// Stores the 16-float stain shape of landed drop `drop` in cache frame `frame`.
+/// Does nothing while no cache is allocated or for a null shape.
+void replaycache_store_blood(int frame, const float stain[16], int drop);
+
+#endif

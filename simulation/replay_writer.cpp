@@ -1,0 +1,340 @@
+#include "simulation/replay_writer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <locale.h>
+
+#include "custom/rpg.h"
+#include "simulation/multiplayer.h"
+#include "simulation/paths.h"
+#include "simulation/physics.h"
+#include "simulation/recorded_frames.h"
+#include "simulation/rules.h"
+#include "simulation/text.h"
+#include "simulation/world.h"
+
+// Chat message type of in-game reports.
+#define MESSAGE_INGAME 4
+
+static ReplayCameraSource camera_source = nullptr;
+static ReplayMessageSink message_sink = nullptr;
+
+void set_replay_camera_source(ReplayCameraSource source) { camera_source = source; }
+
+void set_replay_message_sink(ReplayMessageSink sink) { message_sink = sink; }
+
+static void report(const char* text) {
+  if (message_sink) message_sink(text, MESSAGE_INGAME);
+}
+
+// Replays must read back the same on every machine: a decimal comma would
+// break every number. glibc's "C" locale object is static and never fails.
+static locale_t c_locale() {
+  static const locale_t loc = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+  return loc;
+}
+
+// A recorded frame has two fighter slots, and winners two entries.
+static int replay_fighter_count() {
+  int n = get_game_state()->num_players;
+  if (n < 0) return 0;
+  return n > NUM_FIGHTERS ? NUM_FIGHTERS : n;
+}
+
+// Length of a text up to max bytes and its first line break: no field may add a line to the file.
+static int field_len(const char* s, int max) {
+  if (!s) return 0;
+  int i = 0;
+  while (i < max && s[i] && s[i] != '\n' && s[i] != '\r') i++;
+  return i;
+}
+
+static void put_text(FILE* f, const char* s, int max) {
+  fprintf(f, "%.*s", field_len(s, max), s ? s : "");
+}
+
+static void write_header(FILE* f, int n, int use_room_names) {
+  const GameState* gs = get_game_state();
+  const ClientState* cs = get_client_state();
+  const MatchRules* rules = get_match_rules();
+  const char* names[NUM_FIGHTERS];
+  int name_max[NUM_FIGHTERS];
+  for (int i = 0; i < n; i++) {
+    const Bout* b = use_room_names ? bout_get(i) : nullptr;
+    if (b) {
+      names[i] = b->nick;
+      name_max[i] = (int)sizeof b->nick;
+    } else {
+      names[i] = player_get(i)->name;
+      name_max[i] = (int)sizeof player_get(i)->name;
+    }
+  }
+
+  fputs("#!/usr/bin/vorlanik\n", f);
+  fputs("#made with vorlanik-" REPLAY_PROGRAM_VERSION "\n", f);
+  fputs("#SCORE", f);
+  for (int i = 0; i < n; i++) fprintf(f, " %i", (int)player_get(i)->score);
+  fputs("\n", f);
+  fprintf(f, "#WIN %i", (int)gs->result_kind);
+  for (int i = 0; i < n; i++) {
+    if (gs->winners[i] == -1) continue;
+    fputs(" ", f);
+    put_text(f, names[i], name_max[i]);
+  }
+  fputs("\n", f);
+  fprintf(f, "VERSION %i\n", REPLAY_FORMAT_VERSION);
+  fputs("FIGHTNAME 0; ", f);
+  put_text(f, cs->fight_name, (int)sizeof cs->fight_name);
+  fputs("\n", f);
+  for (int i = 0; i < n; i++) {
+    fprintf(f, "BOUT %i; ", i);
+    put_text(f, names[i], name_max[i]);
+    fputs("\n", f);
+  }
+  fputs("AUTHOR 0; ", f);
+  put_text(f, cs->replay_author, (int)sizeof cs->replay_author);
+  fputs("\n", f);
+  if (rules->rpg) {
+    for (int i = 0; i < n; i++) fputs(write_rpg(i, get_rpg_stats(i)), f);
+  }
+  if (rules->engage_set == 1) {
+    for (int i = 0; i < n; i++) {
+      const float* p = rules->engage_pos[i];
+      const int32_t* r = rules->engage_rot[i];
+      fprintf(f, "ENGAGE %i; %f %f %f %i %i %i\n", i, (double)p[0], (double)p[1], (double)p[2], (int)r[0],
+              (int)r[1], (int)r[2]);
+    }
+  }
+  if (rules->num_teams > 1) {
+    int teams = rules->num_players;
+    if (teams > 2) teams = 2;  // only two teams are kept
+    fprintf(f, "TEAMS %i;%i", (int)rules->num_players, (int)rules->teams[0]);
+    for (int k = 1; k < teams; k++) fprintf(f, " %i", (int)rules->teams[k]);
+    fputs("\n", f);
+  }
+  fputs(format_newgame(cs->game_type, rules), f);
+}
+
+static void write_body_groups(FILE* f, const char* keyword, int p, const double (*v)[3], const char* group) {
+  fprintf(f, "%s %i;", keyword, p);
+  for (int b = 0; b < NUM_BODIES; b++) fprintf(f, group, v[b][0], v[b][1], v[b][2]);
+  fputs("\n", f);
+}
+
+static void write_player_lines(FILE* f, const RecordedFrame* fr, int p) {
+  int any = 0;
+  for (int j = 0; j < NUM_JOINTS; j++) any |= fr->joint_state[p][j] != 0;
+  if (any) {
+    fprintf(f, "JOINT %i;", p);
+    for (int j = 0; j < NUM_JOINTS; j++) {
+      if (fr->joint_state[p][j] != 0) fprintf(f, " %i %i", j, (int)fr->joint_state[p][j]);
+    }
+    fputs("\n", f);
+  }
+  if (fr->grip_l[p] != 0 || fr->grip_r[p] != 0) fprintf(f, "GRIP %i; %i %i\n", p, (int)fr->grip_l[p], (int)fr->grip_r[p]);
+  int flags = fr->flags[p];
+  if (flags & FRAME_FLAG_POS) write_body_groups(f, "POS", p, fr->pos[p], " %.8f %.8f %.8f");
+  if (flags & FRAME_FLAG_QAT) {
+    fprintf(f, "QAT %i;", p);
+    for (int b = 0; b < NUM_BODIES; b++) {
+      const double* q = fr->quat[p][b];
+      fprintf(f, " %f %f %f %f", q[0], q[1], q[2], q[3]);
+    }
+    fputs("\n", f);
+  }
+  if (flags & FRAME_FLAG_LINVEL) write_body_groups(f, "LINVEL", p, fr->linvel[p], " %f %f %f");
+  if (flags & FRAME_FLAG_ANGVEL) write_body_groups(f, "ANGVEL", p, fr->angvel[p], " %f %f %f");
+  if (flags & FRAME_FLAG_CRUSH) {
+    fprintf(f, "CRUSH %i;", p);
+    for (int j = 0; j < NUM_JOINTS; j++) {
+      if (fr->joint_break[p][j] == BREAK_DISMEMBERED) fprintf(f, " %i", j);
+    }
+    fputs("\n", f);
+  }
+  if (flags & FRAME_FLAG_FRACT) {
+    fprintf(f, "FRACT %i;", p);
+    for (int j = 0; j < NUM_JOINTS; j++) {
+      if (fr->joint_break[p][j] == BREAK_FRACTURED) fprintf(f, " %i", j);
+    }
+    fputs("\n", f);
+  }
+  if (flags & FRAME_FLAG_EMOTE) {
+    fprintf(f, "EMOTE %i;", p);
+    put_text(f, fr->emote[p], (int)sizeof fr->emote[p]);
+    fputs("\n", f);
+  }
+}
+
+// The moving objects of the world definition in row order, at most the
+// FRAME_ENV_OBJS a frame keeps; their states are the frame's entries 0..count-1.
+static int moving_object_count() {
+  const WorldDef* def = get_world_def();
+  int count = 0;
+  for (int i = 0; i < MAX_ENV_OBJS && count < FRAME_ENV_OBJS; i++) {
+    if (def->objects[i].defined && !(def->objects[i].flag & OBJ_FLAG_STATIC)) count++;
+  }
+  return count;
+}
+
+static void write_env_lines(FILE* f, const RecordedFrame* fr, int count) {
+  fputs("EPOS 0;", f);
+  for (int k = 0; k < count; k++) fprintf(f, " %.8f %.8f %.8f", fr->env_pos[k][0], fr->env_pos[k][1], fr->env_pos[k][2]);
+  fputs("\nEQAT 0;", f);
+  for (int k = 0; k < count; k++) {
+    const double* q = fr->env_quat[k];
+    fprintf(f, " %.8f %.8f %.8f %.8f", q[0], q[1], q[2], q[3]);
+  }
+  fputs("\nEANGVEL 0;", f);
+  for (int k = 0; k < count; k++) {
+    fprintf(f, " %.8f %.8f %.8f", fr->env_angvel[k][0], fr->env_angvel[k][1], fr->env_angvel[k][2]);
+  }
+  fputs("\nELINVEL 0;", f);
+  for (int k = 0; k < count; k++) {
+    fprintf(f, " %.8f %.8f %.8f", fr->env_linvel[k][0], fr->env_linvel[k][1], fr->env_linvel[k][2]);
+  }
+  fputs("\n", f);
+}
+
+static void write_frames(FILE* f, int n) {
+  int total = get_game_state()->num_recorded;
+  // A completely filled store is a whole fight too: all of it is written.
+  if (total > MAX_RECORDED_FRAMES) total = MAX_RECORDED_FRAMES;
+  int built = fighters_built();
+  int env_count = moving_object_count();
+  for (int i = 0; i < total; i++) {
+    const RecordedFrame* fr = recorded_frame_get(i);
+    if (!fr) return;
+    int changed = 0;
+    for (int p = 0; p < n; p++) changed |= fr->changes[p] != 0;
+    if (changed) {
+      fprintf(f, "FRAME %i;", (int)fr->frame);
+      for (int p = 0; p < n; p++) fprintf(f, " %i", (int)fr->injury[p]);
+      for (int p = 0; p < n; p++) fprintf(f, " %i", (int)fr->score[p]);
+      fputs("\n", f);
+    }
+    for (int p = 0; p < built && p < NUM_FIGHTERS; p++) {
+      const Player* pl = player_get(p);
+      if (!pl || pl->is_ghost || fr->changes[p] == 0) continue;
+      write_player_lines(f, fr, p);
+    }
+    if (fr->has_env && env_count > 0) write_env_lines(f, fr, env_count);
+  }
+}
+
+// Slots after the first are written while their frame is not 0; a single keyframe is not written.
+static void write_camera(FILE* f) {
+  if (!camera_source) return;
+  ReplayCameraKey k;
+  if (camera_source(1, &k) != 0 || k.frame == 0) return;
+  for (int i = 0; camera_source(i, &k) == 0; i++) {
+    if (i > 0 && k.frame == 0) break;
+    fprintf(f, "CAM %i; %.2f %.2f %.2f %.2f %.2f %.2f\n", (int)k.frame, (double)k.target[0], (double)k.target[1],
+            (double)k.target[2], (double)k.pos[0], (double)k.pos[1], (double)k.pos[2]);
+  }
+}
+
+int write_replay_mp(const char* path, int use_room_names) {
+  if (!path) return 2;
+  const char* name = resolve_path(path);
+  // Binary mode: line ends are single line feeds whatever the platform.
+  FILE* f = fopen(name, "wb");
+  if (!f) {
+    fprintf(stderr, "Unable to open %s\n", name);
+    return 1;
+  }
+  locale_t old = uselocale(c_locale());
+  int n = replay_fighter_count();
+  write_header(f, n, use_room_names);
+  write_frames(f, n);
+  write_camera(f);
+  if (old) uselocale(old);
+  fclose(f);
+  return 0;
+}
+
+int write_replay(const char* path) {
+  return write_replay_mp(path, 0);
+}
+
+// A player name as part of a file name: separators and control characters
+// become '_' so the name can never leave the autosave folder.
+static void append_safe_name(char* buf, int size, const Player* pl) {
+  const char* name = pl->name;
+  int len = (int)strlen(buf);
+  for (int i = 0; i < (int)sizeof pl->name && name[i] && len < size - 1; i++) {
+    unsigned char c = (unsigned char)name[i];
+    buf[len++] = (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) ? '_' : (char)c;
+  }
+  buf[len] = '\0';
+}
+
+static void append_text(char* buf, int size, const char* text) {
+  int len = (int)strlen(buf);
+  snprintf(buf + len, (size_t)(size - len), "%s", text);
+}
+
+int autosave_replay_path(char* out, int capacity) {
+  if (!out || capacity < AUTOSAVE_PATH_MAX + 1) return 2;
+  out[0] = '\0';
+  int n = get_game_state()->num_players;
+  if (n < 0) n = 0;
+  if (n > MAX_PLAYERS) n = MAX_PLAYERS;
+  for (int i = 0; i < n; i++) {
+    if (player_get(i)->name[0] == '\0') return 1;
+  }
+  // Built as the whole path, folder included, so the length limit counts the folder too.
+  char path[AUTOSAVE_PATH_MAX + 1];
+  snprintf(path, sizeof path, "%s/", AUTOSAVE_FOLDER);
+  for (int i = 0; i < n; i++) {
+    if (i > 0) append_text(path, (int)sizeof path, "_vs_");
+    append_safe_name(path, (int)sizeof path, player_get(i));
+  }
+  locale_t old = uselocale(c_locale());
+  char number[64];
+  const char* sep = "-";
+  if (n > 2) {
+    for (int i = 0; i < n; i++) {
+      snprintf(number, sizeof number, "%s%.0f", sep, (double)player_get(i)->score);
+      append_text(path, (int)sizeof path, number);
+      sep = "_";
+    }
+  } else if (n >= 1) {
+    // The damage each fighter dealt, in player order: what the other one took.
+    snprintf(number, sizeof number, "-%.0f", (double)player_get(1)->injury);
+    append_text(path, (int)sizeof path, number);
+    if (n == 2) {
+      snprintf(number, sizeof number, "_%.0f", (double)player_get(0)->injury);
+      append_text(path, (int)sizeof path, number);
+    }
+  }
+  if (old) uselocale(old);
+  const int keep = AUTOSAVE_PATH_MAX - 4;  // room for ".rpl"
+  if ((int)strlen(path) > keep) path[keep] = '\0';
+  append_text(path, (int)sizeof path, ".rpl");
+
+  const char* file = path + strlen(AUTOSAVE_FOLDER) + 1;
+  if (path_join_bare(out, (size_t)capacity, AUTOSAVE_FOLDER, file) != 0) return 2;
+  return 0;
+}
+
+int autosave_replay() {
+  if (!get_client_state()->autosave_allowed) return 1;
+  char path[AUTOSAVE_PATH_MAX + 1];
+  int r = autosave_replay_path(path, (int)sizeof path);
+  if (r == 1) {
+    report("Failed to save replay. players struct lack names");
+    return 1;
+  }
+  if (r != 0) {
+    fprintf(stderr, "Bug: autosave name refused\n");
+    return 1;
+  }
+  set_fight_name("vs");
+  int result = write_replay(path);
+  if (result != 0) {
+    report(tmp_sprintf("Failed to save replay to %s error %i", path, result));
+    return 1;
+  }
+  report(tmp_sprintf("> %s", path));
+  return 0;
+}

@@ -1,0 +1,22 @@
+#ifndef SIMULATION_SCORING_H
+#define SIMULATION_SCORING_H
+
+// Scoring the contacts of one world step: disqualification runs of fighters
+// touching the ground, damage and points of hits, bruises, head force and the
+// blood of hard hits. Runs after the world step, not in the ghost preview.
+// Nothing here allocates; main thread only.
+
+/// Where a fighter touched the ground in a way that counts (its ground-impact marker);
+/// installed by the window side, none by default.
+typedef void (*GroundImpactHook)(int player, const double pos[3]);
+/// Installs the ground-impact hook; nullptr removes it.
+void set_ground_impact_hook(GroundImpactHook hook);
+
+/// Scores the step's contact records for match frame `frame`, then empties the list.
+void process_contacts(int frame);
+/// Scores one side of a contact: `player` touched `part` (0..40) against `other` (-1 none) or the ground.
+/// Returns the damage taken (0 for player -1 or any index that names no built fighter, or a part outside 0..40).
+float score_contact(int player, int other, int part, int ground_contact, float impact, double speed,
+                    const double pos[3]);
+
+#endif

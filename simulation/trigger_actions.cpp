@@ -1,0 +1,39 @@
+#include <cstdio>
+
+#include "simulation/collide.h"
+#include "simulation/motors.h"
+
+// Ends the match with result `kind` and per-fighter winner and loser lists (-1 none; null for none);
+// defined by the end-of-match code.
+void end_match(int kind, const int* winners, const int* losers);
+
+// Result kinds of end_match.
+#define RESULT_DRAW 1
+#define RESULT_TRIGGER 3
+
+int apply_trigger_actions() {
+  const int actions = get_trigger_actions();
+  const int nobody[2] = {-1, -1};
+  switch (actions) {
+    case 0:
+      return 0;
+    case 1: {
+      const int winners[2] = {0, -1};
+      player_relax_all(1);
+      end_match(RESULT_TRIGGER, winners, nobody);
+      return 1;
+    }
+    case 2: {
+      const int winners[2] = {1, -1};
+      player_relax_all(0);
+      end_match(RESULT_TRIGGER, winners, nobody);
+      return 1;
+    }
+    case 3:
+      end_match(RESULT_DRAW, nullptr, nullptr);
+      return 1;
+    default:
+      printf("unknown trigger %i\n", actions);
+      return 0;
+  }
+}
