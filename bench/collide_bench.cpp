@@ -1,9 +1,9 @@
 // Two limp fighters fall onto the floor and into each other. One benchmark
 // iteration is a whole fall of FALL_FRAMES frames from the same start; the
-// "fps" counter is simulated frames per second. The world step alone dwarfs
-// our code, so the two benchmarks differ only by the contact scoring, and the
-// collision callback is in both: their ratio is the per-frame cost of the
-// scoring on top of collide + step.
+// "fps" counter is simulated frames per second. The two benchmarks differ
+// only by the contact scoring (the collision callback is in both), so their
+// ratio is what scoring adds per frame, including the blood it spills into the
+// world step.
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +35,7 @@ void build_scene() {
   build_world(&def);
   apply_world_rules();
   reset_blood_drops();
+  set_impact_total(0.0);
   get_game_state()->game_paused = 0;
   get_match_rules()->flags = RULE_FLAG_DQ;
   player_turn(1, 180.0);
@@ -46,7 +47,7 @@ void build_scene() {
 
 void run_fall(benchmark::State& state, bool score) {
   install_ode_message_handlers();
-  long frames = 0, fighter_frames = 0;
+  long frames = 0, fighter_frames = 0, landings = 0;
   for (auto _ : state) {
     state.PauseTiming();
     build_scene();
@@ -56,10 +57,14 @@ void run_fall(benchmark::State& state, bool score) {
       if (get_client_state()->collision_stats[STAT_FIGHTER_SETS] > 0) fighter_frames++;
     }
     frames += FALL_FRAMES;
+    landings += get_blood_spill_count();
   }
   state.counters["fps"] = benchmark::Counter((double)frames, benchmark::Counter::kIsRate);
   // How much of the fall the two fighters spend touching each other.
   state.counters["fighter_contact_share"] = frames ? (double)fighter_frames / (double)frames : 0.0;
+  // Scoring spills blood from hard hits; the drops then fall and land in the same world step.
+  state.counters["blood_landings_per_fall"] =
+      state.iterations() ? (double)landings / (double)state.iterations() : 0.0;
   destroy_world();
 }
 

@@ -20,6 +20,10 @@
 #define MAX_RECORDED_FRAMES 4096
 // Replay-side stores (snapshot cache, frame sounds, camera keys) go a little further.
 #define REPLAY_CACHE_FRAMES 4198
+// Frames of one ghost preview: the longest turn the turnframes rule allows (its
+// entries are clamped to 500), which also covers the 400 frames of the longest
+// fixed preview; any longer ghost length is cut to this.
+#define MAX_GHOST_FRAMES 500
 // The blood pool is a ring: the oldest drop is reused.
 #define MAX_BLOOD_DROPS 256
 // Contacts of one world step kept for scoring; further ones still push but score nothing.
