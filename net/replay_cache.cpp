@@ -20,3 +20,13 @@ void replaycache_store_blood(int frame, const float stain[16], int drop) {
   (void)stain;
   (void)drop;
 }
+
+void replaycache_clear() {}
+
+void replaycache_store_frame(int frame) { (void)frame; }
+
+void replaycache_store_joints(int frame) { (void)frame; }
+
+void replaycache_store_state(const GameState* state) { (void)state; }
+
+int replaycache_ready() { return 0; }

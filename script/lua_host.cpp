@@ -18,3 +18,34 @@ int LuaHost::hook_console(const uint16_t* text, int type)
     (void)type;
     return 0;
 }
+
+void LuaHost::hook_enter_frame()
+{
+}
+
+void LuaHost::hook_end_game(int result_kind)
+{
+    (void)result_kind;
+}
+
+void LuaHost::hook_enter_freeze()
+{
+}
+
+void LuaHost::hook_exit_freeze()
+{
+}
+
+void LuaHost::hook_match_begin()
+{
+}
+
+void LuaHost::hook_leave_game()
+{
+}
+
+int LuaHost::load_script(const char* command)
+{
+    (void)command;
+    return 1;
+}

@@ -1,18 +1,14 @@
 #include "simulation/ghosts.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include <ode/ode.h>
 
-#include "simulation/blood.h"
 #include "simulation/collide.h"
 #include "simulation/envobj.h"
 #include "simulation/fighter.h"
 #include "simulation/frame_step.h"
-#include "simulation/grips.h"
-#include "simulation/motors.h"
 #include "simulation/physics.h"
 #include "simulation/vecmath.h"
 #include "simulation/world.h"
@@ -31,24 +27,10 @@ static_assert(MAX_GHOST_FRAMES >= 400, "the longest fixed preview must fit the f
 // Allocated once with the program: a preview never allocates.
 static GhostFrame ghost_frames[MAX_GHOST_FRAMES];
 static int ghost_last;
-static int32_t ghost_done;
-static int32_t ghost_display_mode;
 
 const GhostMode* ghost_mode_get(int row) {
   if (row < 0 || row >= NUM_GHOST_MODES) return nullptr;
   return &ghost_modes[row];
-}
-
-int get_ghost_done() { return ghost_done; }
-
-void set_ghost_done(int done) { ghost_done = done ? 1 : 0; }
-
-int get_ghost_display_mode() { return ghost_display_mode; }
-
-int set_ghost_display_mode(int mode) {
-  if (mode < 0 || mode > 2) return 1;
-  ghost_display_mode = mode;
-  return 0;
 }
 
 // Fighters whose ghost copies exist: the match's fighters, but never more than
@@ -69,89 +51,14 @@ static int clamp_ghost_length(int length) {
   return length;
 }
 
-static void hide_ghosts() {
-  GameState* gs = get_game_state();
-  gs->ghost_mode = 0;
-  gs->ghost_counter = 0.0f;
-  const int n = ghost_fighters();
-  for (int r = 0; r < 2 * n; r++) {
-    if (player_get(r)->is_ghost)
-      player_disable(r);
-    else
-      player_enable(r);
-  }
-  enable_active_blood_drops();
-  env_objs_enable();
-  env_objs_ghost_disable();
-  gs->game_paused = 1;
-}
-
-// Everything off before the chosen ghosts are switched on.
-static void switch_off_world(int n) {
-  for (int r = 0; r < 2 * n; r++) player_disable(r);
-  disable_blood_drops();
-  env_objs_disable();
-}
-
-void ghost_off() { hide_ghosts(); }
-
-void ghost_all() {
-  GameState* gs = get_game_state();
-  const int n = ghost_fighters();
-  ghost_done = 0;
-  switch_off_world(n);
-  if (n > 0) {
-    for (int i = 0; i < n; i++) player_get(n + i)->ghost_shown = 0;
-    for (int i = 0; i < n; i++) player_release_grips(n + i);
-    for (int i = 0; i < n; i++) player_enable(n + i);
-  }
-  env_objs_ghost_enable();
-  gs->ghost_counter = 0.0f;
-  gs->ghost_mode = 2;
-  for (int i = 0; i < n; i++) ghost_copy_player(i, n + i);
-  env_objs_copy_to_ghost();
-  for (int i = 0; i < n; i++) grips_copy(i, n + i);
-  gs->game_paused = 0;
-}
-
-int ghost_player(int p) {
-  GameState* gs = get_game_state();
-  const int n = ghost_fighters();
-  // n + p must stay a ghost record: any other index would switch on a real
-  // fighter or a record that does not exist.
-  if (p < -1 || p >= n) {
-    fprintf(stderr, "No fighter %d to show the ghost of\n", p);
-    return 1;
-  }
-  switch_off_world(n);
-  for (int i = 0; i < n; i++) player_get(n + i)->ghost_shown = i == p ? 0 : 1;
-  for (int i = 0; i < n; i++) player_release_grips(n + i);
-  gs->ghost_fade = 1.0f;
-  if (p >= 0) player_enable(n + p);
-  env_objs_ghost_enable();
-  gs->ghost_counter = 0.0f;
-  gs->ghost_mode = 1;
-  if (p >= 0) {
-    ghost_copy_player(p, n + p);
-    env_objs_copy_to_ghost();
-    grips_copy(p, n + p);
-  } else {
-    env_objs_copy_to_ghost();
-  }
-  gs->game_paused = 0;
-  return 0;
-}
-
-int ghost_show_player(int p) { return ghost_player(p); }
-
 void ghost_refresh(int reset_index) {
   GameState* gs = get_game_state();
-  if (reset_index) ghost_done = 0;
+  if (reset_index) set_ghost_done(0);
   if (gs->ghost_mode == 2) {
-    hide_ghosts();
+    ghost_off();
     ghost_all();
   } else if (gs->ghost_mode == 1) {
-    hide_ghosts();
+    ghost_off();
     ghost_player(get_client_state()->selected_player);
   }
   gs->ghost_fade = 1.0f;
@@ -161,7 +68,7 @@ void ghost_rebuild(int reset_index) { ghost_refresh(reset_index); }
 
 void ghost_rebuild_changed() {
   get_game_state()->ghost_changed = 1;
-  ghost_done = 0;
+  set_ghost_done(0);
   ghost_refresh(0);
 }
 
@@ -181,10 +88,10 @@ int ghost_set_mode(int row) {
       p = 0;
     }
     // The frames stored so far belong to another length: simulate anew.
-    ghost_done = 0;
+    set_ghost_done(0);
     ghost_player(p);
   } else if ((m->flags & GHOST_MODE_HIDE_AGAIN) && row == gs->ghost_playback_mode) {
-    hide_ghosts();
+    ghost_off();
   } else {
     ghost_refresh(1);
   }
@@ -196,41 +103,6 @@ void ghost_set_dirty() {
   GameState* gs = get_game_state();
   gs->ghost_changed = 1;
   gs->ghost_rebuild_pending = 1;
-}
-
-void ghost_toggle_player() {
-  GameState* gs = get_game_state();
-  ClientState* cs = get_client_state();
-  if (gs->match_over) return;
-  if (cs->replay_mode != 0) {
-    ghost_done = 0;
-    return;
-  }
-  if (cs->selected_player == -1) {
-    cs->selected_player = 0;
-    ghost_player(0);
-    ghost_display_mode = 1;
-  } else if (gs->ghost_mode == 1) {
-    hide_ghosts();
-    ghost_display_mode = 0;
-  } else if (ghost_player(cs->selected_player) == 0) {
-    ghost_display_mode = 1;
-  }
-  ghost_done = 0;
-}
-
-void ghost_toggle_all() {
-  GameState* gs = get_game_state();
-  if (fight_is_live()) return;
-  if (gs->ghost_mode == 2) {
-    hide_ghosts();
-    ghost_display_mode = 0;
-  } else {
-    ghost_all();
-    ghost_display_mode = 2;
-  }
-  ghost_done = 0;
-  gs->ghost_fade = 1.0f;
 }
 
 // The pose of a geom as drawn. A joint sphere sits in a geom transform on its
@@ -323,7 +195,7 @@ int step_ghost_frame() {
     ghost_rebuild(0);
     gs->ghost_rebuild_pending = 0;
   } else {
-    ghost_done = 1;
+    set_ghost_done(1);
     gs->ghost_counter = 0.0f;
   }
   return 0;
@@ -335,7 +207,7 @@ void ghost_tick() {
   // Two frames short of the end: the drawing blends frame n with n + 1.
   if (gs->ghost_counter < (float)(clamp_ghost_length(gs->ghost_length) - 2)) return;
   if (gs->ghost_rebuild_pending) {
-    ghost_done = 0;
+    set_ghost_done(0);
     ghost_rebuild_changed();
     gs->ghost_fade = 1.0f;
   } else {

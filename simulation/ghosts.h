@@ -2,11 +2,11 @@
 #define SIMULATION_GHOSTS_H
 
 // The ghost preview: while the world is frozen between turns, the ghost copies
-// of the fighters (records num_players .. 2 num_players - 1) and of the objects
-// run ahead in the ghost space of the same world with the moves set so far,
-// while the real fighters, the blood and the objects are switched off. Each
-// simulated frame's pose goes into a fixed store of GhostFrame records that the
-// drawing code plays back in a loop. Nothing here allocates; main thread only.
+// of the fighters and of the objects run ahead in the ghost
+// space of the same world with the moves set so far. Each simulated frame's
+// pose goes into a fixed store of GhostFrame records that the drawing code
+// plays back in a loop. Also the playback rows and the rebuilds after a change.
+// Nothing here allocates; main thread only.
 
 #include <cstdint>
 
@@ -49,16 +49,6 @@ struct GhostFrame {
 /// Playback row 0..NUM_GHOST_MODES-1; nullptr out of range.
 const GhostMode* ghost_mode_get(int row);
 
-/// Hides all ghosts: real fighters, active blood and objects back on, ghosts off, ghost_mode 0,
-/// game frozen (game_paused 1). Harmless with no world.
-void ghost_off();
-/// Shows the ghosts of all fighters (ghost_mode 2) from their present state and lets the ghost world run.
-void ghost_all();
-/// Shows the ghost of fighter p (ghost_mode 1); -1 shows only the objects' ghosts.
-/// Returns 0, or 1 (nothing changed) when p is neither -1 nor a built fighter.
-int ghost_player(int p);
-/// The same as ghost_player.
-int ghost_show_player(int p);
 /// Rebuilds the ghosts of the present ghost_mode (nothing when 0); reset_index != 0 clears ghost_done first.
 void ghost_refresh(int reset_index);
 /// The same rebuild, as the ghost step runs it when the preview ends with a rebuild pending.
@@ -71,10 +61,6 @@ void ghost_rebuild_changed();
 int ghost_set_mode(int row);
 /// Asks for a rebuild at the end of the present preview or playback loop (ghost_changed too).
 void ghost_set_dirty();
-/// The player's ghost key: shows or hides the selected fighter's ghost (selecting fighter 0 when none is).
-void ghost_toggle_player();
-/// The all-ghosts key: shows or hides all ghosts; does nothing while the fight runs live.
-void ghost_toggle_all();
 
 /// Simulates one frame of the ghosts and stores it; sets ghost_done once the preview is complete.
 /// Returns 0, 1 when no world is built or ghost_mode is 0 (nothing done).
@@ -89,13 +75,35 @@ const GhostFrame* ghost_frame(int n);
 /// Index of the frame stored last.
 int ghost_last_frame();
 
-/// 1 once the preview is stored and plays back in a loop, 0 while it is being simulated.
-int get_ghost_done();
-/// Sets ghost_done (any non-zero value is stored as 1).
-void set_ghost_done(int done);
-/// What a turn freeze shows: 0 no ghost, 1 the selected fighter's, 2 all.
+// Showing and hiding the ghost preview: the fighters' ghost copies (records
+// num_players .. 2 num_players - 1) take the fighters' present state while
+// the real fighters, the blood and the objects are switched off, and the
+// other way round. Main thread only.
+
+/// Hides every ghost: ghost_mode 0, fighters on, ghost copies off, active blood and the objects
+/// back, ghost objects off, game frozen between turns (game_paused 1).
+void ghost_off();
+/// Shows the ghosts of all fighters (ghost_mode 2) from their present state; the ghost world runs
+/// (game_paused 0).
+void ghost_all();
+/// Shows fighter p's ghost (ghost_mode 1); -1 shows only the objects' ghosts.
+/// Returns 0, 1 for p outside -1 .. num_players - 1 (nothing changes).
+int ghost_player(int p);
+/// ghost_player under the name the turn logic uses. Same results.
+int ghost_show_player(int p);
+/// The player's ghost key: selects fighter 0 when none is, hides a shown fighter ghost, else shows the
+/// selected fighter's. Nothing once the match is over; during a replay only the preview restarts.
+void ghost_toggle_player();
+/// Shows or hides all ghosts; nothing while the fight runs live.
+void ghost_toggle_all();
+
+/// What the player asked to see at a turn freeze: 0 none, 1 the selected fighter's ghost, 2 all.
 int get_ghost_display_mode();
-/// Sets what a turn freeze shows. Returns 0, 1 for a value outside 0..2 (nothing stored).
+/// Stores the display mode 0..2. Returns 0, 2 for another value (nothing stored).
 int set_ghost_display_mode(int mode);
+/// 1 once the preview frames are all simulated, 0 while they are still being simulated.
+int get_ghost_done();
+/// Stores the preview's done flag (0 or 1).
+void set_ghost_done(int done);
 
 #endif

@@ -24,5 +24,10 @@
 #include "simulation/collide.h"
 #include "simulation/scoring.h"
 #include "simulation/blood.h"
+#include "simulation/fight_hooks.h"
+#include "simulation/ghosts.h"
+#include "simulation/match_end.h"
+#include "simulation/fight_start.h"
+#include "simulation/frame_step.h"
 
 #endif

@@ -1,0 +1,5 @@
+#include "custom/hair.h"
+
+// No hair simulation is built yet.
+
+void reload_all_hair() {}

@@ -1,0 +1,14 @@
+#ifndef CUSTOM_TRAILS_H
+#define CUSTOM_TRAILS_H
+
+// Motion trails of the fighters: four emitters per fighter that follow a
+// tracked body. Until the emitters are created (with the renderer) these do
+// nothing, so the simulation may call them every frame.
+
+/// Empties all eight trail emitters (fight start and reset). Nothing while none exist.
+void reset_trails();
+/// Adds a segment to each emitter at its tracked body when it moved and fades the old ones (per
+/// simulated frame). Nothing while none exist.
+void update_trails();
+
+#endif

@@ -1,0 +1,178 @@
+#include "simulation/fight_start.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/fight_recorder.h"
+
+namespace {
+
+using vk_test_support::fight_calls;
+
+class FightStart : public testing::Test {
+ protected:
+  void SetUp() override {
+    vk_test_support::fresh_simulation();
+    rules = vk_test_support::local_game_rules();
+  }
+  void TearDown() override {
+    destroy_world();
+    set_fight_hooks(nullptr);
+  }
+  // Marks the present physics world; a rebuilt world carries no mark.
+  static void mark_world() { dWorldSetData(get_ode_world(), &marker); }
+  static bool world_kept() { return get_ode_world() && dWorldGetData(get_ode_world()) == &marker; }
+  static int marker;
+  MatchRules rules;
+};
+
+int FightStart::marker;
+
+TEST_F(FightStart, InitLeavesTheBuiltInWorldFrozen) {
+  const GameState* gs = get_game_state();
+  EXPECT_EQ(2, fighters_built() / 2);
+  EXPECT_EQ(1, gs->game_paused);
+  EXPECT_EQ(2, get_client_state()->replay_mode);
+  EXPECT_EQ(-1, get_client_state()->own_player);
+  EXPECT_EQ(100, gs->ghost_length);
+  EXPECT_NE(nullptr, recorded_frame_get(MAX_RECORDED_FRAMES - 1));
+}
+
+TEST_F(FightStart, FightStartsFrozenInTheGhostPreview) {
+  get_client_state()->frame_tick = 777;
+  vk_test_support::start_local_fight(&rules);
+  const GameState* gs = get_game_state();
+  const ClientState* cs = get_client_state();
+  EXPECT_EQ(0, gs->match_frame);
+  EXPECT_EQ(1, gs->game_paused);
+  EXPECT_EQ(1, gs->ghost_mode);
+  EXPECT_EQ(0, gs->match_over);
+  EXPECT_EQ(-1, gs->end_frame);
+  EXPECT_EQ(0, gs->num_recorded);
+  EXPECT_EQ(0, cs->replay_mode);
+  EXPECT_EQ(0, cs->selected_player);
+  EXPECT_EQ(rules.reactiontime * 1000 + 777, cs->turn_timeout);
+  EXPECT_EQ(12, cs->world_version);
+  EXPECT_EQ(1, fight_calls().match_begin);
+  EXPECT_EQ(0, memcmp(&rules, get_match_rules(), sizeof rules));
+}
+
+TEST_F(FightStart, UnchangedRulesKeepTheWorld) {
+  vk_test_support::start_local_fight(&rules);
+  mark_world();
+  player_get(0)->score = 50.0f;
+  vk_test_support::start_local_fight(&rules);
+  EXPECT_TRUE(world_kept());
+  EXPECT_EQ(0.0f, player_get(0)->score);  // the fighters are reset all the same
+  rules.matchframes = 600;
+  vk_test_support::start_local_fight(&rules);
+  EXPECT_FALSE(world_kept());
+  mark_world();
+  get_client_state()->replay_mode = 0;
+  start_fight(GAME_SERVER, 0, &rules, 1);
+  EXPECT_FALSE(world_kept());
+}
+
+TEST_F(FightStart, BuiltInWorldNames) {
+  for (const char* name : {"", "0", "classic", "default", "classic.vkm", "default.vkm"}) {
+    SCOPED_TRACE(name);
+    fight_calls().chat.clear();
+    n_strncpyz(rules.mod, name, sizeof rules.mod);
+    vk_test_support::start_local_fight(&rules);
+    EXPECT_EQ(0, get_mod_load_failed());
+    EXPECT_TRUE(fight_calls().chat.empty());
+    EXPECT_EQ(std::string(name), get_loaded_mod_name());
+    EXPECT_EQ(2, fighters_built() / 2);
+  }
+}
+
+TEST_F(FightStart, MissingModFallsBackWithItsMessage) {
+  n_strncpyz(rules.mod, "no_such_mod.vkm", sizeof rules.mod);
+  vk_test_support::start_local_fight(&rules);
+  ASSERT_EQ(1u, fight_calls().chat.size());
+  EXPECT_EQ("Unable to load mod no_such_mod.vkm", fight_calls().chat[0]);
+  EXPECT_EQ(1, get_mod_load_failed());
+  EXPECT_STREQ("classic", rules.mod);
+  EXPECT_EQ(2, fighters_built() / 2);
+  EXPECT_NE(nullptr, player_get(1)->bodies[BODY_HEAD]);
+  // The failure makes the next start rebuild; the built-in world then clears it.
+  mark_world();
+  vk_test_support::start_local_fight(&rules);
+  EXPECT_FALSE(world_kept());
+  EXPECT_EQ(0, get_mod_load_failed());
+  EXPECT_EQ(1u, fight_calls().chat.size());
+}
+
+TEST_F(FightStart, ReloadModFallsBackToTheBuiltInWorld) {
+  EXPECT_EQ(1, reload_mod("no_such_mod.vkm"));
+  EXPECT_NE(nullptr, get_ode_world());
+  EXPECT_EQ(2, fighters_built() / 2);
+}
+
+TEST_F(FightStart, ReplayStartKeepsTheRecordedFrames) {
+  vk_test_support::start_local_fight(&rules);
+  get_game_state()->num_recorded = 37;
+  get_client_state()->replay_mode = 1;
+  rules.matchframes = 300;
+  start_fight(GAME_OFFLINE, 1, &rules, 1);
+  EXPECT_EQ(37, get_game_state()->num_recorded);
+  EXPECT_STREQ(" ", get_loaded_mod_name());
+  EXPECT_EQ(2, fight_calls().match_begin);
+}
+
+TEST_F(FightStart, TeamsTakeTheirColours) {
+  rules.num_teams = 2;
+  rules.teams[0] = 0;
+  rules.teams[1] = 1;
+  vk_test_support::start_local_fight(&rules);
+  const int colours[2] = {3, 5};  // dark red, dark blue
+  for (int r = 0; r < 4; r++) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(colours[r % 2], player_get(r)->color_id);
+    EXPECT_EQ(r % 2, player_get(r)->team);
+  }
+  EXPECT_EQ(0, get_game_state()->team_members[0]);
+  EXPECT_EQ(1, get_game_state()->team_members[1]);
+}
+
+TEST_F(FightStart, RememberedGravityStays) {
+  set_rule("gravity", "0 0 -5", &rules);
+  vk_test_support::start_local_fight(&rules);
+  MatchRules next = vk_test_support::local_game_rules();
+  ASSERT_EQ(0, rule_lock_remembered_set(RULE_GRAVITY, 1));
+  vk_test_support::start_local_fight(&next);
+  EXPECT_EQ(-5.0f, get_match_rules()->gravity[2]);
+  EXPECT_EQ(-5.0f, next.gravity[2]);
+  dVector3 g;
+  dWorldGetGravity(get_ode_world(), g);
+  EXPECT_EQ(-5.0, g[2]);
+  EXPECT_EQ(0, rule_lock_remembered_get(RULE_GRAVITY));  // a live start forgets the lock
+}
+
+TEST_F(FightStart, EditedGameKeepsTheRecordedFrames) {
+  vk_test_support::start_local_fight(&rules);
+  get_game_state()->num_recorded = 12;
+  rules.matchframes = 250;
+  start_edited_game(GAME_OFFLINE, 0, &rules, 0);
+  EXPECT_EQ(12, get_game_state()->num_recorded);
+  EXPECT_EQ(250, get_local_rules()->matchframes);
+  EXPECT_EQ(1, fight_calls().match_begin);
+}
+
+TEST_F(FightStart, TruncateRecordedFrames) {
+  struct Row {
+    int frame, kept;
+  };
+  const Row rows[] = {{10, 10}, {-5, 0}, {5000, MAX_RECORDED_FRAMES}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.frame);
+    for (int i = 0; i < 20; i++) recorded_frame_get(i)->frame = i + 1;
+    truncate_recorded_frames(r.frame);
+    EXPECT_EQ(r.kept, get_game_state()->num_recorded);
+    EXPECT_EQ(r.kept, get_game_state()->replay_index);
+    for (int i = 0; i < 20; i++) EXPECT_EQ(i < r.kept ? i + 1 : 0, recorded_frame_get(i)->frame) << i;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#ifndef TESTS_SUPPORT_FIGHT_RECORDER_H
+#define TESTS_SUPPORT_FIGHT_RECORDER_H
+
+// Fight hooks that only count and remember their calls, and a fight started
+// the way a new local game starts one: for tests of the fight's main road.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "simulation/simulation.h"
+#include "tests/support/classic_world.h"
+
+namespace vk_test_support {
+
+struct FightCalls {
+  int enter_frame, end_game, enter_freeze, exit_freeze, match_begin;
+  int finish_match, next_replay, replay_rewind, set_cache_playback, end_turn;
+  int ground_impact_set, last_impact_player;
+  double last_impact_pos[3];
+  std::vector<std::string> chat;
+  std::string title[3];
+  int connected;     // answer of net_game_connected
+  int gameover_undo;  // the end_game hook takes the end back
+};
+
+inline FightCalls& fight_calls() {
+  static FightCalls calls;
+  return calls;
+}
+
+/// Installs counting hooks and clears the counts.
+inline void install_fight_recorder() {
+  fight_calls() = FightCalls{};
+  FightHooks h{};
+  h.script_enter_frame = [] { fight_calls().enter_frame++; };
+  h.script_end_game = [](int) {
+    fight_calls().end_game++;
+    if (fight_calls().gameover_undo) get_game_state()->match_over = 0;
+  };
+  h.script_enter_freeze = [] { fight_calls().enter_freeze++; };
+  h.script_exit_freeze = [] { fight_calls().exit_freeze++; };
+  h.script_match_begin = [] { fight_calls().match_begin++; };
+  h.finish_match = [] { fight_calls().finish_match++; };
+  h.next_replay = [] { fight_calls().next_replay++; };
+  h.replay_rewind = [](int) { fight_calls().replay_rewind++; };
+  h.set_cache_playback = [](int) { fight_calls().set_cache_playback++; };
+  h.end_turn = [](int) { fight_calls().end_turn++; };
+  h.net_game_connected = [] { return fight_calls().connected; };
+  h.chat_message = [](const char* text, int) { fight_calls().chat.push_back(text); };
+  h.show_message = [](const char* a, const char* b, const char* c, int) {
+    fight_calls().title[0] = a;
+    fight_calls().title[1] = b;
+    fight_calls().title[2] = c;
+  };
+  h.ground_impact_set = [](int player, const double pos[3]) {
+    fight_calls().ground_impact_set++;
+    fight_calls().last_impact_player = player;
+    memcpy(fight_calls().last_impact_pos, pos, sizeof fight_calls().last_impact_pos);
+  };
+  set_fight_hooks(&h);
+}
+
+/// Default offline rules of a new local game.
+inline MatchRules local_game_rules() {
+  MatchRules r;
+  memset(&r, 0, sizeof r);
+  fill_default_rules(0, &r);
+  return r;
+}
+
+/// Start-up of the simulation and an offline fight on `rules`, as a new local game starts it.
+inline void start_local_fight(MatchRules* rules) {
+  get_client_state()->replay_mode = 0;
+  start_fight(GAME_OFFLINE, 0, rules, 1);
+}
+
+/// Globals back to start-up, the simulation started, recorder installed.
+inline void fresh_simulation() {
+  destroy_world();
+  reset_world_globals();
+  // At program start no rules are in force yet, so the first fight builds its world.
+  memset(get_match_rules(), 0, sizeof(MatchRules));
+  clear_loaded_mod_name();
+  rule_locks_remembered_clear();
+  install_fight_recorder();
+  game_init();
+}
+
+}  // namespace vk_test_support
+
+#endif
