@@ -1,15 +1,8 @@
 #include <cstdio>
 
 #include "simulation/collide.h"
+#include "simulation/match_end.h"
 #include "simulation/motors.h"
-
-// Ends the match with result `kind` and per-fighter winner and loser lists (-1 none; null for none);
-// defined by the end-of-match code.
-void end_match(int kind, const int* winners, const int* losers);
-
-// Result kinds of end_match.
-#define RESULT_DRAW 1
-#define RESULT_TRIGGER 3
 
 int apply_trigger_actions() {
   const int actions = get_trigger_actions();

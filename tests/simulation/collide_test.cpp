@@ -10,35 +10,10 @@
 #include "simulation/contact_ops.h"
 #include "simulation/envobj.h"
 #include "simulation/fighter.h"
+#include "simulation/match_end.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
 #include "tests/support/contact_scene.h"
-
-// Stands in for the end-of-match code: records how the trigger actions end the match.
-void end_match(int kind, const int* winners, const int* losers);
-
-namespace {
-
-struct EndMatchCall {
-  int calls;
-  int kind;
-  bool has_winners, has_losers;
-  int winners[2], losers[2];
-};
-EndMatchCall end_call;
-
-}  // namespace
-
-void end_match(int kind, const int* winners, const int* losers) {
-  end_call.calls++;
-  end_call.kind = kind;
-  end_call.has_winners = winners != nullptr;
-  end_call.has_losers = losers != nullptr;
-  for (int i = 0; i < 2; i++) {
-    end_call.winners[i] = winners ? winners[i] : -9;
-    end_call.losers[i] = losers ? losers[i] : -9;
-  }
-}
 
 namespace {
 
@@ -85,7 +60,6 @@ class CollideTest : public testing::Test {
     clear_trigger_actions();
     sounds_played.clear();
     set_trigger_sound_hook(record_sound);
-    end_call = EndMatchCall();
   }
   void TearDown() override {
     destroy_world();
@@ -517,7 +491,10 @@ TEST_F(CollideTest, TriggerActionsEndTheMatch) {
   const GeomOwner* b = owner_of(body_geom(1, BODY_HEAD));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.actions);
-    end_call = EndMatchCall();
+    GameState* gs = get_game_state();
+    gs->match_over = 0;
+    gs->result_kind = -1;
+    for (int i = 0; i < 2; i++) gs->winners[i] = gs->losers[i] = -9;
     for (int p = 0; p < 2; p++)
       for (int j = 0; j < NUM_JOINTS; j++) dJointSetHingeParam(player_get(p)->hinges[j], dParamFMax, 5.0);
     clear_trigger_actions();
@@ -532,13 +509,15 @@ TEST_F(CollideTest, TriggerActionsEndTheMatch) {
     const int result = apply_trigger_actions();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), row.printed);
     EXPECT_EQ(result, row.result);
-    EXPECT_EQ(end_call.calls, row.result);
+    EXPECT_EQ(gs->match_over, row.result);
     if (row.result) {
-      EXPECT_EQ(end_call.kind, row.kind);
-      EXPECT_EQ(end_call.has_winners, row.lists);
-      EXPECT_EQ(end_call.winners[0], row.winner);
-      EXPECT_EQ(end_call.winners[1], row.lists ? -1 : -9);
-      EXPECT_EQ(end_call.losers[0], row.lists ? -1 : -9);
+      EXPECT_EQ(gs->result_kind, row.kind);
+      EXPECT_EQ(gs->winners[0], row.winner == 0 ? 0 : -1);
+      EXPECT_EQ(gs->winners[1], row.winner == 1 ? 1 : -1);
+      EXPECT_EQ(gs->losers[0], -1);
+      EXPECT_EQ(gs->losers[1], -1);
+    } else {
+      EXPECT_EQ(gs->winners[0], -9) << "the match state is left alone";
     }
     for (int p = 0; p < 2; p++) {
       const double fmax = dJointGetHingeParam(player_get(p)->hinges[JOINT_NECK], dParamFMax);
