@@ -302,22 +302,23 @@ int color3_to_int(const float rgb[3])
 
 // Sums in unsigned 64 bits: parts from huge components would overflow a
 // signed sum, and the callers want the low bits anyway.
-int64_t color4_to_int_wide(const float rgba[4])
+static int64_t color_to_int_wide(const float* c, int n)
 {
     uint64_t sum = 0;
     uint64_t scale = 1;
-    for (int i = 0; i < 4; i++, scale *= 256u)
-        sum += (uint64_t)trunc_part(rgba[i] * 255.0f) * scale;
+    for (int i = 0; i < n; i++, scale *= 256u)
+        sum += (uint64_t)trunc_part(c[i] * 255.0f) * scale;
     return (int64_t)sum;
+}
+
+int64_t color4_to_int_wide(const float rgba[4])
+{
+    return color_to_int_wide(rgba, 4);
 }
 
 int64_t color3_to_int_wide(const float rgb[3])
 {
-    uint64_t sum = 0;
-    uint64_t scale = 1;
-    for (int i = 0; i < 3; i++, scale *= 256u)
-        sum += (uint64_t)trunc_part(rgb[i] * 255.0f) * scale;
-    return (int64_t)sum;
+    return color_to_int_wide(rgb, 3);
 }
 
 void int_to_color4(uint32_t packed, float out[4])

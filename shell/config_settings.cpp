@@ -1,5 +1,3 @@
-#include <errno.h>
-#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -102,22 +100,9 @@ void set_video_settings_changed(int count)
     video_settings_changed = count;
 }
 
-// The decimal number at the start of text, 0 when there is none; saturated
-// so a huge number in a hand-edited file cannot overflow.
-static int text_int(const char* text)
-{
-    errno = 0;
-    long v = strtol(text, nullptr, 10);
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return (int)v;
-}
-
 static int text_flag(const char* text)
 {
-    return text_int(text) == 1 ? 1 : 0;
+    return leading_int(text) == 1 ? 1 : 0;
 }
 
 // The option behind each setting, -1 where the setting is no option.
@@ -172,7 +157,7 @@ void setting_from_text(int id, const char* text)
     if (id < 0 || id >= NUM_SETTINGS || !text)
         return;
     int option = setting_options[id];
-    int n = text_int(text);
+    int n = leading_int(text);
     switch (id) {
     case 0:
         option_table[option].value = n;
@@ -242,7 +227,7 @@ static void parse_turn_frames(const char* text, MatchRules* rules)
     int count = 0;
     const char* p = text;
     while (count < MAX_TURNFRAMES) {
-        rules->turnframes[count++] = clamp_turn_frames(text_int(p));
+        rules->turnframes[count++] = clamp_turn_frames(leading_int(p));
         p = strchr(p, ',');
         if (!p)
             break;
@@ -265,7 +250,7 @@ void rule_from_setting_text(int id, const char* text)
     if (id < 0 || id >= NUM_RULE_SETTINGS || !text)
         return;
     MatchRules* rules = get_local_rules();
-    int n = text_int(text);
+    int n = leading_int(text);
     switch (id) {
     case 0:
         n_strncpyz(rules->mod, text, RULE_TEXT_SIZE);

@@ -1,8 +1,8 @@
 #include "shell/options.h"
 
 #include "shell/chatlog.h"
+#include "simulation/text.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,18 +133,6 @@ static int ends_with(const char* arg, const char* suffix)
 static void copy_path(char* dst, const char* src)
 {
     snprintf(dst, CMDLINE_PATH_SIZE, "%s", src);
-}
-
-// The leading decimal number of `text`, 0 when there is none. Values beyond
-// the range of int saturate instead of wrapping.
-static int leading_int(const char* text)
-{
-    long v = strtol(text, nullptr, 10);
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return (int)v;
 }
 
 static void apply_option_argument(int argc, const char* const* argv, int i)

@@ -3,7 +3,6 @@
 #include "net/replay_cache.h"
 #include "simulation/world.h"
 
-static BloodHooks hooks;
 static int blood_next;
 static double blood_impact_total;
 static int blood_spill_count;
@@ -18,17 +17,11 @@ static int blood_spill_count;
 #define JOINT_DROP_MAX_RADIUS 0.05f
 #define JOINT_DROP_CUT_RADIUS 0.03f
 
-void set_blood_hooks(const BloodHooks* h) {
-  if (h)
-    hooks = *h;
-  else
-    hooks = BloodHooks();
-}
-
 // The named colour of a blood colour id; 0, an unknown id or no colour table
 // gives the default blood colour.
 static void resolve_color(int color_id, int clamp, float rgb[3]) {
-  if (color_id > 0 && color_id < BLOOD_COLOR_IDS && hooks.color_of && hooks.color_of(color_id, rgb) == 0) {
+  const FightHooks* h = fight_hooks();
+  if (color_id > 0 && color_id < BLOOD_COLOR_IDS && h->blood_color_rgb && h->blood_color_rgb(color_id, rgb) == 0) {
     if (clamp) {
       for (int k = 0; k < 3; k++)
         if (rgb[k] > 1.0f) rgb[k] = 1.0f;
@@ -44,7 +37,8 @@ static void resolve_color(int color_id, int clamp, float rgb[3]) {
 // The colour a drop is drawn in: its own when it has a colour id, else the default.
 static const float* drop_color(BloodDrop* d) {
   if (d->blood_color_id == 0) return get_default_blood_color();
-  const int clamp = hooks.shaders_on ? hooks.shaders_on() : 0;
+  const FightHooks* h = fight_hooks();
+  const int clamp = h->option_get ? h->option_get("shaders") : 0;
   resolve_color(d->blood_color_id, clamp, d->color);
   return d->color;
 }
@@ -130,15 +124,16 @@ void blood_drop_landed(int index, double speed) {
     }
   }
   float shape[STAIN_SHAPE_FLOATS] = {};
-  if (hooks.get_stain_shape) hooks.get_stain_shape(shape);
+  FIGHT_HOOK(get_stain_shape, shape);
   replaycache_store_blood(get_game_state()->match_frame, shape, index);
-  if (hooks.window_minimized && hooks.window_minimized()) return;
+  const FightHooks* h = fight_hooks();
+  if (h->window_minimized && h->window_minimized()) return;
   const float* rgb = drop_color(d);
-  if (hooks.add_bloodstain) hooks.add_bloodstain(pos, vel, d->radius, rgb, shape);
+  FIGHT_HOOK(add_bloodstain, pos, vel, d->radius, rgb, shape);
 }
 
 void draw_blood_drops() {
-  if (hooks.begin_drops) hooks.begin_drops();
+  FIGHT_HOOK(begin_blood_drops);
   for (int i = 0; i < MAX_BLOOD_DROPS; i++) {
     BloodDrop* d = blood_drop_get(i);
     if (d->life == 0 || !d->body) continue;
@@ -147,9 +142,9 @@ void draw_blood_drops() {
     const dReal* v = dBodyGetLinearVel(d->body);
     const double pos[3] = {p[0], p[1], p[2] - (BLOOD_GEOM_RADIUS - (double)d->radius)};
     const double vel[3] = {v[0], v[1], v[2]};
-    if (hooks.add_blood_drop) hooks.add_blood_drop(pos, vel, d->radius, d->part, rgb);
+    FIGHT_HOOK(add_blood_drop, pos, vel, d->radius, d->part, rgb);
   }
-  if (hooks.end_drops) hooks.end_drops();
+  FIGHT_HOOK(end_blood_drops);
 }
 
 void disable_blood_drops() {

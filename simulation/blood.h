@@ -4,43 +4,19 @@
 // Blood: spilling drops from the pool (blood_pool.h) at hits and broken
 // joints, their landing stains and the running sums the hit sounds and the
 // replay cache read. Drawing, stains and colour names belong to the window
-// side, which installs BloodHooks; without them drops still fall and land,
-// and only the drawing is skipped. Nothing here allocates; main thread only.
+// side, reached through the blood entries of FightHooks (fight_hooks.h);
+// without them drops still fall and land, and only the drawing is skipped.
+// Nothing here allocates; main thread only.
 
 #include <cstdint>
 
 #include <ode/ode.h>
 
 #include "simulation/blood_pool.h"
+#include "simulation/fight_hooks.h"
 
 // Blood colours are named-colour ids 0..129; 0 is the default blood colour.
 #define BLOOD_COLOR_IDS 130
-// A stain shape: 8 pairs of floats.
-#define STAIN_SHAPE_FLOATS 16
-
-// What the window side does for the blood; any null entry does nothing.
-struct BloodHooks {
-  /// Red, green, blue of named colour id (1..129); 0 when filled.
-  int (*color_of)(int color_id, float rgb[3]);
-  /// Non-zero while the shader renderer draws (colours are then kept at or below 1.0).
-  int (*shaders_on)();
-  /// Non-zero while the window is minimized (no stains are drawn then).
-  int (*window_minimized)();
-  /// Fills a stain shape (already zeroed).
-  void (*get_stain_shape)(float shape[STAIN_SHAPE_FLOATS]);
-  /// Adds a stain where a drop landed.
-  void (*add_bloodstain)(const float pos[3], const float vel[3], float size, const float rgb[3],
-                         const float shape[STAIN_SHAPE_FLOATS]);
-  /// Opens the transparent and sprite batches for the drops.
-  void (*begin_drops)();
-  /// Adds one flying drop.
-  void (*add_blood_drop)(const double pos[3], const double vel[3], float size, int part, const float rgb[3]);
-  /// Closes the sprite batch.
-  void (*end_drops)();
-};
-
-/// Installs the window side's blood hooks (copied); nullptr removes them all.
-void set_blood_hooks(const BloodHooks* hooks);
 
 /// Parks and disables every drop, clears life, part and colour id, the next drop and the impact total.
 /// The spill count is kept.

@@ -79,9 +79,4 @@ int get_trigger_actions();
 /// Values other than 0..3 print "unknown trigger %i" on stdout and end nothing.
 int apply_trigger_actions();
 
-/// Plays trigger sound n (1..7); installed by the sound code, none by default.
-typedef void (*TriggerSoundHook)(int n);
-/// Installs the trigger sound hook; nullptr removes it.
-void set_trigger_sound_hook(TriggerSoundHook hook);
-
 #endif

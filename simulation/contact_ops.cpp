@@ -4,13 +4,12 @@
 
 #include "simulation/collide.h"
 #include "simulation/envobj.h"
+#include "simulation/fight_hooks.h"
 #include "simulation/grips.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
 #include "simulation/vecmath.h"
 #include "simulation/world.h"
-
-static GripSoundSink grip_sound_sink;
 
 int dojo_test(double x, double y) {
   const MatchRules* r = get_match_rules();
@@ -24,8 +23,6 @@ int dojo_test(double x, double y) {
   if (r->dojotype == 1) return vec3_len_xyz(dx, dy, 0.0) > r->dojosize * 0.01;
   return 0;
 }
-
-void set_grip_sound_sink(GripSoundSink sink) { grip_sound_sink = sink; }
 
 // The body a hand would hold, or nullptr with *ok 0 when it may not grip it.
 // A static object has no body: the hand is then held against the world.
@@ -76,7 +73,7 @@ int grip_try_at(int player, int other, int hand, int target, const double anchor
   // Velocity 0 with a force limit: the grip resists turning up to that force.
   dJointSetHingeParam(j, dParamFMax, GRIP_HOLD_FORCE);
   dJointSetFeedback(j, &p->grip_feedback[hand]);
-  if ((player == 0 || player == 1) && grip_sound_sink) grip_sound_sink(player);
+  if (player == 0 || player == 1) FIGHT_HOOK(grip_sound, player);
   return object;
 }
 

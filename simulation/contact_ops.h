@@ -18,12 +18,6 @@ int grip_try(int player, int other, int hand, int target);
 /// grip_try with the anchor of an object grip given instead of the contact position (nullptr: none).
 int grip_try_at(int player, int other, int hand, int target, const double anchor[3]);
 
-// Where the grip sound goes. The simulation cannot play sounds itself, so the
-// shell installs its grip sound at start-up; without one grips are silent.
-typedef void (*GripSoundSink)(int player);
-/// Installs the grip sound of fighters 0 and 1 (nullptr: none).
-void set_grip_sound_sink(GripSoundSink sink);
-
 /// Puts the hinge into its fractured state: broken stops, defined sphere radius, motor off; while the
 /// joint is not yet fractured also counts a move and requests MOTOR_RELAX (the state is not changed).
 /// Returns 0, 1 when the player names no built record or the joint is out of range.

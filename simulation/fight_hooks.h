@@ -1,13 +1,20 @@
 #ifndef SIMULATION_FIGHT_HOOKS_H
 #define SIMULATION_FIGHT_HOOKS_H
 
-// What the fight start, the frame step and the match end ask of the rest of
-// the game: the script hooks, the centre-screen message, the chat log, the
-// options, sounds, the camera, the ground-impact markers, replay playback and
-// the game server. The simulation runs headless and links none of them, so
-// the shell installs this table at start-up. A null entry does nothing and a
-// null getter answers 0; the few entries whose work the simulation's own
-// state depends on say what happens without them.
+// What the simulation asks of the rest of the game: the script hooks, the
+// centre-screen message, the chat log, the options, sounds, the camera, the
+// ground-impact markers, blood drawing, replay playback and the game server.
+// The simulation runs headless and links none of them, so the shell installs
+// this table at start-up. A null entry does nothing and a null getter answers
+// 0; the few entries whose work the simulation's own state depends on say
+// what happens without them.
+
+// Chat message type of in-game reports.
+#define MESSAGE_INGAME 4
+// A stain shape: 8 pairs of floats.
+#define STAIN_SHAPE_FLOATS 16
+
+struct ReplayCameraKey;
 
 struct FightHooks {
   // Script hooks of the Lua host.
@@ -25,13 +32,16 @@ struct FightHooks {
   /// Three lines in font 2 and the message colour for `seconds`; never pauses the game.
   void (*show_message)(const char* line1, const char* line2, const char* line3, int seconds);
 
-  /// A text for the player's chat log with its message type (4: in-game).
+  /// A text for the player's chat log with its message type (MESSAGE_INGAME): a mod that failed
+  /// to load, mod warnings, autosave reports; without it mod warnings reach stderr only and the
+  /// rest is not shown.
   void (*chat_message)(const char* text, int type);
-  /// The value of a named option ("autosave", "benchmark", "beginner"); 0 when unknown.
+  /// The value of a named option ("autosave", "benchmark", "beginner", "shaders"); 0 when unknown.
   int (*option_get)(const char* name);
   void (*option_set)(const char* name, int value);
 
   // Ground-impact markers of disqualified fighters.
+  /// Sets fighter `player`'s marker at pos (a counting ground contact, a disqualification).
   void (*ground_impact_set)(int player, const double pos[3]);
   void (*ground_impacts_clear)();
   /// One frame of fading fighter `player`'s marker at match frame `frame`: a size above 0 drops by 1
@@ -52,10 +62,37 @@ struct FightHooks {
   void (*play_freeze_enter_sound)();
   void (*play_freeze_exit_sound)();
   void (*play_fight_start_sounds)();
+  /// Grip sound of fighter 0 or 1 as a hand takes hold; without it grips are silent.
+  void (*grip_sound)(int player);
+  /// Trigger sound n (1..7) as a trigger fires; without it triggers fire silently.
+  void (*trigger_sound)(int n);
+  /// Shout sound as a recorded frame shows an emote; without it the emote shows silently.
+  void (*shout_sound)();
 
-  // Results and replay playback.
+  // Blood drawing of the window side; without these drops still fall and land, only unseen.
+  /// Red, green, blue of named colour id (1..129) into rgb: 0 filled; without it, or on non-zero,
+  /// a drop takes the default blood colour.
+  int (*blood_color_rgb)(int color_id, float rgb[3]);
+  /// Non-zero while the window is minimized, when no stains are drawn; without it stains are drawn.
+  int (*window_minimized)();
+  /// Fills a stain shape (already zeroed); without it the stain keeps the zero shape.
+  void (*get_stain_shape)(float shape[STAIN_SHAPE_FLOATS]);
+  /// Adds a stain where a drop landed; without it no stain is drawn.
+  void (*add_bloodstain)(const float pos[3], const float vel[3], float size, const float rgb[3],
+                         const float shape[STAIN_SHAPE_FLOATS]);
+  /// Opens the transparent and sprite batches for the drops; without it nothing is opened.
+  void (*begin_blood_drops)();
+  /// Adds one flying drop; without it no drop is drawn.
+  void (*add_blood_drop)(const double pos[3], const double vel[3], float size, int part, const float rgb[3]);
+  /// Closes the sprite batch; without it nothing is closed.
+  void (*end_blood_drops)();
+
+  // Results and replay files and playback.
   /// Game-over sounds and the result message.
   void (*finish_match)();
+  /// Reads camera keyframe slot `slot` of the shell's camera into out: 0, 1 when there is no such
+  /// slot; without it a written replay has no camera lines.
+  int (*replay_camera_key)(int slot, ReplayCameraKey* out);
   /// Loads the next replay of the replay list.
   void (*next_replay)();
   /// Plays the loaded fight again from frame 0.

@@ -26,8 +26,6 @@
 #include "simulation/text.h"
 #include "simulation/world.h"
 
-// Chat message type of in-game reports.
-#define MESSAGE_INGAME 4
 // Belt points above which the "beginner" option no longer applies.
 #define BEGINNER_MAX_QI 18
 

@@ -47,13 +47,6 @@ struct ModCmd {
 // The statement table: NUM_MOD_CMDS rows and a closing row with a null keyword.
 extern const ModCmd mod_cmds[NUM_MOD_CMDS + 1];
 
-// Where mod warnings also go for the player to see (the chat log, message
-// type 4). The simulation cannot reach the chat log itself, so the shell
-// installs it at start-up; without one the warnings go to stderr and the log only.
-typedef void (*ModChatSink)(const char* text, int type);
-/// Installs the player-visible sink of mod warnings (nullptr: none).
-void mod_set_chat_sink(ModChatSink sink);
-
 /// Reads "data/mod/<name>" into the parse state and the mod rules (set to their defaults first).
 /// 0 ok; 1 when the file cannot be opened or the name would leave "data/mod/" (warned either way).
 int load_mod(const char* name);
@@ -72,8 +65,8 @@ void mod_parse_reset();
 /// valid until the next load. Never null.
 WorldDef* mod_world_finish();
 
-/// Prints a mod warning on stderr and the chat sink and keeps it in the log; a repeat of the last
-/// warning only counts. Silent during a server match.
+/// Prints a mod warning on stderr and the chat log (the chat_message fight hook, type 4) and keeps
+/// it in the log; a repeat of the last warning only counts. Silent during a server match.
 void mod_warn(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 /// The warning log text (MOD_WARN_SIZE bytes) the mod editor shows; never null.
 const char* mod_warnings_text();

@@ -1,4 +1,3 @@
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,18 +6,11 @@
 #include "simulation/mod.h"
 #include "simulation/mod_local.h"
 #include "simulation/rules.h"
+#include "simulation/text.h"
 #include "simulation/world.h"
 
 // Degrees to radians, as mods have always been read.
 #define MOD_DEG_TO_RAD 0.017453292519943295
-
-// Base-10 integer; text that is no number gives 0, values beyond 32 bits saturate.
-static int mod_int(const char* text) {
-  long v = strtol(text, nullptr, 10);
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return (int)v;
-}
 
 // Real number; text that is no number gives 0.
 static double mod_real(const char* text) { return strtod(text, nullptr); }
@@ -153,7 +145,7 @@ static int cmd_bounce(const char* param) {
 
 static int cmd_version(const char* param) {
   ModParse* p = state();
-  p->version = mod_int(param);
+  p->version = leading_int(param);
   p->version_seen = 1;
   set_world_version(p->version);
   return 0;
@@ -179,18 +171,8 @@ static int size_shape_ok(int shape, const float* v) {
   return 1;
 }
 
-// A zero length of a box (or of the used sides of a sphere or cylinder)
-// gives a body without mass or inertia.
 static void fix_zero_sides(const char* key, const char* param, int shape, float* v) {
-  int used = shape == SHAPE_SPHERE ? 1 : shape == SHAPE_CYLINDER ? 2 : 3;
-  int bad = 0;
-  for (int i = 0; i < used; i++) {
-    if (!(v[i] > 0)) {
-      v[i] = (float)MOD_SAFE_SIZE;
-      bad = 1;
-    }
-  }
-  if (bad) mod_warn("%s must be above 0 (%s), using %g\n", key, param, MOD_SAFE_SIZE);
+  if (mod_fix_sides(v, shape)) mod_warn("%s must be above 0 (%s), using %g\n", key, param, MOD_SAFE_SIZE);
 }
 
 static int cmd_sides(const char* param) {
@@ -377,7 +359,7 @@ static int cmd_material(const char* param) {
 static int cmd_flag(const char* param) {
   Target t = target_of(ACCEPT_BODY | ACCEPT_JOINT | ACCEPT_OBJ);
   if (t != TARGET_BODY && t != TARGET_JOINT && t != TARGET_OBJ) return refuse(t, "flag statement out of context\n");
-  int v = mod_int(param);
+  int v = leading_int(param);
   if (t == TARGET_BODY)
     cur_body()->flag = v;
   else if (t == TARGET_JOINT)
@@ -533,7 +515,7 @@ static int cmd_relax_active(const char*) {
 
 static int cmd_player(const char* param) {
   ModParse* p = state();
-  int v = mod_int(param);
+  int v = leading_int(param);
   if (v < 0 || v >= MOD_PLAYERS) {
     mod_warn("Invalid player index: %s\n", param);
     return 1;
@@ -550,7 +532,7 @@ static int cmd_gamerule(const char*) {
 
 static int cmd_env_obj(const char* param) {
   ModParse* p = state();
-  int v = mod_int(param);
+  int v = leading_int(param);
   if (v < 1 || v > MAX_ENV_OBJS) {
     mod_warn("Environment object out of range (%s)\n", param);
     p->context = CTX_NONE;
@@ -590,7 +572,7 @@ static int cmd_dm_threshold(const char* param) {
   ModParse* p = state();
   Target t = target_of(ACCEPT_JOINT);
   if (t != TARGET_JOINT) return refuse(t, "dm_threshold statement out of context\n");
-  int v = mod_int(param);
+  int v = leading_int(param);
   if (v < 0) {
     // Only mods of version 12 and later may ask for the rule's own threshold with -1.
     v = (p->version_seen && p->version >= 12) ? -1 : 0;
@@ -641,7 +623,7 @@ static int cmd_trig_id(const char* param) {
     if (t == TARGET_OUT) mod_warn("target %i doesn't support triggers\n", state()->context);
     return 1;
   }
-  tr->id = mod_int(param);
+  tr->id = leading_int(param);
   for (int i = 0; i < 4; i++) tr->color[i] = 0;
   tr->color_armed = 0;
   tr->color_on = 0;
@@ -657,7 +639,7 @@ static int cmd_trig_mask(const char* param) {
     if (t == TARGET_OUT) mod_warn("target doesn't support triggers %i\n", state()->context);
     return 1;
   }
-  tr->mask = mod_int(param);
+  tr->mask = leading_int(param);
   return 0;
 }
 
@@ -668,7 +650,7 @@ static int cmd_trig_action(const char* param) {
     if (t == TARGET_OUT) mod_warn("target %i doesn't support triggers\n", state()->context);
     return 1;
   }
-  tr->action = mod_int(param);
+  tr->action = leading_int(param);
   return 0;
 }
 
@@ -694,7 +676,7 @@ static int cmd_trig_sound(const char* param) {
     if (t == TARGET_OUT) mod_warn("target %i doesn't support sounds\n", state()->context);
     return 1;
   }
-  tr->sound = (uint8_t)mod_int(param);
+  tr->sound = (uint8_t)leading_int(param);
   tr->sound_played = 0;
   tr->state = 0;
   return 0;
@@ -706,16 +688,16 @@ static int cmd_point_hit(const char* param) {
   Target t = target_of(ACCEPT_BODY | ACCEPT_JOINT);
   if (t != TARGET_BODY && t != TARGET_JOINT) return refuse(t, "point_hit statement out of context\n");
   if (t == TARGET_BODY)
-    cur_body()->point_hit = mod_int(param);
+    cur_body()->point_hit = leading_int(param);
   else
-    cur_joint()->point_hit = mod_int(param);
+    cur_joint()->point_hit = leading_int(param);
   return 0;
 }
 
 static int cmd_point_dm(const char* param) {
   Target t = target_of(ACCEPT_JOINT);
   if (t != TARGET_JOINT) return refuse(t, "point_dm statement out of context\n");
-  cur_joint()->point_dm = mod_int(param);
+  cur_joint()->point_dm = leading_int(param);
   return 0;
 }
 

@@ -59,5 +59,8 @@ void mod_locale_leave(locale_t old);
 /// 1 when path is relative and every part between its slashes is a bare name (so it stays inside the
 /// folder it is read from or written to), at most MOD_PATH_MAX bytes; else 0, also for nullptr.
 int mod_path_stays_inside(const char* path);
+/// Sets each used side of the shape (sphere 1, cylinder 2, else 3) that is not above 0 to MOD_SAFE_SIZE,
+/// since such a side gives a body without mass or inertia. 1 when one was set, else 0.
+int mod_fix_sides(float* sides, int shape);
 
 #endif

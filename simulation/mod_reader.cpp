@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "simulation/fight_hooks.h"
 #include "simulation/mod.h"
 #include "simulation/mod_local.h"
 #include "simulation/paths.h"
@@ -26,7 +27,6 @@ static size_t warn_log_len;
 static size_t warn_text_end;  // end of the last warning's text in the log, before its line feed
 static int warn_has_lf;       // the last warning ends in a line feed
 static uint8_t warnings_pending;
-static ModChatSink chat_sink;
 
 ModParse* mod_parse_get() { return &mod_parse; }
 
@@ -39,8 +39,6 @@ locale_t mod_locale_enter() {
 void mod_locale_leave(locale_t old) {
   if (old) uselocale(old);
 }
-
-void mod_set_chat_sink(ModChatSink sink) { chat_sink = sink; }
 
 // Appends the warning to the log, emptying the log first when it would not fit.
 static void warn_log_append(const char* text) {
@@ -77,7 +75,7 @@ void mod_warn(const char* fmt, ...) {
   va_end(ap);
   if (strcmp(text, warn_last) != 0) {
     fputs(text, stderr);
-    if (chat_sink) chat_sink(text, 4);
+    FIGHT_HOOK(chat_message, text, MESSAGE_INGAME);
     warn_log_append(text);
     memcpy(warn_last, text, sizeof warn_last);
     warn_repeat = 0;
@@ -325,9 +323,8 @@ int load_rpg_mod(int player, const char* user) {
   return 0;
 }
 
-// The used sides of a shape must be above 0 (a shape statement after the
-// sides can leave a zero there).
-static int fix_sides(float* sides, int shape) {
+// A shape statement after the sides can leave a zero there.
+int mod_fix_sides(float* sides, int shape) {
   int used = shape == SHAPE_SPHERE ? 1 : shape == SHAPE_CYLINDER ? 2 : 3;
   int fixed = 0;
   for (int i = 0; i < used; i++) {
@@ -343,7 +340,7 @@ static void make_world_safe() {
   for (int p = 0; p < MOD_PLAYERS; p++) {
     for (int b = 0; b < NUM_BODIES; b++) {
       BodyDef* body = &mod_parse.bodies[p][b];
-      if (fix_sides(body->sides, body->shape))
+      if (mod_fix_sides(body->sides, body->shape))
         mod_warn("body %s of player %i has a size of 0, using %g\n", body->name, p, MOD_SAFE_SIZE);
     }
   }

@@ -78,17 +78,102 @@ static void write_shape(FILE* f, int shape, const char* eol) {
   if (s) fprintf(f, "   shape %s%s", s, eol);
 }
 
+// How a full writer spells its numbers: the players file keeps "%f" (six
+// places) and CR LF line ends, the editor's mod two places (density four),
+// LF line ends and the hands' alt_sides. Flags and points end in LF in both.
+struct FullStyle {
+  int prec;
+  int density_prec;
+  const char* eol;
+  int alt_sides;
+};
+static const FullStyle players_file_style = {6, 6, "\r\n", 0};
+static const FullStyle editor_mod_style = {2, 4, "\n", 1};
+
+static void write_full_body(FILE* f, const BodyDef* b, int index, const FullStyle* st) {
+  const int n = st->prec;
+  const char* eol = st->eol;
+  fprintf(f, "   body %s%s", b->name, eol);
+  fprintf(f, "      sides %.*f %.*f %.*f%s", n, b->sides[0], n, b->sides[1], n, b->sides[2], eol);
+  if (st->alt_sides && (index == BODY_R_HAND || index == BODY_L_HAND))
+    fprintf(f, "      alt_sides %.*f %.*f %.*f%s", n, b->alt_sides[0], n, b->alt_sides[1], n, b->alt_sides[2], eol);
+  fprintf(f, "      pos %.*f %.*f %.*f%s", n, b->pos[0], n, b->pos[1], n, b->pos[2], eol);
+  fprintf(f, "      rot %.*f %.*f %.*f%s", n, deg(b->rot[0]), n, deg(b->rot[1]), n, deg(b->rot[2]), eol);
+  fprintf(f, "      density %.*f%s", st->density_prec, b->density, eol);
+  fprintf(f, "      force %.*f %.*f %.*f%s", n, b->force[0], n, b->force[1], n, b->force[2], eol);
+  if (b->thrust.frames != 0)
+    fprintf(f, "      thrust %i %.*f %.*f %.*f%s", b->thrust.frames, n, b->thrust.force[0], n, b->thrust.force[1], n,
+            b->thrust.force[2], eol);
+  fprintf(f, "      flag %d\n", b->flag);
+  write_trigger(f, &b->trigger, "      ", 8, 0);
+  fprintf(f, "      point_hit %d\n", b->point_hit);
+}
+
+static void write_full_joint(FILE* f, const JointDef* j, const FullStyle* st) {
+  const int n = st->prec;
+  const char* eol = st->eol;
+  fprintf(f, "   joint %s%s", j->name, eol);
+  fprintf(f, "      radius %.*f%s", n, j->radius, eol);
+  fprintf(f, "      pos %.*f %.*f %.*f%s", n, j->pos[0], n, j->pos[1], n, j->pos[2], eol);
+  fprintf(f, "      axis %.*f %.*f %.*f%s", n, j->axis[0], n, j->axis[1], n, j->axis[2], eol);
+  fprintf(f, "      range %.*f %.*f%s", n, j->range_hi, n, j->range_lo, eol);
+  fprintf(f, "      strength %.*f%s", n, j->strength, eol);
+  fprintf(f, "      velocity %.*f%s", n, j->velocity, eol);
+  fprintf(f, "      dm_threshold %i%s", j->dm_threshold, eol);
+  write_trigger(f, &j->trigger, "      ", 8, 0);
+  fprintf(f, "      point_hit %d\n", j->point_hit);
+  fprintf(f, "      point_dm %d\n", j->point_dm);
+}
+
+// Every body and joint of every player record that has tables.
+static void write_full_players(FILE* f, const WorldDef* world, const FullStyle* st) {
+  int players = players_to_write();
+  for (int p = 0; p < players; p++) {
+    if (!has_tables(world, p)) continue;
+    fprintf(f, "player %d%s", p, st->eol);
+    for (int i = 0; i < NUM_BODIES; i++) write_full_body(f, &world->bodies[p][i], i, st);
+    for (int i = 0; i < NUM_JOINTS; i++) write_full_joint(f, &world->joints[p][i], st);
+  }
+}
+
+static void write_full_env_joints(FILE* f, const WorldDef* world, const FullStyle* st) {
+  const int n = st->prec;
+  const char* eol = st->eol;
+  for (int k = 0; k < MAX_ENV_JOINTS; k++) {
+    const EnvJointDef* j = &world->env_joints[k];
+    if (!j->defined) continue;
+    fprintf(f, "env_obj_joint %i %i %i%s", k + 1, j->obj1 + 1, j->obj2 + 1, eol);
+    fprintf(f, "   pos %.*f %.*f %.*f%s", n, j->pos[0], n, j->pos[1], n, j->pos[2], eol);
+    fprintf(f, "   axis %.*f %.*f %.*f%s", n, j->axis[0], n, j->axis[1], n, j->axis[2], eol);
+    fprintf(f, "   range %.*f %.*f%s", n, j->range_hi, n, j->range_lo, eol);
+    fprintf(f, "   strength %.*f%s", n, j->strength, eol);
+    fprintf(f, "   velocity %.*f%s", n, j->velocity, eol);
+    fprintf(f, "   visible %i%s", j->visible, eol);
+  }
+}
+
+// The gamerule section of `rules`; `only_set` leaves out rules without text.
+static void write_gamerules(FILE* f, const MatchRules* rules, int only_set, const char* eol) {
+  int game_type = get_client_state()->game_type;
+  fprintf(f, "gamerule%s", eol);
+  for (int row = FIRST_WRITTEN_RULE; row <= LAST_WRITTEN_RULE; row++) {
+    const RuleDef* def = rule_def_get(row);
+    if (!def || !def->name) continue;
+    const char* text = rule_text_by_name(def->name, game_type, rules);
+    if (only_set && text[0] == '\0') continue;
+    fprintf(f, "   %s %s%s", def->name, text, eol);
+  }
+}
+
+static void write_ground_friction(FILE* f, const WorldDef* world, const char* eol) {
+  if (world->ground_friction != (float)MOD_DEFAULT_FRICTION) fprintf(f, "friction %f%s", world->ground_friction, eol);
+}
+
 int write_rules_file(const WorldDef*, const char* path) {
   FILE* f = open_for_writing(path);
   if (!f) return 1;
   locale_t old = mod_locale_enter();
-  int game_type = get_client_state()->game_type;
-  fputs("gamerule\r\n", f);
-  for (int row = FIRST_WRITTEN_RULE; row <= LAST_WRITTEN_RULE; row++) {
-    const RuleDef* def = rule_def_get(row);
-    if (!def || !def->name) continue;
-    fprintf(f, "   %s %s\r\n", def->name, rule_text_by_name(def->name, game_type, get_match_rules()));
-  }
+  write_gamerules(f, get_match_rules(), 0, "\r\n");
   mod_locale_leave(old);
   fclose(f);
   return 0;
@@ -99,42 +184,9 @@ int write_players_mod_file(const WorldDef* world, const char* path) {
   FILE* f = open_for_writing(path);
   if (!f) return 1;
   locale_t old = mod_locale_enter();
-  if (world->ground_friction != (float)MOD_DEFAULT_FRICTION) fprintf(f, "friction %f\r\n", world->ground_friction);
+  write_ground_friction(f, world, "\r\n");
 
-  int players = players_to_write();
-  for (int p = 0; p < players; p++) {
-    if (!has_tables(world, p)) continue;
-    fprintf(f, "player %d\r\n", p);
-    for (int i = 0; i < NUM_BODIES; i++) {
-      const BodyDef* b = &world->bodies[p][i];
-      fprintf(f, "   body %s\r\n", b->name);
-      fprintf(f, "      sides %f %f %f\r\n", b->sides[0], b->sides[1], b->sides[2]);
-      fprintf(f, "      pos %f %f %f\r\n", b->pos[0], b->pos[1], b->pos[2]);
-      fprintf(f, "      rot %f %f %f\r\n", deg(b->rot[0]), deg(b->rot[1]), deg(b->rot[2]));
-      fprintf(f, "      density %f\r\n", b->density);
-      fprintf(f, "      force %f %f %f\r\n", b->force[0], b->force[1], b->force[2]);
-      if (b->thrust.frames != 0)
-        fprintf(f, "      thrust %i %f %f %f\r\n", b->thrust.frames, b->thrust.force[0], b->thrust.force[1],
-                b->thrust.force[2]);
-      fprintf(f, "      flag %d\n", b->flag);
-      write_trigger(f, &b->trigger, "      ", 8, 0);
-      fprintf(f, "      point_hit %d\n", b->point_hit);
-    }
-    for (int i = 0; i < NUM_JOINTS; i++) {
-      const JointDef* j = &world->joints[p][i];
-      fprintf(f, "   joint %s\r\n", j->name);
-      fprintf(f, "      radius %f\r\n", j->radius);
-      fprintf(f, "      pos %f %f %f\r\n", j->pos[0], j->pos[1], j->pos[2]);
-      fprintf(f, "      axis %f %f %f\r\n", j->axis[0], j->axis[1], j->axis[2]);
-      fprintf(f, "      range %f %f\r\n", j->range_hi, j->range_lo);
-      fprintf(f, "      strength %f\r\n", j->strength);
-      fprintf(f, "      velocity %f\r\n", j->velocity);
-      fprintf(f, "      dm_threshold %i\r\n", j->dm_threshold);
-      write_trigger(f, &j->trigger, "      ", 8, 0);
-      fprintf(f, "      point_hit %d\n", j->point_hit);
-      fprintf(f, "      point_dm %d\n", j->point_dm);
-    }
-  }
+  write_full_players(f, world, &players_file_style);
 
   for (int i = 0; i < MAX_ENV_OBJS; i++) {
     const EnvObjDef* o = &world->objects[i];
@@ -160,17 +212,7 @@ int write_players_mod_file(const WorldDef* world, const char* path) {
     }
   }
 
-  for (int k = 0; k < MAX_ENV_JOINTS; k++) {
-    const EnvJointDef* j = &world->env_joints[k];
-    if (!j->defined) continue;
-    fprintf(f, "env_obj_joint %i %i %i\r\n", k + 1, j->obj1 + 1, j->obj2 + 1);
-    fprintf(f, "   pos %f %f %f\r\n", j->pos[0], j->pos[1], j->pos[2]);
-    fprintf(f, "   axis %f %f %f\r\n", j->axis[0], j->axis[1], j->axis[2]);
-    fprintf(f, "   range %f %f\r\n", j->range_hi, j->range_lo);
-    fprintf(f, "   strength %f\r\n", j->strength);
-    fprintf(f, "   velocity %f\r\n", j->velocity);
-    fprintf(f, "   visible %i\r\n", j->visible);
-  }
+  write_full_env_joints(f, world, &players_file_style);
   mod_locale_leave(old);
   fclose(f);
   return 0;
@@ -185,36 +227,33 @@ static void patch_mod_rules() {
 
 // "#!", version, message and the gamerule section; `only_set` leaves out rules without text.
 static void write_header(FILE* f, int only_set) {
-  const MatchRules* rules = get_mod_rules();
-  int game_type = get_client_state()->game_type;
   fputs("#!/usr/bin/vorlanik\n", f);
   fprintf(f, "version %i\n", get_client_state()->world_version);
   const char* message = mod_message_text();
   if (message[0] != '\0') fprintf(f, "message %.255s\n", message);
-  fputs("gamerule\n", f);
-  for (int row = FIRST_WRITTEN_RULE; row <= LAST_WRITTEN_RULE; row++) {
-    const RuleDef* def = rule_def_get(row);
-    if (!def || !def->name) continue;
-    const char* text = rule_text_by_name(def->name, game_type, rules);
-    if (only_set && text[0] == '\0') continue;
-    fprintf(f, "   %s %s\n", def->name, text);
-  }
+  write_gamerules(f, get_mod_rules(), only_set, "\n");
 }
 
-static void write_ground_friction(FILE* f, const WorldDef* world) {
-  if (world->ground_friction != (float)MOD_DEFAULT_FRICTION) fprintf(f, "friction %f\n", world->ground_friction);
+// Opens the editor's mod file for name (into file) in the C locale (the one replaced into *old) and
+// writes its header and ground friction; `only_set` as write_header. nullptr when nothing was opened.
+static FILE* start_editor_mod(const WorldDef* world, const char* name, int only_set, char (&file)[MOD_PATH_MAX + 1],
+                              locale_t* old) {
+  patch_mod_rules();
+  if (vkm_file_name(file, sizeof file, name) != 0) return nullptr;
+  FILE* f = open_for_writing(file);
+  if (!f) return nullptr;
+  *old = mod_locale_enter();
+  write_header(f, only_set);
+  write_ground_friction(f, world, "\n");
+  return f;
 }
 
 int write_mod(WorldDef* world, const char* name) {
   if (!world || !name) return 2;
-  patch_mod_rules();
   char file[MOD_PATH_MAX + 1];
-  if (vkm_file_name(file, sizeof file, name) != 0) return 1;
-  FILE* f = open_for_writing(file);
+  locale_t old = (locale_t)0;
+  FILE* f = start_editor_mod(world, name, 0, file, &old);
   if (!f) return 1;
-  locale_t old = mod_locale_enter();
-  write_header(f, 0);
-  write_ground_friction(f, world);
 
   for (int i = 0; i < MAX_ENV_OBJS; i++) {
     EnvObjDef* o = &world->objects[i];
@@ -238,54 +277,8 @@ int write_mod(WorldDef* world, const char* name) {
     write_trigger(f, &o->trigger, "   ", 8, 0);
   }
 
-  for (int k = 0; k < MAX_ENV_JOINTS; k++) {
-    const EnvJointDef* j = &world->env_joints[k];
-    if (!j->defined) continue;
-    fprintf(f, "env_obj_joint %i %i %i\n", k + 1, j->obj1 + 1, j->obj2 + 1);
-    fprintf(f, "   pos %.2f %.2f %.2f\n", j->pos[0], j->pos[1], j->pos[2]);
-    fprintf(f, "   axis %.2f %.2f %.2f\n", j->axis[0], j->axis[1], j->axis[2]);
-    fprintf(f, "   range %.2f %.2f\n", j->range_hi, j->range_lo);
-    fprintf(f, "   strength %.2f\n", j->strength);
-    fprintf(f, "   velocity %.2f\n", j->velocity);
-    fprintf(f, "   visible %i\n", j->visible);
-  }
-
-  int players = players_to_write();
-  for (int p = 0; p < players; p++) {
-    if (!has_tables(world, p)) continue;
-    fprintf(f, "player %d\n", p);
-    for (int i = 0; i < NUM_BODIES; i++) {
-      const BodyDef* b = &world->bodies[p][i];
-      fprintf(f, "   body %s\n", b->name);
-      fprintf(f, "      sides %.2f %.2f %.2f\n", b->sides[0], b->sides[1], b->sides[2]);
-      if (i == BODY_R_HAND || i == BODY_L_HAND)
-        fprintf(f, "      alt_sides %.2f %.2f %.2f\n", b->alt_sides[0], b->alt_sides[1], b->alt_sides[2]);
-      fprintf(f, "      pos %.2f %.2f %.2f\n", b->pos[0], b->pos[1], b->pos[2]);
-      fprintf(f, "      rot %.2f %.2f %.2f\n", deg(b->rot[0]), deg(b->rot[1]), deg(b->rot[2]));
-      fprintf(f, "      density %.4f\n", b->density);
-      fprintf(f, "      force %.2f %.2f %.2f\n", b->force[0], b->force[1], b->force[2]);
-      if (b->thrust.frames != 0)
-        fprintf(f, "      thrust %i %.2f %.2f %.2f\n", b->thrust.frames, b->thrust.force[0], b->thrust.force[1],
-                b->thrust.force[2]);
-      fprintf(f, "      flag %d\n", b->flag);
-      write_trigger(f, &b->trigger, "      ", 8, 0);
-      fprintf(f, "      point_hit %d\n", b->point_hit);
-    }
-    for (int i = 0; i < NUM_JOINTS; i++) {
-      const JointDef* j = &world->joints[p][i];
-      fprintf(f, "   joint %s\n", j->name);
-      fprintf(f, "      radius %.2f\n", j->radius);
-      fprintf(f, "      pos %.2f %.2f %.2f\n", j->pos[0], j->pos[1], j->pos[2]);
-      fprintf(f, "      axis %.2f %.2f %.2f\n", j->axis[0], j->axis[1], j->axis[2]);
-      fprintf(f, "      range %.2f %.2f\n", j->range_hi, j->range_lo);
-      fprintf(f, "      strength %.2f\n", j->strength);
-      fprintf(f, "      velocity %.2f\n", j->velocity);
-      fprintf(f, "      dm_threshold %i\n", j->dm_threshold);
-      write_trigger(f, &j->trigger, "      ", 8, 0);
-      fprintf(f, "      point_hit %d\n", j->point_hit);
-      fprintf(f, "      point_dm %d\n", j->point_dm);
-    }
-  }
+  write_full_env_joints(f, world, &editor_mod_style);
+  write_full_players(f, world, &editor_mod_style);
   mod_locale_leave(old);
   fclose(f);
   return 0;
@@ -383,14 +376,10 @@ static void export_joint(FILE* f, const JointDef* j, const JointDef* t) {
 
 int mod_export_file(const WorldDef* world, const char* name) {
   if (!world || !name) return 2;
-  patch_mod_rules();
   char file[MOD_PATH_MAX + 1];
-  if (vkm_file_name(file, sizeof file, name) != 0) return 1;
-  FILE* f = open_for_writing(file);
+  locale_t old = (locale_t)0;
+  FILE* f = start_editor_mod(world, name, 1, file, &old);
   if (!f) return 1;
-  locale_t old = mod_locale_enter();
-  write_header(f, 1);
-  write_ground_friction(f, world);
   export_objects(f, world);
   export_env_joints(f, world);
   int players = players_to_write();

@@ -131,10 +131,7 @@ int text_key_value(const char* text, const char* key, char* out, int size) {
 int text_key_int(const char* text, const char* key) {
   char value[KEY_VALUE_SIZE];
   if (text_key_value(text, key, value, sizeof value) != 0) return 0;
-  long v = strtol(value, nullptr, 10);
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int>(v);
+  return leading_int(value);
 }
 
 float text_key_float(const char* text, const char* key) {

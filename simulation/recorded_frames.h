@@ -58,6 +58,9 @@ RecordedFrame* recorded_frame_get(int index);
 void clear_recorded_frames();
 /// 1 when no fighter changed anything in the frame at replay_index (or there are no fighters), else 0.
 int frame_is_empty();
+/// The object rows of a frame's object entries into rows: entry k is the k-th defined object of the
+/// world definition without the static flag. Returns the entry count (0..FRAME_ENV_OBJS).
+int frame_env_rows(int rows[FRAME_ENV_OBJS]);
 
 /// The one frame that keeps the world at the chosen frame of a batched turn; never null.
 RecordedFrame* get_kept_frame();
@@ -68,12 +71,6 @@ int record_frame_into(int turn_start, RecordedFrame* frame);
 /// Records into frame num_recorded and counts it when it holds changes. Returns 1 when the store is
 /// full or not allocated, else the change count.
 int record_next_frame(int turn_start);
-
-// The shout sound belongs to the shell, which installs it at start-up; without
-// one an emote from a recorded frame shows silently.
-typedef void (*ShoutSoundSink)();
-/// Installs the shout sound played when a recorded frame shows an emote (nullptr: none).
-void set_shout_sound_sink(ShoutSoundSink sink);
 
 /// Applies recorded frame `index` to the fighters and moving objects when it belongs to match frame
 /// frame_number (breaks with blood, points and sound). 0 applied, 1 not (other frame or no such index).

@@ -6,6 +6,7 @@
 
 #include "simulation/contact_ops.h"
 #include "simulation/envobj.h"
+#include "simulation/fight_hooks.h"
 #include "simulation/grips.h"
 #include "simulation/joint_break.h"
 #include "simulation/physics.h"
@@ -14,10 +15,6 @@
 
 // How long an emote from a recorded frame stays shown.
 #define EMOTE_SHOW_MS 5000
-
-static ShoutSoundSink shout_sink = nullptr;
-
-void set_shout_sound_sink(ShoutSoundSink sink) { shout_sink = sink; }
 
 // The fighter of frame slot p: a built record 0 or 1 that is no ghost copy.
 static Player* slot_fighter(int p) {
@@ -82,19 +79,15 @@ static void show_emote(Player* pl, const RecordedFrame* f, int p) {
   e->color = pl->color_id;
   e->frame = get_game_state()->match_frame;
   e->pending = 1;
-  if (shout_sink) shout_sink();
+  FIGHT_HOOK(shout_sound);
 }
 
-// Entry k belongs to the k-th defined object without the static flag, as the recorder stores them.
 static void apply_env_objects(const RecordedFrame* f) {
-  const WorldDef* def = get_world_def();
-  int k = 0;
-  for (int i = 0; i < MAX_ENV_OBJS && k < FRAME_ENV_OBJS; i++) {
-    const EnvObjDef* d = &def->objects[i];
-    if (!d->defined || (d->flag & OBJ_FLAG_STATIC)) continue;
-    const EnvObj* o = env_obj_get(i);
+  int rows[FRAME_ENV_OBJS];
+  const int count = frame_env_rows(rows);
+  for (int k = 0; k < count; k++) {
+    const EnvObj* o = env_obj_get(rows[k]);
     if (o) set_body_state(o->body, FRAME_FLAG_BODY_STATE, f->env_pos[k], f->env_quat[k], f->env_angvel[k], f->env_linvel[k]);
-    k++;
   }
 }
 

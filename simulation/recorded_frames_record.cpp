@@ -73,15 +73,21 @@ static int record_fighter(Player* pl, RecordedFrame* f, int p) {
   return c;
 }
 
-// Entry k of a frame belongs to the k-th defined object without the static
-// flag; the replay writer counts them the same way.
-static void record_env_objects(RecordedFrame* f) {
+int frame_env_rows(int rows[FRAME_ENV_OBJS]) {
   const WorldDef* def = get_world_def();
   int k = 0;
   for (int i = 0; i < MAX_ENV_OBJS && k < FRAME_ENV_OBJS; i++) {
     const EnvObjDef* d = &def->objects[i];
-    if (!d->defined || (d->flag & OBJ_FLAG_STATIC)) continue;
-    const EnvObj* o = env_obj_get(i);
+    if (d->defined && !(d->flag & OBJ_FLAG_STATIC)) rows[k++] = i;
+  }
+  return k;
+}
+
+static void record_env_objects(RecordedFrame* f) {
+  int rows[FRAME_ENV_OBJS];
+  const int count = frame_env_rows(rows);
+  for (int k = 0; k < count; k++) {
+    const EnvObj* o = env_obj_get(rows[k]);
     if (o && o->body) {
       copy3(f->env_pos[k], dBodyGetPosition(o->body));
       const dReal* q = dBodyGetQuaternion(o->body);
@@ -94,9 +100,8 @@ static void record_env_objects(RecordedFrame* f) {
       memset(f->env_angvel[k], 0, sizeof f->env_angvel[k]);
       memset(f->env_linvel[k], 0, sizeof f->env_linvel[k]);
     }
-    k++;
   }
-  if (k > 0) f->has_env = 1;
+  if (count > 0) f->has_env = 1;
 }
 
 int record_frame_into(int turn_start, RecordedFrame* f) {

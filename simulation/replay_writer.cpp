@@ -5,6 +5,7 @@
 #include <locale.h>
 
 #include "custom/rpg.h"
+#include "simulation/fight_hooks.h"
 #include "simulation/multiplayer.h"
 #include "simulation/paths.h"
 #include "simulation/physics.h"
@@ -13,19 +14,7 @@
 #include "simulation/text.h"
 #include "simulation/world.h"
 
-// Chat message type of in-game reports.
-#define MESSAGE_INGAME 4
-
-static ReplayCameraSource camera_source = nullptr;
-static ReplayMessageSink message_sink = nullptr;
-
-void set_replay_camera_source(ReplayCameraSource source) { camera_source = source; }
-
-void set_replay_message_sink(ReplayMessageSink sink) { message_sink = sink; }
-
-static void report(const char* text) {
-  if (message_sink) message_sink(text, MESSAGE_INGAME);
-}
+static void report(const char* text) { FIGHT_HOOK(chat_message, text, MESSAGE_INGAME); }
 
 // Replays must read back the same on every machine: a decimal comma would
 // break every number. glibc's "C" locale object is static and never fails.
@@ -168,12 +157,8 @@ static void write_player_lines(FILE* f, const RecordedFrame* fr, int p) {
 // The moving objects of the world definition in row order, at most the
 // FRAME_ENV_OBJS a frame keeps; their states are the frame's entries 0..count-1.
 static int moving_object_count() {
-  const WorldDef* def = get_world_def();
-  int count = 0;
-  for (int i = 0; i < MAX_ENV_OBJS && count < FRAME_ENV_OBJS; i++) {
-    if (def->objects[i].defined && !(def->objects[i].flag & OBJ_FLAG_STATIC)) count++;
-  }
-  return count;
+  int rows[FRAME_ENV_OBJS];
+  return frame_env_rows(rows);
 }
 
 static void write_env_lines(FILE* f, const RecordedFrame* fr, int count) {
@@ -223,10 +208,11 @@ static void write_frames(FILE* f, int n) {
 
 // Slots after the first are written while their frame is not 0; a single keyframe is not written.
 static void write_camera(FILE* f) {
-  if (!camera_source) return;
+  int (*const camera_key)(int, ReplayCameraKey*) = fight_hooks()->replay_camera_key;
+  if (!camera_key) return;
   ReplayCameraKey k;
-  if (camera_source(1, &k) != 0 || k.frame == 0) return;
-  for (int i = 0; camera_source(i, &k) == 0; i++) {
+  if (camera_key(1, &k) != 0 || k.frame == 0) return;
+  for (int i = 0; camera_key(i, &k) == 0; i++) {
     if (i > 0 && k.frame == 0) break;
     fprintf(f, "CAM %i; %.2f %.2f %.2f %.2f %.2f %.2f\n", (int)k.frame, (double)k.target[0], (double)k.target[1],
             (double)k.target[2], (double)k.pos[0], (double)k.pos[1], (double)k.pos[2]);

@@ -17,24 +17,13 @@
 // Longest autosave path in characters, folder and ".rpl" included.
 #define AUTOSAVE_PATH_MAX 255
 
-// One camera keyframe as a replay carries it.
+// One camera keyframe as a replay carries it. The camera belongs to the shell;
+// the replay_camera_key fight hook reads its keyframes.
 struct ReplayCameraKey {
   int32_t frame;     // match frame; 0 after the first slot ends the list
   float target[3];   // look-at point
   float pos[3];      // camera position
 };
-
-// The camera keyframes and the chat log belong to the shell; it installs
-// their readers at start-up. Without a source a replay has no camera lines,
-// without a sink autosave_replay reports nothing.
-/// Reads keyframe slot `slot` into out. Returns 0, 1 when there is no such slot.
-typedef int (*ReplayCameraSource)(int slot, ReplayCameraKey* out);
-/// Shows a text to the player with a chat message type (4: in-game).
-typedef void (*ReplayMessageSink)(const char* text, int type);
-/// Installs the camera keyframe reader (nullptr: none).
-void set_replay_camera_source(ReplayCameraSource source);
-/// Installs the sink of autosave messages (nullptr: none).
-void set_replay_message_sink(ReplayMessageSink sink);
 
 /// Writes the current fight to path (created or truncated). 0 ok, 1 cannot open ("Unable to open %s"
 /// on stderr), 2 null path.
@@ -43,7 +32,7 @@ int write_replay(const char* path);
 /// use_room_names is set. Same results.
 int write_replay_mp(const char* path, int use_room_names);
 /// Builds "autosave/<names>-<damage>.rpl" from the fighters (each name made safe for a file name),
-/// sets the fight name to "vs", writes the replay and reports the outcome to the message sink. Does
+/// sets the fight name to "vs", writes the replay and reports the outcome to the chat log. Does
 /// nothing while autosave is not allowed. 0 written, 1 not written (refused, no names, write failed).
 int autosave_replay();
 /// The autosave path autosave_replay would write to, into out (capacity bytes, at least

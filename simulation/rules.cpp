@@ -1,6 +1,5 @@
 #include "simulation/rules.h"
 
-#include <climits>
 #include <cmath>
 #include <clocale>
 #include <cstdarg>
@@ -85,12 +84,7 @@ int rules_scan(const char* text, const char* fmt, ...) {
 
 int rules_finite3(const float v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
-int32_t rules_int(const char* text) {
-  long v = strtol(text, nullptr, 10);
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return (int32_t)v;
-}
+int32_t rules_int(const char* text) { return leading_int(text); }
 
 int rules_append(char* buf, size_t size, const char* text) {
   size_t len = strnlen(buf, size);
@@ -246,25 +240,25 @@ static int set_rule_row(int row, const char* value, MatchRules* rules) {
   return 0;
 }
 
-int set_rule(const char* name, const char* value, MatchRules* rules) {
+// set_rule for `caller`; with skip_locked a locked rule keeps its value and answers 0.
+static int set_named_rule(const char* caller, const char* name, const char* value, MatchRules* rules,
+                          int skip_locked) {
   if (!rules) {
-    fprintf(stderr, "Bug: set_rule without a rules record\n");
+    fprintf(stderr, "Bug: %s without a rules record\n", caller);
     return 2;
   }
   int row = rule_find(name);
   if (row < 0) return 1;
+  if (skip_locked && rule_locked(rule_defs[row].id) == 1) return 0;
   return set_rule_row(row, value ? value : "", rules);
 }
 
+int set_rule(const char* name, const char* value, MatchRules* rules) {
+  return set_named_rule("set_rule", name, value, rules, 0);
+}
+
 int set_rule_unlocked(const char* name, const char* value, MatchRules* rules) {
-  if (!rules) {
-    fprintf(stderr, "Bug: set_rule_unlocked without a rules record\n");
-    return 2;
-  }
-  int row = rule_find(name);
-  if (row < 0) return 1;
-  if (rule_locked(rule_defs[row].id) == 1) return 0;
-  return set_rule_row(row, value ? value : "", rules);
+  return set_named_rule("set_rule_unlocked", name, value, rules, 1);
 }
 
 int set_rule_both(const char* name, const char* value, MatchRules* rules) {

@@ -6,11 +6,10 @@
 #include "simulation/blood.h"
 #include "simulation/collide.h"
 #include "simulation/contact_ops.h"
+#include "simulation/fight_hooks.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
-
-static GroundImpactHook ground_impact_hook;
 
 // Points a disqualified fighter loses in a match scored by damage.
 #define DQ_PENALTY 3000.0f
@@ -21,8 +20,6 @@ static GroundImpactHook ground_impact_hook;
 #define BLOOD_IMPACT 0.1f
 // Bruise of a hit that stays below the point threshold, at most.
 #define MAX_SOFT_BRUISE 0.75f
-
-void set_ground_impact_hook(GroundImpactHook hook) { ground_impact_hook = hook; }
 
 // Whether a part may rest on the ground: by the sumo rule, its own flag, or
 // because the rules do not disqualify at all.
@@ -37,7 +34,7 @@ static void ground_contact_run(int player, Player* p, int part, const double pos
   const MatchRules* rules = get_match_rules();
   const int out = rules->dojosize != 0 ? dojo_test(pos[0], pos[1]) : 0;
   if (may_touch_ground(player, part, rules) && !out) return;
-  if (ground_impact_hook) ground_impact_hook(player, pos);
+  FIGHT_HOOK(ground_impact_set, player, pos);
   if (p->dq) return;
   const int frame = gs->match_frame;
   int elapsed;

@@ -6,12 +6,6 @@
 // blood of hard hits. Runs after the world step, not in the ghost preview.
 // Nothing here allocates; main thread only.
 
-/// Where a fighter touched the ground in a way that counts (its ground-impact marker);
-/// installed by the window side, none by default.
-typedef void (*GroundImpactHook)(int player, const double pos[3]);
-/// Installs the ground-impact hook; nullptr removes it.
-void set_ground_impact_hook(GroundImpactHook hook);
-
 /// Scores the step's contact records for match frame `frame`, then empties the list.
 void process_contacts(int frame);
 /// Scores one side of a contact: `player` touched `part` (0..40) against `other` (-1 none) or the ground.

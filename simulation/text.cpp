@@ -390,6 +390,8 @@ static int clamp_to_int(long v) {
   return (int)v;
 }
 
+int leading_int(const char* text) { return clamp_to_int(strtol(text, nullptr, 10)); }
+
 // Reads one integer after blanks without leaving the line; advances *p past it.
 static bool read_int(const char** p, int base, int* value) {
   const char* s = skip_blanks(*p);
@@ -465,39 +467,34 @@ int parse_int_list_sep(const char* line, char sep, int n, int* values) {
   return count;
 }
 
-int parse_double_list(const char* line, int n, double* values) {
+// Up to n values of one line, each read as a double and stored as a T.
+template <typename T>
+static int parse_real_list(const char* line, int n, T* values) {
   if (!line || !values) return 0;
   const char* p = line;
   int count = 0;
   double v;
-  while (count < n && read_double(&p, &v)) values[count++] = v;
+  while (count < n && read_double(&p, &v)) values[count++] = (T)v;
   return count;
 }
 
-int parse_float_list(const char* line, int n, float* values) {
-  if (!line || !values) return 0;
-  const char* p = line;
-  int count = 0;
-  double v;
-  while (count < n && read_double(&p, &v)) values[count++] = (float)v;
-  return count;
-}
+int parse_double_list(const char* line, int n, double* values) { return parse_real_list(line, n, values); }
 
-const char* parse_vec3_list(const char* line, int n, double (*out)[3]) {
+int parse_float_list(const char* line, int n, float* values) { return parse_real_list(line, n, values); }
+
+// Up to n groups of W doubles of one line, filled in order.
+template <int W>
+static const char* parse_group_list(const char* line, int n, double (*out)[W]) {
   if (!line || !out) return line;
   const char* p = line;
   double v;
-  for (int i = 0; i < n * 3 && read_double(&p, &v); i++) out[i / 3][i % 3] = v;
+  for (int i = 0; i < n * W && read_double(&p, &v); i++) out[i / W][i % W] = v;
   return p;
 }
 
-const char* parse_quat_list(const char* line, int n, double (*out)[4]) {
-  if (!line || !out) return line;
-  const char* p = line;
-  double v;
-  for (int i = 0; i < n * 4 && read_double(&p, &v); i++) out[i / 4][i % 4] = v;
-  return p;
-}
+const char* parse_vec3_list(const char* line, int n, double (*out)[3]) { return parse_group_list(line, n, out); }
+
+const char* parse_quat_list(const char* line, int n, double (*out)[4]) { return parse_group_list(line, n, out); }
 
 const char* parse_double_n(const char* line, int n, double* out) {
   if (!out) return line;
@@ -514,21 +511,18 @@ const char* parse_double_n(const char* line, int n, double* out) {
   return p;
 }
 
-// Finds the next blank-separated word of s: returns its start and sets *len.
-static const char* next_word(const char* s, size_t* len) {
+// Finds the next blank-separated word of s: returns its start, sets *len and
+// puts the word, cut to 255 characters, into buf as a terminated copy.
+static const char* next_word(const char* s, size_t* len, char (&buf)[256]) {
   const char* w = s;
   while (*w == ' ') w++;
   size_t n = 0;
   while (w[n] && w[n] != ' ') n++;
   *len = n;
+  const size_t kept = n > sizeof buf - 1 ? sizeof buf - 1 : n;
+  memcpy(buf, w, kept);
+  buf[kept] = 0;
   return w;
-}
-
-// The word, cut to 255 characters, as a terminated copy.
-static void word_copy(char (&buf)[256], const char* w, size_t len) {
-  if (len > sizeof buf - 1) len = sizeof buf - 1;
-  memcpy(buf, w, len);
-  buf[len] = 0;
 }
 
 static const char* after_word(const char* w, size_t len) {
@@ -541,10 +535,9 @@ const char* next_int_token(const char* s, int* value, int* error) {
   if (error) *error = 1;
   if (!s) return s;
   size_t len;
-  const char* w = next_word(s, &len);
-  if (len == 0) return w;
   char buf[256];
-  word_copy(buf, w, len);
+  const char* w = next_word(s, &len, buf);
+  if (len == 0) return w;
   char* e = nullptr;
   long v = strtol(buf, &e, 0);
   if (e == buf) return w;
@@ -557,10 +550,9 @@ const char* next_float_token(const char* s, float* value, int* error) {
   if (error) *error = 1;
   if (!s) return s;
   size_t len;
-  const char* w = next_word(s, &len);
-  if (len == 0) return w;
   char buf[256];
-  word_copy(buf, w, len);
+  const char* w = next_word(s, &len, buf);
+  if (len == 0) return w;
   char* e = nullptr;
   locale_t loc = c_locale();
   float v = loc ? strtof_l(buf, &e, loc) : strtof(buf, &e);

@@ -100,6 +100,9 @@ int utf16_find_link(const uint16_t* text, int* start, int* end);
 /// 8-bit form of utf16_find_link.
 int find_link(const char* text, int* start, int* end);
 
+/// The leading base-10 integer of text as strtol reads it (after blanks); 0 when there is none,
+/// values beyond int saturate.
+int leading_int(const char* text);
 /// Reads up to n blank-separated integers of one line (ends at NUL, CR, LF). Values from the
 /// first non-number on are 0. Returns how many numbers were read.
 int parse_int_list(const char* line, int n, int* values);

@@ -1,15 +1,13 @@
 #include <cstdint>
 
 #include "simulation/collide.h"
+#include "simulation/fight_hooks.h"
 
 static int32_t trigger_actions;
-static TriggerSoundHook trigger_sound_hook;
 
 // Trigger sounds are effects 60 + n of the 68-effect table; anything past it has no sample.
 #define TRIGGER_SOUND_BASE 60
 #define SOUND_EFFECTS 68
-
-void set_trigger_sound_hook(TriggerSoundHook hook) { trigger_sound_hook = hook; }
 
 void clear_trigger_actions() { trigger_actions = 0; }
 
@@ -43,7 +41,7 @@ static void fire(Trigger* t) {
   t->color_on = t->color_armed;
   if (t->sound_played) return;
   const int n = t->sound;
-  if (n != 0 && TRIGGER_SOUND_BASE + n < SOUND_EFFECTS && trigger_sound_hook) trigger_sound_hook(n);
+  if (n != 0 && TRIGGER_SOUND_BASE + n < SOUND_EFFECTS) FIGHT_HOOK(trigger_sound, n);
   t->sound_played = 1;
 }
 

@@ -7,15 +7,11 @@
 
 #include "simulation/physics.h"
 #include "simulation/rules.h"
-#include "tests/support/contact_scene.h"
+#include "tests/support/classic_world_fixture.h"
 
 namespace {
 
-using vk_test_support::classic_world_def;
 using vk_test_support::physics_frame;
-using vk_test_support::reset_world_globals;
-
-WorldDef def;
 
 struct Stain {
   float pos[3];
@@ -46,7 +42,7 @@ int color_of(int id, float rgb[3]) {
   rgb[2] = 0.25f;
   return 0;
 }
-int shaders_on() { return seen.shaders; }
+int read_option(const char* name) { return strcmp(name, "shaders") == 0 ? seen.shaders : 0; }
 int window_minimized() { return seen.minimized; }
 void get_stain_shape(float shape[STAIN_SHAPE_FLOATS]) {
   seen.shapes_asked++;
@@ -74,34 +70,26 @@ void add_blood_drop(const double pos[3], const double vel[3], float size, int pa
 }
 void end_drops() { seen.ends++; }
 
-class BloodTest : public testing::Test {
+class BloodTest : public vk_test_support::ClassicWorldTest {
  protected:
-  static void SetUpTestSuite() { install_ode_message_handlers(); }
   void SetUp() override {
-    destroy_world();
-    reset_world_globals();
-    classic_world_def(&def);
+    ClassicWorldTest::SetUp();
     set_world_version(0);
     ASSERT_EQ(build_world(&def), 0);
     apply_world_rules();
     reset_blood_drops();
     set_impact_total(0.0);
     seen = Seen();
-    BloodHooks h{};
-    h.color_of = color_of;
-    h.shaders_on = shaders_on;
-    h.window_minimized = window_minimized;
-    h.get_stain_shape = get_stain_shape;
-    h.add_bloodstain = add_bloodstain;
-    h.begin_drops = begin_drops;
-    h.add_blood_drop = add_blood_drop;
-    h.end_drops = end_drops;
-    set_blood_hooks(&h);
-  }
-  void TearDown() override {
-    set_blood_hooks(nullptr);
-    destroy_world();
-    reset_world_globals();
+    FightHooks h{};
+    h.blood_color_rgb = &color_of;
+    h.option_get = &read_option;
+    h.window_minimized = &window_minimized;
+    h.get_stain_shape = &get_stain_shape;
+    h.add_bloodstain = &add_bloodstain;
+    h.begin_blood_drops = &begin_drops;
+    h.add_blood_drop = &add_blood_drop;
+    h.end_blood_drops = &end_drops;
+    set_fight_hooks(&h);
   }
 };
 

@@ -13,21 +13,17 @@
 #include "simulation/match_end.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
-#include "tests/support/contact_scene.h"
+#include "tests/support/classic_world_fixture.h"
 
 namespace {
 
-using vk_test_support::ContactTables;
 using vk_test_support::contact_world_def;
 using vk_test_support::count_contact_joints;
 using vk_test_support::define_box;
 using vk_test_support::fighter_contact_joints;
 using vk_test_support::geom_center;
 using vk_test_support::place_geom;
-using vk_test_support::reset_world_globals;
 
-WorldDef def;
-ContactTables tables;
 std::vector<int> sounds_played;
 
 void record_sound(int n) { sounds_played.push_back(n); }
@@ -49,24 +45,19 @@ void collide_pair(dGeomID a, dGeomID b) {
   collide_callback(nullptr, a, b);
 }
 
-class CollideTest : public testing::Test {
+class CollideTest : public vk_test_support::ContactWorldTest {
  protected:
-  static void SetUpTestSuite() { install_ode_message_handlers(); }
   void SetUp() override {
-    destroy_world();
-    reset_world_globals();
-    contact_world_def(&def, &tables);
-    clear_contact_records();
+    ContactWorldTest::SetUp();
     clear_trigger_actions();
     sounds_played.clear();
-    set_trigger_sound_hook(record_sound);
+    FightHooks h{};
+    h.trigger_sound = &record_sound;
+    set_fight_hooks(&h);
   }
   void TearDown() override {
-    destroy_world();
-    reset_world_globals();
-    clear_contact_records();
+    ContactWorldTest::TearDown();
     clear_trigger_actions();
-    set_trigger_sound_hook(nullptr);
   }
   // Fighter 1 starts a metre behind fighter 0 (old placement), so the two do not overlap.
   void build() {

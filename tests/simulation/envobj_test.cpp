@@ -8,14 +8,9 @@
 
 #include "simulation/physics.h"
 #include "simulation/rules.h"
-#include "tests/support/classic_world.h"
+#include "tests/support/classic_world_fixture.h"
 
 namespace {
-
-using vk_test_support::classic_world_def;
-using vk_test_support::reset_world_globals;
-
-WorldDef def;
 
 EnvObjDef object(int shape, double a, double b, double c, double mass, double x, double y, double z) {
   EnvObjDef d{};
@@ -50,13 +45,10 @@ EnvJointDef joint(int a, int b, float x, float y, float z, float lo, float hi) {
   return j;
 }
 
-class EnvObjTest : public testing::Test {
+class EnvObjTest : public vk_test_support::ClassicWorldTest {
  protected:
-  static void SetUpTestSuite() { install_ode_message_handlers(); }
   void SetUp() override {
-    destroy_world();
-    reset_world_globals();
-    classic_world_def(&def);
+    ClassicWorldTest::SetUp();
     set_world_version(11);
     def.objects[1] = object(SHAPE_SPHERE, 0.5, 0, 0, 2.0, 0, 3, 3);
     def.objects[2] = object(SHAPE_CYLINDER, 0.2, 1.0, 0, 3.0, 2, 3, 3);
@@ -64,10 +56,6 @@ class EnvObjTest : public testing::Test {
     def.objects[4] = object(SHAPE_BOX, 1, 1, 1, 5.0, -2, 0, 1);
     def.objects[4].flag = OBJ_FLAG_STATIC;
     def.env_joints[3] = joint(4, 1, 0, 3, 4, -1, 1);
-  }
-  void TearDown() override {
-    destroy_world();
-    reset_world_globals();
   }
   void build() { ASSERT_EQ(build_world(&def), 0); }
 };

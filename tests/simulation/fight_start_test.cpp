@@ -10,21 +10,12 @@ namespace {
 
 using vk_test_support::fight_calls;
 
-class FightStart : public testing::Test {
+class FightStart : public vk_test_support::LocalFightTest {
  protected:
-  void SetUp() override {
-    vk_test_support::fresh_simulation();
-    rules = vk_test_support::local_game_rules();
-  }
-  void TearDown() override {
-    destroy_world();
-    set_fight_hooks(nullptr);
-  }
   // Marks the present physics world; a rebuilt world carries no mark.
   static void mark_world() { dWorldSetData(get_ode_world(), &marker); }
   static bool world_kept() { return get_ode_world() && dWorldGetData(get_ode_world()) == &marker; }
   static int marker;
-  MatchRules rules;
 };
 
 int FightStart::marker;
@@ -90,8 +81,10 @@ TEST_F(FightStart, BuiltInWorldNames) {
 TEST_F(FightStart, MissingModFallsBackWithItsMessage) {
   n_strncpyz(rules.mod, "no_such_mod.vkm", sizeof rules.mod);
   vk_test_support::start_local_fight(&rules);
-  ASSERT_EQ(1u, fight_calls().chat.size());
-  EXPECT_EQ("Unable to load mod no_such_mod.vkm", fight_calls().chat[0]);
+  // The mod reader's warning reaches the same chat log first, then the fight start's own line.
+  ASSERT_EQ(2u, fight_calls().chat.size());
+  EXPECT_EQ("Unable to open mod data/mod/no_such_mod.vkm\n", fight_calls().chat[0]);
+  EXPECT_EQ("Unable to load mod no_such_mod.vkm", fight_calls().chat[1]);
   EXPECT_EQ(1, get_mod_load_failed());
   EXPECT_STREQ("classic", rules.mod);
   EXPECT_EQ(2, fighters_built() / 2);
@@ -101,7 +94,7 @@ TEST_F(FightStart, MissingModFallsBackWithItsMessage) {
   vk_test_support::start_local_fight(&rules);
   EXPECT_FALSE(world_kept());
   EXPECT_EQ(0, get_mod_load_failed());
-  EXPECT_EQ(1u, fight_calls().chat.size());
+  EXPECT_EQ(2u, fight_calls().chat.size());
 }
 
 TEST_F(FightStart, ReloadModFallsBackToTheBuiltInWorld) {

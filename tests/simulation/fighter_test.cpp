@@ -13,31 +13,19 @@
 #include "simulation/envobj.h"
 #include "simulation/physics.h"
 #include "simulation/vecmath.h"
-#include "tests/support/classic_world.h"
+#include "tests/support/classic_world_fixture.h"
 
 namespace {
-
-using vk_test_support::classic_world_def;
-using vk_test_support::reset_world_globals;
-
-WorldDef def;
 BodyDef own_bodies[NUM_BODIES + 1];
 JointDef own_joints[NUM_JOINTS + 1];
 
-class FighterTest : public testing::Test {
+class FighterTest : public vk_test_support::ClassicWorldTest {
  protected:
-  static void SetUpTestSuite() { install_ode_message_handlers(); }
   void SetUp() override {
-    destroy_world();
-    reset_world_globals();
-    classic_world_def(&def);
+    ClassicWorldTest::SetUp();
     memcpy(own_bodies, live_bodies, sizeof own_bodies);
     memcpy(own_joints, live_joints, sizeof own_joints);
     set_world_version(11);
-  }
-  void TearDown() override {
-    destroy_world();
-    reset_world_globals();
   }
   // Every record on the test's own tables.
   void use_own_tables() {

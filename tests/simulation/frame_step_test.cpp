@@ -10,16 +10,8 @@ namespace {
 
 using vk_test_support::fight_calls;
 
-class FrameStep : public testing::Test {
+class FrameStep : public vk_test_support::LocalFightTest {
  protected:
-  void SetUp() override {
-    vk_test_support::fresh_simulation();
-    rules = vk_test_support::local_game_rules();
-  }
-  void TearDown() override {
-    destroy_world();
-    set_fight_hooks(nullptr);
-  }
   void start(const char* turnframes = nullptr, int matchframes = 0) {
     if (turnframes) set_rule("turnframes", turnframes, &rules);
     if (matchframes) rules.matchframes = matchframes;
@@ -55,7 +47,6 @@ class FrameStep : public testing::Test {
     return frames;
   }
   static double head_z(int p) { return dBodyGetPosition(player_get(p)->bodies[BODY_HEAD])[2]; }
-  MatchRules rules;
 };
 
 TEST_F(FrameStep, TurnframesAreUsedCyclically) {

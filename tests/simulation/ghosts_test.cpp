@@ -14,26 +14,18 @@
 #include "simulation/motors.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
-#include "tests/support/classic_world.h"
+#include "tests/support/classic_world_fixture.h"
 
 namespace {
-
-using vk_test_support::classic_world_def;
-using vk_test_support::reset_world_globals;
-
-WorldDef def;
 
 // A loose box that falls when simulated, so that objects show whether they move.
 #define BOX_ROW 3
 
 // A fight frozen between turns offline, nobody selected, the fighters apart, one loose box in the air.
-class GhostsTest : public testing::Test {
+class GhostsTest : public vk_test_support::ClassicWorldTest {
  protected:
-  static void SetUpTestSuite() { install_ode_message_handlers(); }
   void SetUp() override {
-    destroy_world();
-    reset_world_globals();
-    classic_world_def(&def);
+    ClassicWorldTest::SetUp();
     EnvObjDef* o = &def.objects[BOX_ROW];
     o->defined = 1;
     o->shape = SHAPE_BOX;
@@ -61,8 +53,7 @@ class GhostsTest : public testing::Test {
     set_ghost_display_mode(0);
   }
   void TearDown() override {
-    destroy_world();
-    reset_world_globals();
+    ClassicWorldTest::TearDown();
     set_ghost_done(0);
     set_ghost_display_mode(0);
   }

@@ -10,27 +10,15 @@
 #include "simulation/motors.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
-#include "tests/support/classic_world.h"
+#include "tests/support/classic_world_fixture.h"
 
 namespace {
 
-using vk_test_support::classic_world_def;
-using vk_test_support::reset_world_globals;
-
-WorldDef def;
-
-class JointBreakTest : public testing::Test {
+class JointBreakTest : public vk_test_support::ClassicWorldTest {
  protected:
-  static void SetUpTestSuite() { install_ode_message_handlers(); }
   void SetUp() override {
-    destroy_world();
-    reset_world_globals();
-    classic_world_def(&def);
+    ClassicWorldTest::SetUp();
     set_world_version(11);
-  }
-  void TearDown() override {
-    destroy_world();
-    reset_world_globals();
   }
   void build() { ASSERT_EQ(build_world(&def), 0); }
 };

@@ -10,16 +10,11 @@ namespace {
 
 using vk_test_support::fight_calls;
 
-class MatchEnd : public testing::Test {
+class MatchEnd : public vk_test_support::LocalFightTest {
  protected:
   void SetUp() override {
-    vk_test_support::fresh_simulation();
-    rules = vk_test_support::local_game_rules();
+    LocalFightTest::SetUp();
     vk_test_support::start_local_fight(&rules);
-  }
-  void TearDown() override {
-    destroy_world();
-    set_fight_hooks(nullptr);
   }
   void at_time_end(float s0, float s1) {
     player_get(0)->score = s0;
@@ -38,7 +33,6 @@ class MatchEnd : public testing::Test {
   // Height of the stomach in the start pose the world build stored.
   static double start_stomach_z() { return stance_get(player_get(0)->pose_slot)->pos[BODY_STOMACH][2]; }
   static double hinge_fmax(int p, int j) { return dJointGetHingeParam(player_get(p)->hinges[j], dParamFMax); }
-  MatchRules rules;
 };
 
 TEST_F(MatchEnd, TimeEndsByScoreWithTiesByDrawwinner) {

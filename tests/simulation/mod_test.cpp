@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "simulation/fight_hooks.h"
 #include "simulation/mod.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
@@ -52,7 +53,12 @@ WorldCopy copy_world(const WorldDef* w) {
 }
 
 std::vector<std::string> chat_lines;
-void chat_sink(const char* text, int type) { chat_lines.push_back(std::to_string(type) + ":" + text); }
+void record_chat(const char* text, int type) { chat_lines.push_back(std::to_string(type) + ":" + text); }
+void install_chat_recorder() {
+  FightHooks h{};
+  h.chat_message = &record_chat;
+  set_fight_hooks(&h);
+}
 
 // Every test runs in its own directory with an empty "data/mod/", and starts
 // from offline defaults with no warning remembered.
@@ -73,12 +79,12 @@ class ModTest : public ::testing::Test {
     rule_locks_replay_clear();
     fill_default_rules(0, get_mod_rules());
     mod_warnings_reset();
-    mod_set_chat_sink(nullptr);
+    set_fight_hooks(nullptr);
     chat_lines.clear();
   }
 
   void TearDown() override {
-    mod_set_chat_sink(nullptr);
+    set_fight_hooks(nullptr);
     get_client_state()->game_type = 0;
     ASSERT_EQ(chdir(old_cwd_), 0);
     nftw(dir_.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
@@ -285,7 +291,7 @@ TEST_F(ModTest, SafetyFallbacksLandInTheWorld) {
 }
 
 TEST_F(ModTest, RepeatedWarningIsPrintedOnceAndCountedInTheLog) {
-  mod_set_chat_sink(chat_sink);
+  install_chat_recorder();
   std::string err = load_text("flag 1\nflag 2\nflag 3\nshape box\n");
   EXPECT_EQ(err, "flag statement out of context\nshape statement out of context\n");
   EXPECT_STREQ(mod_warnings_text(), "flag statement out of context x3\nshape statement out of context\n");
@@ -298,7 +304,7 @@ TEST_F(ModTest, RepeatedWarningIsPrintedOnceAndCountedInTheLog) {
 
 TEST_F(ModTest, ServerMatchKeepsWarningsQuiet) {
   get_client_state()->game_type = 1;
-  mod_set_chat_sink(chat_sink);
+  install_chat_recorder();
   EXPECT_EQ(load_text("flag 1\n"), "");
   EXPECT_STREQ(mod_warnings_text(), "");
   EXPECT_EQ(mod_warnings_pending(), 0);

@@ -14,14 +14,9 @@
 #include "simulation/physics.h"
 #include "simulation/rules.h"
 #include "simulation/vecmath.h"
-#include "tests/support/classic_world.h"
+#include "tests/support/classic_world_fixture.h"
 
 namespace {
-
-using vk_test_support::classic_world_def;
-using vk_test_support::reset_world_globals;
-
-WorldDef def;
 BodyDef own_bodies[NUM_BODIES + 1];
 
 int grip_sounds[MAX_PLAYERS];
@@ -29,22 +24,13 @@ void count_grip_sound(int player) {
   if (player >= 0 && player < MAX_PLAYERS) grip_sounds[player]++;
 }
 
-class MotorsTest : public testing::Test {
+class MotorsTest : public vk_test_support::ClassicWorldTest {
  protected:
-  static void SetUpTestSuite() { install_ode_message_handlers(); }
   void SetUp() override {
-    destroy_world();
-    reset_world_globals();
-    classic_world_def(&def);
+    ClassicWorldTest::SetUp();
     memcpy(own_bodies, live_bodies, sizeof own_bodies);
     set_world_version(11);
     memset(grip_sounds, 0, sizeof grip_sounds);
-    set_grip_sound_sink(nullptr);
-  }
-  void TearDown() override {
-    set_grip_sound_sink(nullptr);
-    destroy_world();
-    reset_world_globals();
   }
   void build() {
     ASSERT_EQ(build_world(&def), 0);
@@ -348,7 +334,9 @@ TEST_F(MotorsTest, AHandGripsByItsRequestElseByItsCurrentState) {
 
 TEST_F(MotorsTest, GripOnAFighterHoldsTheTwoBodiesAtTheirMidpoint) {
   build();
-  set_grip_sound_sink(&count_grip_sound);
+  FightHooks h{};
+  h.grip_sound = &count_grip_sound;
+  set_fight_hooks(&h);
   Player* p = player_get(0);
   Player* o = player_get(1);
   EXPECT_EQ(grip_try(0, 1, BODY_R_HAND, BODY_HEAD), 0);

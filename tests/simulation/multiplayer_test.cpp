@@ -13,7 +13,7 @@
 #include "simulation/rules.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
-#include "tests/support/classic_world.h"
+#include "tests/support/classic_world_fixture.h"
 
 namespace {
 
@@ -646,27 +646,23 @@ TEST_F(MultiplayerTest, ReceivedObjectStateOnlyForMovingObjects) {
 
 // A built world: both fighters on the built-in tables, one moving object
 // among the first 16 rows, one static object and one moving object past them.
-class StateLineTest : public testing::Test {
+class StateLineTest : public vk_test_support::ClassicWorldTest {
  protected:
-  static void SetUpTestSuite() { install_ode_message_handlers(); }
   void SetUp() override {
-    destroy_world();
-    vk_test_support::reset_world_globals();
+    ClassicWorldTest::SetUp();
     reset_globals();
-    vk_test_support::classic_world_def(&def_);
     add_object(2, 0, 1.0);
     add_object(4, OBJ_FLAG_STATIC, 5.0);
     add_object(FRAME_ENV_OBJS + 1, 0, 9.0);
     set_world_version(11);
-    ASSERT_EQ(build_world(&def_), 0);
+    ASSERT_EQ(build_world(&def), 0);
   }
   void TearDown() override {
-    destroy_world();
-    vk_test_support::reset_world_globals();
+    ClassicWorldTest::TearDown();
     reset_globals();
   }
   void add_object(int i, int flag, double x) {
-    EnvObjDef* d = &def_.objects[i];
+    EnvObjDef* d = &def.objects[i];
     d->defined = 1;
     d->flag = flag;
     d->shape = SHAPE_BOX;
@@ -676,7 +672,6 @@ class StateLineTest : public testing::Test {
     d->pos[1] = 2.0;
     d->pos[2] = 3.0;
   }
-  WorldDef def_;
 };
 
 // Reads the numbers after the "KEYWORD N;" head of a text line.

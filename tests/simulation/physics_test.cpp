@@ -12,27 +12,12 @@
 #include "simulation/fighter.h"
 #include "simulation/memory.h"
 #include "simulation/rules.h"
-#include "tests/support/classic_world.h"
+#include "tests/support/classic_world_fixture.h"
 
 namespace {
 
-using vk_test_support::classic_world_def;
-using vk_test_support::reset_world_globals;
-
-WorldDef def;
-
-class PhysicsTest : public testing::Test {
+class PhysicsTest : public vk_test_support::ClassicWorldTest {
  protected:
-  static void SetUpTestSuite() { install_ode_message_handlers(); }
-  void SetUp() override {
-    destroy_world();
-    reset_world_globals();
-    classic_world_def(&def);
-  }
-  void TearDown() override {
-    destroy_world();
-    reset_world_globals();
-  }
   void build(int world_version = 11) {
     set_world_version(world_version);
     ASSERT_EQ(build_world(&def), 0);

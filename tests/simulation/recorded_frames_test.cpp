@@ -11,6 +11,7 @@
 
 #include "simulation/contact_ops.h"
 #include "simulation/envobj.h"
+#include "simulation/fight_hooks.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
@@ -51,13 +52,15 @@ class RecordedFramesTest : public testing::Test {
     ASSERT_EQ(0, build_world(&def));
     reset_env_objects();
     shouts = 0;
-    set_shout_sound_sink(count_shout);
+    FightHooks h{};
+    h.shout_sound = &count_shout;
+    set_fight_hooks(&h);
     get_game_state()->match_frame = 11;
     get_client_state()->frame_tick = 70000;
   }
 
   void TearDown() override {
-    set_shout_sound_sink(nullptr);
+    set_fight_hooks(nullptr);
     destroy_world();
   }
 

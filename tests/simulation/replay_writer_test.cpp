@@ -14,6 +14,7 @@
 
 #include "custom/rpg.h"
 #include "shell/camera_keyframes.h"
+#include "simulation/fight_hooks.h"
 #include "simulation/multiplayer.h"
 #include "simulation/paths.h"
 #include "simulation/physics.h"
@@ -79,6 +80,7 @@ class ReplayWriterTest : public testing::Test {
 
   void TearDown() override {
     destroy_world();
+    set_fight_hooks(nullptr);
     std::remove(path_.c_str());
   }
 
@@ -95,8 +97,10 @@ class ReplayWriterTest : public testing::Test {
     ASSERT_EQ(0, recorded_frames_alloc());
     clear_recorded_frames();
     clear_camera_keyframes();
-    set_replay_camera_source(camera_keyframe_read);
-    set_replay_message_sink(capture_message);
+    FightHooks h{};
+    h.replay_camera_key = &camera_keyframe_read;
+    h.chat_message = &capture_message;
+    set_fight_hooks(&h);
     messages.clear();
     clear_bouts();
     for (int i = 0; i < MAX_PLAYERS; i++) memset(get_rpg_stats(i), 0, sizeof(RpgStats));
@@ -384,7 +388,9 @@ TEST_F(ReplayWriterTest, CameraLinesComeLastAndNeedTwoKeyframes) {
     EXPECT_EQ(body + row.expected, written());
   }
   SCOPED_TRACE("no keyframe reader installed");
-  set_replay_camera_source(nullptr);
+  FightHooks h = *fight_hooks();
+  h.replay_camera_key = nullptr;
+  set_fight_hooks(&h);
   EXPECT_EQ(body, written());
 }
 

@@ -12,19 +12,14 @@
 #include "simulation/motors.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
-#include "tests/support/contact_scene.h"
+#include "tests/support/classic_world_fixture.h"
 
 namespace {
 
-using vk_test_support::ContactTables;
-using vk_test_support::contact_world_def;
 using vk_test_support::geom_center;
 using vk_test_support::physics_frame;
 using vk_test_support::place_geom;
-using vk_test_support::reset_world_globals;
 
-WorldDef def;
-ContactTables tables;
 std::vector<int> impacts;  // players whose ground-impact marker was set
 
 void record_impact(int player, const double pos[3]) {
@@ -34,16 +29,14 @@ void record_impact(int player, const double pos[3]) {
 
 dGeomID body_geom(int p, int b) { return player_get(p)->body_geoms[b]; }
 
-class ScoringTest : public testing::Test {
+class ScoringTest : public vk_test_support::ContactWorldTest {
  protected:
-  static void SetUpTestSuite() { install_ode_message_handlers(); }
   void SetUp() override {
-    destroy_world();
-    reset_world_globals();
-    contact_world_def(&def, &tables);
-    clear_contact_records();
+    ContactWorldTest::SetUp();
     impacts.clear();
-    set_ground_impact_hook(record_impact);
+    FightHooks h{};
+    h.ground_impact_set = &record_impact;
+    set_fight_hooks(&h);
     set_world_version(0);
     ASSERT_EQ(build_world(&def), 0);
     reset_blood_drops();
@@ -54,12 +47,6 @@ class ScoringTest : public testing::Test {
     r->pointthreshold = 0;
     r->dqflag = 0;
     get_client_state()->game_type = 0;
-  }
-  void TearDown() override {
-    destroy_world();
-    reset_world_globals();
-    clear_contact_records();
-    set_ground_impact_hook(nullptr);
   }
   // One ground contact of fighter 0 at match frame `frame`.
   void touch_ground(int part, int frame, double x = 1.0, double y = -0.1) {

@@ -12,20 +12,13 @@
 #include <string>
 
 #include "simulation/recorded_frames.h"
+#include "tests/support/classic_world.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void reset_world_globals() {
-  for (int i = 0; i < MAX_PLAYERS; i++) memset(player_get(i), 0, sizeof(Player));
-  for (int i = 0; i < MAX_STANCES; i++) memset(stance_get(i), 0, sizeof(StanceSlot));
-  memset(get_world_def(), 0, sizeof(WorldDef));
-  memset(get_client_state(), 0, sizeof(ClientState));
-  game_state_defaults();
-  physics_constants_defaults();
-  reset_live_templates();
-}
+using vk_test_support::reset_world_globals;
 
 std::string temp_name(const char* ext) {
   const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();

@@ -4,6 +4,8 @@
 // Fight hooks that only count and remember their calls, and a fight started
 // the way a new local game starts one: for tests of the fight's main road.
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,6 +88,21 @@ inline void fresh_simulation() {
   install_fight_recorder();
   game_init();
 }
+
+// A fresh simulation with the recorder installed and `rules` the default
+// offline rules (no fight started yet); no world and no hooks afterwards.
+class LocalFightTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fresh_simulation();
+    rules = local_game_rules();
+  }
+  void TearDown() override {
+    destroy_world();
+    set_fight_hooks(nullptr);
+  }
+  MatchRules rules;
+};
 
 }  // namespace vk_test_support
 
