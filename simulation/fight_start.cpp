@@ -182,8 +182,8 @@ static void set_team_colours(const MatchRules* rules) {
     for (int r = i; r < 2 * n; r += n) {
       Player* p = player_get(r);
       p->team = team;
+      // Only the first colour shows the team; the second stays the player's own.
       p->color_id = team_color(team);
-      p->color_id2 = team_color(team);
     }
   }
 }
@@ -317,11 +317,10 @@ static void start(int game_type, int from_replay, MatchRules* rules, int keep_lo
   frame_sounds_clear();
   gs->ghost_playback_mode = 0;
 
-  if (!edited) {
-    gs->num_players = rules->num_players;
-    gs->team_setting = rules->player_groups;
-    gs->num_teams = rules->num_teams;
-  }
+  gs->num_players = rules->num_players;
+  gs->team_setting = rules->player_groups;
+  // The editor's game keeps the teams of the fight it edits.
+  if (!edited) gs->num_teams = rules->num_teams;
   const int n = fighter_count();
   for (int i = 0; i < n; i++) {
     Player* p = player_get(i);

@@ -34,6 +34,11 @@ static int is_hand_or_foot(int body) {
 
 static double degrees_to_radians(double degrees) { return degrees * M_PI / 180.0; }
 
+// The engage placements turn by this factor; it rounds differently from
+// degrees * pi / 180 for many whole angles, and replays depend on the bits.
+#define PLACEMENT_DEG_TO_RAD 0.017453292519943295
+static double placement_radians(double degrees) { return degrees * PLACEMENT_DEG_TO_RAD; }
+
 void player_clear_record(Player* p) {
   if (!p) return;
   void* items[NUM_BODIES];
@@ -496,7 +501,7 @@ int player_turn_z(int p, double degrees) {
   if (!pl) return 1;
   const dReal* p0 = dBodyGetPosition(pl->bodies[0]);
   const dVector3 pivot = {p0[0], p0[1], p0[2], 0.0};
-  for (int b = 0; b < NUM_BODIES; b++) rotate_body_z_legacy(pl->bodies[b], pivot, degrees_to_radians(degrees));
+  for (int b = 0; b < NUM_BODIES; b++) rotate_body_z_legacy(pl->bodies[b], pivot, placement_radians(degrees));
   return 0;
 }
 
@@ -506,9 +511,9 @@ int player_turn_xyz(int p, double x, double y, double z) {
   const dReal* p0 = dBodyGetPosition(pl->bodies[0]);
   const dVector3 pivot = {p0[0], p0[1], p0[2], 0.0};
   for (int b = 0; b < NUM_BODIES; b++) {
-    rotate_body_z(pl->bodies[b], pivot, degrees_to_radians(z));
-    rotate_body_y(pl->bodies[b], pivot, degrees_to_radians(y));
-    rotate_body_x(pl->bodies[b], pivot, degrees_to_radians(x));
+    rotate_body_z(pl->bodies[b], pivot, placement_radians(z));
+    rotate_body_y(pl->bodies[b], pivot, placement_radians(y));
+    rotate_body_x(pl->bodies[b], pivot, placement_radians(x));
   }
   return 0;
 }

@@ -46,7 +46,12 @@ static double bend_fraction(const JointRecord* jr, double angle) {
 static double unscaled_threshold(const Player* p, int joint, double angle) {
   if (is_ankle(joint)) return ANKLE_THRESHOLD;
   double base = joint == JOINT_NECK ? NECK_THRESHOLD : JOINT_THRESHOLD;
-  if (bends_to_stop(joint)) base += BEND_THRESHOLD * bend_fraction(&p->joint_records[joint], angle);
+  if (bends_to_stop(joint)) {
+    // The same fraction as joint_bend_fraction, scaled before the division.
+    const JointRecord* jr = &p->joint_records[joint];
+    const double span = jr->hi_stop - jr->lo_stop;
+    if (span != 0.0) base += BEND_THRESHOLD * (std::min(angle, jr->hi_stop) - jr->lo_stop) / span;
+  }
   return base - base * p->bruise[NUM_BODIES + joint] * BRUISE_WEAKENING;
 }
 

@@ -282,17 +282,17 @@ static int cmd_pos(const char* param) {
     return 1;
   }
   fix_finite("pos", param, v, 3, 0.0f);
-  float* dst = nullptr;
-  switch (t) {
-    case TARGET_BODY: dst = cur_body()->pos; break;
-    case TARGET_JOINT: dst = cur_joint()->pos; break;
-    case TARGET_ENV_JOINT: dst = cur_env_joint()->pos; break;
-    default: {
-      EnvObjDef* o = cur_obj();
-      for (int i = 0; i < 3; i++) o->pos[i] = v[i];
-      return 0;
-    }
+  if (t == TARGET_OBJ) {
+    EnvObjDef* o = cur_obj();
+    for (int i = 0; i < 3; i++) o->pos[i] = v[i];
+    return 0;
   }
+  if (t == TARGET_ENV_JOINT) {
+    for (int i = 0; i < 3; i++) cur_env_joint()->pos[i] = v[i];
+    return 0;
+  }
+  // Only a moved body or joint marks an old mod for the version fallback.
+  float* dst = t == TARGET_BODY ? cur_body()->pos : cur_joint()->pos;
   for (int i = 0; i < 3; i++) dst[i] = v[i];
   state()->pos_seen = 1;
   return 0;

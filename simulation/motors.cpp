@@ -197,7 +197,9 @@ int joint_param_nudge(int player, int joint, int param, double delta) {
   dJointID h = p->hinges[joint];
   const double value = dJointGetHingeParam(h, param) + delta;
   if (!std::isfinite(value)) return 2;
-  if (value <= 0.0) fprintf(stderr, "new value less than 0\n");
+  // The warning and the " set" report make one line.
+  const bool not_positive = value <= 0.0;
+  if (not_positive) fprintf(stderr, "new value less than 0");
   int result = 0;
   if (param == dParamLoStop)
     result = hinge_set_lo_stop(h, value);
@@ -205,7 +207,10 @@ int joint_param_nudge(int player, int joint, int param, double delta) {
     result = hinge_set_hi_stop(h, value);
   else
     dJointSetHingeParam(h, param, value);
-  if (result != 0) return 2;
+  if (result != 0) {
+    if (not_positive) fprintf(stderr, "\n");
+    return 2;
+  }
   fprintf(stderr, " set %f %s\n", value, joint_enum_name(get_client_state()->selected_joint));
   return 0;
 }

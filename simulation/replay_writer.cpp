@@ -61,8 +61,9 @@ static void write_header(FILE* f, int n, int use_room_names) {
 
   fputs("#!/usr/bin/vorlanik\n", f);
   fputs("#made with vorlanik-" REPLAY_PROGRAM_VERSION "\n", f);
-  fputs("#SCORE", f);
-  for (int i = 0; i < n; i++) fprintf(f, " %i", (int)player_get(i)->score);
+  // The line always carries player 0's score, so a reader finds a number after the keyword.
+  fprintf(f, "#SCORE %i", (int)player_get(0)->score);
+  for (int i = 1; i < n; i++) fprintf(f, " %i", (int)player_get(i)->score);
   fputs("\n", f);
   fprintf(f, "#WIN %i", (int)gs->result_kind);
   for (int i = 0; i < n; i++) {

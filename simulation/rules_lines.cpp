@@ -57,7 +57,8 @@ static void finish_rules_fields(int n, MatchRules* r, const char* tf) {
   // Player counts index the fighter and engage arrays: anything outside
   // 1..2 is taken as the two-player default.
   if (r->num_players > 2 || r->num_players < 1) r->num_players = 2;
-  if (r->player_groups > 1 || r->player_groups < 1) r->player_groups = 1;
+  // The group setting is only copied and sent back: a negative one passes through.
+  if (r->player_groups > 1 || r->player_groups == 0) r->player_groups = 1;
   if (r->num_teams < 2 || r->num_teams >= r->num_players) r->num_teams = 0;
   // Lines from older servers stop before gravity or dqflag; those keep the
   // values remembered for the next live fight.

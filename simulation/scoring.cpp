@@ -16,8 +16,8 @@
 // Contacts softer than these neither hurt nor bruise.
 #define MIN_HIT_IMPACT 1.0f
 #define MIN_HIT_SPEED 1.0
-// A contact between fighters spills blood above this impact.
-#define BLOOD_IMPACT 0.1f
+// A contact between fighters spills blood above this impact (compared in double).
+#define BLOOD_IMPACT 0.1
 // Bruise of a hit that stays below the point threshold, at most.
 #define MAX_SOFT_BRUISE 0.75f
 
@@ -116,7 +116,7 @@ void process_contacts(int frame) {
     const float damage_b = score_contact(r->player_b, r->player_a, r->part_b, ground_b, impact, r->speed, r->pos);
     replaycache_add_hit(frame, r->player_a, r->part_a, damage_a, impact);
     replaycache_add_hit(frame, r->player_b, r->part_b, damage_b, impact);
-    if (ground_a || ground_b || !(impact > BLOOD_IMPACT)) continue;
+    if (ground_a || ground_b || !((double)impact > BLOOD_IMPACT)) continue;
     // The blood is the hit side's own, so it takes that fighter's colour.
     if (damage_a > damage_b && flag_a)
       spill_blood_at_contact(r->player_a, r->part_a, r->pos[0], r->pos[1], r->pos[2]);

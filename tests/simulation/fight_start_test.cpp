@@ -114,19 +114,29 @@ TEST_F(FightStart, ReplayStartKeepsTheRecordedFrames) {
   EXPECT_EQ(2, fight_calls().match_begin);
 }
 
+// The team colour is the first colour; the second stays the one of the player's slot.
 TEST_F(FightStart, TeamsTakeTheirColours) {
-  rules.num_teams = 2;
-  rules.teams[0] = 0;
-  rules.teams[1] = 1;
-  vk_test_support::start_local_fight(&rules);
+  struct Row {
+    int teams[2];
+    int members[2];
+  };
+  const Row rows[] = {{{0, 1}, {0, 1}}, {{1, 0}, {1, 0}}};
   const int colours[2] = {3, 5};  // dark red, dark blue
-  for (int r = 0; r < 4; r++) {
-    SCOPED_TRACE(r);
-    EXPECT_EQ(colours[r % 2], player_get(r)->color_id);
-    EXPECT_EQ(r % 2, player_get(r)->team);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "teams " << row.teams[0] << " " << row.teams[1]);
+    rules.num_teams = 2;
+    rules.teams[0] = row.teams[0];
+    rules.teams[1] = row.teams[1];
+    vk_test_support::start_local_fight(&rules);
+    for (int r = 0; r < 4; r++) {
+      SCOPED_TRACE(r);
+      EXPECT_EQ(colours[row.teams[r % 2]], player_get(r)->color_id);
+      EXPECT_EQ(colours[r % 2], player_get(r)->color_id2);
+      EXPECT_EQ(row.teams[r % 2], player_get(r)->team);
+    }
+    EXPECT_EQ(row.members[0], get_game_state()->team_members[0]);
+    EXPECT_EQ(row.members[1], get_game_state()->team_members[1]);
   }
-  EXPECT_EQ(0, get_game_state()->team_members[0]);
-  EXPECT_EQ(1, get_game_state()->team_members[1]);
 }
 
 TEST_F(FightStart, RememberedGravityStays) {
@@ -151,6 +161,32 @@ TEST_F(FightStart, EditedGameKeepsTheRecordedFrames) {
   EXPECT_EQ(12, get_game_state()->num_recorded);
   EXPECT_EQ(250, get_local_rules()->matchframes);
   EXPECT_EQ(1, fight_calls().match_begin);
+}
+
+// Both starts take the player count and groups from the rules; only a fight start takes the teams.
+TEST_F(FightStart, PlayerCountAndTeamsFromTheRules) {
+  struct Row {
+    int edited, num_teams;
+  };
+  const Row rows[] = {{0, 2}, {1, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.edited ? "edited game" : "fight");
+    MatchRules start = vk_test_support::local_game_rules();
+    vk_test_support::start_local_fight(&start);
+    ASSERT_EQ(0, get_game_state()->num_teams);
+    MatchRules next = start;
+    next.num_players = 1;
+    next.player_groups = 3;
+    next.num_teams = 2;
+    if (row.edited)
+      start_edited_game(GAME_OFFLINE, 0, &next, 0);
+    else
+      start_fight(GAME_OFFLINE, 0, &next, 0);
+    EXPECT_EQ(1, get_game_state()->num_players);
+    EXPECT_EQ(3, get_game_state()->team_setting);
+    EXPECT_EQ(row.num_teams, get_game_state()->num_teams);
+    EXPECT_EQ(1, fighters_built() / 2);
+  }
 }
 
 TEST_F(FightStart, TruncateRecordedFrames) {

@@ -92,6 +92,37 @@ TEST_F(FighterTest, TurnAboutBodyZero) {
   EXPECT_NEAR(dBodyGetRotation(pl->bodies[BODY_R_HAND])[0], 1.0, 1e-6);
 }
 
+// The placements convert degrees with one fixed factor: for angles such as
+// 3, 6 and 23 it gives other bits than degrees * pi / 180, and replays depend on them.
+TEST_F(FighterTest, PlacementTurnsConvertDegreesByTheFixedFactor) {
+  const double k = 0.017453292519943295;
+  build();
+  // Record 2 is fighter 0's ghost: the same tables at the same place.
+  Player* pl = player_get(0);
+  Player* ref = player_get(2);
+  for (int b = 0; b < NUM_BODIES; b++) {
+    ASSERT_EQ(memcmp(dBodyGetPosition(pl->bodies[b]), dBodyGetPosition(ref->bodies[b]), 3 * sizeof(dReal)), 0);
+  }
+  ASSERT_NE(23.0 * M_PI / 180.0, 23.0 * k);
+  ASSERT_EQ(player_turn_xyz(0, 3.0, 6.0, 23.0), 0);
+  ASSERT_EQ(player_turn_z(0, 23.0), 0);
+  const dReal* p0 = dBodyGetPosition(ref->bodies[0]);
+  const dVector3 pivot = {p0[0], p0[1], p0[2], 0.0};
+  for (int b = 0; b < NUM_BODIES; b++) {
+    rotate_body_z(ref->bodies[b], pivot, 23.0 * k);
+    rotate_body_y(ref->bodies[b], pivot, 6.0 * k);
+    rotate_body_x(ref->bodies[b], pivot, 3.0 * k);
+  }
+  for (int b = 0; b < NUM_BODIES; b++) rotate_body_z_legacy(ref->bodies[b], pivot, 23.0 * k);
+  for (int b = 0; b < NUM_BODIES; b++) {
+    SCOPED_TRACE(b);
+    const dReal* got = dBodyGetRotation(pl->bodies[b]);
+    const dReal* want = dBodyGetRotation(ref->bodies[b]);
+    for (int i = 0; i < 12; i++) EXPECT_EQ(got[i], want[i]) << "element " << i;
+    for (int i = 0; i < 3; i++) EXPECT_EQ(dBodyGetPosition(pl->bodies[b])[i], dBodyGetPosition(ref->bodies[b])[i]);
+  }
+}
+
 TEST_F(FighterTest, ResetSetsLowStopBeforeHighStop) {
   build();
   dJointID h = player_get(0)->hinges[JOINT_NECK];

@@ -447,6 +447,7 @@ TEST_F(ModTest, VersionRules) {
       {"version 12\nbody head\npos 1 1 3\njoint neck\ndm_threshold -5\n", 12, -1},
       {"version 11\njoint neck\ndm_threshold -5\n", 11, 0},
       {"env_obj 1\npos 1 1 3\n", 12, -1},  // moving an object is no body move
+      {"env_obj 1\nenv_obj 2\nenv_obj_joint 1 1 2\naxis 0 0 1\npos 1 1 3\n", 12, -1},  // nor an object joint
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.mod);

@@ -282,6 +282,30 @@ TEST_F(MotorsTest, NudgeKeepsStopsFromCrossing) {
   EXPECT_EQ(joint_param_nudge(0, JOINT_NECK, 40, 1.0), 2);
 }
 
+TEST_F(MotorsTest, NudgeReportsOneLine) {
+  build();
+  get_client_state()->selected_joint = JOINT_NECK;
+  dJointSetHingeParam(player_get(0)->hinges[JOINT_NECK], dParamVel, 0.0);
+  struct Row {
+    const char* what;
+    int param;
+    double delta;
+    int result;
+    const char* text;
+  } rows[] = {
+      {"positive", dParamHiStop, 0.25, 0, " set 0.750000 NECK\n"},
+      {"not positive", dParamVel, -1.0, 0, "new value less than 0 set -1.000000 NECK\n"},
+      {"not positive, refused", dParamHiStop, -2.0, 2, "new value less than 0\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    testing::internal::CaptureStderr();
+    const int result = joint_param_nudge(0, JOINT_NECK, r.param, r.delta);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), r.text);
+    EXPECT_EQ(result, r.result);
+  }
+}
+
 TEST_F(MotorsTest, GripRequestSizesTheHand) {
   build();
   Player* p = player_get(0);

@@ -243,6 +243,12 @@ TEST_F(ReplayWriterTest, HeaderLinesFollowTheFightState) {
          get_game_state()->result_kind = 2;
        },
        {{"#SCORE 0 0\n", "#SCORE 12 -3\n"}, {"#WIN 0\n", "#WIN 2 vav\n"}}},
+      {"no fighters: the score line still carries player 0",
+       [] {
+         get_game_state()->num_players = 0;
+         player_get(0)->score = 7.5f;
+       },
+       {{"#SCORE 0 0\n", "#SCORE 7\n"}, {"BOUT 0; zuli\nBOUT 1; vav\n", ""}}},
       {"two winners",
        [] {
          get_game_state()->winners[0] = 0;

@@ -475,7 +475,7 @@ TEST_F(RulesTest, NewgameCapsAndRepairsOutsideValues) {
       {"negative players", 500, -1, 1, 0, 500, 2, 1, 0, 500},
       {"one player", 500, 1, 1, 0, 500, 1, 1, 0, 500},
       {"no groups", 500, 2, 0, 0, 500, 2, 1, 0, 500},
-      {"negative groups", 500, 2, -4, 0, 500, 2, 1, 0, 500},
+      {"negative groups pass through", 500, 2, -4, 0, 500, 2, -4, 0, 500},
       {"two groups", 500, 2, 2, 0, 500, 2, 1, 0, 500},
       {"two teams of two", 500, 2, 1, 2, 500, 2, 1, 0, 500},
       {"one team", 500, 2, 1, 1, 500, 2, 1, 0, 500},
@@ -496,6 +496,7 @@ TEST_F(RulesTest, NewgameCapsAndRepairsOutsideValues) {
     EXPECT_EQ(parse_newrules(line, &b), NEWGAME_FIELDS);
     EXPECT_EQ(b.matchframes, row.want_newrules_matchframes);
     EXPECT_EQ(b.num_players, row.want_players);
+    EXPECT_EQ(b.player_groups, row.want_groups);
   }
 }
 

@@ -261,6 +261,8 @@ TEST_F(ScoringTest, HardHitsBetweenFightersSpillTheHitSidesBlood) {
     int owner;
   } rows[] = {
       {"soft hit", false, std::sqrt(0.05), false, -1},
+      // Single-precision 0.1 lies just above the double limit 0.1.
+      {"hit of exactly 0.1f", false, std::sqrt((double)0.1f), true, 1},
       {"hard hit, head as side B", false, 1.0, true, 1},
       {"hard hit, head as side A", true, 1.0, true, 1},
   };

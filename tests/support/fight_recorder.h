@@ -74,7 +74,7 @@ inline MatchRules local_game_rules() {
 /// Start-up of the simulation and an offline fight on `rules`, as a new local game starts it.
 inline void start_local_fight(MatchRules* rules) {
   get_client_state()->replay_mode = 0;
-  start_fight(GAME_OFFLINE, 0, rules, 1);
+  start_fight(GAME_OFFLINE, 0, rules, 0);
 }
 
 /// Globals back to start-up, the simulation started, recorder installed.
