@@ -163,5 +163,21 @@ void text_lines_clear_flag(TextLines* buffer);
 void text_lines_set_current(TextLines* buffer, int n);
 /// Removes the last character of the current line.
 void text_lines_backspace(TextLines* buffer);
+/// Copies text (up to its terminator, at most 256 characters) into line n; the rest of the line is zeroed.
+/// A line outside the buffer or a null text is ignored.
+void text_lines_set_line(TextLines* buffer, int n, const uint16_t* text);
+/// Copies len bytes of line n to dst, at most the line's 514 bytes. Returns the bytes copied, -1 for a line outside the buffer.
+int text_lines_get_line(TextLines* buffer, int n, int len, void* dst);
+/// Appends ch and a terminator to the current line unless it already holds 256 characters.
+void text_lines_append_char(TextLines* buffer, uint16_t ch);
+/// Returns how many leading characters of line n to skip so that its end shows in `width` characters
+/// (length - width when longer, else 0; 0 for a line outside the buffer).
+int text_lines_tail_offset(TextLines* buffer, int n);
+/// Returns the display width in characters.
+int text_lines_get_width(TextLines* buffer);
+/// Sets the display width in characters; a negative width is ignored.
+void text_lines_set_width(TextLines* buffer, int value);
+/// Sets the display width back to 80 characters.
+void text_lines_reset_width(TextLines* buffer);
 
 #endif

@@ -266,7 +266,12 @@ int md5_check_list(FILE* list)
         if (len < 1 || len > 254)
             continue;
 
-        checked++;
+        // The name comes first, so an open or read error follows it.
+        if (check_verbose) {
+            if ((int)len > name_width)
+                name_width = (int)len;
+            fprintf(stderr, "%-*s ", name_width, name);
+        }
         FILE* f = is_contained_path(name) ? fopen(name, mode == '*' || check_force_binary ? "rb" : "r") : nullptr;
         if (!f) {
             fprintf(stderr, "%s: can't open %s\n", prog, name);
@@ -281,15 +286,16 @@ int md5_check_list(FILE* list)
             unreadable = 1;
             continue;
         }
-        int match = memcmp(digest, expected, 16) == 0;
-        if (!match)
+        // Only a file whose digest was compared counts as checked.
+        checked++;
+        if (memcmp(digest, expected, 16) != 0) {
             failed++;
-        if (check_verbose) {
-            if ((int)len > name_width)
-                name_width = (int)len;
-            fprintf(stderr, "%-*s %s\n", name_width, name, match ? "OK" : "FAILED");
-        } else if (!match) {
-            fprintf(stderr, "%s: MD5 check failed for '%s'\n", prog, name);
+            if (check_verbose)
+                fprintf(stderr, "FAILED\n");
+            else
+                fprintf(stderr, "%s: MD5 check failed for '%s'\n", prog, name);
+        } else if (check_verbose) {
+            fprintf(stderr, "OK\n");
         }
     }
     if (check_verbose && failed > 0)

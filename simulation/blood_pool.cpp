@@ -30,8 +30,10 @@ int create_blood_drops() {
     memset(d, 0, sizeof *d);
     d->body = dBodyCreate(world);
     dBodySetPosition(d->body, 0.0, 10.0, (double)(i + 1));
-    // Single precision on purpose: every client must draw the same sizes.
-    d->base_radius = std::fabs(2.0f * std::sin(std::tan((float)i))) * 0.01f + 0.005f;
+    // Single-precision tan and sin, the scaling in double: every client must
+    // get the same bits, since a squirting drop starts base_radius off its joint.
+    const float wave = std::sin(std::tan((float)i));
+    d->base_radius = (float)(std::fabs(2.0 * (double)wave) * 0.01 + 0.005);
     d->radius = d->base_radius;
     d->geom = dCreateSphere(space, BLOOD_GEOM_RADIUS);
     GeomOwner* o = geom_owner_next();

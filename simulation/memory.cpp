@@ -50,20 +50,20 @@ static void count_realloc(MemCounters* c, size_t old_size, size_t new_size) {
 }
 
 // C leaves realloc(p, 0) to the platform; these wrappers always free, so every
-// build behaves and counts alike. old_size is what the byte counter is told.
+// build behaves alike. Whatever the resize turns into, it counts as one
+// reallocation; old_size is what the byte counter is told.
 static void* counted_realloc(MemCounters* c, void* p, size_t old_size, size_t size) {
+  void* q = nullptr;
   if (!p) {
-    void* q = malloc(size);
-    if (q) count_alloc(c, size);
-    return q;
-  }
-  if (size == 0) {
+    q = malloc(size);
+    if (!q) return nullptr;
+  } else if (size == 0) {
     free(p);
-    count_free(c, old_size);
-    return nullptr;
+  } else {
+    q = realloc(p, size);
+    if (!q) return nullptr;
   }
-  void* q = realloc(p, size);
-  if (q) count_realloc(c, old_size, size);
+  count_realloc(c, old_size, size);
   return q;
 }
 

@@ -45,8 +45,8 @@ struct MemStats {
 
 /// Allocates size bytes, counting one allocation and size bytes; nullptr when the heap is exhausted (nothing counted).
 void* mem_alloc(size_t size, int category);
-/// Resizes p as C realloc does and counts one reallocation (bytes unchanged). A null p allocates (counted as
-/// mem_alloc); size 0 frees p (counted as mem_free) and returns nullptr. On failure nullptr, p untouched, nothing counted.
+/// Resizes p as C realloc does and counts one reallocation (bytes unchanged), also when a null p allocates or
+/// size 0 frees p (then nullptr is returned). On failure nullptr, p untouched, nothing counted.
 void* mem_realloc(void* p, size_t size, int category);
 /// Frees p and counts one free; the live bytes stay as they are since the size is unknown. A null p does nothing.
 void mem_free(void* p, int category);
@@ -58,8 +58,8 @@ int mem_stats_get(int category, MemStats* out);
 
 /// Physics engine allocation hook (category 0): counts an allocation and size bytes; nullptr when out of memory.
 void* ode_alloc_handler(size_t size);
-/// Physics engine reallocation hook (category 0): counts a reallocation and new_size - old_size bytes.
-/// A null ptr allocates, new_size 0 frees; nullptr on failure with ptr untouched and nothing counted.
+/// Physics engine reallocation hook (category 0): counts a reallocation and new_size - old_size bytes, also when
+/// a null ptr allocates or new_size 0 frees; nullptr on failure with ptr untouched and nothing counted.
 void* ode_realloc_handler(void* ptr, size_t old_size, size_t new_size);
 /// Physics engine free hook (category 0): counts a free and subtracts size. A null ptr does nothing.
 void ode_free_handler(void* ptr, size_t size);

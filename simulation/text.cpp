@@ -38,11 +38,11 @@ char* tmp_sprintf(const char* format, ...) {
 
 void n_strncpyz(char* dst, const char* src, int size) {
   if (!src) {
-    fprintf(stderr, "n_strncpyz: NULL src\n");
+    fprintf(stderr, "n_strncpyz: NULL src");
     return;
   }
   if (size < 1) {
-    fprintf(stderr, "n_strncpyz: destsize < 1\n");
+    fprintf(stderr, "n_strncpyz: destsize < 1");
     return;
   }
   if (!dst) {

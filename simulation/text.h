@@ -29,7 +29,7 @@
 /// cut to fit; the result stays valid until the second-next call. Never null.
 char* tmp_sprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// Copies at most size-1 bytes of src, zero-fills the rest of them and terminates at size-1.
-/// A null src or size below 1 copies nothing and says so on stderr.
+/// A null src or size below 1 copies nothing and says so on stderr (that message has no line end).
 void n_strncpyz(char* dst, const char* src, int size);
 /// Copies src with every non-overlapping pattern (left to right) replaced; returns the length written.
 /// An empty pattern replaces nothing. dst must not overlap src.
@@ -172,8 +172,9 @@ int ucs2_to_utf16(uint16_t* dst, const char* text, int len, int size);
 /// Converts up to n units (at most 1,023) to the locale's character set, at most one byte per unit and
 /// within size bytes; stops at the first unit it cannot encode. Terminated; nothing happens for null or 0 arguments.
 void utf16_to_text(char* dst, const uint16_t* src, int n, int size);
-/// Decodes len bytes of UTF-8 (characters past the first plane as surrogate pairs; a byte that does not
-/// start a complete sequence stands for itself) into dst, within size units; returns dst.
+/// Decodes len bytes of UTF-8 into dst, within size units; returns dst. The lead byte alone decides a
+/// sequence's length (continuation bytes are not checked); characters of planes 1-16 become surrogate
+/// pairs; a sequence cut off by the end of the input leaves its bytes standing for themselves.
 /// A null src leaves dst unchanged.
 uint16_t* utf8_to_utf16(uint16_t* dst, const char* src, int len, int size);
 /// Reads line n (from 0) of the UTF-16LE file of menu-text table row index into dst, without its line end.

@@ -230,10 +230,6 @@ void utf16_to_text(char* dst, const uint16_t* src, int n, int size) {
   dst[room - out_left] = 0;
 }
 
-static bool is_continuation(unsigned char b) {
-  return (b & 0xC0) == 0x80;
-}
-
 uint16_t* utf8_to_utf16(uint16_t* dst, const char* src, int len, int size) {
   if (!dst || !src || size < 1) return dst;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(src);
@@ -241,36 +237,31 @@ uint16_t* utf8_to_utf16(uint16_t* dst, const char* src, int len, int size) {
   int i = 0;
   while (i < len && out < size - 1) {
     unsigned b = s[i];
-    int follow = b < 0xC0 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : b < 0xF8 ? 3 : 0;
-    bool complete = i + follow < len;
-    for (int k = 1; complete && k <= follow; k++) complete = is_continuation(s[i + k]);
-    if (follow == 0 || !complete) {
-      // ASCII, a stray continuation byte, or a lead byte without its sequence: the byte stands for
-      // itself, which also shows Latin-1 text as it was meant.
+    int follow = b < 0xC0 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+    if (follow == 0 || i + follow >= len) {
+      // ASCII, a stray continuation byte, or a sequence the input ends inside of: the byte stands for
+      // itself rather than reading past the input.
       dst[out++] = (uint16_t)b;
       i++;
       continue;
     }
-    uint32_t cp;
+    const unsigned b1 = s[i + 1];
     if (follow == 1) {
-      cp = (b & 0x1F) << 6 | (s[i + 1] & 0x3F);
+      dst[out++] = (uint16_t)((b & 0x1F) << 6 | (b1 & 0x3F));
     } else if (follow == 2) {
-      cp = (b & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
+      dst[out++] = (uint16_t)((b & 0x0F) << 12 | (b1 & 0x3F) << 6 | (s[i + 2] & 0x3F));
     } else {
-      cp = (b & 0x07) << 18 | (s[i + 1] & 0x3F) << 12 | (s[i + 2] & 0x3F) << 6 | (s[i + 3] & 0x3F);
-    }
-    if (cp > 0x10FFFF) {
-      dst[out++] = (uint16_t)b;
-      i++;
-      continue;
-    }
-    if (cp >= 0x10000) {
-      if (out + 2 > size - 1) break;
-      cp -= 0x10000;
-      dst[out++] = (uint16_t)(0xD800 | cp >> 10);
-      dst[out++] = (uint16_t)(0xDC00 | (cp & 0x3FF));
-    } else {
-      dst[out++] = (uint16_t)cp;
+      const unsigned b2 = s[i + 2];
+      const unsigned b3 = s[i + 3];
+      const uint32_t cp = (b & 0x07) << 18 | (b1 & 0x3F) << 12 | (b2 & 0x3F) << 6 | (b3 & 0x3F);
+      if (b <= 0xF7 && cp >= 0x10000 && cp <= 0x10FFFF) {
+        // Characters past the first plane would come out wrong as one unit.
+        if (out + 2 > size - 1) break;
+        dst[out++] = (uint16_t)(0xD800 | (cp - 0x10000) >> 10);
+        dst[out++] = (uint16_t)(0xDC00 | ((cp - 0x10000) & 0x3FF));
+      } else {
+        dst[out++] = (uint16_t)((b1 & 0x0F) << 12 | (b2 & 0x3F) << 6 | (b3 & 0x3F));
+      }
     }
     i += follow + 1;
   }

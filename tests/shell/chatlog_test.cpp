@@ -463,4 +463,63 @@ TEST(TextLines, EditingTheInputLine)
     EXPECT_EQ(nullptr, buffer.lines);
 }
 
+TEST(TextLines, LineCopiesAppendAndTailOffset)
+{
+    TextLines buffer;
+    ASSERT_EQ(0, text_lines_init(&buffer, 4));
+    std::vector<uint16_t> longer(300, 'x');
+    longer.push_back(0);
+    const uint16_t hello[] = {'h', 'e', 'l', 'l', 'o', 0};
+    struct Row {
+        const uint16_t* text;
+        int length;
+    };
+    // A line holds at most 256 characters and always keeps its terminator.
+    const Row rows[] = {{hello, 5}, {longer.data(), 256}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.length);
+        text_lines_set_line(&buffer, 2, row.text);
+        uint16_t copy[TEXT_LINE_UNITS + 4];
+        memset(copy, 0xFF, sizeof copy);
+        EXPECT_EQ((int)(sizeof(uint16_t) * TEXT_LINE_UNITS), text_lines_get_line(&buffer, 2, (int)sizeof copy, copy));
+        EXPECT_EQ(0xFFFF, copy[TEXT_LINE_UNITS]);  // nothing copied past the line
+        int n = 0;
+        while (copy[n])
+            n++;
+        EXPECT_EQ(row.length, n);
+    }
+    text_lines_set_line(&buffer, 2, hello);
+    uint16_t two[2] = {0, 0};
+    EXPECT_EQ(2, text_lines_get_line(&buffer, 2, 2, two));
+    EXPECT_EQ('h', two[0]);
+    EXPECT_EQ(0, two[1]);
+    EXPECT_EQ(-1, text_lines_get_line(&buffer, 4, 2, two));
+    text_lines_set_line(&buffer, -1, hello);  // ignored
+
+    text_lines_set_current(&buffer, 1);
+    for (int i = 0; i < 300; i++)
+        text_lines_append_char(&buffer, (uint16_t)('a' + i % 26));
+    EXPECT_EQ('a' + 255 % 26, buffer.lines[1][255]);
+    EXPECT_EQ(0, buffer.lines[1][256]);
+
+    struct WidthRow {
+        int width;
+        int line;
+        int offset;
+    };
+    const WidthRow widths[] = {
+        {80, 1, 176}, {80, 2, 0}, {5, 2, 0}, {4, 2, 1}, {0, 2, 5}, {-3, 2, 5}, {80, 9, 0},
+    };
+    for (const WidthRow& row : widths) {
+        SCOPED_TRACE(testing::Message() << row.width << " " << row.line);
+        text_lines_set_width(&buffer, row.width);
+        EXPECT_EQ(row.offset, text_lines_tail_offset(&buffer, row.line));
+    }
+    text_lines_set_width(&buffer, 7);
+    EXPECT_EQ(7, text_lines_get_width(&buffer));
+    text_lines_reset_width(&buffer);
+    EXPECT_EQ(80, text_lines_get_width(&buffer));
+    text_lines_free(&buffer);
+}
+
 }  // namespace

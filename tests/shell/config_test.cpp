@@ -376,10 +376,12 @@ TEST_F(ConfigTest, RememberedRules)
                "gravity \"1 2\"\n"
                "sumo \"3\"\n"
                "engageplayerpos \"0,2,0, 0,0,4\"\n"
-               "maxcontacts \"16\"\n");
+               "maxcontacts \"16\"\n"
+               "rpg \"7\"\n");
     ASSERT_EQ(0, config_read(config, path.c_str()));
     load_settings();
     MatchRules* rules = get_local_rules();
+    EXPECT_NE(7, rules->rpg);  // remembered, never applied
     EXPECT_STREQ("judo.vkm", rules->mod);
     EXPECT_EQ(1200, rules->matchframes);
     ASSERT_EQ(3, rules->turnframes_count);

@@ -295,7 +295,11 @@ TEST_F(Md5CheckListTest, ResultsAndMessages)
         {"binary mode match", std::string(abc_hex) + " *" + d + "\n", 0, ""},
         {"last line without line end", std::string(abc_hex) + "  " + d, 0, ""},
         {"mismatch", std::string(zero_hex) + "  " + d + "\n", 1, "md5: MD5 check failed for '" + d + "'\n"},
-        {"missing file", std::string(abc_hex) + "  nosuch-" + d + "\n", 2, "md5: can't open nosuch-" + d + "\n"},
+        // A file that cannot be opened is not checked.
+        {"missing file alone", std::string(abc_hex) + "  nosuch-" + d + "\n", 3,
+         "md5: can't open nosuch-" + d + "\nmd5: no files checked\n"},
+        {"missing file beside a match", std::string(abc_hex) + "  nosuch-" + d + "\n" + abc_hex + "  " + d + "\n", 2,
+         "md5: can't open nosuch-" + d + "\n"},
         {"missing wins over mismatch",
          std::string(zero_hex) + "  " + d + "\n" + abc_hex + "  nosuch-" + d + "\n", 2,
          "md5: MD5 check failed for '" + d + "'\nmd5: can't open nosuch-" + d + "\n"},
@@ -308,8 +312,10 @@ TEST_F(Md5CheckListTest, ResultsAndMessages)
         {"name too long", std::string(abc_hex) + "  " + std::string(255, 'n') + "\n", 3, "md5: no files checked\n"},
         {"empty list", "", 3, "md5: no files checked\n"},
         {"bad lines around a good one", "junk\n" + std::string(abc_hex) + "  " + d + "\n\n", 0, ""},
-        {"parent folder refused", std::string(abc_hex) + "  ../" + d + "\n", 2, "md5: can't open ../" + d + "\n"},
-        {"absolute path refused", std::string(abc_hex) + "  /etc/hostname\n", 2, "md5: can't open /etc/hostname\n"},
+        {"parent folder refused", std::string(abc_hex) + "  ../" + d + "\n", 3,
+         "md5: can't open ../" + d + "\nmd5: no files checked\n"},
+        {"absolute path refused", std::string(abc_hex) + "  /etc/hostname\n" + abc_hex + "  " + d + "\n", 2,
+         "md5: can't open /etc/hostname\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -334,6 +340,21 @@ TEST_F(Md5CheckListTest, VerboseModeListsEveryFile)
     int width2 = (int)std::max<size_t>(width, longer.size());
     snprintf(expected, sizeof expected, "%-*s OK\n%-*s FAILED\nmd5: 1 of 2 file(s) failed MD5 check\n", width,
              data_name.c_str(), width2, longer.c_str());
+    EXPECT_EQ(err, expected);
+}
+
+TEST_F(Md5CheckListTest, VerboseNameComesBeforeAnOpenError)
+{
+    md5_check_configure(1, 0, "md5");
+    const std::string missing = "nosuch-" + data_name;
+    std::string list = std::string(abc_hex) + "  " + missing + "\n" + zero_hex + "  " + data_name + "\n";
+    std::string err;
+    EXPECT_EQ(check(list, &err), 2);
+    char expected[1024];
+    int width = (int)std::max<size_t>(14, missing.size());
+    // The missing file is not counted among the checked ones.
+    snprintf(expected, sizeof expected, "%-*s md5: can't open %s\n%-*s FAILED\nmd5: 1 of 1 file(s) failed MD5 check\n",
+             width, missing.c_str(), missing.c_str(), width, data_name.c_str());
     EXPECT_EQ(err, expected);
 }
 

@@ -256,6 +256,9 @@ TEST_F(OptionsTest, HelpPrintsUsageWithCurrentValuesAndExitsWithOne)
         EXPECT_EQ(lines[0], "4.7");
         auto usage = std::find(lines.begin(), lines.end(), "Usage: vorlanik [options] [<replay.rpl>]");
         ASSERT_NE(usage, lines.end());
+        // The version block ends with an empty line.
+        ASSERT_GE(usage - lines.begin(), 2);
+        EXPECT_EQ(usage[-1], "");
         ASSERT_GE(lines.end() - usage, 3 + NUM_OPTIONS);
         EXPECT_EQ(usage[1], "");
         EXPECT_EQ(usage[2], "Options:");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -149,6 +150,20 @@ TEST_F(BloodTest, BaseRadiiDifferBetweenTheLimits) {
   EXPECT_GE(lo, 0.005f);
   EXPECT_LE(hi, 0.025f);
   EXPECT_LT(lo, hi);
+}
+
+TEST_F(BloodTest, BaseRadiusScalesTheSingleSineInDouble) {
+  // Only tan and sin are single precision; scaling them in float too changes
+  // the last bit of about a third of the drops (drop 2 among them).
+  for (int i = 0; i < MAX_BLOOD_DROPS; i++) {
+    SCOPED_TRACE(i);
+    const double wave = (double)std::sin(std::tan((float)i));
+    const float want = (float)(std::fabs(2.0 * wave) * 0.01 + 0.005);
+    EXPECT_EQ(blood_drop_get(i)->base_radius, want);
+    EXPECT_EQ(blood_drop_get(i)->radius, want);
+  }
+  const float wave2 = std::sin(std::tan(2.0f));
+  EXPECT_NE(blood_drop_get(2)->base_radius, std::fabs(2.0f * wave2) * 0.01f + 0.005f);
 }
 
 TEST_F(BloodTest, ContactSpillStartsAtRestAndFallsStraightDown) {

@@ -96,9 +96,15 @@ TEST(NStrncpyz, CopiesAtMostSizeMinusOneAndZeroFills) {
 
 TEST(NStrncpyz, RefusedArgumentsCopyNothing) {
   char dst[4] = {'Z', 'Z', 'Z', 'Z'};
+  testing::internal::CaptureStderr();
   n_strncpyz(dst, "abc", 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "n_strncpyz: destsize < 1");
+  testing::internal::CaptureStderr();
   n_strncpyz(dst, nullptr, 4);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "n_strncpyz: NULL src");
+  testing::internal::CaptureStderr();
   n_strncpyz(nullptr, "abc", 4);
+  testing::internal::GetCapturedStderr();
   EXPECT_EQ(memcmp(dst, "ZZZZ", 4), 0);
 }
 
@@ -811,7 +817,7 @@ TEST(Utf16Tok, SplitsLikeStrtok) {
   EXPECT_EQ(rest, nullptr);
 }
 
-TEST(Utf8ToUtf16, DecodesAndFallsBackByteForByte) {
+TEST(Utf8ToUtf16, DecodesByTheLeadByteAlone) {
   struct Row {
     const char* name;
     std::string bytes;
@@ -822,11 +828,14 @@ TEST(Utf8ToUtf16, DecodesAndFallsBackByteForByte) {
       {"four-byte to a surrogate pair", "\xf0\x9f\x98\x80", u"\U0001F600"},
       {"mixed", "a\xc3\xa9z", u"a\u00e9z"},
       {"stray continuation", "a\x80z", u"a\u0080z"},
-      {"lead without continuation", "\xc3" "A", u"\u00c3A"},
-      {"Latin-1 text", "caf\xe9 ok", u"caf\u00e9 ok"},
+      // Continuation bytes are not checked: the lead byte takes the next bytes whatever they are.
+      {"lead before ASCII", "\xc3" "Az", u"\u00c1z"},
+      {"Latin-1 text", "caf\xe9 ok", u"caf\u982fk"},
       {"truncated at the end", "x\xe2\x82", u"x\u00e2\u0082"},
-      {"no such lead", "\xf8\xff", u"\u00f8\u00ff"},
-      {"beyond U+10FFFF", "\xf4\x90\x80\x80", u"\u00f4\u0090\u0080\u0080"},
+      {"truncated four-byte lead", "\xf8\xff", u"\u00f8\u00ff"},
+      // No character of planes 1-16: one unit from the last three bytes.
+      {"beyond U+10FFFF", "\xf5\x8a\x81\x82z", u"\ua042z"},
+      {"lead above 0xF7", "\xf8\x9a\x81\x82", u"\ua042"},
       {"empty", "", u""},
   };
   for (const Row& r : rows) {
