@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "shell/md5.h"
 #include "simulation/simulation.h"
 
 namespace {
@@ -90,6 +91,22 @@ TEST_F(FightDriver, StandardFightReplaysIdentically) {
   }
   EXPECT_EQ(first.score[0], second.score[0]);
   EXPECT_EQ(first.score[1], second.score[1]);
+}
+
+// The standard fight's replay, digested. Any change to the physics, the rules' arithmetic or the
+// replay format shows here first; when such a change is intended, the new digest is taken from the
+// failure message after checking that the replay still reads as it should.
+TEST_F(FightDriver, StandardFightMatchesItsGoldenDigest) {
+  ASSERT_EQ(0, fight_script_load(standard_moves.c_str(), &script));
+  FightSetup setup = {};
+  setup.matchframes = 500;
+  setup.script = &script;
+  FightOutcome outcome;
+  setup.replay_path = (temp("golden"), files.back().c_str());
+  ASSERT_EQ(0, play_fight(&setup, &outcome));
+  char digest[33];
+  ASSERT_EQ(0, md5_hex(read_file(files[0]).c_str(), digest, sizeof digest));
+  EXPECT_STREQ("a8a2c6d39b0d71ddc6c2271a0c72fed3", digest);
 }
 
 // Without moves the fighters stand limp in their start pose: the script does make the fight.
