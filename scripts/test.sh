@@ -11,7 +11,11 @@ tsan=build/tsan
 cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=Debug -DVK_TSAN=ON >/dev/null
 cmake --build "$tsan" -j"$jobs" --target worker_tsan_test
 export TSAN_OPTIONS=halt_on_error=1
-(cd "$tsan" && ctest --output-on-failure -R '^tsan\.')
+# ThreadSanitizer's shadow memory can clash with a kernel's wide address
+# randomisation; without it the mapping is always the one it expects.
+norandom=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
+(cd "$tsan" && "${norandom[@]}" ctest --output-on-failure -R '^tsan\.')
 
 build=build/test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON -DVK_BENCH=ON >/dev/null
