@@ -248,6 +248,17 @@ static FILE* start_editor_mod(const WorldDef* world, const char* name, int only_
   return f;
 }
 
+// The lines every object writer ends with, before its trigger: force, thrust, flag and surface.
+static void write_object_forces_and_surface(FILE* f, const EnvObjDef* o) {
+  fprintf(f, "   force %.2f %.2f %.2f\n", o->force[0], o->force[1], o->force[2]);
+  if (o->thrust.frames != 0)
+    fprintf(f, "   thrust %i %.2f %.2f %.2f\n", o->thrust.frames, o->thrust.force[0], o->thrust.force[1],
+            o->thrust.force[2]);
+  fprintf(f, "   flag %d\n", o->flag);
+  fprintf(f, "   bounce %f\n", o->bounce);
+  fprintf(f, "   friction %.2f\n", o->friction);
+}
+
 int write_mod(WorldDef* world, const char* name) {
   if (!world || !name) return 2;
   char file[MOD_PATH_MAX + 1];
@@ -267,13 +278,7 @@ int write_mod(WorldDef* world, const char* name) {
     fprintf(f, "   visible %i\n", o->visible);
     fprintf(f, "   rot %.2f %.2f %.2f\n", deg(o->rot[0]), deg(o->rot[1]), deg(o->rot[2]));
     fprintf(f, "   sides %.2f %.2f %.2f\n", o->sides[0], o->sides[1], o->sides[2]);
-    fprintf(f, "   force %.2f %.2f %.2f\n", o->force[0], o->force[1], o->force[2]);
-    if (o->thrust.frames != 0)
-      fprintf(f, "   thrust %i %.2f %.2f %.2f\n", o->thrust.frames, o->thrust.force[0], o->thrust.force[1],
-              o->thrust.force[2]);
-    fprintf(f, "   flag %d\n", o->flag);
-    fprintf(f, "   bounce %f\n", o->bounce);
-    fprintf(f, "   friction %.2f\n", o->friction);
+    write_object_forces_and_surface(f, o);
     write_trigger(f, &o->trigger, "   ", 8, 0);
   }
 
@@ -315,13 +320,7 @@ static void export_objects(FILE* f, const WorldDef* world) {
     fprintf(f, "   rot %.2f %.2f %.2f\n", deg(o->rot[0]), deg(o->rot[1]), deg(o->rot[2]));
     float s[3] = {(float)o->sides[0], (float)o->sides[1], (float)o->sides[2]};
     if (s[0] != 0.5f || s[1] != 0.5f || s[2] != 0.5f) fprintf(f, "   sides %.2f %.2f %.2f\n", s[0], s[1], s[2]);
-    fprintf(f, "   force %.2f %.2f %.2f\n", o->force[0], o->force[1], o->force[2]);
-    if (o->thrust.frames != 0)
-      fprintf(f, "   thrust %i %.2f %.2f %.2f\n", o->thrust.frames, o->thrust.force[0], o->thrust.force[1],
-              o->thrust.force[2]);
-    fprintf(f, "   flag %d\n", o->flag);
-    fprintf(f, "   bounce %f\n", o->bounce);
-    fprintf(f, "   friction %.2f\n", o->friction);
+    write_object_forces_and_surface(f, o);
     write_trigger(f, &o->trigger, "   ", 2, 1);
   }
 }
