@@ -7,6 +7,13 @@ packages=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libode-dev
+  liblua5.1-0-dev libcurl4-openssl-dev zlib1g-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libguichan-dev libepoxy-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri
+  libtinyobjloader-dev libutfcpp-dev
+  fonts-dejavu-core
+  xvfb xauth xdotool x11-utils
+  imagemagick sox vorbis-tools
   valgrind
 )
 

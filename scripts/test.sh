@@ -22,4 +22,10 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON -DVK_BENCH=ON >
 cmake --build "$build" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$build" && ctest --output-on-failure -j"$jobs")
+export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
+# Tests that draw need an X display; without one they run inside a virtual one.
+display=()
+if [ -z "${DISPLAY:-}" ]; then display=(xvfb-run -a -s "-screen 0 1280x1024x24"); fi
+(cd "$build" && "${display[@]}" ctest --output-on-failure -j"$jobs")
