@@ -175,10 +175,24 @@ const GhostFrame* ghost_frame(int n) {
 
 int ghost_last_frame() { return ghost_last; }
 
+// A preview is shown while the real fight is switched off for it (ghost_all, ghost_player). A fight
+// starts with ghost_mode 1 but nothing shown: stepping the world then would move the real fight.
+static bool preview_shown() {
+  const int n = ghost_fighters();
+  for (int i = 0; i < n; i++) {
+    if (!player_get(i)->bodies_disabled) return false;
+  }
+  for (int o = 0; o < MAX_ENV_OBJS; o++) {
+    const EnvObj* obj = env_obj_get(o);
+    if (obj && obj->body && dBodyIsEnabled(obj->body)) return false;
+  }
+  return true;
+}
+
 int step_ghost_frame() {
   GameState* gs = get_game_state();
   dWorldID world = get_ode_world();
-  if (!world || gs->ghost_mode == 0) return 1;
+  if (!world || gs->ghost_mode == 0 || !preview_shown()) return 1;
   const int length = clamp_ghost_length(gs->ghost_length);
   if (gs->ghost_counter == 0.0f) ghost_store_frame(0);
   apply_thrust(gs->match_frame + (int)lroundf(gs->ghost_counter));

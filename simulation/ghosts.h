@@ -63,7 +63,7 @@ int ghost_set_mode(int row);
 void ghost_set_dirty();
 
 /// Simulates one frame of the ghosts and stores it; sets ghost_done once the preview is complete.
-/// Returns 0, 1 when no world is built or ghost_mode is 0 (nothing done).
+/// Returns 0, 1 when no world is built, ghost_mode is 0 or no ghost is shown (nothing done).
 int step_ghost_frame();
 /// Plays the stored preview on by one frame, looping back to frame 1 two frames before its end.
 void ghost_tick();

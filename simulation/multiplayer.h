@@ -214,7 +214,7 @@ void clear_all_emotes();
 int frame_set_emote(int frame, int player, const char* text);
 
 /// Sets a record's name (31 characters kept) and its lower-case form without clan tag.
-/// Returns 1 when the name is unchanged (or there is no such record or name), else 0.
+/// Returns 1 when the name equals the stored one (or there is no such record or name), else 0.
 int player_set_name(int player, const char* name);
 /// player_set_name for the customisation loader.
 int player_rename(int player, const char* name);

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,15 +16,19 @@ BatchSlot* batch_slot_get(int slot) {
 
 void clear_batch_store() { memset(batch_store, 0, sizeof batch_store); }
 
+// Reads one "%i" integer after any white space, saturating at the int32 range; advances *s past it.
+static bool read_grip_value(const char** s, int32_t* out) {
+  char* end = nullptr;
+  const long v = strtol(*s, &end, 0);
+  if (end == *s) return false;
+  *out = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int32_t)v;
+  *s = end;
+  return true;
+}
+
 // Reads "%i %i" into l and r; a value that is not there leaves its target alone.
 static void read_grip_pair(const char* text, int32_t* l, int32_t* r) {
-  int value = 0;
-  int error = 0;
-  const char* rest = next_int_token(text, &value, &error);
-  if (error) return;
-  *l = value;
-  next_int_token(rest, &value, &error);
-  if (!error) *r = value;
+  if (read_grip_value(&text, l)) read_grip_value(&text, r);
 }
 
 int player_parse_grip(int player, const char* text) {

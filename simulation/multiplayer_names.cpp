@@ -15,11 +15,10 @@
 int player_set_name(int player, const char* name) {
   Player* p = player_get(player);
   if (!p || !name) return 1;
-  // Compare what would be stored, so a long name sent twice counts as unchanged.
-  char cut[FIGHTER_TEXT_SIZE];
-  n_strncpyz(cut, name, sizeof cut);
-  if (strcmp(cut, p->name) == 0) return 1;
-  n_strncpyz(p->name, cut, sizeof p->name);
+  // Only the stored name itself is unchanged: a longer one that begins with it
+  // is stored (cut) again and its lower-case form derived anew.
+  if (strcmp(name, p->name) == 0) return 1;
+  n_strncpyz(p->name, name, sizeof p->name);
   char clan[FIGHTER_TEXT_SIZE];
   split_clan_name_lower(p->name, sizeof p->name_lower, clan, p->name_lower);
   return 0;

@@ -366,6 +366,29 @@ TEST_F(ConfigTest, SoundCategorySwitches)
 
 TEST_F(ConfigTest, RememberedRules)
 {
+    const std::string rule_keys = "mod \"judo.vkm\"\n"
+                                  "matchframes \"1200\"\n"
+                                  "turnframes \"20,30,40\"\n"
+                                  "fracture \"1\"\n"
+                                  "maxcontacts \"16\"\n";
+    // Switched off, the rule keys in the file are left alone and no rule is locked.
+    write_file(path, "rememberrules \"0\"\n" + rule_keys);
+    ASSERT_EQ(0, config_read(config, path.c_str()));
+    load_settings();
+    MatchRules defaults;
+    memset(&defaults, 0, sizeof defaults);
+    fill_default_rules(0, &defaults);
+    MatchRules* rules = get_local_rules();
+    EXPECT_STREQ(defaults.mod, rules->mod);
+    EXPECT_EQ(defaults.matchframes, rules->matchframes);
+    EXPECT_EQ(defaults.turnframes_count, rules->turnframes_count);
+    EXPECT_EQ(defaults.flags, rules->flags);
+    EXPECT_EQ(defaults.maxcontacts, rules->maxcontacts);
+    for (int id = 0; id < NUM_RULE_IDS; id++)
+        EXPECT_EQ(0, rule_lock_remembered_get(id)) << id;
+    config_free(config);
+    config_init(config);
+
     write_file(path,
                "rememberrules \"1\"\n"
                "mod \"judo.vkm\"\n"
@@ -380,7 +403,6 @@ TEST_F(ConfigTest, RememberedRules)
                "rpg \"7\"\n");
     ASSERT_EQ(0, config_read(config, path.c_str()));
     load_settings();
-    MatchRules* rules = get_local_rules();
     EXPECT_NE(7, rules->rpg);  // remembered, never applied
     EXPECT_STREQ("judo.vkm", rules->mod);
     EXPECT_EQ(1200, rules->matchframes);

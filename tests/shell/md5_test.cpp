@@ -64,7 +64,8 @@ struct Vector {
     const char* hex;
 };
 
-// The test suite of RFC 1321, appendix A.5.
+// The test suite of RFC 1321, appendix A.5, and the published 56-byte vector
+// whose length no longer fits in the block of its last bytes.
 const Vector rfc_vectors[] = {
     {"", "d41d8cd98f00b204e9800998ecf8427e"},
     {"a", "0cc175b9c0f1b6a831c399e269772661"},
@@ -74,6 +75,7 @@ const Vector rfc_vectors[] = {
     {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
     {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
      "57edf4a22be3c955ac49da2e2107b67a"},
+    {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "8215ef0796a20bcaaae116d3876c664a"},
 };
 
 TEST(Md5Test, RfcVectorsThroughContextAndHex)
@@ -81,36 +83,66 @@ TEST(Md5Test, RfcVectorsThroughContextAndHex)
     for (const Vector& v : rfc_vectors) {
         SCOPED_TRACE(v.text);
         EXPECT_EQ(digest_in_steps(v.text, {1000}), v.hex);
+        // Nothing of the message stays behind in the context.
+        MD5Context ctx;
+        md5_init(&ctx);
+        md5_update(&ctx, v.text, strlen(v.text));
+        unsigned char digest[16];
+        md5_final(digest, &ctx);
+        const MD5Context wiped = {};
+        EXPECT_EQ(memcmp(&ctx, &wiped, sizeof ctx), 0);
         char out[256];
         EXPECT_EQ(md5_hex(v.text, out, sizeof out), 0);
         EXPECT_STREQ(out, v.hex);
     }
 }
 
+// The digest the system's own tool gives for data.
+std::string system_md5(const std::string& data)
+{
+    std::string name = temp_name("-sys");
+    write_file(name, data);
+    std::string cmd = "md5sum '" + name + "'";
+    FILE* p = popen(cmd.c_str(), "r");
+    char line[256] = "";
+    char* got = p ? fgets(line, sizeof line, p) : nullptr;
+    if (p)
+        pclose(p);
+    remove(name.c_str());
+    return got ? std::string(line, 32) : std::string("md5sum failed");
+}
+
 TEST(Md5Test, UpdateSplitAtAnyPositionGivesTheSameDigest)
 {
-    // Lengths around the 56- and 64-byte padding edges, and a long one.
+    const std::vector<size_t> splits[] = {
+        {1}, {3}, {7}, {13, 1}, {63}, {65}, {127, 2}, {31, 64, 5}, {0, 17},
+    };
+    auto split_digest = [](const std::string& data, const std::vector<size_t>& steps) {
+        if (steps[0] != 0)
+            return digest_in_steps(data, steps);
+        // A zero-length update changes nothing.
+        MD5Context ctx;
+        md5_init(&ctx);
+        md5_update(&ctx, data.data(), 0);
+        md5_update(&ctx, data.data(), data.size());
+        md5_update(&ctx, data.data(), 0);
+        unsigned char digest[16];
+        md5_final(digest, &ctx);
+        return hex_of(digest);
+    };
+    for (const Vector& v : rfc_vectors) {
+        for (const std::vector<size_t>& steps : splits) {
+            SCOPED_TRACE(std::string(v.text) + " in steps of " + std::to_string(steps[0]));
+            EXPECT_EQ(split_digest(v.text, steps), v.hex);
+        }
+    }
+    // Lengths around the 56- and 64-byte padding edges, and long ones, against the system's tool.
     for (size_t length : {55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 128u, 1000u, 4099u}) {
         std::string data = generated_bytes(length);
-        std::string whole = digest_in_steps(data, {length});
-        const std::vector<size_t> splits[] = {
-            {1}, {3}, {7}, {13, 1}, {63}, {65}, {127, 2}, {31, 64, 5}, {0, 17},
-        };
+        const std::string published = system_md5(data);
         for (const std::vector<size_t>& steps : splits) {
-            if (steps[0] == 0) {
-                // A zero-length update changes nothing.
-                MD5Context ctx;
-                md5_init(&ctx);
-                md5_update(&ctx, data.data(), 0);
-                md5_update(&ctx, data.data(), data.size());
-                md5_update(&ctx, data.data(), 0);
-                unsigned char digest[16];
-                md5_final(digest, &ctx);
-                EXPECT_EQ(hex_of(digest), whole) << length;
-                continue;
-            }
             SCOPED_TRACE(length * 1000 + steps[0]);
-            EXPECT_EQ(digest_in_steps(data, steps), whole);
+            EXPECT_EQ(split_digest(data, steps), published);
         }
     }
     // One published value for a message spanning many blocks.
@@ -285,6 +317,8 @@ const char* const abc_hex_upper = "900150983CD24FB0D6963F7D28E17F72";
 TEST_F(Md5CheckListTest, ResultsAndMessages)
 {
     const std::string d = data_name;
+    // The same file one folder up: a ".." name must be refused, not merely missing.
+    write_file("../" + d, "abc");
     struct Case {
         const char* label;
         std::string list;
@@ -323,6 +357,7 @@ TEST_F(Md5CheckListTest, ResultsAndMessages)
         EXPECT_EQ(check(c.list, &err), c.result);
         EXPECT_EQ(err, c.err);
     }
+    remove(("../" + d).c_str());
 }
 
 TEST_F(Md5CheckListTest, VerboseModeListsEveryFile)

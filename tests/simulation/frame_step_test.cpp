@@ -99,6 +99,10 @@ TEST_F(FrameStep, TurnsFreezeAfterTheirFrames) {
   begin_turn(0);
   EXPECT_EQ(7, play_turn());
   EXPECT_EQ(12, gs->match_frame);
+  begin_turn(1);
+  EXPECT_EQ(2, gs->turn_frame);
+  EXPECT_EQ(1, play_turn());
+  EXPECT_EQ(13, gs->match_frame);
 }
 
 TEST_F(FrameStep, ServerTurnsOfFixedLength) {
@@ -161,6 +165,29 @@ TEST_F(FrameStep, FrameIsRecordedBeforeTheStep) {
   EXPECT_EQ(0, player_get(0)->joint_request[JOINT_R_ELBOW]);  // the request became the motor
   EXPECT_EQ(-joint_velocity(0, JOINT_R_ELBOW), dJointGetHingeParam(player_get(0)->hinges[JOINT_R_ELBOW], dParamVel));
   EXPECT_EQ(1, fight_calls().enter_frame);
+}
+
+// A live frame breaks an overloaded joint in the way the rules allow, fracture alone included.
+TEST_F(FrameStep, OverloadedJointsBreakAsTheRulesAllow) {
+  struct Row {
+    const char* what;
+    int flags;
+    int state;
+  } rows[] = {
+      {"fracture only", RULE_FLAG_FRACTURE, BREAK_FRACTURED},
+      {"dismemberment only", RULE_FLAG_DISMEMBER, BREAK_DISMEMBERED},
+      {"no breaking", 0, BREAK_INTACT},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    rules.flags = r.flags;
+    start();
+    begin_turn(0);
+    // The neck must stop a head flung upwards within one step: far more than it holds.
+    dBodySetLinearVel(player_get(0)->bodies[BODY_HEAD], 0.0, 0.0, 90.0);
+    callback();
+    EXPECT_EQ(r.state, player_get(0)->joint_records[JOINT_NECK].state);
+  }
 }
 
 TEST_F(FrameStep, NoPhysicsAdvancesTheFrameOnly) {

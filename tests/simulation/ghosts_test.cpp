@@ -485,6 +485,21 @@ TEST_F(GhostsTest, StoredFrameHoldsTheGhostPoses) {
   EXPECT_EQ(ghost_frame(-1), nullptr);
 }
 
+// A fight starts with ghost_mode 1 but no ghost shown: the real fighters are the enabled ones, and a
+// ghost step then would move them.
+TEST_F(GhostsTest, AGhostStepWithNoGhostShownChangesNothing) {
+  ghost_off();
+  get_game_state()->ghost_mode = 1;
+  ASSERT_GE(joint_state_set(0, JOINT_R_SHOULDER, MOTOR_FWD), 0);
+  const std::vector<double> before = real_world_state();
+  EXPECT_EQ(step_ghost_frame(), 1);
+  EXPECT_EQ(real_world_state(), before);
+  EXPECT_EQ(player_get(0)->joint_request[JOINT_R_SHOULDER], MOTOR_FWD);
+  EXPECT_EQ(get_game_state()->ghost_counter, 0.0f);
+  EXPECT_EQ(get_ghost_done(), 0);
+  EXPECT_EQ(enabled_records(), 0x3);
+}
+
 TEST_F(GhostsTest, WithoutAWorldNothingIsSimulated) {
   destroy_world();
   ghost_all();

@@ -214,6 +214,12 @@ TEST_F(JointBreakTest, FractureWidensTheStopsOfThatJointOnly) {
     EXPECT_EQ(p->move_count, 0);
     EXPECT_EQ(p->joint_request[r.joint], MOTOR_FWD);
     EXPECT_FLOAT_EQ(p->score, -(float)live_joints[r.joint].point_dm);
+    // A fractured joint fractures once: no second points, injury or count.
+    const float injury = p->injury;
+    EXPECT_EQ(break_joint(1, r.joint, BREAK_FRACTURED), 2);
+    EXPECT_FLOAT_EQ(p->score, -(float)live_joints[r.joint].point_dm);
+    EXPECT_EQ(p->injury, injury);
+    EXPECT_EQ(p->broken_count, 1);
   }
 }
 
@@ -303,10 +309,27 @@ TEST_F(JointBreakTest, DismemberedJointsSpillWhenTheirBodyChangesSpeed) {
   Player* p = player_get(0);
   // The right elbow's sphere rides on the right triceps.
   dBodyID body = p->bodies[BODY_R_TRICEPS];
+  // Each drop squirts outwards from the body's centre through the joint sphere, first at 4 and then
+  // at 5 times that unit direction; its size grows with the speed change (full at 20, the second
+  // drop from 10 on) and with how far the squirt points downwards.
+  // Tilted, so that the squirt points upwards as well.
+  dMatrix3 tilt;
+  dRFromAxisAndAngle(tilt, 0.0, 1.0, 0.0, -M_PI / 6.0);
+  dBodySetRotation(body, tilt);
+  dVector3 pos;
+  dMatrix3 rot;
+  geom_transform_pose(p->joint_geoms[JOINT_R_ELBOW], pos, rot);
+  const dReal* centre = dBodyGetPosition(body);
+  double dir[3] = {pos[0] - centre[0], pos[1] - centre[1], pos[2] - centre[2]};
+  const double len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+  for (double& c : dir) c /= len;
+  ASSERT_GT(dir[2], 0.3);
   struct Row {
     double speed;
     int spills;
-  } rows[] = {{0.0, 0}, {5.0, 1}, {5.0, 0}, {20.0, 2}, {60.0, 2}, {59.0, 1}};
+    double grow[2];  // added to 1 - dir.z, per drop
+  } rows[] = {{0.0, 0, {0, 0}},       {5.0, 1, {0.25, 0}},   {5.0, 0, {0, 0}},
+              {20.0, 2, {0.75, 0.25}}, {60.0, 2, {1.0, 0.5}}, {59.0, 1, {0.05, 0}}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.speed);
     dBodySetLinearVel(body, 0.0, r.speed, 0.0);
@@ -314,6 +337,17 @@ TEST_F(JointBreakTest, DismemberedJointsSpillWhenTheirBodyChangesSpeed) {
     ASSERT_EQ(joint_spill_update(0, JOINT_R_ELBOW), 0);
     EXPECT_EQ((blood_next_index() - before + MAX_BLOOD_DROPS) % MAX_BLOOD_DROPS, r.spills);
     EXPECT_DOUBLE_EQ(p->joint_records[JOINT_R_ELBOW].last_speed, r.speed);
+    for (int k = 0; k < r.spills; k++) {
+      SCOPED_TRACE(k);
+      const BloodDrop* drop = blood_drop_get((before + k) % MAX_BLOOD_DROPS);
+      const double scale = k == 0 ? 4.0 : 5.0;
+      const dReal* v = dBodyGetLinearVel(drop->body);
+      for (int c = 0; c < 3; c++) EXPECT_NEAR(v[c], scale * dir[c], 1e-9);
+      float radius = (float)(((1.0 - dir[2]) + r.grow[k]) * drop->base_radius);
+      if (radius < 0.01f) radius = 0.01f;
+      if (radius > 0.05f) radius = 0.03f;
+      EXPECT_FLOAT_EQ(drop->radius, radius);
+    }
   }
   EXPECT_EQ(joint_spill_update(0, JOINT_L_ELBOW), 2);
   dBodySetLinearVel(body, 0.0, 0.0, 0.0);

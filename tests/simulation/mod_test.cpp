@@ -253,6 +253,8 @@ TEST_F(ModTest, EachWarningHasItsExactText) {
        "Environment object joint parameter(s) invalid (env_obj_joint 17 1 2)\n"},
       {"env_obj 1\nenv_obj 2\nenv_obj_joint 1 1 18",
        "Environment object joint parameter(s) invalid (env_obj_joint 1 1 18)\n"},
+      {"env_obj 1\nenv_obj 18\nenv_obj_joint 1 18 1",
+       "Environment object joint parameter(s) invalid (env_obj_joint 1 18 1)\n"},
       {"env_obj 1\nenv_obj_joint 1 1 2",
        "Environment object joint refers to a non defined obj (env_obj_joint 1 1 2)\n"},
       {"bogus 1 2", "parse_mod_cmd no op found bogus 1 2\n"},
@@ -300,6 +302,9 @@ TEST_F(ModTest, RepeatedWarningIsPrintedOnceAndCountedInTheLog) {
   EXPECT_EQ(mod_warnings_pending(), 0);
   ASSERT_EQ(chat_lines.size(), 2u);
   EXPECT_EQ(chat_lines[0], "4:flag statement out of context\n");
+  // Each warning counts its own repeats.
+  load_text("flag 1\nflag 2\nshape box\nshape box\n");
+  EXPECT_STREQ(mod_warnings_text(), "flag statement out of context x2\nshape statement out of context x2\n");
 }
 
 TEST_F(ModTest, ServerMatchKeepsWarningsQuiet) {
@@ -320,6 +325,23 @@ TEST_F(ModTest, FullLogStartsAgainWithTheNewWarning) {
   EXPECT_EQ(log.rfind("parse_mod_cmd no op found no_such_statement_199\n"),
             log.size() - strlen("parse_mod_cmd no op found no_such_statement_199\n"));
   EXPECT_EQ(log.find("parse_mod_cmd no op found no_such_statement_0\n"), std::string::npos);
+
+  // At the edge: a log filled to its last byte before the NUL keeps both texts, one byte more starts again.
+  struct Row {
+    size_t first, second;
+    bool kept;
+  } rows[] = {{1000, MOD_WARN_SIZE - 1 - 1000, true}, {1000, MOD_WARN_SIZE - 1000, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.second);
+    const std::string a = std::string(r.first - 1, 'a') + "\n";
+    const std::string b = std::string(r.second - 1, 'b') + "\n";
+    mod_warnings_reset();
+    testing::internal::CaptureStderr();
+    mod_warn("%s", a.c_str());
+    mod_warn("%s", b.c_str());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(mod_warnings_text(), r.kept ? a + b : b);
+  }
 }
 
 TEST_F(ModTest, MissingModGivesTheBuiltInWorld) {
@@ -637,6 +659,13 @@ TEST_F(ModTest, PlayersFileLineEnds) {
                       "      bounce 0.300000\r\n      friction 10000.00\r\n"),
             std::string::npos);
   EXPECT_EQ(text.find("friction 10000.000000\r\n"), std::string::npos);  // default ground: no line
+
+  // An object's friction alone is as much a set friction as a bounce.
+  load_text("env_obj 2\nfriction 2.5\n", &w);
+  EXPECT_EQ(w->friction_set, 1);
+  ASSERT_EQ(write_players_mod_file(w, "world.txt"), 0);
+  EXPECT_NE(read_file("world.txt").find("   flag 0\r\n      bounce 0.100000\r\n      friction 2.50\r\n"),
+            std::string::npos);
 }
 
 TEST_F(ModTest, ExportKeepsOnlyWhatDiffers) {

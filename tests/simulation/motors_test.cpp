@@ -354,6 +354,12 @@ TEST_F(MotorsTest, AHandGripsByItsRequestElseByItsCurrentState) {
   get_game_state()->game_paused = 1;
   EXPECT_EQ(hand_refresh_grip(1, BODY_L_HAND), 0);
   expect_box(p->body_geoms[BODY_L_HAND], 0.3, 0.1, 0.15);
+  // Once the match is over the hands may be edited again, live and unpaused.
+  get_game_state()->game_paused = 0;
+  get_game_state()->match_over = 1;
+  p->grip_request_l = GRIP_OPEN;
+  EXPECT_EQ(hand_refresh_grip(1, BODY_L_HAND), 0);
+  expect_box(p->body_geoms[BODY_L_HAND], 0.22, 0.22, 0.22);
 }
 
 TEST_F(MotorsTest, GripOnAFighterHoldsTheTwoBodiesAtTheirMidpoint) {

@@ -296,6 +296,7 @@ TEST_F(MultiplayerTest, GripLineFillsWhatItCarries) {
       {"", 9, 9},
       {"x 1", 9, 9},
       {"0x1 010", 1, 8},  // "%i" reads hex and octal
+      {"2\t1", 2, 1},      // any white space separates the two
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
@@ -343,13 +344,15 @@ TEST_F(MultiplayerTest, PlayerNameAndItsLowerCaseForm) {
     int result;
     const char* stored;
     const char* lower;
+    int again;  // the same name a second time
   } rows[] = {
-      {"[ABC]Fighter", 0, "[ABC]Fighter", "fighter"},
-      {"(Tag)MiXed", 0, "(Tag)MiXed", "mixed"},
-      {"{x}Y", 0, "{x}Y", "y"},
-      {"NoTag", 0, "NoTag", "notag"},
-      {"[]Empty", 0, "[]Empty", "[]empty"},
-      {long_name.c_str(), 0, "QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ", "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"},
+      {"[ABC]Fighter", 0, "[ABC]Fighter", "fighter", 1},
+      {"(Tag)MiXed", 0, "(Tag)MiXed", "mixed", 1},
+      {"{x}Y", 0, "{x}Y", "y", 1},
+      {"NoTag", 0, "NoTag", "notag", 1},
+      {"[]Empty", 0, "[]Empty", "[]empty", 1},
+      // Only the stored 31 characters equal the name: it is not the stored one.
+      {long_name.c_str(), 0, "QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ", "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq", 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -357,11 +360,12 @@ TEST_F(MultiplayerTest, PlayerNameAndItsLowerCaseForm) {
     EXPECT_EQ(player_set_name(1, r.name), r.result);
     EXPECT_STREQ(player_get(1)->name, r.stored);
     EXPECT_STREQ(player_get(1)->name_lower, r.lower);
-    // The same name again is unchanged and leaves the lower-case form alone.
+    // The stored name again is unchanged and leaves the lower-case form alone.
     strcpy(player_get(1)->name_lower, "marker");
-    EXPECT_EQ(player_set_name(1, r.name), 1);
-    EXPECT_EQ(player_rename(1, r.name), 1);
-    EXPECT_STREQ(player_get(1)->name_lower, "marker");
+    EXPECT_EQ(player_set_name(1, r.name), r.again);
+    EXPECT_EQ(player_rename(1, r.name), r.again);
+    EXPECT_STREQ(player_get(1)->name, r.stored);
+    EXPECT_STREQ(player_get(1)->name_lower, r.again ? "marker" : r.lower);
   }
   EXPECT_EQ(player_set_name(MAX_PLAYERS, "x"), 1);
   EXPECT_EQ(player_set_name(-1, "x"), 1);

@@ -264,6 +264,13 @@ TEST_F(ReplayWriterTest, HeaderLinesFollowTheFightState) {
       {"a line break in a text adds no line",
        [] { snprintf(get_client_state()->fight_name, 256, "evil\nNEWGAME 0;1"); },
        {{"FIGHTNAME 0; \n", "FIGHTNAME 0; evil\n"}}},
+      {"a carriage return ends a text",
+       [] {
+         set_fight_name("evil\rNEWGAME 0;1");
+         set_replay_author("me\rVERSION 1");
+         snprintf(player_get(1)->name, sizeof player_get(1)->name, "vav\rBOUT 5; x");
+       },
+       {{"FIGHTNAME 0; \n", "FIGHTNAME 0; evil\n"}, {"AUTHOR 0; \n", "AUTHOR 0; me\n"}}},
       {"engage positions",
        [] {
          MatchRules* r = get_match_rules();
