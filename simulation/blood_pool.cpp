@@ -52,6 +52,9 @@ int create_blood_drops() {
     dGeomSetCategoryBits(d->geom, (unsigned long)collision_category(SLOT_BLOOD));
     dGeomSetCollideBits(d->geom, (unsigned long)collision_collide(SLOT_BLOOD));
     dBodyDisable(d->body);
+    // An idle drop stays out of the collision pass until it is spilled: the pool
+    // is most of the space's geoms, and a disabled body does not keep them out.
+    dGeomDisable(d->geom);
   }
   memcpy(default_blood_color, blood_color_named, sizeof default_blood_color);
   return 0;

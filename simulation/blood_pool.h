@@ -23,7 +23,7 @@ struct BloodDrop {
   float base_radius;       // 0.005 .. 0.025, differs per drop
 };
 
-/// Creates the bodies and geoms of all drops in the built world, inactive and disabled.
+/// Creates the bodies and geoms of all drops in the built world, inactive, bodies and geoms disabled.
 /// Returns 0, or 1 when no world is built.
 int create_blood_drops();
 /// Forgets the drops' handles once the world that owns them is destroyed.

@@ -24,8 +24,8 @@ struct FightHooks {
   void (*script_exit_freeze)();
   void (*script_match_begin)();
   void (*script_leave_game)();
-  /// Loads a script: a file name under "data/script/" and an optional argument.
-  void (*script_load)(const char* command);
+  /// Loads a script: a file name under "data/script/" and an optional argument. 0 ran, 1 failed.
+  int (*script_load)(const char* command);
 
   // Centre-screen message of the scene drawing.
   void (*clear_message)();

@@ -68,18 +68,16 @@ int reload_mod(const char* name) {
   return 1;
 }
 
-void load_lua_script(const char* command) {
+int load_lua_script(const char* command) {
   FIGHT_HOOK(script_leave_game);
-  FIGHT_HOOK(script_load, command);
+  const FightHooks* h = fight_hooks();
+  return h->script_load ? h->script_load(command) : 1;
 }
 
 void truncate_recorded_frames(int frame) {
   if (frame < 0) frame = 0;
   if (frame > MAX_RECORDED_FRAMES) frame = MAX_RECORDED_FRAMES;
-  for (int i = frame; i < MAX_RECORDED_FRAMES; i++) {
-    RecordedFrame* f = recorded_frame_get(i);
-    if (f) memset(f, 0, sizeof *f);
-  }
+  forget_recorded_frames_from(frame);
   get_game_state()->num_recorded = frame;
   get_game_state()->replay_index = frame;
 }

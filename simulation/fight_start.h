@@ -34,7 +34,8 @@ const char* get_loaded_mod_name();
 /// 1 after loading a mod failed (the built-in world stands in), 0 after a successful load.
 int get_mod_load_failed();
 /// Runs the script "leave_game" hook, then loads the script command (file and argument).
-void load_lua_script(const char* command);
+/// Returns 0 when the script ran, 1 when it failed or no script host is installed.
+int load_lua_script(const char* command);
 /// Zeroes the recorded frames from `frame` (clamped to 0..MAX_RECORDED_FRAMES) to the end and makes
 /// it num_recorded and replay_index.
 void truncate_recorded_frames(int frame);

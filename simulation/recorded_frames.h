@@ -52,9 +52,14 @@ struct RecordedFrame {
 int recorded_frames_alloc();
 /// Frees the store; recorded_frame_get answers nullptr afterwards.
 void recorded_frames_free();
-/// Recorded frame 0..MAX_RECORDED_FRAMES-1; nullptr out of range or before allocation.
+/// Recorded frame 0..MAX_RECORDED_FRAMES-1; nullptr out of range or before allocation. The only way
+/// to a record: a record not reached through it since the last clear or forget is zeroed on the way,
+/// so a pointer kept from before a clear still shows the old record.
 RecordedFrame* recorded_frame_get(int index);
+/// Makes every frame from index on read as zero from now on, at no cost until it is reached again.
+void forget_recorded_frames_from(int index);
 /// Zeroes every frame and starts a new recording: replay_mode, num_recorded, replay_index and match_frame 0.
+/// Costs the same whatever the previous recording used.
 void clear_recorded_frames();
 /// 1 when no fighter changed anything in the frame at replay_index (or there are no fighters), else 0.
 int frame_is_empty();

@@ -308,4 +308,44 @@ TEST_F(BloodTest, AgingSwitchesASpentDropOff) {
   EXPECT_EQ(dGeomIsEnabled(blood_drop_get(0)->geom), 0);
 }
 
+// Idle drops are the bulk of the fight space; only spilled ones take part in the collision pass.
+TEST_F(BloodTest, OnlySpilledDropsHaveTheirShapesEnabled) {
+  destroy_world();
+  ASSERT_EQ(build_world(&def), 0);
+  for (int i = 0; i < MAX_BLOOD_DROPS; i++) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(dGeomIsEnabled(blood_drop_get(i)->geom), 0);
+    ASSERT_EQ(dBodyIsEnabled(blood_drop_get(i)->body), 0);
+  }
+  const dReal point[3] = {0.0, 0.0, 2.0}, vel[3] = {1.0, 0.0, 0.0};
+  spill_blood_at_contact(0, BODY_HEAD, 0.0, 0.0, 2.0);
+  spill_blood_from_joint(1, NUM_BODIES + JOINT_NECK, point, vel, 1.0, 1.0);
+  for (int i = 0; i < MAX_BLOOD_DROPS; i++) {
+    SCOPED_TRACE(i);
+    const int spilled = i < 2;
+    EXPECT_EQ(dGeomIsEnabled(blood_drop_get(i)->geom) != 0, spilled);
+    EXPECT_EQ(dBodyIsEnabled(blood_drop_get(i)->body) != 0, spilled);
+  }
+  reset_blood_drops();
+  for (int i = 0; i < 2; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(dGeomIsEnabled(blood_drop_get(i)->geom), 0);
+    EXPECT_EQ(dBodyIsEnabled(blood_drop_get(i)->body), 0);
+  }
+}
+
+// An idle drop lying on the floor leaves no stain; the same drop spilled there does.
+TEST_F(BloodTest, IdleDropOnTheFloorDoesNotLand) {
+  destroy_world();
+  ASSERT_EQ(build_world(&def), 0);
+  apply_world_rules();
+  dBodySetPosition(blood_drop_get(3)->body, 0.5, 3.0, 0.05);
+  physics_frame(true);
+  EXPECT_EQ(get_blood_spill_count(), 0);
+  EXPECT_TRUE(seen.stains.empty());
+  spill_blood_at_contact(0, BODY_HEAD, 0.5, 3.0, 0.05);
+  physics_frame(true);
+  EXPECT_GT(get_blood_spill_count(), 0);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "tests/support/fight_recorder.h"
@@ -201,6 +202,37 @@ TEST_F(FightStart, TruncateRecordedFrames) {
     EXPECT_EQ(r.kept, get_game_state()->num_recorded);
     EXPECT_EQ(r.kept, get_game_state()->replay_index);
     for (int i = 0; i < 20; i++) EXPECT_EQ(i < r.kept ? i + 1 : 0, recorded_frame_get(i)->frame) << i;
+  }
+}
+
+bool frame_is_zero(int i) {
+  static const RecordedFrame zero = {};
+  const RecordedFrame* f = recorded_frame_get(i);
+  return f && memcmp(f, &zero, sizeof zero) == 0;
+}
+
+// The next fight sees nothing of the last one, however long it ran, and records from frame 0.
+TEST_F(FightStart, NextFightStartsFromACleanStore) {
+  const int lengths[] = {10, MAX_RECORDED_FRAMES};
+  for (int length : lengths) {
+    SCOPED_TRACE(length);
+    vk_test_support::start_local_fight(&rules);
+    GameState* gs = get_game_state();
+    for (int f = 0; f < length; f++) {
+      gs->match_frame = f;
+      ASSERT_EQ(1, record_next_frame(1)) << f;
+    }
+    ASSERT_EQ(length, gs->num_recorded);
+    ASSERT_EQ(length - 1, recorded_frame_get(length - 1)->frame);
+
+    vk_test_support::start_local_fight(&rules);
+    EXPECT_EQ(0, gs->num_recorded);
+    for (int i = 0; i < MAX_RECORDED_FRAMES; i++) ASSERT_TRUE(frame_is_zero(i)) << i;
+    for (int f = 0; f < 3; f++) {
+      gs->match_frame = f + 1;
+      ASSERT_EQ(1, record_next_frame(1));
+    }
+    for (int i = 0; i < 6; i++) EXPECT_EQ(i < 3 ? i + 1 : 0, recorded_frame_get(i)->frame) << i;
   }
 }
 

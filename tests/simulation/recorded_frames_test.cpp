@@ -282,6 +282,46 @@ TEST_F(RecordedFramesTest, NextFrameIsCountedOnlyWithChangesAndNotPastTheStore) 
   }
 }
 
+bool frame_is_zero(int i) {
+  static const RecordedFrame zero = {};
+  const RecordedFrame* f = recorded_frame_get(i);
+  return f && memcmp(f, &zero, sizeof zero) == 0;
+}
+
+void scribble_frames(int count) {
+  for (int i = 0; i < count; i++) memset(recorded_frame_get(i), 0x5a, sizeof(RecordedFrame));
+}
+
+// However much of the store the last recording used, none of it is readable after a clear,
+// whichever frame is reached first.
+TEST_F(RecordedFramesTest, ClearedStoreReadsAsZeroAfterAnyUse) {
+  const struct {
+    int used;
+    int first_read;
+  } rows[] = {{1, 0}, {10, 0}, {10, 9}, {MAX_RECORDED_FRAMES, 0}, {MAX_RECORDED_FRAMES, MAX_RECORDED_FRAMES - 1},
+              {MAX_RECORDED_FRAMES, 100}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.used << " used, frame " << row.first_read << " read first");
+    scribble_frames(row.used);
+    clear_recorded_frames();
+    EXPECT_EQ(0, get_game_state()->num_recorded);
+    EXPECT_TRUE(frame_is_zero(row.first_read));
+    for (int i = 0; i < MAX_RECORDED_FRAMES; i++) ASSERT_TRUE(frame_is_zero(i)) << i;
+  }
+}
+
+// Forgetting from a frame keeps what lies before it.
+TEST_F(RecordedFramesTest, ForgottenFramesReadAsZeroAndEarlierOnesStay) {
+  const int from[] = {0, 5, 30, MAX_RECORDED_FRAMES};
+  for (int k : from) {
+    SCOPED_TRACE(k);
+    clear_recorded_frames();
+    for (int i = 0; i < 30; i++) frame(i)->frame = i + 1;
+    forget_recorded_frames_from(k);
+    for (int i = 0; i < 40; i++) EXPECT_EQ(i < k && i < 30 ? i + 1 : 0, frame(i)->frame) << i;
+  }
+}
+
 TEST_F(RecordedFramesTest, AppliedFrameRestoresMovesBodiesAndObjects) {
   Player* p0 = player_get(0);
   Player* p1 = player_get(1);

@@ -486,6 +486,9 @@ TEST_F(WorldTest, RecordedFrameStore) {
   EXPECT_EQ(frame_is_empty(), 1);
 
   clear_recorded_frames();
+  // A cleared frame is zeroed when it is next reached, so it is looked up again.
+  last = recorded_frame_get(MAX_RECORDED_FRAMES - 1);
+  first = recorded_frame_get(0);
   EXPECT_EQ(last->frame, 0);
   EXPECT_EQ(last->changes[1], 0);
   EXPECT_EQ(first->pos[1][20][2], 0.0);
