@@ -7,5 +7,8 @@
 /// fighter, offline the fighters' own files; then empties the received store. Nothing while no
 /// records are received or loaded.
 void commit_received_customs(int game_type);
+/// Empties both received records and the appearance records of fighters 0 and 1 (a new local game,
+/// a new server connection, the loading of a replay).
+void clear_all_customs();
 
 #endif

@@ -5,10 +5,12 @@
 
 #include "simulation/limits.h"
 
-// One attached OBJ model on a body part. The shape list belongs to the OBJ
-// loader; emptying it through the loader frees the shapes.
+struct ObjMesh;
+
+// One attached OBJ model on a body part. The slot owns its mesh; emptying the
+// slot frees it with free_obj_mesh (custom/obj_mesh.h).
 struct ObjItemSlot {
-  void* shapes;      // shape list of the OBJ loader, null when none is loaded
+  ObjMesh* mesh;     // the model read from the OBJ file, null when none is loaded
   int32_t color_id;  // named colour id, 0 = the model's own colours
   float alpha;       // 0..1
   uint8_t textured;

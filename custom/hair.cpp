@@ -1,5 +1,41 @@
 #include "custom/hair.h"
 
-// No hair simulation is built yet.
+#include <cstdlib>
+#include <cstring>
 
+static HairState* hair_states = nullptr;
+
+int init_hair_state(HairState* state)
+{
+    if (!state)
+        return 1;
+    memset(state, 0, sizeof *state);
+    state->segments = HAIR_SEGMENTS;
+    state->strands = HAIR_STRANDS;
+    state->particles = (HairParticle*)calloc(HAIR_PARTICLES, sizeof(HairParticle));
+    return state->particles ? 0 : 1;
+}
+
+void free_hair_state(HairState* state)
+{
+    if (!state)
+        return;
+    free(state->particles);
+    state->particles = nullptr;
+    state->style = 0;
+}
+
+HairState* hair_state_get(int i)
+{
+    if (!hair_states || i < 0 || i >= NUM_HAIR_STATES)
+        return nullptr;
+    return &hair_states[i];
+}
+
+void set_hair_states(HairState* states)
+{
+    hair_states = states;
+}
+
+// No hair can be built yet, so there is nothing to rebuild.
 void reload_all_hair() {}

@@ -2,6 +2,10 @@
 
 // The emitters come with the renderer; none exist yet.
 
+void create_trails() {}
+
+void free_trails() {}
+
 void reset_trails() {}
 
 void update_trails() {}

@@ -3,8 +3,11 @@
 
 // What other folders include of the scene drawing.
 #include "scene/chat_layer.h"
+#include "scene/draw_2d.h"
 #include "scene/fonts.h"
+#include "scene/joint_labels.h"
 #include "scene/scroll_list.h"
 #include "scene/text.h"
+#include "scene/texture.h"
 
 #endif

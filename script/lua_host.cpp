@@ -1,5 +1,18 @@
 #include "script/lua_host.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "script/lua_local.h"
+#include "shell/chatlog.h"
+#include "simulation/paths.h"
+#include "simulation/text.h"
+
+// "%64s %32s" reads at most this many characters of the name and the argument.
+#define SCRIPT_NAME_CHARS 64
+#define SCRIPT_ARG_CHARS 32
+#define SCRIPT_FOLDER "data/script/"
+
 static LuaHost* lua_host = nullptr;
 
 LuaHost* get_lua_host()
@@ -12,40 +25,152 @@ void set_lua_host(LuaHost* host)
     lua_host = host;
 }
 
-int LuaHost::hook_console(const uint16_t* text, int type)
+LuaHost::LuaHost() : state(nullptr), script_error(0)
 {
-    (void)text;
-    (void)type;
+    for (int i = 0; i < LUA_HOOKS; i++)
+        lua_hook_refs[i] = LUA_HOOK_UNSET;
+    open();
+}
+
+LuaHost::~LuaHost()
+{
+    if (state)
+        lua_close(state);
+    state = nullptr;
+}
+
+// The standard libraries scripts get, in this order. debug stays closed: it
+// reaches into other functions' locals and the registry.
+static const lua_CFunction lua_libraries[] = {
+    luaopen_base, luaopen_math, luaopen_string, luaopen_table, luaopen_io, luaopen_package, luaopen_os,
+};
+
+// Runs inside lua_cpcall, so an out-of-memory error is caught there.
+static int open_protected(lua_State* L)
+{
+    for (lua_CFunction opener : lua_libraries) {
+        lua_pushcfunction(L, opener);
+        lua_call(L, 0, 0);
+    }
+    lua_register_api(L);
     return 0;
 }
 
-void LuaHost::hook_enter_frame()
+int LuaHost::open()
 {
+    if (state)
+        return 0;
+    state = luaL_newstate();
+    if (!state) {
+        fprintf(stderr, "Unable to create the Lua interpreter\n");
+        return 1;
+    }
+    lua_set_host_of(state, this);
+    if (lua_cpcall(state, open_protected, nullptr) != 0) {
+        const char* msg = lua_tostring(state, -1);
+        fprintf(stderr, "Lua script error: %s\n", msg ? msg : "(no message)");
+        lua_pop(state, 1);
+    }
+    clear_hooks();
+    load_startup();
+    return 0;
 }
 
-void LuaHost::hook_end_game(int result_kind)
+// A script name stays inside the script folder: leading slashes are dropped,
+// subfolders are fine, a ".." part, a backslash or a control character is
+// refused. Returns the name to open, or nullptr when refused.
+static const char* script_name_inside(const char* name)
 {
-    (void)result_kind;
+    while (*name == '/')
+        name++;
+    if (!*name)
+        return nullptr;
+    for (const char* c = name; *c; c++) {
+        const unsigned char u = (unsigned char)*c;
+        if (u < 0x20 || u == 0x7f || u == '\\')
+            return nullptr;
+    }
+    for (const char* part = name; part;) {
+        const char* end = strchr(part, '/');
+        const size_t len = end ? (size_t)(end - part) : strlen(part);
+        if (len == 2 && part[0] == '.' && part[1] == '.')
+            return nullptr;
+        part = end ? end + 1 : nullptr;
+    }
+    return name;
 }
 
-void LuaHost::hook_enter_freeze()
+// Globals the host writes itself go in raw, so a script's metatable on the
+// globals can never raise outside a protected call.
+static void set_global_string(lua_State* L, const char* key, const char* value)
 {
-}
-
-void LuaHost::hook_exit_freeze()
-{
-}
-
-void LuaHost::hook_match_begin()
-{
-}
-
-void LuaHost::hook_leave_game()
-{
+    lua_pushstring(L, key);
+    lua_pushstring(L, value);
+    lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
 int LuaHost::load_script(const char* command)
 {
-    (void)command;
+    if (!state)
+        return 1;
+    hook_unload();
+    script_error = 0;
+    char name[SCRIPT_NAME_CHARS + 1] = "";
+    char arg[SCRIPT_ARG_CHARS + 1] = "";
+    if (command)
+        sscanf(command, "%64s %32s", name, arg);
+    if (strcmp(name, "startup.lua") != 0) {
+        clear_hooks();
+        load_startup();
+    }
+    set_global_string(state, "ARG1", arg);
+
+    const char* inside = script_name_inside(name);
+    char path[sizeof SCRIPT_FOLDER + SCRIPT_NAME_CHARS];
+    snprintf(path, sizeof path, "%s%s", SCRIPT_FOLDER, inside ? inside : name);
+    int failed;
+    if (!inside) {
+        // Refused like a file that is not there, so scripts and players see one kind of failure.
+        lua_pushfstring(state, "cannot open %s", path);
+        failed = 1;
+    } else {
+        failed = luaL_loadfile(state, resolve_path(path)) != 0 || lua_pcall(state, 0, 0, 0) != 0;
+    }
+    if (!failed) {
+        script_error = 0;
+        return 0;
+    }
+    script_error = 1;
+    const char* msg = lua_tostring(state, -1);
+    chatlog_print_ex(tmp_sprintf("Error %s", msg ? msg : "(error object is not a string)"), MSG_INGAME, 1);
+    lua_pop(state, 1);
     return 1;
+}
+
+int LuaHost::load_startup()
+{
+    return load_script("startup.lua");
+}
+
+void LuaHost::remove_hooks(const char* text)
+{
+    if (!state)
+        return;
+    lua_pushstring(state, "remove_hooks");
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    lua_pushstring(state, text ? text : "");
+    if (lua_pcall(state, 1, 0, 0) != 0) {
+        const char* msg = lua_tostring(state, -1);
+        fprintf(stderr, "Lua script error: %s\n", msg ? msg : "(error object is not a string)");
+        lua_pop(state, 1);
+    }
+}
+
+void LuaHost::clear_hooks()
+{
+    for (int i = 0; i < LUA_HOOKS; i++) {
+        if (lua_hook_refs[i] != LUA_HOOK_UNSET && state)
+            luaL_unref(state, LUA_REGISTRYINDEX, lua_hook_refs[i]);
+        lua_hook_refs[i] = LUA_HOOK_UNSET;
+    }
 }

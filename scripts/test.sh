@@ -9,7 +9,7 @@ jobs=$(nproc)
 
 tsan=build/tsan
 cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=Debug -DVK_TSAN=ON >/dev/null
-cmake --build "$tsan" -j"$jobs" --target worker_tsan_test
+cmake --build "$tsan" -j"$jobs" --target worker_tsan_test room_list_tsan_test
 export TSAN_OPTIONS=halt_on_error=1
 # ThreadSanitizer's shadow memory can clash with a kernel's wide address
 # randomisation; without it the mapping is always the one it expects.

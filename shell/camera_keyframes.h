@@ -31,4 +31,13 @@ int camera_keyframes_present();
 /// Copies slot `slot` (frame, target, position) for the replay writer. Returns 0, 1 out of range or null out.
 int camera_keyframe_read(int slot, ReplayCameraKey* out);
 
+// Keyframe recording states.
+#define KEYFRAMES_OFF 0
+#define KEYFRAMES_ARMED 1
+#define KEYFRAMES_RECORDING 2
+#define KEYFRAMES_PLAYING 3
+/// KEYFRAMES_OFF .. KEYFRAMES_PLAYING.
+int get_keyframe_state();
+void set_keyframe_state(int state);
+
 #endif

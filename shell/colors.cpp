@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+int ui_text_colors[4] = {80, 79, 78, 77};
+
 NamedColor color_table[NUM_NAMED_COLORS + 1] = {
     {0, "none", {1.0f, 1.0f, 1.0f}},
     {1, "white", {1.0f, 1.0f, 1.0f}},

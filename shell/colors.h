@@ -24,6 +24,11 @@ struct NamedColor {
 // Only the interface rows are rewritten at run time (world-shader settings).
 extern NamedColor color_table[NUM_NAMED_COLORS + 1];
 
+// The interface text colours as colour ids, entries in this order: disabled,
+// selected, background, text. Game colours 80, 79, 78, 77 at start.
+enum { UI_TEXT_DISABLED = 0, UI_TEXT_SELECTED = 1, UI_TEXT_BACKGROUND = 2, UI_TEXT_TEXT = 3 };
+extern int ui_text_colors[4];
+
 /// Drawing-colour operations the set_* functions call; the active renderer
 /// installs them. Null (the default) makes the set_* functions do nothing.
 typedef void (*ColorSetRgbaFn)(float r, float g, float b, float a);

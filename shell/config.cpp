@@ -7,7 +7,7 @@
 #include "simulation/memory.h"
 #include "simulation/text.h"
 
-static ConfigList config_store = {nullptr, nullptr, nullptr};
+static ConfigList config_store = {nullptr, nullptr, nullptr, {}};
 
 ConfigList* get_config()
 {
@@ -19,13 +19,24 @@ void config_init(ConfigList* list)
     list->path = nullptr;
     list->head = nullptr;
     list->tail = nullptr;
+    memset(list->buckets, 0, sizeof list->buckets);
+}
+
+// Keys are compared on their first CONFIG_KEY_SIZE - 1 characters (what an
+// entry keeps), so the hash reads no further.
+static unsigned config_bucket(const char* key)
+{
+    unsigned h = 2166136261u;
+    for (int i = 0; i < CONFIG_KEY_SIZE - 1 && key[i]; i++)
+        h = (h ^ (unsigned char)key[i]) * 16777619u;
+    return h % CONFIG_BUCKETS;
 }
 
 ConfigEntry* config_find(ConfigList* list, const char* key)
 {
     if (!key)
         return nullptr;
-    for (ConfigEntry* e = list->head; e; e = e->next) {
+    for (ConfigEntry* e = list->buckets[config_bucket(key)]; e; e = e->bucket_next) {
         if (strncmp(e->key, key, CONFIG_KEY_SIZE - 1) == 0)
             return e;
     }
@@ -38,10 +49,18 @@ ConfigEntry* config_first(ConfigList* list)
 }
 
 // A key or value that could not be read back as it was written is refused:
-// a line break would end the line early and start another entry.
+// a line break would end the line early and start another entry. Keys are
+// printable text: a binary file read as settings must not become thousands
+// of junk keys written back on every save.
 static int config_key_ok(const char* key)
 {
-    return key[0] != '\0' && key[0] != '#' && !strpbrk(key, " \t\r\n");
+    if (key[0] == '\0' || key[0] == '#')
+        return 0;
+    for (const unsigned char* c = (const unsigned char*)key; *c; c++) {
+        if (*c <= 0x20 || *c >= 0x7f)
+            return 0;
+    }
+    return 1;
 }
 
 int config_set(ConfigList* list, const char* key, const char* value)
@@ -58,6 +77,9 @@ int config_set(ConfigList* list, const char* key, const char* value)
             return 1;
         }
         e->next = nullptr;
+        const unsigned b = config_bucket(key);
+        e->bucket_next = list->buckets[b];
+        list->buckets[b] = e;
         if (list->tail)
             list->tail->next = e;
         else
@@ -86,11 +108,12 @@ static int is_blank(char c)
 }
 
 // One line of the file: a key, blanks, and a value that loses blanks, tabs
-// and double quotes at both ends.
-static void config_parse_line(ConfigList* list, char* line)
+// and double quotes at both ends. Returns 1 for a line skipped because its
+// key is no printable text (a binary file, a broken line), else 0.
+static int config_parse_line(ConfigList* list, char* line)
 {
     if (line[0] == '#')
-        return;
+        return 0;
     line[strcspn(line, "\r\n")] = '\0';
     char* key = line;
     while (is_blank(*key))
@@ -99,13 +122,16 @@ static void config_parse_line(ConfigList* list, char* line)
     while (*p && !is_blank(*p))
         p++;
     if (p == key)
-        return;
+        return 0;
     char* value = p;
     if (*p) {
         *p = '\0';
         value = p + 1;
     }
+    if (!config_key_ok(key))
+        return 1;
     config_set(list, key, str_trim_quotes(value));
+    return 0;
 }
 
 int config_read(ConfigList* list, const char* path)
@@ -123,14 +149,17 @@ int config_read(ConfigList* list, const char* path)
     }
     char line[CONFIG_LINE_SIZE];
     int continuation = 0;
+    int skipped = 0;
     while (fgets(line, sizeof line, f)) {
         int complete = strchr(line, '\n') != nullptr || feof(f);
         // The tail of an overlong line is no entry of its own.
         if (!continuation)
-            config_parse_line(list, line);
+            skipped += config_parse_line(list, line);
         continuation = !complete;
     }
     fclose(f);
+    if (skipped > 0)
+        fprintf(stderr, "Skipped %d lines of %s whose key is not printable text\n", skipped, path);
     return 0;
 }
 

@@ -18,16 +18,22 @@
 // Text of one setting as the settings window and the file see it.
 #define SETTING_TEXT_SIZE 256
 
+// Buckets of the key index: a file of many thousand keys is still read in
+// linear time.
+#define CONFIG_BUCKETS 4096
+
 struct ConfigEntry {
     char key[CONFIG_KEY_SIZE];
     char value[CONFIG_VALUE_SIZE];
     ConfigEntry* next;
+    ConfigEntry* bucket_next;  // the next entry of the same index bucket
 };
 
 struct ConfigList {
     char* path;
     ConfigEntry* head;  // first entry, in order of first insertion
     ConfigEntry* tail;
+    ConfigEntry* buckets[CONFIG_BUCKETS];  // the entries by the hash of their key
 };
 
 // Settings window controls.
@@ -57,7 +63,8 @@ void config_init(ConfigList* list);
 /// Stores path and merges every entry line of the file into the list. Returns 0, or 1 when the file cannot be opened.
 int config_read(ConfigList* list, const char* path);
 /// Replaces the value of key or appends a new entry (both cut to 127 characters).
-/// Returns 0, 1 when memory ran out, 2 refused: an empty key, a key with a blank, tab or line break or starting
+/// Returns 0, 1 when memory ran out, 2 refused: an empty key, a key with a blank or any byte that is not printable
+/// ASCII, or starting
 /// with '#', or a value with a line break (none could be read back as written).
 int config_set(ConfigList* list, const char* key, const char* value);
 /// Copies the value of key into buffer (at most length - 1 characters, always terminated).

@@ -1,7 +1,20 @@
-#include "shell/options.h"
+#include <guichan/exception.hpp>
+
+#include <cstdio>
+
+#include "scene/bool_funcs.h"
+#include "shell/startup.h"
 
 int main(int argc, char** argv)
 {
-    parse_command_line(argc, argv);
+    create_bool_funcs();
+    // The GUI toolkit reports its failures as exceptions; one that gets this
+    // far ends the game without saving "default.cfg".
+    try {
+        game_main(argc, argv);
+    } catch (const gcn::Exception& e) {
+        fprintf(stderr, "GuiChan has crashed: %s\n", e.getMessage().c_str());
+    }
+    destroy_bool_funcs();
     return 0;
 }

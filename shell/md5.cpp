@@ -1,5 +1,9 @@
 #include "shell/md5.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 static uint32_t rotl(uint32_t x, int n)
@@ -237,6 +241,61 @@ static int is_contained_path(const char* name)
     return 1;
 }
 
+// Opens a listed file for reading when it is a regular file reached without
+// following any symbolic link, so that a list cannot point the check out of
+// the folder; a FIFO or device would block the check or never end. nullptr
+// otherwise.
+static FILE* open_listed_file(const char* name, const char* mode)
+{
+    if (!is_contained_path(name))
+        return nullptr;
+    int dir = AT_FDCWD;
+    const char* p = name;
+    for (;;) {
+        const char* end = strchr(p, '/');
+        if (!end)
+            break;
+        char part[256];
+        size_t len = (size_t)(end - p);
+        if (len == 0) {
+            p = end + 1;
+            continue;
+        }
+        if (len >= sizeof part) {
+            if (dir != AT_FDCWD)
+                close(dir);
+            return nullptr;
+        }
+        memcpy(part, p, len);
+        part[len] = '\0';
+        int next = openat(dir, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (dir != AT_FDCWD)
+            close(dir);
+        if (next < 0)
+            return nullptr;
+        dir = next;
+        p = end + 1;
+    }
+    // Non-blocking, so that opening a FIFO cannot wait for a writer.
+    int fd = openat(dir, p, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (dir != AT_FDCWD)
+        close(dir);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, mode);
+    if (!f)
+        close(fd);
+    return f;
+}
+
 int md5_check_list(FILE* list)
 {
     const char* prog = check_program_name;
@@ -272,7 +331,7 @@ int md5_check_list(FILE* list)
                 name_width = (int)len;
             fprintf(stderr, "%-*s ", name_width, name);
         }
-        FILE* f = is_contained_path(name) ? fopen(name, mode == '*' || check_force_binary ? "rb" : "r") : nullptr;
+        FILE* f = open_listed_file(name, mode == '*' || check_force_binary ? "rb" : "r");
         if (!f) {
             fprintf(stderr, "%s: can't open %s\n", prog, name);
             unreadable = 1;

@@ -42,7 +42,8 @@ void md5_print(const unsigned char digest[16]);
 /// program name its messages start with (all off and empty by default).
 void md5_check_configure(int verbose, int force_binary, const char* program_name);
 /// Checks every "<32 hex digits> <mode><name>" line of `list` against the file
-/// it names. Returns 0 all match, 1 a digest did not match, 2 a file could not
+/// it names; only regular files below the working directory are opened, reached
+/// without following a symbolic link (others count as not opened). Returns 0 all match, 1 a digest did not match, 2 a file could not
 /// be opened or read, 3 no file was checked (no digest compared, even when
 /// files could not be opened).
 int md5_check_list(FILE* list);

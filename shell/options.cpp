@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+// Where the usage text sends players with questions.
+#define USAGE_CONTACT "vorlanik-dev@example.org"
+
 OptionEntry option_table[NUM_OPTIONS + 1] = {
     {0, "altimeter", 0, 1},
     {1, "speedometer", 0, 1},
@@ -185,7 +188,7 @@ void parse_command_line(int argc, const char* const* argv)
 
 void print_usage()
 {
-    printf("4.7\n\n");
+    printf("4.7\n%s\n\n", USAGE_CONTACT);
     printf("Usage: vorlanik [options] [<replay.rpl>]\n\nOptions:\n");
     for (int id = 0; id < NUM_OPTIONS; id++) {
         const OptionEntry* row = &option_table[id];

@@ -7,6 +7,7 @@
 #include "simulation/contact_ops.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
+#include "simulation/sane_values.h"
 #include "simulation/vecmath.h"
 
 // Scratch for the engine's contacts of one pair; only the first n it returns are used.
@@ -32,12 +33,17 @@ ContactRecord* contact_record_get(int i) {
 
 int contact_record_count() { return num_contact_records; }
 
+// Whoever ends a step's contacts also starts the next pass's contact budget.
 void clear_contact_records() {
   memset(contact_records, 0, sizeof contact_records);
   num_contact_records = 0;
+  sane_contacts_begin();
 }
 
-void contact_records_done() { num_contact_records = 0; }
+void contact_records_done() {
+  num_contact_records = 0;
+  sane_contacts_begin();
+}
 
 int ground_part_allowed(int part) {
   const int sumo = get_match_rules()->sumo;
@@ -258,8 +264,16 @@ void collide_callback(void* data, dGeomID a, dGeomID b) {
     p->soft_cfm = s.soft_cfm;
   }
   stats[STAT_COLLIDED]++;
-  const int n = dCollide(a, b, max_contacts, &contacts[0].geom, sizeof(dContact));
+  // Past the pass's contact budget a pair adds nothing: overlapping bodies
+  // would otherwise make the step's cost explode. A blood drop makes one
+  // contact of its own island with the ground and costs the solver nothing.
+  const int found = dCollide(a, b, max_contacts, &contacts[0].geom, sizeof(dContact));
+  const bool drop = wa->kind == OWNER_BLOOD || wb->kind == OWNER_BLOOD;
+  const int n = drop ? found : sane_contacts_take(found);
   if (n <= 0) return;
+  for (int i = 0; i < n; i++) {
+    if (contacts[i].geom.depth > SANE_CONTACT_DEPTH) contacts[i].geom.depth = SANE_CONTACT_DEPTH;
+  }
   stats[STAT_PRODUCED]++;
   if (wa->player && wb->player && wa->player != wb->player) stats[STAT_FIGHTER_SETS]++;
 

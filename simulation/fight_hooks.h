@@ -9,12 +9,24 @@
 // 0; the few entries whose work the simulation's own state depends on say
 // what happens without them.
 
+#include <cstdint>
+
 // Chat message type of in-game reports.
 #define MESSAGE_INGAME 4
 // A stain shape: 8 pairs of floats.
 #define STAIN_SHAPE_FLOATS 16
 
 struct ReplayCameraKey;
+
+// A fighter's ground-impact marker as the scene keeps it: where the fighter
+// touched the ground for a disqualification, drawn as a ring that spreads as
+// the size falls. The replay cache keeps a copy per frame.
+struct GroundImpact {
+  int32_t frame;  // -1 none
+  double pos[3];
+  int32_t color;  // named colour id
+  float size;     // 99 when set, 100 at rest
+};
 
 struct FightHooks {
   // Script hooks of the Lua host.
@@ -47,6 +59,10 @@ struct FightHooks {
   /// One frame of fading fighter `player`'s marker at match frame `frame`: a size above 0 drops by 1
   /// unless it is 100 and the marker's frame is not `frame`.
   void (*ground_impact_shrink)(int player, int frame);
+  /// Copies fighter `player`'s marker into out; without it the replay cache keeps empty markers.
+  void (*ground_impact_get)(int player, GroundImpact* out);
+  /// Puts fighter `player`'s marker back as a cached frame kept it; without it the markers stay.
+  void (*ground_impact_put)(int player, const GroundImpact* in);
 
   /// Zeroes the HUD values the drawing animates (fight start).
   void (*hud_reset)();
@@ -80,6 +96,8 @@ struct FightHooks {
   /// Adds a stain where a drop landed; without it no stain is drawn.
   void (*add_bloodstain)(const float pos[3], const float vel[3], float size, const float rgb[3],
                          const float shape[STAIN_SHAPE_FLOATS]);
+  /// Removes every stain (a cached fight put back at its start or rewound); without it stains stay.
+  void (*reset_bloodstains)();
   /// Opens the transparent and sprite batches for the drops; without it nothing is opened.
   void (*begin_blood_drops)();
   /// Adds one flying drop; without it no drop is drawn.

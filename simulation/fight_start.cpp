@@ -161,6 +161,8 @@ static void build_mod_world(const char* m, MatchRules* rules, int game_type, int
       build_world(mod_world_finish());
       mod_load_failed = 0;
     } else {
+      // The built-in world stands in, so its placement applies too (a failed read left the version alone).
+      if (cs->replay_mode == 0) set_world_version(12);
       build_world(get_world_def_staging());
       if (rules_differed) {
         char text[RULE_TEXT_SIZE + 32];

@@ -1,6 +1,7 @@
 #include "simulation/frame_step.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include <ode/ode.h>
@@ -22,6 +23,7 @@
 #include "simulation/recorded_frames.h"
 #include "simulation/replay_writer.h"
 #include "simulation/rules.h"
+#include "simulation/sane_values.h"
 #include "simulation/scoring.h"
 #include "simulation/world.h"
 
@@ -117,6 +119,8 @@ static void physics_step() {
   memset(cs->collision_stats, 0, sizeof cs->collision_stats);
   if (gs->ghost_mode != 0) return;
   clear_trigger_actions();
+  sane_keep_bodies(get_ode_space());
+  sane_contacts_begin();
   dSpaceCollide(get_ode_space(), nullptr, collide_callback);
   dWorldStep(world, (dReal)get_physics_constants()->world_stepsize);
   dJointGroupEmpty(get_contact_group());
@@ -258,25 +262,18 @@ int fight_is_frozen() {
   return gs->game_paused != 0 || get_client_state()->replay_mode != 0 || gs->ghost_mode != 0;
 }
 
-static int finite_n(const double* v, int n) {
-  for (int i = 0; i < n; i++) {
-    if (!std::isfinite(v[i])) return 0;
-  }
-  return 1;
-}
-
-// The server's numbers reach the bodies only when the engine can take them.
+// The server's numbers reach the bodies only when they are in range; each
+// refused group leaves the body's own.
 static void set_body_from_server(dBodyID b, const double* pos, const double* quat, const double* linvel,
                                  const double* angvel) {
   if (!b) return;
-  const double q2 = quat[0] * quat[0] + quat[1] * quat[1] + quat[2] * quat[2] + quat[3] * quat[3];
-  if (finite_n(quat, 4) && q2 > 0.0) {
+  if (sane_quat_usable(quat)) {
     dQuaternion q = {quat[0], quat[1], quat[2], quat[3]};
     dBodySetQuaternion(b, q);
   }
-  if (finite_n(pos, 3)) dBodySetPosition(b, pos[0], pos[1], pos[2]);
-  if (finite_n(linvel, 3)) dBodySetLinearVel(b, linvel[0], linvel[1], linvel[2]);
-  if (finite_n(angvel, 3)) dBodySetAngularVel(b, angvel[0], angvel[1], angvel[2]);
+  if (sane_in_range(SANE_POSITION, pos, 3)) dBodySetPosition(b, pos[0], pos[1], pos[2]);
+  if (sane_in_range(SANE_SPEED, linvel, 3)) dBodySetLinearVel(b, linvel[0], linvel[1], linvel[2]);
+  if (sane_in_range(SANE_SPIN, angvel, 3)) dBodySetAngularVel(b, angvel[0], angvel[1], angvel[2]);
 }
 
 int apply_server_player_state(int p) {
@@ -290,7 +287,13 @@ int apply_server_player_state(int p) {
   pl->injury = (float)mp->game_values[p];
   pl->score = (float)mp->game_scores[p];
   const ReceivedState* r = &pl->received_state;
-  for (int b = 0; b < NUM_BODIES; b++) set_body_from_server(pl->bodies[b], r->pos[b], r->quat[b], r->linvel[b], r->angvel[b]);
+  // A pose piled onto one point (or torn apart) would freeze the solver: the
+  // fighter keeps its own.
+  if (sane_pose(r->pos, r->quat, NUM_BODIES)) {
+    for (int b = 0; b < NUM_BODIES; b++) set_body_from_server(pl->bodies[b], r->pos[b], r->quat[b], r->linvel[b], r->angvel[b]);
+  } else {
+    fprintf(stderr, "Refused the server's pose of fighter %d: out of range or collapsed\n", p);
+  }
   pl->received_flags = 0;
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "simulation/fighter.h"
 #include "simulation/frame_step.h"
 #include "simulation/physics.h"
+#include "simulation/sane_values.h"
 #include "simulation/vecmath.h"
 #include "simulation/world.h"
 
@@ -198,6 +199,8 @@ int step_ghost_frame() {
   apply_thrust(gs->match_frame + (int)lroundf(gs->ghost_counter));
   apply_pending_moves();
   limit_fighter_velocities();
+  sane_keep_bodies(get_ode_space_ghost());
+  sane_contacts_begin();
   dSpaceCollide(get_ode_space_ghost(), nullptr, collide_callback);
   // The whole world steps, as in the fight; only the enabled ghosts move.
   dWorldStep(world, (double)get_physics_constants()->world_stepsize);

@@ -88,15 +88,17 @@ void mod_version_fallback();
 /// Copies player 0's parsed body and joint tables over the live templates (live_bodies, live_joints).
 void mod_tables_to_templates();
 
-/// Writes the current match's game rules as a "gamerule" section to path. 0 ok; 1 cannot create
-/// or a path that is absolute or climbs out with "..". `ignored` is not read.
+/// Writes the current match's game rules as a "gamerule" section to path. 0 ok; 1 cannot create,
+/// a write failed (any old file at path stays as it was: the text replaces it only when written
+/// whole) or a path that is absolute or climbs out with "..". `ignored` is not read.
 int write_rules_file(const WorldDef* ignored, const char* path);
 /// Writes the fighters' bodies and joints, the objects and their joints to path. 0 ok, 1 as
 /// write_rules_file, 2 for a null world.
 int write_players_mod_file(const WorldDef* world, const char* path);
 /// Writes the whole mod to name (".vkm" added when the name holds none). Objects 18..128 get the
 /// static flag, also in the record; the mod rules get their zero patches. 0 ok, 1 as write_rules_file
-/// (also for a name too long for ".vkm"), 2 for a null world or name.
+/// (also for a name too long for ".vkm", and for "" or "." that would make a hidden ".vkm" or "..vkm"),
+/// 2 for a null world or name.
 int write_mod(WorldDef* world, const char* name);
 /// Writes the compact mod (only what differs from the defaults) to name, ".vkm" added as write_mod.
 /// 0 ok, 1 as write_mod, 2 for a null world or name.

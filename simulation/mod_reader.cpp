@@ -8,6 +8,7 @@
 #include "simulation/paths.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
+#include "simulation/sane_values.h"
 #include "simulation/world.h"
 
 // The mod folder every mod name is taken relative to.
@@ -376,6 +377,11 @@ WorldDef* mod_world_finish() {
   mod_locale_leave(old);
   w->bodies[0] = mod_parse.bodies[0];
   w->joints[0] = mod_parse.joints[0];
+  w->bodies[1] = mod_parse.bodies[1];
+  w->joints[1] = mod_parse.joints[1];
+  // Both tables are held to the physical ranges, so that the player reads
+  // the warnings and a written-back mod keeps the clamped values.
+  sane_world_def(w, mod_warn);
   // Only two tables exist: a world of one fighter, or of more than two, still
   // points every record at one of them.
   int n = get_game_state()->num_players;

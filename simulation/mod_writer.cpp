@@ -17,23 +17,41 @@
 #define FIRST_STATIC_OBJECT 17
 
 // Opens a file to write, refusing paths that are absolute or climb out of
-// the working directory. Reports a failure through mod_warn.
-static FILE* open_for_writing(const char* path) {
-  FILE* f = nullptr;
+// the working directory. The text goes to a temporary file that replaces the
+// old one only when finish_writing succeeds. Reports a failure through
+// mod_warn; nullptr then.
+static FILE* open_for_writing(const char* path, SafeFile* sf) {
+  sf->f = nullptr;
   int err = EINVAL;
   if (mod_path_stays_inside(path)) {
-    f = fopen(resolve_path(path), "w");
-    err = errno;
+    errno = 0;
+    if (safe_file_open(sf, resolve_path(path)) != 0) err = errno ? errno : EINVAL;
   }
-  if (!f) mod_warn("Unable to open %s %s\n", path ? path : "", strerror(err));
-  return f;
+  if (!sf->f) mod_warn("Unable to open %s %s\n", path ? path : "", strerror(err));
+  return sf->f;
 }
 
-// The name as given when it holds ".vkm", else with ".vkm" appended.
+// Closes what open_for_writing opened; 0 when the whole file was written, 1 (with a warning) when a
+// write, the close or the rename failed (any old file is left as it was).
+static int finish_writing(SafeFile* sf) {
+  if (safe_file_close(sf) == 0) return 0;
+  mod_warn("Unable to write %s\n", sf->path);
+  return 1;
+}
+
+// The name as given when it holds ".vkm", else with ".vkm" appended. A name
+// that would make a hidden file with no name of its own (".vkm", "..vkm",
+// from "" or ".") is refused like the other bad names.
 static int vkm_file_name(char* out, size_t size, const char* name) {
   int n = strstr(name, ".vkm") ? snprintf(out, size, "%s", name) : snprintf(out, size, "%s.vkm", name);
   if (n < 0 || (size_t)n >= size) {
     mod_warn("Unable to open %s %s\n", name, strerror(ENAMETOOLONG));
+    return 1;
+  }
+  const char* slash = strrchr(out, '/');
+  const char* file = slash ? slash + 1 : out;
+  if (strcmp(file, ".vkm") == 0 || strcmp(file, "..vkm") == 0) {
+    mod_warn("Unable to open %s %s\n", out, strerror(EINVAL));
     return 1;
   }
   return 0;
@@ -170,18 +188,19 @@ static void write_ground_friction(FILE* f, const WorldDef* world, const char* eo
 }
 
 int write_rules_file(const WorldDef*, const char* path) {
-  FILE* f = open_for_writing(path);
+  SafeFile sf;
+  FILE* f = open_for_writing(path, &sf);
   if (!f) return 1;
   locale_t old = mod_locale_enter();
   write_gamerules(f, get_match_rules(), 0, "\r\n");
   mod_locale_leave(old);
-  fclose(f);
-  return 0;
+  return finish_writing(&sf);
 }
 
 int write_players_mod_file(const WorldDef* world, const char* path) {
   if (!world) return 2;
-  FILE* f = open_for_writing(path);
+  SafeFile sf;
+  FILE* f = open_for_writing(path, &sf);
   if (!f) return 1;
   locale_t old = mod_locale_enter();
   write_ground_friction(f, world, "\r\n");
@@ -214,8 +233,7 @@ int write_players_mod_file(const WorldDef* world, const char* path) {
 
   write_full_env_joints(f, world, &players_file_style);
   mod_locale_leave(old);
-  fclose(f);
-  return 0;
+  return finish_writing(&sf);
 }
 
 // The editor's mods need a match length and a reaction time to be playable.
@@ -237,10 +255,10 @@ static void write_header(FILE* f, int only_set) {
 // Opens the editor's mod file for name (into file) in the C locale (the one replaced into *old) and
 // writes its header and ground friction; `only_set` as write_header. nullptr when nothing was opened.
 static FILE* start_editor_mod(const WorldDef* world, const char* name, int only_set, char (&file)[MOD_PATH_MAX + 1],
-                              locale_t* old) {
+                              locale_t* old, SafeFile* sf) {
   patch_mod_rules();
   if (vkm_file_name(file, sizeof file, name) != 0) return nullptr;
-  FILE* f = open_for_writing(file);
+  FILE* f = open_for_writing(file, sf);
   if (!f) return nullptr;
   *old = mod_locale_enter();
   write_header(f, only_set);
@@ -263,7 +281,8 @@ int write_mod(WorldDef* world, const char* name) {
   if (!world || !name) return 2;
   char file[MOD_PATH_MAX + 1];
   locale_t old = (locale_t)0;
-  FILE* f = start_editor_mod(world, name, 0, file, &old);
+  SafeFile sf;
+  FILE* f = start_editor_mod(world, name, 0, file, &old, &sf);
   if (!f) return 1;
 
   for (int i = 0; i < MAX_ENV_OBJS; i++) {
@@ -285,8 +304,7 @@ int write_mod(WorldDef* world, const char* name) {
   write_full_env_joints(f, world, &editor_mod_style);
   write_full_players(f, world, &editor_mod_style);
   mod_locale_leave(old);
-  fclose(f);
-  return 0;
+  return finish_writing(&sf);
 }
 
 static int differs3(const float* a, const float* b) { return a[0] != b[0] || a[1] != b[1] || a[2] != b[2]; }
@@ -377,7 +395,8 @@ int mod_export_file(const WorldDef* world, const char* name) {
   if (!world || !name) return 2;
   char file[MOD_PATH_MAX + 1];
   locale_t old = (locale_t)0;
-  FILE* f = start_editor_mod(world, name, 1, file, &old);
+  SafeFile sf;
+  FILE* f = start_editor_mod(world, name, 1, file, &old, &sf);
   if (!f) return 1;
   export_objects(f, world);
   export_env_joints(f, world);
@@ -393,7 +412,7 @@ int mod_export_file(const WorldDef* world, const char* name) {
     }
   }
   mod_locale_leave(old);
-  fclose(f);
+  if (finish_writing(&sf) != 0) return 1;
   mod_warn("Exported mod to: %s\n", file);
   return 0;
 }

@@ -1,11 +1,13 @@
 #include "simulation/multiplayer.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
 #include "simulation/multiplayer_local.h"
 #include "simulation/rules.h"
+#include "simulation/sane_values.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
@@ -95,6 +97,11 @@ void mp_set_game_scores(int frame, const int32_t values[2], const int32_t* score
     if (values) mp_match.game_values[i] = values[i];
     mp_match.game_scores[i] = scores ? scores[i] : rounded_score(i);
   }
+  // The frame becomes match_frame, which counts on from there and indexes the recorded store.
+  if (sane_frame(frame) < 0) {
+    fprintf(stderr, "Refused GAME frame %d: outside 0..%d\n", frame, MAX_RECORDED_FRAMES);
+    return;
+  }
   mp_match.game_frame = frame;
 }
 
@@ -108,6 +115,10 @@ static void mark_lost(int player) {
 void mp_set_win(int frame, int kind, const int32_t bout_index[2], const int32_t values2[2],
                 const int32_t values[2], const int32_t* scores, const float positions[2][3],
                 int extra) {
+  if (sane_frame(frame) < 0) {
+    fprintf(stderr, "WIN frame %d outside 0..%d, clamped\n", frame, MAX_RECORDED_FRAMES);
+    frame = frame < 0 ? 0 : MAX_RECORDED_FRAMES;
+  }
   mp_match.win_frame = frame;
   mp_match.win_kind = kind;
   for (int i = 0; i < 2; i++) {
@@ -153,6 +164,10 @@ void mp_set_win(int frame, int kind, const int32_t bout_index[2], const int32_t 
 int mp_set_lost(int frame, int player, int code, const float* position) {
   // The result record holds two fighters.
   if (player < 0 || player >= 2 || player >= get_game_state()->num_players) return 1;
+  if (sane_frame(frame) < 0) {
+    fprintf(stderr, "Refused LOST frame %d: outside 0..%d\n", frame, MAX_RECORDED_FRAMES);
+    return 2;
+  }
   mp_match.lost_frame[player] = frame;
   mp_match.lost_code[player] = code;
   if (position) {

@@ -153,14 +153,16 @@ int own_bout_index();
 int own_is_spectator();
 
 /// GAME line: values and scores per fighter (2 each); null scores take the fighters' scores rounded.
+/// A frame outside 0..MAX_RECORDED_FRAMES is refused with a warning (the last frame stays).
 void mp_set_game_scores(int frame, const int32_t values[2], const int32_t* scores);
 /// WIN and WIN2 lines: stores the result for the frame step to apply. Arrays hold 2 entries; null
 /// scores take the fighters' scores rounded. A bout index other than -1 outside 0..31 counts as -1.
+/// A frame outside 0..MAX_RECORDED_FRAMES is clamped into that range (with a warning).
 void mp_set_win(int frame, int kind, const int32_t bout_index[2], const int32_t values2[2],
                 const int32_t values[2], const int32_t* scores, const float positions[2][3],
                 int extra);
 /// LOST line: fighter `player` (0..1, below num_players) lost at frame with code; null position keeps
-/// the stored one. 0 ok, 1 no such fighter.
+/// the stored one. 0 ok, 1 no such fighter, 2 a frame outside 0..MAX_RECORDED_FRAMES (nothing stored).
 int mp_set_lost(int frame, int player, int code, const float* position);
 
 /// TEAMS line into rules: player count (outside 1..2 taken as 2), team count, the first two teams.
@@ -241,7 +243,8 @@ int format_env_line(char* buf, int size);
 int format_env_line_binary(char* buf, int size);
 
 /// Stores a pose and motion received for moving object `obj` (0..15, defined, not static) into its
-/// definition's state fields and marks the objects as moved. 0 ok, 1 no such moving object, 2 null values.
+/// definition's state fields and marks the objects as moved. 0 ok, 1 no such moving object, 2 null values
+/// or values out of the physical ranges (warned, nothing stored).
 int env_obj_set_received(int obj, const double pos[3], const double quat[4], const double angvel[3],
                          const double linvel[3]);
 

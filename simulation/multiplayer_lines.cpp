@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include <ode/ode.h>
@@ -8,6 +9,7 @@
 #include "simulation/multiplayer_local.h"
 #include "simulation/physics.h"
 #include "simulation/recorded_frames.h"
+#include "simulation/sane_values.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
@@ -187,6 +189,11 @@ int env_obj_set_received(int obj, const double pos[3], const double quat[4], con
                          const double linvel[3]) {
   if (obj < 0 || obj >= FRAME_ENV_OBJS || !env_obj_travels(obj)) return 1;
   if (!pos || !quat || !angvel || !linvel) return 2;
+  if (!sane_in_range(SANE_POSITION, pos, 3) || !sane_quat_usable(quat) || !sane_in_range(SANE_SPIN, angvel, 3) ||
+      !sane_in_range(SANE_SPEED, linvel, 3)) {
+    fprintf(stderr, "Refused the server's state of object %d: out of range\n", obj + 1);
+    return 2;
+  }
   WorldDef* def = get_world_def();
   EnvObjDef* d = &def->objects[obj];
   for (int k = 0; k < 3; k++) {

@@ -1,5 +1,6 @@
 #include "simulation/paths.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -219,4 +220,29 @@ char* path_scratch_copy(const char* text) {
   // memmove: text may be a tail of the buffer itself.
   memmove(path_scratch, text, need);
   return path_scratch;
+}
+
+int safe_file_open(SafeFile* sf, const char* path) {
+  if (!sf) return 1;
+  sf->f = nullptr;
+  if (!path || strlen(path) > SAFE_FILE_PATH_MAX) {
+    errno = ENAMETOOLONG;
+    return 1;
+  }
+  snprintf(sf->path, sizeof sf->path, "%s", path);
+  snprintf(sf->tmp, sizeof sf->tmp, "%s.tmp", path);
+  sf->f = fopen(sf->tmp, "wb");
+  return sf->f ? 0 : 1;
+}
+
+int safe_file_close(SafeFile* sf) {
+  if (!sf || !sf->f) return 1;
+  int failed = fflush(sf->f) != 0 || ferror(sf->f) || fsync(fileno(sf->f)) != 0;
+  failed = fclose(sf->f) != 0 || failed;
+  sf->f = nullptr;
+  if (failed || rename(sf->tmp, sf->path) != 0) {
+    remove(sf->tmp);
+    return 1;
+  }
+  return 0;
 }

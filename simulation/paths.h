@@ -7,6 +7,7 @@
 // into its folder only through path_join_bare, so it can never leave it.
 
 #include <cstddef>
+#include <cstdio>
 #include <dirent.h>
 
 #include "simulation/limits.h"
@@ -69,6 +70,24 @@ const char* get_data_root();
 const char* get_user_dir();
 /// 1 when data_dirs_init found the working directory not writable, else 0.
 int get_data_root_not_writable();
+// A file written whole or not at all: the text goes to "<path>.tmp", which
+// replaces path only once every write and the close succeeded. A full disk
+// or a crash leaves any old file as it was.
+#define SAFE_FILE_PATH_MAX 1023
+struct SafeFile {
+  FILE* f;
+  char path[SAFE_FILE_PATH_MAX + 1];
+  char tmp[SAFE_FILE_PATH_MAX + 5];
+};
+
+/// Opens sf->tmp for writing ("wb") for path. 0 ok; 1 cannot create (errno tells why), or a path
+/// longer than SAFE_FILE_PATH_MAX. The caller reports failures.
+int safe_file_open(SafeFile* sf, const char* path);
+/// Flushes, syncs and closes the file, then renames it over path. 0 ok; 1 a write, the close or the rename
+/// failed: the temporary file is removed and any old file at path left alone. A null or unopened sf
+/// gives 1. The caller reports failures.
+int safe_file_close(SafeFile* sf);
+
 /// Copies text into the one growable scratch buffer (category 14) and returns it, valid until the next call or
 /// data_dirs_free. nullptr for a null text or when out of memory (the old buffer is kept). Main thread only.
 char* path_scratch_copy(const char* text);

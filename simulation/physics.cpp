@@ -10,6 +10,7 @@
 #include "simulation/fighter.h"
 #include "simulation/memory.h"
 #include "simulation/rules.h"
+#include "simulation/sane_values.h"
 #include "simulation/vecmath.h"
 
 static dWorldID ode_world;
@@ -256,6 +257,8 @@ int build_world(const WorldDef* def) {
   WorldDef* wd = get_world_def();
   if (def != wd) memcpy(wd, def, sizeof *wd);
   fill_missing_tables(wd);
+  // Every road to the engine (mods, the editor, role-play sizes) passes here.
+  sane_world_def(wd, nullptr);
 
   mem_install_ode_handlers();
   // destroy_world closes the library, so every build opens it again.
@@ -317,11 +320,15 @@ void destroy_world() {
 
 void apply_world_rules() {
   if (!ode_world) return;
-  const float* g = get_match_rules()->gravity;
-  if (finite3(g[0], g[1], g[2])) {
-    dWorldSetGravity(ode_world, (double)g[0], (double)g[1], (double)g[2]);
-  } else {
+  const float* rule = get_match_rules()->gravity;
+  float g[3] = {rule[0], rule[1], rule[2]};
+  if (!finite3(g[0], g[1], g[2])) {
     fprintf(stderr, "Unusable gravity rule, gravity left as it was\n");
+  } else {
+    if (sane_fix_f(SANE_GRAVITY, g, 3) > 0)
+      fprintf(stderr, "Gravity rule out of range, clamped to %g..%g\n", sane_range(SANE_GRAVITY)->lo,
+              sane_range(SANE_GRAVITY)->hi);
+    dWorldSetGravity(ode_world, (double)g[0], (double)g[1], (double)g[2]);
   }
   const WorldDef* wd = get_world_def();
   int n = get_game_state()->num_players;

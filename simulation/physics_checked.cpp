@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "simulation/physics.h"
+#include "simulation/sane_values.h"
 
 // ODE aborts the whole process on a degenerate mass, a zero axis, a body
 // joined to itself or a rotation it cannot normalise, whatever handler is
@@ -186,6 +187,9 @@ static int mass_by_shape(dMass* m, int shape, double amount, int is_total, const
     return 2;
   }
   mass_of_shape(m, shape, amount, is_total, sides);
+  // The lightest and heaviest bodies the solver still steps beside a fighter.
+  double total = m->mass;
+  if (sane_fix_d(SANE_MASS, &total, 1) > 0 && std::isfinite(m->mass) && m->mass > 0.0) dMassAdjust(m, total);
   if (!mass_is_usable(m)) {
     safe_mass(m);
     return 2;

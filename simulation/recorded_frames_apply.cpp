@@ -10,6 +10,7 @@
 #include "simulation/grips.h"
 #include "simulation/joint_break.h"
 #include "simulation/physics.h"
+#include "simulation/sane_values.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
@@ -157,8 +158,9 @@ int apply_frame_record(int player, const RecordedFrame* f) {
     if (!pl->hinges[j]) continue;
     double vel = f->motor_vel[player][j];
     double fmax = f->motor_fmax[player][j];
-    if ((f->flags[player] & FRAME_FLAG_MOTOR_VEL) && std::isfinite(vel)) dJointSetHingeParam(pl->hinges[j], dParamVel, vel);
-    if ((f->flags[player] & FRAME_FLAG_MOTOR_FMAX) && std::isfinite(fmax)) {
+    if ((f->flags[player] & FRAME_FLAG_MOTOR_VEL) && sane_in_range(SANE_MOTOR_SPEED, &vel, 1))
+      dJointSetHingeParam(pl->hinges[j], dParamVel, vel);
+    if ((f->flags[player] & FRAME_FLAG_MOTOR_FMAX) && sane_in_range(SANE_STRENGTH, &fmax, 1)) {
       dJointSetHingeParam(pl->hinges[j], dParamFMax, fmax);
     }
   }

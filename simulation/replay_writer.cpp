@@ -223,19 +223,24 @@ static void write_camera(FILE* f) {
 int write_replay_mp(const char* path, int use_room_names) {
   if (!path) return 2;
   const char* name = resolve_path(path);
-  // Binary mode: line ends are single line feeds whatever the platform.
-  FILE* f = fopen(name, "wb");
-  if (!f) {
+  // Binary mode: line ends are single line feeds whatever the platform. The
+  // replay replaces a file of the same name only once it is written whole.
+  SafeFile sf;
+  if (safe_file_open(&sf, name) != 0) {
     fprintf(stderr, "Unable to open %s\n", name);
     return 1;
   }
+  FILE* f = sf.f;
   locale_t old = uselocale(c_locale());
   int n = replay_fighter_count();
   write_header(f, n, use_room_names);
   write_frames(f, n);
   write_camera(f);
   if (old) uselocale(old);
-  fclose(f);
+  if (safe_file_close(&sf) != 0) {
+    fprintf(stderr, "Unable to write %s\n", name);
+    return 1;
+  }
   return 0;
 }
 

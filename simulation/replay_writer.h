@@ -25,8 +25,9 @@ struct ReplayCameraKey {
   float pos[3];      // camera position
 };
 
-/// Writes the current fight to path (created or truncated). 0 ok, 1 cannot open ("Unable to open %s"
-/// on stderr), 2 null path.
+/// Writes the current fight to path through "<path>.tmp", which replaces any old file only once it is
+/// written whole. 0 ok, 1 cannot open or a write failed (a message on stderr, an old file at path left
+/// intact), 2 null path.
 int write_replay(const char* path);
 /// write_replay, with the "#WIN" and "BOUT" names taken from the room list's nicks when
 /// use_room_names is set. Same results.

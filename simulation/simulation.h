@@ -29,5 +29,6 @@
 #include "simulation/match_end.h"
 #include "simulation/fight_start.h"
 #include "simulation/frame_step.h"
+#include "simulation/sane_values.h"
 
 #endif

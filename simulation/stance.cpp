@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "simulation/paths.h"
+#include "simulation/sane_values.h"
 #include "simulation/world.h"
 
 // Slots above this number can be filled but are never applied.
@@ -101,18 +102,30 @@ static void place_body(dBodyID b, const double quat[4], double x, double y, doub
   dBodySetTorque(b, 0, 0, 0);
 }
 
+// Places the fighter's bodies at the slot's pose shifted by d, unless the result is out of range or
+// piled onto one point (the solver would freeze on it). 0 placed, 2 refused.
+static int place_pose(Player* p, int slot, const StanceSlot* s, const double d[3]) {
+  double pos[NUM_BODIES][3];
+  for (int i = 0; i < NUM_BODIES; i++) {
+    for (int k = 0; k < 3; k++) pos[i][k] = s->pos[i][k] + d[k];
+  }
+  if (!sane_pose(pos, nullptr, NUM_BODIES)) {
+    fprintf(stderr, "Refused stance %s: bodies out of range or collapsed\n", s->name);
+    return 2;
+  }
+  relax_hinges_for_pose(p);
+  for (int i = 0; i < NUM_BODIES; i++) place_body(p->bodies[i], s->quat[i], pos[i][0], pos[i][1], pos[i][2]);
+  p->pose_slot = slot;
+  return 0;
+}
+
 int apply_stance(int slot, int player, double x, double y, double z) {
   const StanceSlot* s = stance_get(slot);
   Player* p = built_fighter(player);
   if (!s || !p) return 1;
-  relax_hinges_for_pose(p);
   // x and z shift the pose; y is where body 3 (the stomach) lands.
-  const double dy = y - s->pos[BODY_STOMACH][1];
-  for (int i = 0; i < NUM_BODIES; i++) {
-    place_body(p->bodies[i], s->quat[i], s->pos[i][0] + x, s->pos[i][1] + dy, s->pos[i][2] + z);
-  }
-  p->pose_slot = slot;
-  return 0;
+  const double d[3] = {x, y - s->pos[BODY_STOMACH][1], z};
+  return place_pose(p, slot, s, d);
 }
 
 static int stance_is_applicable(int slot) {
@@ -129,14 +142,9 @@ int apply_stance_at(int slot, int player, const double point[3]) {
   Player* p = built_fighter(player);
   if (!p) return 1;
   const StanceSlot* s = &stances[slot];
-  relax_hinges_for_pose(p);
   const double* base = s->pos[BODY_STOMACH];
-  for (int i = 0; i < NUM_BODIES; i++) {
-    place_body(p->bodies[i], s->quat[i], s->pos[i][0] - base[0] + point[0],
-               s->pos[i][1] - base[1] + point[1], s->pos[i][2] - base[2] + point[2]);
-  }
-  p->pose_slot = slot;
-  return 0;
+  const double d[3] = {point[0] - base[0], point[1] - base[1], point[2] - base[2]};
+  return place_pose(p, slot, s, d);
 }
 
 int first_free_stance() {
@@ -220,5 +228,14 @@ int read_stance_file(const char* name) {
     body++;
   }
   fclose(f);
+  // A pose out of range or piled onto one point would freeze the solver once applied. A file cut
+  // short leaves the other bodies unset, so only a whole pose is held to the spread.
+  int usable = body == NUM_BODIES ? sane_pose(s->pos, s->quat, NUM_BODIES) : 1;
+  for (int b = 0; b < body && usable; b++) usable = sane_in_range(SANE_POSITION, s->pos[b], 3);
+  if (!usable) {
+    fprintf(stderr, "Refused stance %s: bodies out of range or collapsed\n", name);
+    memset(s, 0, sizeof *s);
+    return 2;
+  }
   return 0;
 }

@@ -581,17 +581,19 @@ StanceSlot* stance_get(int slot);
 int store_stance(int player, const char* name);
 /// store_stance when the match has fighters; 0 when it has none.
 int store_stance_if_players(int player, const char* name);
-/// Places a built fighter in a slot's pose, body 3 landing at height y. 0 ok, 1 no such slot or fighter.
+/// Places a built fighter in a slot's pose, body 3 landing at height y. 0 ok, 1 no such slot or fighter,
+/// 2 a pose out of the position range or collapsed onto one point (refused with a warning).
 int apply_stance(int slot, int player, double x, double y, double z);
 /// apply_stance for a named slot 0..16; 1 otherwise.
 int apply_stance_safe(int slot, int player, double x, double y, double z);
-/// Places a fighter in a named slot 0..16 so that body 3 is at point. 0 ok, 1 refused.
+/// Places a fighter in a named slot 0..16 so that body 3 is at point. 0 ok, 1 refused, 2 as apply_stance.
 int apply_stance_at(int slot, int player, const double point[3]);
 /// First slot without a name; 32 when all are used.
 int first_free_stance();
 /// Writes each named slot to "stance/<name>.sta". 0 ok, 1 cannot open, 2 a slot name is not a bare name.
 int write_stance_files();
-/// Reads "stance/<name>" (name ends in ".sta") into the first free slot, or slot 0. 0 ok, 1 cannot open, 2 refused name.
+/// Reads "stance/<name>" (name ends in ".sta") into the first free slot, or slot 0. 0 ok, 1 cannot open,
+/// 2 refused name, or a pose out of range or collapsed onto one point (the slot is emptied).
 int read_stance_file(const char* name);
 
 #endif

@@ -557,3 +557,57 @@ TEST_F(ConfigTest, WriteReplacesAnExistingFileWhole)
 }
 
 }  // namespace
+
+namespace {
+
+// Keys are looked up through an index: a file of 40,000 keys reads in linear
+// time, and every key is still found with its own value.
+TEST_F(ConfigTest, ManyKeysAreEachFound)
+{
+    std::string text;
+    for (int i = 0; i < 40000; i++)
+        text += "key" + std::to_string(i) + " \"" + std::to_string(i * 7) + "\"\n";
+    text += "key17 \"again\"\n";
+    write_file(path, text);
+    ASSERT_EQ(0, config_read(config, path.c_str()));
+    char value[CONFIG_VALUE_SIZE];
+    for (int i : {0, 1, 16, 18, 4095, 4096, 39999}) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(0, config_get(config, ("key" + std::to_string(i)).c_str(), value, sizeof value));
+        EXPECT_EQ(std::to_string(i * 7), value);
+    }
+    ASSERT_EQ(0, config_get(config, "key17", value, sizeof value));
+    EXPECT_STREQ("again", value);
+    EXPECT_EQ(1, config_get(config, "key40000", value, sizeof value));
+    int n = 0;
+    for (ConfigEntry* e = config_first(config); e; e = e->next)
+        n++;
+    EXPECT_EQ(40000, n);
+}
+
+// A binary file read as settings gives no junk keys to write back: lines
+// whose key is not printable text are skipped with one message.
+TEST_F(ConfigTest, LinesWithUnprintableKeysAreSkipped)
+{
+    std::string junk;
+    unsigned seed = 12345;
+    for (int i = 0; i < 1 << 20; i++) {
+        seed = seed * 1103515245u + 12345u;
+        junk.push_back((char)(seed >> 16));
+    }
+    write_file(path, "volume \"100\"\n" + junk + "\nk\xc3\xa9y \"1\"\nfps\x01 \"2\"\nwidth \"640\"\n");
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(0, config_read(config, path.c_str()));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, err.find("whose key is not printable text")) << err.substr(0, 200);
+    for (ConfigEntry* e = config_first(config); e; e = e->next) {
+        for (const char* c = e->key; *c; c++)
+            ASSERT_TRUE(*c > 0x20 && *c < 0x7f) << "junk key kept";
+    }
+    char value[CONFIG_VALUE_SIZE];
+    ASSERT_EQ(0, config_get(config, "width", value, sizeof value));
+    EXPECT_STREQ("640", value);
+    EXPECT_EQ(2, config_set(config, "k\xc3\xa9y", "1"));
+}
+
+}  // namespace

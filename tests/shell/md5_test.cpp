@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -405,3 +406,40 @@ TEST_F(Md5CheckListTest, VerboseNamesArePaddedToFourteen)
 }
 
 } // namespace
+
+namespace {
+
+// A listed FIFO would block the check forever, and a symbolic link (or a
+// folder that is one) could lead it out of the working directory: neither is
+// opened, and the check goes on with the next line.
+TEST_F(Md5CheckListTest, FifosAndSymbolicLinksAreNotOpened)
+{
+    const std::string d = data_name;
+    const std::string fifo = temp_name("-fifo");
+    const std::string link = temp_name("-link");
+    const std::string dir_link = temp_name("-dirlink");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    ASSERT_EQ(0, symlink(("../" + d).c_str(), link.c_str()));
+    ASSERT_EQ(0, symlink("..", dir_link.c_str()));
+    write_file("../" + d, "abc");
+    const struct {
+        const char* label;
+        std::string name;
+    } cases[] = {{"fifo", fifo}, {"link out of the folder", link}, {"folder link out", dir_link + "/" + d}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string err;
+        EXPECT_EQ(2, check(std::string(abc_hex) + "  " + c.name + "\n" + abc_hex + "  " + d + "\n", &err));
+        EXPECT_EQ("md5: can't open " + c.name + "\n", err);
+    }
+    // A plain file below a real folder is still checked.
+    std::string err;
+    EXPECT_EQ(0, check(std::string(abc_hex) + "  ./" + d + "\n", &err));
+    EXPECT_EQ("", err);
+    remove(fifo.c_str());
+    remove(link.c_str());
+    remove(dir_link.c_str());
+    remove(("../" + d).c_str());
+}
+
+}  // namespace

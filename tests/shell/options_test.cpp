@@ -254,6 +254,9 @@ TEST_F(OptionsTest, HelpPrintsUsageWithCurrentValuesAndExitsWithOne)
 
         ASSERT_GE(lines.size(), 4u + NUM_OPTIONS);
         EXPECT_EQ(lines[0], "4.7");
+        // Version, contact line and an empty line, the usage block, then the options.
+        EXPECT_EQ(lines.size(), 6u + NUM_OPTIONS);
+        EXPECT_NE(lines[1], "");
         auto usage = std::find(lines.begin(), lines.end(), "Usage: vorlanik [options] [<replay.rpl>]");
         ASSERT_NE(usage, lines.end());
         // The version block ends with an empty line.

@@ -619,6 +619,24 @@ TEST_F(ModTest, WriterFileNames) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open no/such/folder/m.vkm No such file or directory\n");
 }
 
+// Names that would make a hidden file with no name of its own are refused like the other bad names.
+TEST_F(ModTest, WritersRefuseNamesWithoutAName) {
+  WorldDef* w = nullptr;
+  load_text("", &w);
+  const struct {
+    const char* name;
+    const char* file;
+  } rows[] = {{"", ".vkm"}, {".", "..vkm"}, {"sub/", "sub/.vkm"}, {".vkm", ".vkm"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(write_mod(w, row.name), 1);
+    EXPECT_EQ(mod_export_file(w, row.name), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("Unable to open ") + row.file + " Invalid argument\n");
+    EXPECT_EQ(access(row.file, F_OK), -1);
+  }
+}
+
 TEST_F(ModTest, RulesFileHasOneCrlfLinePerGameRule) {
   ASSERT_EQ(write_rules_file(nullptr, "rules.txt"), 0);
   std::string text = read_file("rules.txt");

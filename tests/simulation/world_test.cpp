@@ -699,7 +699,13 @@ TEST_F(StancePhysicsTest, ApplyPlacesBody3AtTheGivenHeight) {
 }
 
 TEST_F(StancePhysicsTest, RefusedSlotsAndFighters) {
-  for (int i = 0; i < MAX_STANCES; i++) snprintf(stance_get(i)->name, 256, "s%d", i);
+  // Every slot holds the template's pose: a pose piled onto one point is refused by itself.
+  for (int i = 0; i < MAX_STANCES; i++) {
+    snprintf(stance_get(i)->name, 256, "s%d", i);
+    for (int b = 0; b < NUM_BODIES; b++) {
+      for (int k = 0; k < 3; k++) stance_get(i)->pos[b][k] = default_bodies[b].pos[k];
+    }
+  }
   stance_get(3)->name[0] = '\0';
   const double point[3] = {0, 0, 0};
   const struct {

@@ -2,11 +2,23 @@
 #include "tests/support/gl_window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+// Mesa's software driver keeps its draw caches in its own globals; once
+// closing the window unloads it, the leak checker sees them as lost (from an
+// unknown module no suppression can name). Kept loaded, they stay reachable.
+static int pin_gl_driver(struct dl_phdr_info* info, size_t, void*)
+{
+    if (info->dlpi_name && strstr(info->dlpi_name, "_dri.so"))
+        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
 
 static SDL_Window* window;
 static SDL_GLContext context;
@@ -38,6 +50,7 @@ int gl_test_window_open(int w, int h)
         return 1;
     }
     SDL_GL_MakeCurrent(window, context);
+    dl_iterate_phdr(pin_gl_driver, nullptr);
     window_w = w;
     window_h = h;
     glViewport(0, 0, w, h);

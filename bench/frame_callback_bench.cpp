@@ -1,0 +1,97 @@
+// One live frame callback of an offline fight at 1280 x 720 through the
+// renderer, on Mesa's software GL (xvfb-run -a ./frame_callback_bench): the
+// fight step, the ghost preview between turns and the scene.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_gl_window.h"
+#include "net/flow.h"
+#include "render/renderer.h"
+#include "shell/chatlog.h"
+#include "shell/fight_hooks_install.h"
+#include "shell/game_flow.h"
+#include "shell/options.h"
+#include "simulation/simulation.h"
+
+namespace {
+
+const int kWidth = 1280;
+const int kHeight = 720;
+
+// The renderer's construction reads the three font faces from data/fonts.
+std::string make_font_folder()
+{
+    std::string folder = "/tmp/frame_callback_bench-" + std::to_string(getpid());
+    mkdir(folder.c_str(), 0755);
+    mkdir((folder + "/data").c_str(), 0755);
+    mkdir((folder + "/data/fonts").c_str(), 0755);
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+    const char* faces[][2] = {{"DejaVuSans-Bold.ttf", "vorlanik.ttf"},
+                              {"DejaVuSans.ttf", "ascii.ttf"},
+                              {"DejaVuSansMono.ttf", "misc.ttf"}};
+    for (auto& f : faces) {
+        std::string cmd = "cp '" + dejavu + f[0] + "' '" + folder + "/data/fonts/" + f[1] + "'";
+        if (system(cmd.c_str()) != 0)
+            return "";
+    }
+    return folder;
+}
+
+void BM_LiveFrameCallback(benchmark::State& state)
+{
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    if (bench_gl_window_open(kWidth, kHeight, &window, &context) != 0) {
+        state.SkipWithError("no display or GL (run under xvfb-run)");
+        return;
+    }
+    std::string folder = make_font_folder();
+    char cwd[4096];
+    if (folder.empty() || !getcwd(cwd, sizeof cwd) || chdir(folder.c_str()) != 0) {
+        state.SkipWithError("cannot make the font folder");
+        bench_gl_window_close(window, context);
+        return;
+    }
+    option_get(OPT_WIDTH)->value = kWidth;
+    option_get(OPT_HEIGHT)->value = kHeight;
+    option_get(OPT_SHADERS)->value = 0;
+    create_renderer();
+    render_init_gl_state();
+    fill_default_rules(0, get_local_rules());
+    chatlog_init();
+    install_fight_hooks();
+    game_init();
+    new_local_game();
+    for (auto _ : state) {
+        const GameState* gs = get_game_state();
+        if (gs->match_over) {
+            state.PauseTiming();
+            new_local_game();
+            state.ResumeTiming();
+        }
+        if (gs->turn_frame == 0)
+            end_turn(0);
+        renderer->begin_frame();
+        app_frame_callback(0);
+        renderer->end_frame();
+        glFinish();
+    }
+    state.SetLabel("goal: under 8 ms");
+    destroy_world();
+    set_fight_hooks(nullptr);
+    destroy_renderer();
+    if (chdir(cwd) != 0)
+        state.SkipWithError("cannot return to the start folder");
+    std::string cmd = "rm -rf '" + folder + "'";
+    (void)system(cmd.c_str());
+    bench_gl_window_close(window, context);
+}
+BENCHMARK(BM_LiveFrameCallback)->Unit(benchmark::kMillisecond)->Iterations(500)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,144 @@
+// A text-heavy window: 200 strings of 40 characters drawn by the GUI font in
+// one toolkit drawing pass, as a busy list or the command list draws them
+// (goal: under 2 ms a frame on Mesa's software GL, glyph cache warm). Fonts
+// are Debian's DejaVu faces under the game's file names in a temporary run
+// folder; run under xvfb-run without a display.
+
+#include <benchmark/benchmark.h>
+#include <guichan/opengl/openglgraphics.hpp>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/bench_gl_window.h"
+#include "gui/truetypefont.h"
+#include "scene/text.h"
+#include "shell/colors.h"
+#include "shell/options.h"
+
+namespace {
+
+const int WIDTH = 1280;
+const int HEIGHT = 720;
+const int STRINGS = 200;
+
+const char LINE40[] = "room 12: vav vs. zed  ^12belt 3^00 dan 4";  // 40 bytes, two colour codes
+
+void set_rgba(float r, float g, float b, float a)
+{
+    glColor4f(r, g, b, a);
+}
+
+void set_rgb(float r, float g, float b)
+{
+    float c[4];
+    glGetFloatv(GL_CURRENT_COLOR, c);
+    glColor4f(r, g, b, c[3]);
+}
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string dir;
+    std::filesystem::path old_dir;
+    bool ok = false;
+
+    Window()
+    {
+        option_table[OPT_WIDTH].value = WIDTH;
+        option_table[OPT_HEIGHT].value = HEIGHT;
+        if (bench_gl_window_open(WIDTH, HEIGHT, &window, &context) != 0)
+            return;
+        char tmp[] = "/tmp/gui_text_bench-XXXXXX";
+        if (!mkdtemp(tmp))
+            return;
+        dir = tmp;
+        std::filesystem::create_directories(dir + "/data/fonts");
+        const char* d = "/usr/share/fonts/truetype/dejavu/";
+        std::filesystem::copy_file(std::string(d) + "DejaVuSans-Bold.ttf", dir + "/data/fonts/vorlanik.ttf");
+        std::filesystem::copy_file(std::string(d) + "DejaVuSans.ttf", dir + "/data/fonts/ascii.ttf");
+        std::filesystem::copy_file(std::string(d) + "DejaVuSansMono.ttf", dir + "/data/fonts/misc.ttf");
+        old_dir = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        set_color_output(set_rgba, set_rgb);
+        ok = load_fonts() == 0;
+    }
+
+    ~Window()
+    {
+        if (!window)
+            return;
+        free_fonts();
+        set_color_output(nullptr, nullptr);
+        if (!old_dir.empty())
+            std::filesystem::current_path(old_dir);
+        if (!dir.empty())
+            std::filesystem::remove_all(dir);
+        bench_gl_window_close(window, context);
+    }
+};
+
+Window* win;
+
+// One frame of 200 lines in face 1, rasterised before the next (glFinish).
+void BM_GuiFont200Lines(benchmark::State& state)
+{
+    if (!win->ok) {
+        state.SkipWithError("no display or fonts (run under xvfb-run)");
+        return;
+    }
+    gcn::OpenGLGraphics graphics(WIDTH, HEIGHT);
+    TrueTypeFont font(1);
+    font.setColor(24, 24, 24, 255);
+    std::string line = LINE40;
+    // Warm: the glyph cache, and Mesa's first frame of this state, which compiles its shaders.
+    for (int frame = 0; frame < 3; frame++) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        graphics._beginDraw();
+        for (int i = 0; i < STRINGS; i++)
+            font.drawString(&graphics, line, (i % 4) * 320, (i / 4) * 14);
+        graphics._endDraw();
+        glFinish();
+    }
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        graphics._beginDraw();
+        for (int i = 0; i < STRINGS; i++)
+            font.drawString(&graphics, line, (i % 4) * 320, (i / 4) * 14);
+        graphics._endDraw();
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * STRINGS);
+}
+BENCHMARK(BM_GuiFont200Lines)->Unit(benchmark::kMillisecond);
+
+// The same frame without text: what clearing and the toolkit's pass cost alone.
+void BM_GuiEmptyFrame(benchmark::State& state)
+{
+    if (!win->ok) {
+        state.SkipWithError("no display or fonts (run under xvfb-run)");
+        return;
+    }
+    gcn::OpenGLGraphics graphics(WIDTH, HEIGHT);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        graphics._beginDraw();
+        graphics._endDraw();
+        glFinish();
+    }
+}
+BENCHMARK(BM_GuiEmptyFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Window w;
+    win = &w;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

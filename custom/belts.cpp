@@ -1,0 +1,45 @@
+#include "custom/belts.h"
+
+const BeltRow belt_table[NUM_BELTS + 1] = {
+    {0, 7, 1000000, "Elite"},
+    {1, 7, 100000, "One"},
+    {2, 7, 50000, "God"},
+    {3, 7, 20000, "Custom"},
+    {4, 7, 15000, "Master"},
+    {5, 7, 10000, "10th Dan Black"},
+    {6, 7, 9000, "9th Dan Black"},
+    {7, 7, 8000, "8th Dan Black"},
+    {8, 7, 7000, "7th Dan Black"},
+    {9, 7, 6000, "6th Dan Black"},
+    {10, 7, 5000, "5th Dan Black"},
+    {11, 7, 4000, "4th Dan Black"},
+    {12, 7, 3000, "3rd Dan Black"},
+    {13, 7, 2000, "2nd Dan Black"},
+    {14, 7, 1000, "Black"},
+    {15, 19, 500, "Brown"},
+    {16, 4, 200, "Blue"},
+    {17, 10, 100, "Green"},
+    {18, 16, 50, "Orange"},
+    {19, 9, 20, "Yellow"},
+    {20, 8, 0, "White"},
+    {21, 0, 0, nullptr},
+};
+
+// Row of the belt for qi; -1 for negative qi.
+static int belt_row(int qi) {
+  for (int i = 0; i < NUM_BELTS; i++)
+    if (belt_table[i].min_qi <= qi) return i;
+  return -1;
+}
+
+const char* get_belt_name(int qi) {
+  int row = belt_row(qi);
+  return row < 0 ? "" : belt_table[row].name;
+}
+
+const char* get_belt_name_colour(int qi, int* colour_id) {
+  int row = belt_row(qi);
+  if (row < 0) row = NUM_BELTS - 1;
+  if (colour_id) *colour_id = belt_table[row].colour_id;
+  return belt_table[row].name;
+}

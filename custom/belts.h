@@ -1,0 +1,25 @@
+#ifndef CUSTOM_BELTS_H
+#define CUSTOM_BELTS_H
+
+// Belts: the name and colour a player's qi is shown with.
+
+// Belt rows, highest first, before the terminating row.
+#define NUM_BELTS 21
+
+struct BeltRow {
+  int index;
+  int colour_id;  // named colour
+  int min_qi;
+  const char* name;  // nullptr on the terminating row
+};
+
+/// The belt rows: NUM_BELTS rows from "Elite" down to "White", then {21, 0, 0, nullptr}.
+extern const BeltRow belt_table[NUM_BELTS + 1];
+
+/// Name of the belt for qi (the highest row whose minimum is not above it); "" for negative qi.
+const char* get_belt_name(int qi);
+/// Name of the belt for qi and, into *colour_id (may be null), its named colour; "White" and colour 8
+/// for negative qi.
+const char* get_belt_name_colour(int qi, int* colour_id);
+
+#endif

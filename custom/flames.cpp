@@ -1,0 +1,7 @@
+#include "custom/flames.h"
+
+// No flame can be loaded or drawn yet, so there are no contexts to keep.
+
+void create_flames() {}
+
+void free_flames() {}

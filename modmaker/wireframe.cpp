@@ -1,0 +1,3 @@
+#include "modmaker/modmaker.h"
+
+unsigned char wireframe_mode = 0;

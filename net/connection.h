@@ -1,0 +1,71 @@
+#ifndef NET_CONNECTION_H
+#define NET_CONNECTION_H
+
+// One client TCP connection to a lobby or game server. It connects with a
+// time-out, writes whole lines and hands out one received message per call
+// without ever waiting: bytes of a message that has not fully arrived stay in
+// the record's own buffer until the rest comes. It knows no keyword. A record
+// is used by one thread only and has no lock.
+
+#include <cstdint>
+
+// Port of an address given without one.
+#define NET_DEFAULT_PORT 20184
+// Largest message: a line with its LF, or a binary message with its block and LF.
+#define NET_MSG_SIZE 4096
+// The receive buffer a caller hands to net_recv_msg: a message and a NUL that is never written.
+#define NET_RECV_BUFFER_SIZE (NET_MSG_SIZE + 1)
+#define NET_ERROR_SIZE 512
+// A host name of at most 255 characters and its NUL.
+#define NET_HOST_SIZE 256
+// Bytes read from the socket ahead of the message being framed; more than a
+// whole message, so a message that overruns NET_MSG_SIZE is always seen whole.
+#define NET_INPUT_SIZE (2 * NET_MSG_SIZE)
+
+struct NetConnection {
+  int socket;                  // descriptor, -1 when none is open
+  char error[NET_ERROR_SIZE];  // last failure; emptied by every connect and receive
+  int connected;               // 1 after a successful connect until close or loss
+  char host[NET_HOST_SIZE];    // host of the last successful connect
+  int port;                    // port of the last successful connect
+  // Received bytes not yet handed out: input[input_start, input_end).
+  char input[NET_INPUT_SIZE];
+  int input_start;
+  int input_end;
+};
+
+/// Empties a record: no socket, not connected, empty host and error text. A null record does nothing.
+void net_init(NetConnection* c);
+/// Connects to "host" or "host:port" (decimal; 20184 without a colon), waiting at most `seconds`
+/// for the server. An open connection is closed first ("QUIT\n" when connected). 0 connected,
+/// -1 failed with the error text set ("invalid port in %s", "connection timeout", ...).
+int net_connect_timeout(NetConnection* c, const char* address, int seconds);
+/// Sends "QUIT\n" when connected, closes the socket and clears the connected flag.
+void net_close(NetConnection* c);
+/// net_close; 0 when an open connection was closed, 1 when none was open (or a null record).
+int net_close_status(NetConnection* c);
+/// net_close that accepts a null record (and then does nothing).
+void net_shutdown(NetConnection* c);
+/// Writes the NUL-terminated text whole (short writes are continued; no SIGPIPE).
+/// Returns the bytes written, or -1 when no socket is open or the write fails.
+int net_send_buf(NetConnection* c, const char* text);
+/// Hands out one message into buffer (NET_RECV_BUFFER_SIZE bytes, zeroed first): 0 a message is
+/// there, 1 nothing complete has arrived yet, -1 the connection is lost (closed; error text empty
+/// unless "malformed packet"). For a binary message *block_offset (may be null) receives the offset
+/// of its block; it is left alone for a text message.
+int net_recv_msg(NetConnection* c, char* buffer, int* block_offset);
+/// The connected flag; 0 for a null record.
+int net_is_connected(const NetConnection* c);
+/// The error text; "" for a null record.
+const char* net_error_text(const NetConnection* c);
+/// Stores an error text (cut to NET_ERROR_SIZE - 1 characters).
+void net_set_error(NetConnection* c, const char* text);
+/// Writes "host:port" of the record into out (size bytes, always terminated); for a record that
+/// never connected, the fallback lobby address with port 20184.
+void net_address(const NetConnection* c, char* out, int size);
+/// The fallback lobby host net_address reports; never null.
+const char* net_fallback_lobby();
+/// Replaces the fallback lobby host (cut to 255 characters); null or "" restores the built-in one.
+void net_set_fallback_lobby(const char* host);
+
+#endif

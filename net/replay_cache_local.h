@@ -1,0 +1,25 @@
+#ifndef NET_REPLAY_CACHE_LOCAL_H
+#define NET_REPLAY_CACHE_LOCAL_H
+
+// Shared by the replay cache's files: the frame store and its bookkeeping.
+
+#include "net/replay_cache.h"
+#include "simulation/world.h"
+
+// The hands in the order the cache keeps them.
+static const int cached_hands[2] = {BODY_R_HAND, BODY_L_HAND};
+
+/// Frame `frame` for writing, emptied on its first write since the last clear; nullptr without a
+/// cache or out of range.
+ReplayCacheFrame* cache_frame_write(int frame);
+/// Frame `frame` for writing only when something was stored in it since the last clear, else nullptr
+/// (playback marks the blood flags of stored frames and nothing else).
+ReplayCacheFrame* cache_frame_stored(int frame);
+/// The newest used frame among 2..REPLAY_CACHE_FRAMES-1, -1 when none is.
+int cache_newest_used();
+/// The value of a named option through the fight hooks; 0 without them.
+int cache_option(const char* name);
+/// The playback speed set by replaycache_set_speed.
+double cache_speed();
+
+#endif

@@ -1,0 +1,10 @@
+#ifndef RENDER_RENDER_H
+#define RENDER_RENDER_H
+
+// What other folders include of the renderer core.
+#include "render/matrix.h"
+#include "render/vector3.h"
+#include "render/random.h"
+#include "render/mesh_buffer.h"
+
+#endif

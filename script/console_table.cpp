@@ -1,0 +1,116 @@
+#include "script/console.h"
+
+// Column shorthands for the table only.
+#define NONE CONSOLE_ARG_NONE
+#define REQ CONSOLE_ARG_REQUIRED
+#define OPT CONSOLE_ARG_OPTIONAL
+#define MP CONSOLE_MULTIPLAYER
+#define SP CONSOLE_SINGLE
+#define BOTH CONSOLE_BOTH
+
+// Rows whose handler is null are matched (and show their usage) but do no
+// work until their command is built.
+const ConsoleCommand console_command_table[CONSOLE_COMMANDS + 1] = {
+    {"clear", "cl", "- Clears the chat", nullptr, NONE, BOTH, 0},
+    {"chatlines", "chl", "<number>", nullptr, REQ, BOTH, 0},
+    {"set", "se", "<name> [value]", nullptr, OPT, BOTH, 0},
+    {"emote", "em", "<message>", nullptr, OPT, BOTH, 1},
+    {"shout", "sh", "<message>", nullptr, OPT, BOTH, 1},
+    {"spec", "sp", "- Spectate", nullptr, NONE, MP, 1},
+    {"enter", "en", "- Re-join", nullptr, NONE, MP, 1},
+    {"addbuddy", "ab", "<playername", nullptr, REQ, BOTH, 1},
+    {"removebuddy", "rb", "<playername", nullptr, REQ, BOTH, 1},
+    {"listbuddy", "lb", "- Lists your buddies", nullptr, NONE, BOTH, 1},
+    {"list", "li", "- Lists all servers", nullptr, NONE, BOTH, 1},
+    {"dir", "di", "<username> [*|ogg|tga|wav|dat]", nullptr, OPT, BOTH, 1},
+    {"refresh", "rf", "- Refresh servers list", nullptr, NONE, BOTH, 1},
+    {"search", "sa", "<playername>", nullptr, OPT, BOTH, 1},
+    {"download", "dl", "<playername>", nullptr, REQ, BOTH, 1},
+    {"join", "jo", "<room>", nullptr, OPT, BOTH, 1},
+    {"reset", "rt", "", nullptr, NONE, BOTH, 1},
+    {"pass", "pa", "<password>", nullptr, OPT, MP, 0},
+    {"login", "lo", "<user> <pwd>", nullptr, OPT, MP, 0},
+    {"rememberme", "rm", "", nullptr, NONE, BOTH, 0},
+    {"forgetme", "fm", "", nullptr, NONE, BOTH, 0},
+    {"history", "hi", "", nullptr, NONE, BOTH, 0},
+    {"closetab", "ct", "", nullptr, NONE, BOTH, 0},
+    {"addtab", "at", "<name>", nullptr, REQ, BOTH, 0},
+    {"whisper", "whisper", "<playername> <msg>", nullptr, OPT, MP, 0},
+    {"loadmod", "lm", "<modname.vkm>", nullptr, REQ, SP, 1},
+    {"loadscript", "ls", "<filename.lua>", nullptr, REQ, BOTH, 0},
+    {"removehooks", "rh", "<hookname>", nullptr, REQ, BOTH, 0},
+    {"resolution", "re", "<width> <height>", nullptr, REQ, BOTH, 1},
+    {"frameskip", "fs", "<0|1>", nullptr, OPT, BOTH, 0},
+    {"option", "opt", "<key> <#>", nullptr, REQ, BOTH, 0},
+    {"zoomplayer", "zp", "<0|1>", nullptr, REQ, BOTH, 0},
+    {"smoothcamera", "smc", "<0|1>", nullptr, OPT, BOTH, 0},
+    {"smartcamera", "sc", "<0|1>", nullptr, REQ, BOTH, 0},
+    {"exportworld", "ew", "<filename.vkm>", nullptr, REQ, BOTH, 0},
+    {"exportrules", "er", "<filename.vkm>", nullptr, REQ, BOTH, 0},
+    {"connect", "co", "<url port>", nullptr, REQ, BOTH, 0},
+    {"disconnect", "di", "", nullptr, NONE, BOTH, 0},
+    {"reconnect", "rec", "", nullptr, NONE, BOTH, 0},
+    {"povshot", "ps", "<filename.pov>", nullptr, REQ, BOTH, 0},
+    {"quit", "qu", "", nullptr, NONE, BOTH, 0},
+    {"loadplayer", "lp", "<0|1> <player name>", nullptr, REQ, SP, 0},
+    {"loadgui", "lg", "<player name>", nullptr, REQ, BOTH, 0},
+    {"altimeter", "am", "<0|1>", nullptr, OPT, BOTH, 1},
+    {"speedometer", "sm", "<0|1>", nullptr, OPT, BOTH, 1},
+    {"damagemeter", "dm", "<0|1>", nullptr, OPT, BOTH, 1},
+    {"scoringmeter", "scm", "<0|1>", nullptr, OPT, BOTH, 1},
+    {"benchmark", "bm", "<0|1>", nullptr, OPT, BOTH, 0},
+    {"invokecrash", "invokecrash", "", nullptr, REQ, BOTH, 0},
+    {"clearblood", "cb", "", nullptr, NONE, BOTH, 0},
+    {"worldshader", "ws", "<id x y z w>", nullptr, REQ, BOTH, 0},
+    {"loadworldshader", "lws", "<shader.inc>", nullptr, REQ, BOTH, 0},
+    {"exportworldshader", "ews", "<shader.inc>", nullptr, REQ, BOTH, 0},
+    {"loadreplay", "lr", "<filename.rpl>", nullptr, REQ, BOTH, 0},
+    {"savereplay", "sr", "<filename.rpl>", nullptr, REQ, BOTH, 0},
+    {"loadflame", "lf", "<0|1> <id id id id id>", nullptr, REQ, BOTH, 0},
+    {"cacheflames", "cf", "", nullptr, NONE, BOTH, 0},
+    {"echo", "ec", "[type] <message>", nullptr, REQ, BOTH, 0},
+    {"centerprint", "cp", "<message>", nullptr, OPT, BOTH, 0},
+    {"screenshot", "ss", "", nullptr, NONE, BOTH, 0},
+    {"exec", "ex", "<filename.vks>", &cmd_exec, REQ, BOTH, 0},
+    {"music", "ms", "[help]", nullptr, OPT, BOTH, 0},
+    {"opener", "ope", "<0|1>", nullptr, OPT, BOTH, 0},
+    {"lobby", "lob", "list", nullptr, OPT, BOTH, 0},
+    {"help", "he", "", &cmd_help, OPT, BOTH, 0},
+    {"fullhelp", "fh", "", &cmd_fullhelp, OPT, BOTH, 1},
+    {"GET", "get", "", &cmd_unknown, NONE, SP, 0},
+    {"POST", "post", "", &cmd_unknown, NONE, SP, 0},
+    {"chat", "ch", "", &cmd_unknown, REQ, BOTH, 0},
+    {"runopener", "runopener", "<opener> [0|1]", nullptr, REQ, BOTH, 0},
+    {"obj", "obj", "", nullptr, OPT, SP, 0},
+    {"realtimeghost", "realtimeghost", "", &cmd_unknown, REQ, BOTH, 1},
+    {nullptr, nullptr, nullptr, nullptr, 0, 0, 0},
+};
+
+const ConsoleCommand* console_command_get(int row)
+{
+    if (row < 0 || row >= CONSOLE_COMMANDS)
+        return nullptr;
+    return &console_command_table[row];
+}
+
+// Every name and alias is ASCII, so a unit compares with a byte directly.
+static int word_equals(const uint16_t* word, int len, const char* text)
+{
+    int i = 0;
+    for (; i < len; i++)
+        if (!text[i] || word[i] != (unsigned char)text[i])
+            return 0;
+    return text[i] == '\0';
+}
+
+int console_find_command(const uint16_t* word, int len)
+{
+    if (!word || len <= 0)
+        return -1;
+    for (int row = 0; row < CONSOLE_COMMANDS; row++) {
+        const ConsoleCommand* c = &console_command_table[row];
+        if (word_equals(word, len, c->name) || word_equals(word, len, c->alias))
+            return row;
+    }
+    return -1;
+}

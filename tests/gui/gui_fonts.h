@@ -1,0 +1,77 @@
+#ifndef TESTS_GUI_GUI_FONTS_H
+#define TESTS_GUI_GUI_FONTS_H
+
+// A temporary run folder holding the game's font files (Debian's DejaVu faces
+// under the game's names), made current while the faces are open, and the
+// drawing colour routed to GL as the renderer routes it. For GL tests of the
+// GUI; needs a current GL context.
+
+#include "render/gl.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "scene/text.h"
+#include "shell/colors.h"
+#include "shell/options.h"
+
+inline void gui_fonts_set_rgba(float r, float g, float b, float a)
+{
+    glColor4f(r, g, b, a);
+}
+
+inline void gui_fonts_set_rgb(float r, float g, float b)
+{
+    float c[4];
+    glGetFloatv(GL_CURRENT_COLOR, c);
+    glColor4f(r, g, b, c[3]);
+}
+
+struct GuiFonts {
+    std::string dir;
+    std::filesystem::path old_dir;
+    int saved_w = 0, saved_h = 0;
+
+    /// Opens the faces for a w x h window; returns 0, or 1 when they cannot be opened.
+    int open(int w, int h)
+    {
+        char tmp[] = "/tmp/gui_fonts-XXXXXX";
+        if (!mkdtemp(tmp))
+            return 1;
+        dir = tmp;
+        std::filesystem::create_directories(dir + "/data/fonts");
+        const char* const files[][2] = {
+            {"vorlanik.ttf", "DejaVuSans-Bold.ttf"},
+            {"ascii.ttf", "DejaVuSans.ttf"},
+            {"misc.ttf", "DejaVuSansMono.ttf"},
+        };
+        for (auto& f : files)
+            std::filesystem::copy_file(std::string("/usr/share/fonts/truetype/dejavu/") + f[1],
+                                       dir + "/data/fonts/" + f[0]);
+        old_dir = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        saved_w = option_table[OPT_WIDTH].value;
+        saved_h = option_table[OPT_HEIGHT].value;
+        option_table[OPT_WIDTH].value = w;
+        option_table[OPT_HEIGHT].value = h;
+        set_color_output(gui_fonts_set_rgba, gui_fonts_set_rgb);
+        return load_fonts();
+    }
+
+    void close()
+    {
+        if (dir.empty())
+            return;
+        free_fonts();
+        set_color_output(nullptr, nullptr);
+        option_table[OPT_WIDTH].value = saved_w;
+        option_table[OPT_HEIGHT].value = saved_h;
+        std::filesystem::current_path(old_dir);
+        std::filesystem::remove_all(dir);
+        dir.clear();
+    }
+};
+
+#endif

@@ -1,0 +1,302 @@
+#include "render/gl.h"
+#include "render/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/render/render_test_env.h"
+
+namespace {
+
+using Vertex = std::array<float, 2>;
+
+struct Captured {
+    std::vector<std::vector<Vertex>> polygons;
+    int lines = 0;
+};
+
+class DrawOpsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        env_result = render_test::open_render_env("draw_ops_test", &saved_cwd, &folder);
+        if (env_result == 0)
+            create_renderer();
+    }
+
+    static void TearDownTestSuite()
+    {
+        destroy_renderer();
+        if (env_result == 0)
+            render_test::close_render_env(saved_cwd, folder);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(0, env_result) << "needs a display (run under xvfb-run)";
+        ASSERT_NE(nullptr, renderer);
+        // A 2-D page as the scene code sets one up: window pixels, y up so feedback equals input.
+        glViewport(0, 0, render_test::kWidth, render_test::kHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, render_test::kWidth, 0, render_test::kHeight, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        render_set_color(1.0f, 1.0f, 1.0f, 1.0f);
+        (void)gl_error_state();
+    }
+
+    void TearDown() override { EXPECT_EQ(0, gl_error_state()); }
+
+    template <typename F>
+    static Captured capture(F draw)
+    {
+        std::vector<GLfloat> buf(1 << 18);
+        glFeedbackBuffer((GLsizei)buf.size(), GL_2D, buf.data());
+        glRenderMode(GL_FEEDBACK);
+        draw();
+        GLint n = glRenderMode(GL_RENDER);
+        EXPECT_GE(n, 0) << "feedback buffer overflowed";
+        Captured out;
+        for (GLint i = 0; i < n;) {
+            GLint token = (GLint)buf[i++];
+            if (token == GL_POLYGON_TOKEN) {
+                GLint count = (GLint)buf[i++];
+                std::vector<Vertex> poly;
+                for (GLint k = 0; k < count; k++, i += 2)
+                    poly.push_back({buf[i], buf[i + 1]});
+                out.polygons.push_back(poly);
+            } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+                out.lines++;
+                i += 4;
+            } else if (token == GL_PASS_THROUGH_TOKEN) {
+                i += 1;
+            } else {
+                ADD_FAILURE() << "unexpected feedback token " << token;
+                break;
+            }
+        }
+        return out;
+    }
+
+    static int modelview_depth()
+    {
+        GLint depth = 0;
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+        return depth;
+    }
+
+    static void expect_disk_end_state()
+    {
+        EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+        GLint src = 0, dst = 0;
+        glGetIntegerv(GL_BLEND_SRC, &src);
+        glGetIntegerv(GL_BLEND_DST, &dst);
+        EXPECT_EQ(GL_SRC_ALPHA, src);
+        EXPECT_EQ(GL_ONE_MINUS_SRC_ALPHA, dst);
+    }
+
+    static unsigned char* pixel(std::vector<unsigned char>& rgb, int x, int y)
+    {
+        return &rgb[3 * (y * render_test::kWidth + x)];
+    }
+
+    static int env_result;
+    static std::string saved_cwd;
+    static std::string folder;
+};
+
+int DrawOpsTest::env_result = 1;
+std::string DrawOpsTest::saved_cwd;
+std::string DrawOpsTest::folder;
+
+TEST_F(DrawOpsTest, DiskSlicesAboveTheCacheCountAs255)
+{
+    Captured c = capture([] { render_draw_disk(160, 120, 0, 100, 300, 1, 0, 360, 0); });
+    ASSERT_EQ(255u, c.polygons.size());
+    for (const auto& p : c.polygons)
+        EXPECT_EQ(3u, p.size());
+    expect_disk_end_state();
+}
+
+TEST_F(DrawOpsTest, DiskWithHoleIsQuadStripsOnly)
+{
+    // 12 slices of 2 rings, no centre fan: every polygon keeps clear of the hole.
+    Captured c = capture([] { render_draw_disk(160, 120, 20, 100, 12, 2, 0, 360, 1); });
+    ASSERT_FALSE(c.polygons.empty());
+    for (const auto& p : c.polygons)
+        for (const Vertex& v : p)
+            EXPECT_GT(std::hypot(v[0] - 160, v[1] - 120), 19.5f);
+    expect_disk_end_state();
+}
+
+TEST_F(DrawOpsTest, InvalidDisksDrawNothingAndRestoreTheState)
+{
+    struct Case {
+        const char* name;
+        float inner, outer;
+        int slices, loops;
+    } cases[] = {
+        {"no loops", 0, 50, 20, 0},   {"one slice", 0, 50, 1, 1},   {"no radius", 0, 0, 20, 1},
+        {"negative inner", -1, 50, 20, 1}, {"inner beyond outer", 60, 50, 20, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        int depth = modelview_depth();
+        Captured c = capture([&] { render_draw_disk(160, 120, k.inner, k.outer, k.slices, k.loops, 0, 360, 1); });
+        EXPECT_EQ(0u, c.polygons.size());
+        EXPECT_EQ(depth, modelview_depth());
+        expect_disk_end_state();
+    }
+}
+
+TEST_F(DrawOpsTest, NegativeSweepDrawsTheArcBeforeTheStart)
+{
+    // Clockwise from +y: -90..0 is the quarter with x <= 0 and y >= 0.
+    Captured c = capture([] { render_draw_disk(160, 120, 0, 100, 9, 1, 0, -90, 0); });
+    ASSERT_EQ(9u, c.polygons.size());
+    bool reaches_left = false, reaches_top = false;
+    for (const auto& p : c.polygons)
+        for (const Vertex& v : p) {
+            EXPECT_LE(v[0], 160.01f);
+            EXPECT_GE(v[1], 119.99f);
+            reaches_left |= std::fabs(v[0] - 60) < 0.01f && std::fabs(v[1] - 120) < 0.01f;
+            reaches_top |= std::fabs(v[0] - 160) < 0.01f && std::fabs(v[1] - 220) < 0.01f;
+        }
+    EXPECT_TRUE(reaches_left);
+    EXPECT_TRUE(reaches_top);
+}
+
+TEST_F(DrawOpsTest, SweepsBeyondAWholeTurnDrawTheWholeDisk)
+{
+    for (float sweep : {400.0f, -400.0f}) {
+        SCOPED_TRACE(sweep);
+        Captured c = capture([&] { render_draw_disk(160, 120, 0, 100, 8, 1, 30, sweep, 0); });
+        ASSERT_EQ(8u, c.polygons.size());
+        float area = 0;
+        for (const auto& p : c.polygons)
+            area += std::fabs((p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (p[1][1] - p[0][1])) / 2;
+        // A regular octagon of circumradius 100.
+        EXPECT_NEAR(2 * std::sqrt(2.0f) * 100 * 100, area, 1.0f);
+    }
+}
+
+TEST_F(DrawOpsTest, TwoDimensionalShapesLeaveTheirState)
+{
+    glEnable(GL_DEPTH_TEST);
+    Captured rect = capture([] { render_draw_rect(10, 10, 50, 40); });
+    EXPECT_FALSE(rect.polygons.empty());
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+
+    Captured outline = capture([] { render_draw_rect_outline(10, 10, 50, 40); });
+    EXPECT_EQ(4, outline.lines);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    GLint modes[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(GL_FILL, modes[0]);
+
+    Captured line = capture([] { render_draw_line(10, 10, 50, 40, 2.0f); });
+    EXPECT_EQ(1, line.lines);
+    EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    glLineWidth(1.0f);
+}
+
+TEST_F(DrawOpsTest, PanelLeavesAOnePixelFrameInTheCurrentColour)
+{
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    render_set_color(1.0f, 0.0f, 0.0f, 1.0f);
+    render_draw_panel(10, 10, 50, 50);
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ(0.0f, colour[0]);
+    EXPECT_EQ(0.0f, colour[1]);
+    EXPECT_EQ(0.0f, colour[2]);
+    std::vector<unsigned char> rgb(3 * render_test::kWidth * render_test::kHeight);
+    gl_read_back_buffer(render_test::kWidth, render_test::kHeight, rgb.data());
+    struct Probe {
+        int x, y;
+        unsigned char r, g, b;
+    } probes[] = {{10, 30, 255, 0, 0}, {30, 10, 255, 0, 0}, {49, 30, 255, 0, 0},
+                  {30, 30, 255, 255, 255}, {11, 30, 255, 255, 255}, {60, 30, 0, 0, 0}};
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        unsigned char* px = pixel(rgb, p.x, p.y);
+        EXPECT_EQ(p.r, px[0]);
+        EXPECT_EQ(p.g, px[1]);
+        EXPECT_EQ(p.b, px[2]);
+    }
+    gl_test_save_artefact("draw_panel_frame");
+}
+
+class ProjectTest : public DrawOpsTest {
+protected:
+    void SetUp() override
+    {
+        DrawOpsTest::SetUp();
+        // A 1280 x 720 page; only the numbers matter, nothing is drawn into it.
+        glViewport(0, 0, 1280, 720);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(60.0, 1280.0 / 720.0, 0.1, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(0, -5, 2, 0, 0, 1, 0, 0, 1);
+    }
+
+    void TearDown() override
+    {
+        glViewport(0, 0, render_test::kWidth, render_test::kHeight);
+        DrawOpsTest::TearDown();
+    }
+};
+
+TEST_F(ProjectTest, UnprojectReadsTheRowCountedFromTheTop)
+{
+    GLdouble mv[16], pr[16];
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    double near_out[3], far_out[3], want_near[3], want_far[3];
+    render_unproject(400.0f, 100.7f, near_out, far_out);
+    gluUnProject(400.0, 719.0 - 100.0, 0.0, mv, pr, vp, &want_near[0], &want_near[1], &want_near[2]);
+    gluUnProject(400.0, 719.0 - 100.0, 1.0, mv, pr, vp, &want_far[0], &want_far[1], &want_far[2]);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_DOUBLE_EQ(want_near[i], near_out[i]);
+        EXPECT_DOUBLE_EQ(want_far[i], far_out[i]);
+    }
+}
+
+TEST_F(ProjectTest, ProjectAndUnprojectRoundTrip)
+{
+    const float points[][3] = {{0, 0, 1}, {0.7f, 1.5f, 0.2f}, {-1.2f, -2, 2.5f}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(testing::Message() << p[0] << " " << p[1] << " " << p[2]);
+        double win[3];
+        render_project(p[0], p[1], p[2], win);
+        // Above the centre of the window means a small y: y is counted from the top.
+        EXPECT_EQ(p[2] > 2.0f, win[1] < 360.0);
+        double a[3], b[3];
+        render_unproject((float)win[0], (float)win[1], a, b);
+        // The point lies on the ray through its pixel, within a pixel's width at its distance.
+        double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        double q[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+        double cross[3] = {d[1] * q[2] - d[2] * q[1], d[2] * q[0] - d[0] * q[2], d[0] * q[1] - d[1] * q[0]};
+        double dist = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]) /
+                      std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        EXPECT_LT(dist, 0.02);
+    }
+}
+
+}  // namespace

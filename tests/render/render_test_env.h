@@ -1,0 +1,81 @@
+#ifndef TESTS_RENDER_RENDER_TEST_ENV_H
+#define TESTS_RENDER_RENDER_TEST_ENV_H
+
+// A GL window and a working folder with the game's three font files, which
+// every renderer's construction needs. Shared by the renderer tests.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "shell/options.h"
+#include "tests/support/gl_window.h"
+
+namespace render_test {
+
+const int kWidth = 320;
+const int kHeight = 240;
+
+inline bool copy_file(const std::string& from, const std::string& to)
+{
+    std::string cmd = "cp '" + from + "' '" + to + "'";
+    return system(cmd.c_str()) == 0;
+}
+
+// A fresh folder <name>-<pid>.tmp under the current one; with fonts, data/fonts holds the faces.
+inline std::string make_work_folder(const char* name, bool with_fonts)
+{
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd))
+        return "";
+    std::string folder = std::string(cwd) + "/" + name + "-" + std::to_string(getpid()) + ".tmp";
+    mkdir(folder.c_str(), 0755);
+    mkdir((folder + "/data").c_str(), 0755);
+    mkdir((folder + "/data/fonts").c_str(), 0755);
+    mkdir((folder + "/data/textures").c_str(), 0755);
+    if (with_fonts) {
+        const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+        copy_file(dejavu + "DejaVuSans-Bold.ttf", folder + "/data/fonts/vorlanik.ttf");
+        copy_file(dejavu + "DejaVuSans.ttf", folder + "/data/fonts/ascii.ttf");
+        copy_file(dejavu + "DejaVuSansMono.ttf", folder + "/data/fonts/misc.ttf");
+    }
+    return folder;
+}
+
+inline void remove_folder(const std::string& folder)
+{
+    if (folder.empty())
+        return;
+    std::string cmd = "rm -rf '" + folder + "'";
+    (void)system(cmd.c_str());
+}
+
+// Opens the window, sizes the options to it and moves into a folder with fonts.
+// Returns 0, or 1 without a display.
+inline int open_render_env(const char* name, std::string* saved_cwd, std::string* folder)
+{
+    if (gl_test_window_open(kWidth, kHeight) != 0)
+        return 1;
+    option_get(OPT_WIDTH)->value = kWidth;
+    option_get(OPT_HEIGHT)->value = kHeight;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd))
+        return 1;
+    *saved_cwd = cwd;
+    *folder = make_work_folder(name, true);
+    return chdir(folder->c_str()) == 0 ? 0 : 1;
+}
+
+inline void close_render_env(const std::string& saved_cwd, const std::string& folder)
+{
+    if (!saved_cwd.empty() && chdir(saved_cwd.c_str()) != 0)
+        return;
+    remove_folder(folder);
+    gl_test_window_close();
+}
+
+}  // namespace render_test
+
+#endif

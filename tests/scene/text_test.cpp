@@ -1,0 +1,535 @@
+// Font faces, glyph cache, measuring and drawing with real TrueType files in
+// a temporary run folder (DejaVu faces from Debian under the game's names),
+// drawn in a real GL context.
+
+#include "render/gl.h"
+#include "scene/fonts.h"
+#include "scene/text.h"
+#include "tests/support/gl_window.h"
+
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gui/chat_tabs.h"
+#include "scene/draw_2d.h"
+#include "shell/chatlog.h"
+#include "shell/colors.h"
+#include "shell/options.h"
+
+namespace {
+
+const int W = 320;
+const int H = 240;
+const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/";
+
+// The game's font files and the Debian faces standing in for them.
+const char* const FONT_FILES[][2] = {
+    {"vorlanik.ttf", "DejaVuSans-Bold.ttf"},
+    {"ascii.ttf", "DejaVuSans.ttf"},
+    {"misc.ttf", "DejaVuSansMono.ttf"},
+};
+
+std::u16string u16(const char* s)
+{
+    std::u16string out;
+    for (; *s; s++)
+        out += (char16_t)(unsigned char)*s;
+    return out;
+}
+
+const uint16_t* w(const std::u16string& s) { return (const uint16_t*)s.c_str(); }
+
+void gl_set_rgba(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
+
+void gl_set_rgb(float r, float g, float b)
+{
+    float c[4];
+    glGetFloatv(GL_CURRENT_COLOR, c);
+    glColor4f(r, g, b, c[3]);
+}
+
+typedef std::vector<uint8_t> Pixels;
+
+Pixels read_window()
+{
+    Pixels p((size_t)W * H * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, p.data());
+    return p;
+}
+
+// Bounding box of the pixels that are not black, y from the top; false when none.
+struct Box {
+    int x0 = W, y0 = H, x1 = -1, y1 = -1, lit = 0;
+};
+
+Box lit_box(const Pixels& p)
+{
+    Box b;
+    for (int y = 0; y < H; y++) {
+        for (int x = 0; x < W; x++) {
+            const uint8_t* px = &p[((size_t)(H - 1 - y) * W + x) * 3];
+            if (px[0] || px[1] || px[2]) {
+                b.x0 = std::min(b.x0, x);
+                b.x1 = std::max(b.x1, x);
+                b.y0 = std::min(b.y0, y);
+                b.y1 = std::max(b.y1, y);
+                b.lit++;
+            }
+        }
+    }
+    return b;
+}
+
+class TextTest : public testing::Test {
+protected:
+    static int window_result;
+    static std::string temp_dir;
+    static std::string old_dir;
+    static int saved_w, saved_h;
+
+    static void SetUpTestSuite()
+    {
+        window_result = gl_test_window_open(W, H);
+        char dir[] = "/tmp/text_test-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(dir));
+        temp_dir = dir;
+        std::filesystem::create_directories(temp_dir + "/data/fonts");
+        for (auto& f : FONT_FILES)
+            std::filesystem::copy_file(std::string(DEJAVU) + f[1], temp_dir + "/data/fonts/" + f[0]);
+        old_dir = std::filesystem::current_path();
+        std::filesystem::current_path(temp_dir);
+        saved_w = option_table[OPT_WIDTH].value;
+        saved_h = option_table[OPT_HEIGHT].value;
+        option_table[OPT_WIDTH].value = W;
+        option_table[OPT_HEIGHT].value = H;
+        set_color_output(gl_set_rgba, gl_set_rgb);
+        if (window_result == 0) {
+            ASSERT_EQ(0, load_fonts());
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (window_result == 0)
+            free_fonts();
+        set_color_output(nullptr, nullptr);
+        option_table[OPT_WIDTH].value = saved_w;
+        option_table[OPT_HEIGHT].value = saved_h;
+        std::filesystem::current_path(old_dir);
+        std::filesystem::remove_all(temp_dir);
+        if (window_result == 0)
+            gl_test_window_close();
+    }
+
+    void SetUp() override { ASSERT_EQ(0, window_result) << "needs a display (run under xvfb-run)"; }
+
+    void TearDown() override { EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError()); }
+
+    // Clears the window, runs draw in the 2-D mode in white and returns the pixels.
+    template <class F>
+    Pixels drawn(F draw)
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        begin_2d();
+        glColor4f(1, 1, 1, 1);
+        draw();
+        end_2d();
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        return read_window();
+    }
+
+    // The width SDL_ttf gives one character, from a handle of our own.
+    static int ttf_char_width(int face, uint16_t c)
+    {
+        FontFace* f = font_face_get(face);
+        TTF_Font* font = TTF_OpenFont(f->file, f->point_size);
+        EXPECT_NE(nullptr, font);
+        if (!font)
+            return -1;
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        Uint16 text[2] = {c, 0};
+        int cw = 0, ch = 0;
+        TTF_SizeUNICODE(font, text, &cw, &ch);
+        TTF_CloseFont(font);
+        return cw;
+    }
+};
+
+int TextTest::window_result = 1;
+std::string TextTest::temp_dir;
+std::string TextTest::old_dir;
+int TextTest::saved_w;
+int TextTest::saved_h;
+
+TEST_F(TextTest, WidthsAreSdlTtfWidthsAndStable)
+{
+    const char* texts[] = {"Hello, world", "The quick brown fox.", "0123456789 Wiggly"};
+    std::vector<float> first;
+    for (int face = 0; face < NUM_FONT_FACES; face++) {
+        for (const char* t : texts) {
+            SCOPED_TRACE(std::to_string(face) + " " + t);
+            float sum = 0;
+            for (const char* p = t; *p; p++)
+                sum += (float)ttf_char_width(face, (uint8_t)*p);
+            float wide = font_text_width_w(face, w(u16(t)));
+            EXPECT_GT(wide, 0.0f);
+            EXPECT_EQ(sum, wide);
+            EXPECT_EQ(sum, font_text_width(face, t));
+            EXPECT_EQ(sum, font_text_width_utf8(face, t, (int)strlen(t)));
+            EXPECT_EQ((int)sum, text_width_w(face, w(u16(t))));
+            first.push_back(wide);
+        }
+    }
+    // The faces differ: the big face is wider than the small one.
+    EXPECT_GT(first[0], first[3]);
+    // A new set of faces (a window re-created) measures the same.
+    free_fonts();
+    EXPECT_EQ(nullptr, font_face_get(1)->font);
+    EXPECT_EQ(0, font_face_get(1)->glyphs['H'].code);
+    ASSERT_EQ(0, load_fonts());
+    std::vector<float> again;
+    for (int face = 0; face < NUM_FONT_FACES; face++)
+        for (const char* t : texts)
+            again.push_back(font_text_width_w(face, w(u16(t))));
+    EXPECT_EQ(first, again);
+    for (int face = 0; face < NUM_FONT_FACES; face++)
+        EXPECT_EQ(1.0f, text_line_height(face));
+}
+
+TEST_F(TextTest, CodesInWidths)
+{
+    auto eight = [](const char* s) { return font_text_width(1, s); };
+    auto utf8 = [](const char* s) { return font_text_width_utf8(1, s, (int)strlen(s)); };
+    auto wide = [](const char* s) { return font_text_width_w(1, w(u16(s))); };
+    struct Case {
+        const char* name;
+        float got;
+        float want;
+    } cases[] = {
+        {"8-bit colour code", eight("^12abc"), eight("abc")},
+        {"8-bit insert counts its last digit", eight("!065"), eight("5")},
+        {"8-bit code cut short", eight("^1"), eight("^") + eight("1")},
+        {"8-bit not a code", eight("^ab"), eight("^") + eight("ab")},
+        {"8-bit high bytes", eight("a\xe9\xff" "b"), eight("ab")},
+        {"8-bit control bytes", eight("a\tb\n"), eight("ab")},
+        {"UTF-8 colour code", utf8("^12abc"), eight("abc")},
+        {"UTF-8 insert", utf8("!065"), eight("5")},
+        {"UTF-8 two-byte character", utf8("\xc3\xa9"), font_text_width_w(1, w(u"\u00e9"))},
+        {"UTF-16 counts codes", wide("^12a"), wide("^") + wide("1") + wide("2") + wide("a")},
+        {"UTF-16 insert counts", wide("!065"), wide("!") + wide("0") + wide("6") + wide("5")},
+        {"UTF-16 above 1199 is ?", font_text_width_w(1, w(u"\u4e2d\u04b0")), 2 * wide("?")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.want, c.got);
+    }
+    EXPECT_GT(eight("5"), 0.0f);
+}
+
+TEST_F(TextTest, DrawingHonoursCodes)
+{
+    set_named_color(1);
+    struct Case {
+        const char* name;
+        std::function<void()> coded;
+        std::function<void()> plain;
+    } cases[] = {
+        {"8-bit !065 is A", [] { text_draw(1, 20, 20, "x!065y"); }, [] { text_draw(1, 20, 20, "xAy"); }},
+        {"UTF-16 !065 is A", [] { text_draw_w(1, 20, 20, w(u"x!065y")); },
+         [] { text_draw_w(1, 20, 20, w(u"xAy")); }},
+        {"colour code", [] { text_draw(1, 20, 20, "^12abc"); },
+         [] {
+             set_named_color_rgb(12);
+             text_draw(1, 20, 20, "abc");
+         }},
+        {"character after a colour code is no code", [] { text_draw_w(1, 20, 20, w(u"^12^34x")); },
+         [] {
+             set_named_color_rgb(12);
+             text_draw_w(1, 20, 20, w(u"^"));
+             text_draw_w(1, 20 + font_text_width_w(1, w(u"^")), 20, w(u"34x"));
+         }},
+        {"code at the end", [] { text_draw(1, 20, 20, "ab^12"); },
+         [] {
+             text_draw(1, 20, 20, "ab");
+             set_named_color_rgb(12);
+         }},
+        {"8-bit high bytes skipped", [] { text_draw(1, 20, 20, "a\xe9" "b"); }, [] { text_draw(1, 20, 20, "ab"); }},
+        {"UTF-16 newline and marks skipped", [] { text_draw_w(1, 20, 20, w(u"a\n\ufeffb\ufffe")); },
+         [] { text_draw_w(1, 20, 20, w(u"ab")); }},
+        {"UTF-16 above 1199 is ?", [] { text_draw_w(1, 20, 20, w(u"\u4e2d")); },
+         [] { text_draw_w(1, 20, 20, w(u"?")); }},
+        {"face code switches the face", [] { font_draw_text_faces_w(1, 20, 20, w(u"~2Ab"), 1); },
+         [] { font_draw_text_faces_w(2, 20, 20, w(u"Ab"), 1); }},
+        {"face code 0 keeps the face", [] { font_draw_text_faces_w(1, 20, 20, w(u"~0Ab"), 1); },
+         [] { font_draw_text_faces_w(1, 20, 20, w(u"Ab"), 1); }},
+        {"face code then colour and insert",
+         [] { font_draw_text_faces_w(1, 20, 20, w(u"~3^12!066c"), 1); },
+         [] {
+             set_named_color_rgb(12);
+             font_draw_text_faces_w(3, 20, 20, w(u"Bc"), 0);
+         }},
+        {"UTF-8 text", [] { font_draw_text_utf8(1, 20, 20, "\xc3\xa9!065", 0); },
+         [] { font_draw_text_faces_w(1, 20, 20, w(u"\u00e9A"), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pixels a = drawn(c.coded);
+        Pixels b = drawn(c.plain);
+        EXPECT_GT(lit_box(a).lit, 0);
+        EXPECT_TRUE(a == b);
+    }
+    // Each glyph leaves texturing off, depth test, lighting and blending on;
+    // the text then unbinds its last glyph texture.
+    for (int blend : {0, 1}) {
+        SCOPED_TRACE(blend);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_TEXTURE_2D);
+        text_draw_chat(20, 20, w(u"ab"), blend);
+        GLint bound = -1;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(0, bound);
+        EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    }
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    // Without face codes "~2" is drawn as two characters.
+    Pixels as_text = drawn([] { font_draw_text_faces_w(1, 20, 20, w(u"~2Ab"), 0); });
+    Pixels switched = drawn([] { font_draw_text_faces_w(1, 20, 20, w(u"~2Ab"), 1); });
+    EXPECT_FALSE(as_text == switched);
+}
+
+TEST_F(TextTest, TextLandsInItsMeasuredBox)
+{
+    const char* line = "Vorlanik 1234";
+    set_named_color(2);  // red
+    Pixels p = drawn([&] {
+        set_named_color(2);
+        text_draw(1, 40, 50, line);
+    });
+    gl_test_save_artefact("text_line");
+    Box b = lit_box(p);
+    float width = font_text_width(1, line);
+    int height = 0;
+    for (const char* c = line; *c; c++)
+        height = std::max(height, (int)glyph_entry(1, *c)->tex_height);
+    ASSERT_GT(b.lit, 50);
+    EXPECT_GE(b.x0, 40);
+    EXPECT_LE(b.x1, 40 + (int)width);
+    EXPECT_GT(b.x1, 40 + (int)width - 12);
+    EXPECT_GE(b.y0, 50);
+    EXPECT_LT(b.y1, 50 + font_height(1));
+    // Every lit pixel is in the text colour.
+    for (int y = b.y0; y <= b.y1; y++) {
+        for (int x = b.x0; x <= b.x1; x++) {
+            const uint8_t* px = &p[((size_t)(H - 1 - y) * W + x) * 3];
+            ASSERT_EQ(0, px[1]);
+            ASSERT_EQ(0, px[2]);
+        }
+    }
+    // Glyph images are at most 230 in alpha, so full red never shows.
+    int brightest = 0;
+    for (size_t i = 0; i < p.size(); i += 3)
+        brightest = std::max(brightest, (int)p[i]);
+    EXPECT_GE(brightest, 200);
+    EXPECT_LE(brightest, 231);
+
+    // Right-aligned with margin 0 the text ends at the window's right edge;
+    // centred it sits around the middle.
+    Box r = lit_box(drawn([&] { text_draw_right(1, 0, 50, line); }));
+    EXPECT_LE(r.x1, W - 1);
+    EXPECT_GT(r.x1, W - 12);
+    Box c = lit_box(drawn([&] { text_draw_centered(line, 50, 1); }));
+    EXPECT_NEAR(W / 2.0, (c.x0 + c.x1) / 2.0, 4.0);
+    // After begin_2d a glyph quad drawn at (0, 0) has its top-left texel on
+    // the window's top-left pixel; one drawn at y = H - 1 reaches the bottom row.
+    GlyphTexture* bar = glyph_entry(1, '|');
+    std::vector<uint8_t> texels((size_t)bar->tex_width * bar->tex_height * 4);
+    glBindTexture(GL_TEXTURE_2D, bar->texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    int first_row = bar->tex_height, first_col = bar->tex_width;
+    for (int y = 0; y < bar->tex_height; y++) {
+        for (int x = 0; x < bar->tex_width; x++) {
+            if (texels[((size_t)y * bar->tex_width + x) * 4 + 3]) {
+                first_row = std::min(first_row, y);
+                first_col = std::min(first_col, x);
+            }
+        }
+    }
+    Box corner = lit_box(drawn([] { text_draw(1, 0, 0, "|"); }));
+    EXPECT_EQ(first_row, corner.y0);
+    EXPECT_EQ(first_col, corner.x0);
+    Box bottom = lit_box(drawn([&] { text_draw(1, 0, (float)(H - 1 - first_row), "|"); }));
+    EXPECT_EQ(H - 1, bottom.y0);
+    EXPECT_EQ(H - 1, bottom.y1);
+    // Bold draws the text a second time one pixel to the right.
+    Box plain = lit_box(drawn([&] { text_draw_bold(40, 50, line, 0); }));
+    Box bold = lit_box(drawn([&] { text_draw_bold(40, 50, line, 1); }));
+    EXPECT_EQ(plain.x0, bold.x0);
+    EXPECT_EQ(plain.x1 + 1, bold.x1);
+}
+
+TEST_F(TextTest, GlyphImages)
+{
+    for (int face : {1, 3}) {
+        SCOPED_TRACE(face);
+        GlyphTexture* g = glyph_entry(face, 'M');
+        ASSERT_EQ('M', g->code);
+        ASSERT_NE(0u, g->texture);
+        SDL_Surface* s = (SDL_Surface*)g->surface;
+        ASSERT_NE(nullptr, s);
+        EXPECT_EQ(s->w, g->glyph_width);
+        EXPECT_GE(g->tex_width, s->w);
+        EXPECT_LT(g->tex_width / 2, s->w);
+        EXPECT_GE(g->tex_height, s->h);
+        EXPECT_EQ(0, g->tex_width & (g->tex_width - 1));
+        EXPECT_EQ(0, g->tex_height & (g->tex_height - 1));
+        std::vector<uint8_t> px((size_t)g->tex_width * g->tex_height * 4);
+        glBindTexture(GL_TEXTURE_2D, g->texture);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        int top_alpha = 0;
+        for (int y = 0; y < g->tex_height; y++) {
+            for (int x = 0; x < g->tex_width; x++) {
+                int a = px[((size_t)y * g->tex_width + x) * 4 + 3];
+                // Outside the glyph the texture is transparent.
+                if (x >= s->w || y >= s->h) {
+                    ASSERT_EQ(0, a);
+                }
+                // Faded faces lose up to half their alpha towards the bottom.
+                int limit = face == 3 ? (int)(230 * (1.0f - 0.5f * y / g->tex_height)) : 230;
+                ASSERT_LE(a, limit) << x << "," << y;
+                top_alpha = std::max(top_alpha, a);
+            }
+        }
+        EXPECT_GT(top_alpha, 150);
+    }
+    // A code of 1200 or more uses the "?" entry.
+    EXPECT_EQ(glyph_entry(1, '?'), glyph_entry(1, 5000));
+}
+
+TEST_F(TextTest, PageTexts)
+{
+    const char* lines[] = {"First line", "Second", nullptr};
+    Box b = lit_box(drawn([&] { draw_centered_lines(lines); }));
+    EXPECT_GE(b.y0, 150);
+    EXPECT_LT(b.y1, 190 + 2 + font_height(2));
+    EXPECT_NEAR(W / 2.0, (b.x0 + b.x1) / 2.0, 6.0);
+    Box f = lit_box(drawn([] { draw_footer_text("footer"); }));
+    EXPECT_GE(f.y0, H - 30);
+    Box t = lit_box(drawn([] { draw_title_banner("Title"); }));
+    EXPECT_GE(t.y0, 30);
+    EXPECT_NEAR(W / 2.0 + 1, (t.x0 + t.x1) / 2.0, 6.0);
+    gl_test_save_artefact("page_title");
+}
+
+TEST_F(TextTest, Text3dFacesTheCamera)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-2, 2, -1.5, 1.5, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    // Turned a quarter round the y axis: unturned glyphs would be edge-on.
+    glLoadIdentity();
+    glRotatef(90, 0, 1, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_BLEND);
+    // Size 8: glyphs 1/16 of their pixel size; the text runs along +z, which the view turns to +x.
+    font_draw_text_3d(1, 0, 0, 0, 0, 0, 1, 8, "Hi");
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    Box b = lit_box(read_window());
+    gl_test_save_artefact("text_3d");
+    EXPECT_GT(b.lit, 10);
+    // Facing the camera: as wide as the glyphs (one glyph pixel is 5 window
+    // pixels here), starting half the text's byte count of glyph pixels left
+    // of the origin.
+    float wide = font_text_width(1, "Hi") * 5.0f;
+    EXPECT_NEAR(wide, b.x1 - b.x0 + 1, wide * 0.4);
+    EXPECT_NEAR(W / 2.0 - 5.0, b.x0, 15.0);
+    EXPECT_LT(b.y1, H / 2);
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+TEST_F(TextTest, LongChatMessageWraps)
+{
+    int saved_height = option_table[OPT_HEIGHT].value;
+    option_table[OPT_HEIGHT].value = 720;
+    chat_tabs_reset();
+    chatlog_init();
+    chatlog_compute_wrap();
+    std::string message;
+    for (int i = 0; i < 30; i++)
+        message += "fighter" + std::to_string(i) + " ";
+    chatlog_print(message.c_str(), 8);
+    ChatTab* tab = chatlog_get_tab(0);
+    EXPECT_GT(tab->count, 1);
+    std::string joined;
+    for (int i = 0; i < tab->count; i++) {
+        const uint16_t* text = chatlog_get_tab_line(0, (tab->first + i) % CHAT_LINES)->text;
+        // A line breaks before the first word that does not fit.
+        EXPECT_LT(text_width_w(1, text), chatlog_get_wrap_width() + 2 * font_text_width(1, "fighter00"));
+        for (; *text; text++)
+            joined += (char)*text;
+        joined += ' ';
+    }
+    EXPECT_NE(std::string::npos, joined.find("fighter29"));
+    option_table[OPT_HEIGHT].value = saved_height;
+}
+
+// Runs last in its suite: it closes the faces.
+TEST_F(TextTest, ZMissingFontFails)
+{
+    struct Case {
+        const char* file;
+        int face;  // the first face that cannot be opened
+    } cases[] = {{"misc.ttf", 3}, {"ascii.ttf", 1}, {"vorlanik.ttf", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        free_fonts();
+        std::string path = std::string("data/fonts/") + c.file;
+        std::filesystem::rename(path, path + ".away");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(1, load_fonts());
+        EXPECT_EQ("init_font_ttf: Error with loading font " + std::to_string(c.face) + "\n",
+                  testing::internal::GetCapturedStderr());
+        for (int f = 0; f < NUM_FONT_FACES; f++)
+            EXPECT_EQ(f < c.face, font_face_get(f)->font != nullptr) << f;
+        std::filesystem::rename(path + ".away", path);
+    }
+    free_fonts();
+    ASSERT_EQ(0, load_fonts());
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "script/browser.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "shell/options.h"
+#include "shell/sdl.h"
+#include "tests/script/console_fixture.h"
+
+namespace {
+
+// Fake browsers on a PATH of their own: each records its arguments, one per
+// line, in "<name>.log" of the test folder, and nothing else. No real browser
+// is ever reachable.
+class Browser : public ConsoleTest {
+protected:
+    std::string saved_path;
+
+    void SetUp() override
+    {
+        ConsoleTest::SetUp();
+        const char* path = getenv("PATH");
+        saved_path = path ? path : "";
+        std::filesystem::create_directories("bin");
+        setenv("PATH", (dir + "/bin").c_str(), 1);
+        option_get(OPT_FULLSCREEN)->value = 0;
+    }
+
+    void TearDown() override
+    {
+        wait_for_children();
+        setenv("PATH", saved_path.c_str(), 1);
+        option_get(OPT_FULLSCREEN)->value = 0;
+        ConsoleTest::TearDown();
+    }
+
+    void install_fake(const std::string& name)
+    {
+        const std::string path = "bin/" + name;
+        write_file(path, "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" + dir + "/" +
+                             name + ".log'\n");
+        ASSERT_EQ(0, chmod(path.c_str(), 0755));
+    }
+
+    // Collects the started fakes; they end at once, so this gives up only when something is wrong.
+    static void wait_for_children()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (browser_reap_children() > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(0, browser_reap_children());
+    }
+};
+
+TEST_F(Browser, ShellSyntaxInTheAddressIsOneArgumentOfOneProcess)
+{
+    install_fake("mozilla");
+    install_fake("xdg-open");
+    const std::string urls[] = {
+        "http://example.invalid/a;touch${IFS}semi",
+        "https://example.invalid/?a=1&touch${IFS}amp",
+        "http://example.invalid/$(touch${IFS}subst)`touch${IFS}tick`|tee${IFS}pipe'\"",
+    };
+    std::string expected;
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(0, open_in_browser(url.c_str()));
+        wait_for_children();
+        expected += "[" + dir + "/bin/mozilla]\n[" + url + "]\n";
+        EXPECT_EQ(expected, read_file("mozilla.log"));
+    }
+    for (const char* made : {"semi", "amp", "subst", "tick", "pipe"})
+        EXPECT_FALSE(exists(made)) << made;
+    EXPECT_FALSE(exists("xdg-open.log"));
+}
+
+TEST_F(Browser, WithoutMozillaTheDesktopOpenerIsUsed)
+{
+    install_fake("xdg-open");
+    EXPECT_EQ(0, open_in_browser("https://example.invalid/page"));
+    wait_for_children();
+    EXPECT_EQ("[" + dir + "/bin/xdg-open]\n[https://example.invalid/page]\n", read_file("xdg-open.log"));
+}
+
+TEST_F(Browser, AddressesThatAreNotPlainWebPagesAreRefused)
+{
+    install_fake("mozilla");
+    const std::string cases[] = {
+        "ftp://example.invalid/file",
+        "javascript:alert(1)",
+        "file:///etc/passwd",
+        "-new-window http://example.invalid/",
+        "www.example.invalid",
+        "http://example.invalid/a b",
+        "http://example.invalid/a\tb",
+        "http://example.invalid/a\nb",
+        "http://example.invalid/a\x7f",
+        "",
+        "http://example.invalid/" + std::string(1024 - 23 + 1, 'x'),
+    };
+    for (const std::string& url : cases) {
+        SCOPED_TRACE(url.substr(0, 60));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(1, open_in_browser(url.c_str()));
+        EXPECT_EQ(1, count_lines(testing::internal::GetCapturedStderr(), "open_in_browser refused"));
+    }
+    EXPECT_EQ(0, browser_reap_children());
+    EXPECT_FALSE(exists("mozilla.log"));
+
+    // 1,024 bytes exactly is still an address.
+    const std::string longest = "http://example.invalid/" + std::string(1024 - 23, 'x');
+    ASSERT_EQ(1024u, longest.size());
+    EXPECT_EQ(0, open_in_browser(longest.c_str()));
+}
+
+TEST_F(Browser, NoBrowserAtAllIsReported)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, open_in_browser("http://example.invalid/"));
+    EXPECT_EQ(1, count_lines(testing::internal::GetCapturedStderr(), "Unable to start a web browser"));
+}
+
+TEST_F(Browser, FullScreenIsLeftFirstEvenForANullAddress)
+{
+    option_get(OPT_FULLSCREEN)->value = 1;
+    EXPECT_EQ(3, open_in_browser(nullptr));
+    EXPECT_EQ(0, get_fullscreen());
+    EXPECT_FALSE(exists("mozilla.log"));
+}
+
+}  // namespace

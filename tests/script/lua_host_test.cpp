@@ -1,0 +1,206 @@
+#include "script/lua_host.h"
+
+#include <algorithm>
+#include <string>
+
+#include "tests/script/script_fixture.h"
+
+namespace {
+
+// Counts its runs and remembers the ARG1 it saw; sets one hook that user scripts must not lose.
+const char* counting_startup =
+    "startup_runs = (startup_runs or 0) + 1\n"
+    "startup_arg = ARG1\n"
+    "set_event_hook('new_game', function() end)\n";
+
+using ScriptHost = ScriptTest;
+
+TEST_F(ScriptHost, OpeningRunsStartupWithEmptyArg1)
+{
+    start_host(counting_startup);
+    EXPECT_EQ(0, host->script_error);
+    EXPECT_EQ("1", eval("startup_runs"));
+    EXPECT_EQ("", eval("startup_arg"));
+    EXPECT_NE(LUA_HOOK_UNSET, host->lua_hook_refs[HOOK_NEW_GAME]);
+}
+
+TEST_F(ScriptHost, Arg1ComesFromTheCommand)
+{
+    const std::string long_name = std::string(60, 'n') + ".lua";  // 64 characters
+    const std::string recorder = "seen_arg = ARG1\nseen_startup_arg = startup_arg\n";
+    write_script("args.lua", recorder);
+    write_script(long_name, recorder);
+    start_host(counting_startup);
+    struct Row {
+        std::string command;
+        std::string arg;
+    } rows[] = {
+        {"args.lua bar", "bar"},
+        {"args.lua", ""},
+        {"  args.lua   bar  baz", "bar"},
+        {"args.lua " + std::string(40, 'x'), std::string(32, 'x')},
+        // The name is cut at 64 characters; the rest of the word is the argument.
+        {long_name + "tail", "tail"},
+    };
+    int runs = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        run("seen_arg = nil; seen_startup_arg = nil");
+        EXPECT_EQ(0, host->load_script(row.command.c_str()));
+        EXPECT_EQ(0, host->script_error);
+        EXPECT_EQ(row.arg, eval("seen_arg"));
+        EXPECT_EQ(row.arg, eval("ARG1"));
+        // startup.lua ran again before the script, without the argument.
+        EXPECT_EQ(std::to_string(++runs), eval("startup_runs"));
+        EXPECT_EQ("", eval("seen_startup_arg"));
+    }
+}
+
+TEST_F(ScriptHost, FailedLoadReportsReleasesAndRerunsStartup)
+{
+    write_script("hooks.lua",
+                 "unloads = 0\n"
+                 "set_event_hook('unload', function() unloads = unloads + 1 end)\n"
+                 "set_event_hook('draw2d', function() end)\n");
+    write_script("broken.lua", "this is not lua\n");
+    write_script("fails.lua", "error('boom')\n");
+    std::ofstream("data/escape.lua") << "escaped = true\n";
+    start_host(counting_startup);
+    struct Row {
+        const char* command;
+        const char* chat;  // the chat line the failure leaves
+    } rows[] = {
+        {"missing.lua", "Error cannot open data/script/missing.lua"},
+        {"fails.lua", "Error data/script/fails.lua:1: boom"},
+        {"broken.lua", "Error data/script/broken.lua:1: '=' expected near 'is'"},
+        // Names that would leave the script folder fail as a missing file does.
+        {"../escape.lua", "Error cannot open data/script/../escape.lua"},
+        {"tutorial/../../escape.lua", "Error cannot open data/script/tutorial/../../escape.lua"},
+        {"..", "Error cannot open data/script/.."},
+        {"a\\b.lua", "Error cannot open data/script/a\\b.lua"},
+        {"bad\x01.lua", "Error cannot open data/script/bad\x01.lua"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        ASSERT_EQ(0, host->load_script("hooks.lua"));
+        const std::string runs = eval("startup_runs");
+        chatlog_init();
+        EXPECT_EQ(1, host->load_script(row.command));
+        EXPECT_EQ(1, host->script_error);
+        ASSERT_EQ(1u, chat_lines().size());
+        EXPECT_EQ(0u, chat_lines()[0].rfind(row.chat, 0)) << chat_lines()[0];
+        EXPECT_EQ("1", eval("unloads"));
+        EXPECT_EQ(std::to_string(std::stoi(runs) + 1), eval("startup_runs"));
+        // The user script's hooks are gone, the start-up script's are back.
+        for (int h = 0; h < LUA_HOOKS; h++)
+            EXPECT_EQ(h == HOOK_NEW_GAME, host->lua_hook_refs[h] != LUA_HOOK_UNSET) << lua_hook_name(h);
+        EXPECT_EQ("nil", eval("escaped"));
+    }
+    // The next load that works clears the flag.
+    EXPECT_EQ(0, host->load_script("hooks.lua"));
+    EXPECT_EQ(0, host->script_error);
+}
+
+TEST_F(ScriptHost, ScriptsMayLiveInSubfolders)
+{
+    write_script("tutorial/lesson.lua", "lesson = ARG1\n");
+    start_host(counting_startup);
+    for (const char* command : {"tutorial/lesson.lua one", "/tutorial/lesson.lua one", "//tutorial/lesson.lua one"}) {
+        SCOPED_TRACE(command);
+        run("lesson = nil");
+        EXPECT_EQ(0, host->load_script(command));
+        EXPECT_EQ("one", eval("lesson"));
+    }
+}
+
+TEST_F(ScriptHost, LoadingStartupKeepsTheHooks)
+{
+    write_script("user.lua",
+                 "unloads = 0\n"
+                 "set_event_hook('unload', function() unloads = unloads + 1 end)\n"
+                 "set_event_hook('draw2d', function() end)\n");
+    start_host(counting_startup);
+    ASSERT_EQ(0, host->load_script("user.lua"));
+    EXPECT_EQ(0, host->load_script("startup.lua"));
+    EXPECT_NE(LUA_HOOK_UNSET, host->lua_hook_refs[HOOK_DRAW2D]);
+    EXPECT_EQ("1", eval("unloads"));
+    EXPECT_EQ("3", eval("startup_runs"));
+}
+
+TEST_F(ScriptHost, MissingStartupIsReportedAndTheHostStillWorks)
+{
+    start_host("");
+    EXPECT_EQ(1, host->script_error);
+    EXPECT_EQ(1, chat_count("Error cannot open data/script/startup.lua: No such file or directory"));
+    write_script("ok.lua", "ok = true\n");
+    EXPECT_EQ(0, host->load_script("ok.lua"));
+    EXPECT_EQ("true", eval("ok"));
+}
+
+TEST_F(ScriptHost, LibrariesAndGlobals)
+{
+    start_host(counting_startup);
+    // Scripts keep files, the system and modules; never the debug library.
+    EXPECT_EQ("nil", eval("debug"));
+    for (const char* name : {"io", "os", "package", "string", "math", "table", "coroutine"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ("table", eval(name));
+    }
+    EXPECT_EQ("function", eval("require"));
+    EXPECT_EQ("function", eval("io.open"));
+    EXPECT_EQ("function", eval("os.time"));
+    EXPECT_EQ("4.7", eval("VORLANIK_VERSION"));
+    struct Row {
+        const char* expr;
+        const char* value;
+    } rows[] = {
+        {"JOINTS.NECK", "0"},       {"JOINTS.CHEST", "1"},      {"JOINTS.R_PECS", "4"},
+        {"JOINTS.L_ANKLE", "19"},   {"BODYPARTS.HEAD", "0"},    {"BODYPARTS.GROIN", "4"},
+        {"BODYPARTS.L_LEG", "17"},  {"BODYPARTS.R_LEG", "18"},  {"BODYPARTS.L_FOOT", "20"},
+        {"JOINT_STATE.FORWARD", "1"}, {"JOINT_STATE.BACK", "2"}, {"JOINT_STATE.HOLD", "3"},
+        {"JOINT_STATE.RELAX", "4"}, {"FONTS.BIG", "0"},         {"FONTS.MEDIUM", "2"},
+        {"FONTS.SMALL", "1"},       {"MSGTYPE.NONE", "0"},      {"MSGTYPE.SERVER", "1"},
+        {"MSGTYPE.URL", "2"},       {"MSGTYPE.INGAME", "4"},    {"MSGTYPE.USER", "8"},
+        {"MSGTYPE.PLAYER", "16"},   {"JOINTS.SPLEX", "nil"},    {"BODYPARTS.THORAX", "nil"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.expr);
+        EXPECT_EQ(row.value, eval(row.expr));
+    }
+    run("function count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end");
+    EXPECT_EQ("20", eval("count(JOINTS)"));
+    EXPECT_EQ("21", eval("count(BODYPARTS)"));
+    EXPECT_EQ("4", eval("count(JOINT_STATE)"));
+}
+
+TEST_F(ScriptHost, RemoveHooksOfTheOwnStartupScript)
+{
+    start_host_with_own_startup();
+    ASSERT_EQ(0, host->script_error);
+    run("calls = ''\n"
+        "add_hook('draw2d', 'a', function() calls = calls .. 'a' end)\n"
+        "add_hook('draw2d', 'b', function() calls = calls .. 'b' end)\n"
+        "add_hook('key_down', 'a', function(k) return k end)\n");
+    host->hook_draw2d();
+    EXPECT_EQ("ab", eval("calls"));
+    EXPECT_EQ(65, host->hook_key(65, 1));
+    host->remove_hooks("a");
+    host->hook_draw2d();
+    EXPECT_EQ("abb", eval("calls"));
+    EXPECT_EQ(0, host->hook_key(65, 1));
+    EXPECT_EQ(LUA_HOOK_UNSET, host->lua_hook_refs[HOOK_KEY_DOWN]);
+    host->remove_hooks("b");
+    EXPECT_EQ(LUA_HOOK_UNSET, host->lua_hook_refs[HOOK_DRAW2D]);
+}
+
+TEST_F(ScriptHost, RemoveHooksWithoutTheFunctionOnlyComplains)
+{
+    start_host(counting_startup);
+    testing::internal::CaptureStderr();
+    host->remove_hooks("a");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0u, err.rfind("Lua script error: attempt to call a nil value", 0)) << err;
+    EXPECT_EQ(1, (int)std::count(err.begin(), err.end(), '\n'));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Runs the real game in a fresh run folder on a virtual display of its own
+# and checks what a player would see: the window, its title, a clean quit on
+# SIGTERM, the files it leaves. Every wait is bounded; on a time-out the game
+# is killed and the test fails.
+#   window_run_test.sh <case> <vorlanik> <scratch folder> [valgrind suppressions]
+# Cases: window, small_screen, no_display, valgrind.
+set -uo pipefail
+
+case_name=$1
+game=$2
+work=$3
+supp=${4:-}
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  if [ -f "$work/stderr.txt" ]; then
+    echo "--- stderr.txt:" >&2
+    cat "$work/stderr.txt" >&2
+  fi
+  exit 1
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+# The renderer stops the game without its fonts, as a player's install would have them.
+mkdir -p data/fonts
+dejavu=/usr/share/fonts/truetype/dejavu
+cp "$dejavu/DejaVuSans-Bold.ttf" data/fonts/vorlanik.ttf
+cp "$dejavu/DejaVuSans.ttf" data/fonts/ascii.ttf
+cp "$dejavu/DejaVuSansMono.ttf" data/fonts/misc.ttf
+
+# The no-display case needs no X server at all.
+if [ "$case_name" = no_display ]; then
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 60 "$game"
+  status=$?
+  [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+  grep -q '^Unable to initialize SDL: ' stderr.txt || fail "no 'Unable to initialize SDL' line"
+  [ ! -e default.cfg ] || fail "default.cfg written without a window"
+  exit 0
+fi
+
+# Everything else runs inside a virtual display of the size the case needs:
+# the script calls itself there with the display already set.
+if [ -z "${VK_WINDOW_TEST_INNER:-}" ]; then
+  case "$case_name" in
+    small_screen) screen="1024x700x24" ;;
+    *) screen="1280x1024x24" ;;
+  esac
+  limit=600
+  [ "$case_name" = valgrind ] && limit=1500
+  VK_WINDOW_TEST_INNER=1 exec timeout -k 10 "$limit" xvfb-run -a -s "-screen 0 $screen" bash "$0" "$@"
+fi
+
+# Waits up to $2 seconds for a window whose title matches the regular
+# expression $1; prints its id.
+wait_for_window() {
+  local pattern=$1 seconds=$2 id
+  for _ in $(seq $((seconds * 5))); do
+    kill -0 "$pid" 2>/dev/null || return 1
+    id=$(xdotool search --name "$pattern" 2>/dev/null | head -n 1)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
+
+# SIGTERM, then up to $1 seconds for the game to end; leaves its status in `status`.
+quit_game() {
+  kill -TERM "$pid"
+  for _ in $(seq $(($1 * 10))); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    wait "$pid"
+    fail "the game did not end within $1 s of SIGTERM"
+  fi
+  wait "$pid"
+  status=$?
+}
+
+geometry() {
+  xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' '
+}
+
+config_value() {
+  grep -E "^$1 " default.cfg | head -n 1
+}
+
+title_pattern='^VORLANIK 4\.7-beta4 fps:[0-9]+$'
+start_wait=60
+quit_wait=30
+runner=()
+if [ "$case_name" = valgrind ]; then
+  # Software GL under valgrind is slow: the window only has to appear, not
+  # run 100 passes. valgrind's own exit status reports errors; its
+  # suppressions name llvmpipe's libraries, which it can still name at exit.
+  unset GALLIUM_DRIVER
+  title_pattern='^VORLANIK'
+  start_wait=900
+  quit_wait=480
+  runner=(valgrind --error-exitcode=3 --leak-check=full --errors-for-leak-kinds=definite,indirect
+          --show-leak-kinds=definite,indirect --child-silent-after-fork=yes --num-callers=40
+          --suppressions="$supp" --log-file="$work/valgrind.log")
+fi
+
+"${runner[@]}" "$game" &
+pid=$!
+
+case "$case_name" in
+  window|valgrind)
+    id=$(wait_for_window "$title_pattern" "$start_wait") || { kill -KILL "$pid"; wait "$pid"; fail "no window titled with the frame rate"; }
+    size=$(geometry "$id")
+    [ "$size" = "WIDTH=1280 HEIGHT=720 " ] || { kill -KILL "$pid"; fail "window is $size, expected 1280 x 720"; }
+    quit_game "$quit_wait"
+    if [ "$status" -ne 0 ]; then
+      [ -f valgrind.log ] && cat valgrind.log >&2
+      fail "exit status $status after SIGTERM, expected 0"
+    fi
+    [ -f default.cfg ] || fail "no default.cfg written"
+    [ "$(head -n 1 default.cfg)" = "#Automatically generated from Setup. Don't edit" ] || fail "default.cfg lacks its first line"
+    [ "$(config_value width)" = 'width "1280"' ] || fail "default.cfg: $(config_value width)"
+    [ "$(config_value height)" = 'height "720"' ] || fail "default.cfg: $(config_value height)"
+    for line in "unable to open default.cfg" "cant open the directory replay" "No replays found in replay/"; do
+      grep -qxF "$line" stderr.txt || fail "stderr.txt lacks '$line'"
+    done
+    ;;
+  small_screen)
+    id=$(wait_for_window "$title_pattern" "$start_wait") || { kill -KILL "$pid"; wait "$pid"; fail "no window titled with the frame rate"; }
+    size=$(geometry "$id")
+    [ "$size" = "WIDTH=960 HEIGHT=540 " ] || { kill -KILL "$pid"; fail "window is $size, expected 960 x 540"; }
+    quit_game "$quit_wait"
+    [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM, expected 0"
+    [ "$(config_value width)" = 'width "960"' ] || fail "default.cfg: $(config_value width)"
+    [ "$(config_value height)" = 'height "540"' ] || fail "default.cfg: $(config_value height)"
+    [ "$(config_value shaders)" = 'shaders "0"' ] || fail "default.cfg: $(config_value shaders)"
+    ;;
+  *)
+    kill -KILL "$pid"
+    fail "unknown case"
+    ;;
+esac
+exit 0
