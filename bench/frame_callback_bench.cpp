@@ -18,6 +18,7 @@
 #include "shell/game_flow.h"
 #include "shell/options.h"
 #include "simulation/simulation.h"
+#include "tests/support/test_fonts.h"
 
 namespace {
 
@@ -28,18 +29,8 @@ const int kHeight = 720;
 std::string make_font_folder()
 {
     std::string folder = "/tmp/frame_callback_bench-" + std::to_string(getpid());
-    mkdir(folder.c_str(), 0755);
-    mkdir((folder + "/data").c_str(), 0755);
-    mkdir((folder + "/data/fonts").c_str(), 0755);
-    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
-    const char* faces[][2] = {{"DejaVuSans-Bold.ttf", "vorlanik.ttf"},
-                              {"DejaVuSans.ttf", "ascii.ttf"},
-                              {"DejaVuSansMono.ttf", "misc.ttf"}};
-    for (auto& f : faces) {
-        std::string cmd = "cp '" + dejavu + f[0] + "' '" + folder + "/data/fonts/" + f[1] + "'";
-        if (system(cmd.c_str()) != 0)
-            return "";
-    }
+    if (copy_test_fonts(folder) != 0)
+        return "";
     return folder;
 }
 

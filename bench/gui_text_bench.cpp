@@ -6,13 +6,11 @@
 
 #include <benchmark/benchmark.h>
 #include <guichan/opengl/openglgraphics.hpp>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "bench/bench_gl_window.h"
+#include "bench/bench_font_window.h"
 #include "gui/truetypefont.h"
 #include "scene/text.h"
 #include "shell/colors.h"
@@ -38,49 +36,7 @@ void set_rgb(float r, float g, float b)
     glColor4f(r, g, b, c[3]);
 }
 
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string dir;
-    std::filesystem::path old_dir;
-    bool ok = false;
-
-    Window()
-    {
-        option_table[OPT_WIDTH].value = WIDTH;
-        option_table[OPT_HEIGHT].value = HEIGHT;
-        if (bench_gl_window_open(WIDTH, HEIGHT, &window, &context) != 0)
-            return;
-        char tmp[] = "/tmp/gui_text_bench-XXXXXX";
-        if (!mkdtemp(tmp))
-            return;
-        dir = tmp;
-        std::filesystem::create_directories(dir + "/data/fonts");
-        const char* d = "/usr/share/fonts/truetype/dejavu/";
-        std::filesystem::copy_file(std::string(d) + "DejaVuSans-Bold.ttf", dir + "/data/fonts/vorlanik.ttf");
-        std::filesystem::copy_file(std::string(d) + "DejaVuSans.ttf", dir + "/data/fonts/ascii.ttf");
-        std::filesystem::copy_file(std::string(d) + "DejaVuSansMono.ttf", dir + "/data/fonts/misc.ttf");
-        old_dir = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        set_color_output(set_rgba, set_rgb);
-        ok = load_fonts() == 0;
-    }
-
-    ~Window()
-    {
-        if (!window)
-            return;
-        free_fonts();
-        set_color_output(nullptr, nullptr);
-        if (!old_dir.empty())
-            std::filesystem::current_path(old_dir);
-        if (!dir.empty())
-            std::filesystem::remove_all(dir);
-        bench_gl_window_close(window, context);
-    }
-};
-
-Window* win;
+BenchFontWindow* win;
 
 // One frame of 200 lines in face 1, rasterised before the next (glFinish).
 void BM_GuiFont200Lines(benchmark::State& state)
@@ -135,7 +91,7 @@ BENCHMARK(BM_GuiEmptyFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    Window w;
+    BenchFontWindow w(WIDTH, HEIGHT, "/tmp/gui_text_bench-XXXXXX", set_rgba, set_rgb);
     win = &w;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -14,6 +14,7 @@
 #include "render/renderer.h"
 #include "scene/chat_caches.h"
 #include "shell/options.h"
+#include "tests/support/test_fonts.h"
 
 namespace {
 
@@ -45,12 +46,8 @@ bool open_env(benchmark::State& state)
             return false;
         saved_cwd = cwd;
         folder = saved_cwd + "/renderer_bench-" + std::to_string(getpid()) + ".tmp";
-        std::string cmd = "mkdir -p '" + folder + "/data/fonts' && cd /usr/share/fonts/truetype/dejavu && cp "
-                          "DejaVuSans-Bold.ttf '" + folder + "/data/fonts/vorlanik.ttf' && cp DejaVuSans.ttf '" +
-                          folder + "/data/fonts/ascii.ttf' && cp DejaVuSansMono.ttf '" + folder +
-                          "/data/fonts/misc.ttf'";
         atexit(remove_folder);
-        if (system(cmd.c_str()) != 0 || chdir(folder.c_str()) != 0) {
+        if (copy_test_fonts(folder) != 0 || chdir(folder.c_str()) != 0) {
             state.SkipWithError("cannot prepare the font folder");
             return false;
         }

@@ -3,14 +3,12 @@
 // Debian's DejaVu faces under the game's file names in a temporary run folder.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "bench/bench_gl_window.h"
+#include "bench/bench_font_window.h"
 #include "scene/draw_2d.h"
 #include "scene/fonts.h"
 #include "scene/text.h"
@@ -24,47 +22,7 @@ const int HEIGHT = 720;
 const char LINE[] =
     "vav: that was a clean dismember ^12!065nd a fracture, rematch in room 7? 1234567";  // 80 bytes
 
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string dir;
-    std::string old_dir;
-    bool ok = false;
-
-    Window()
-    {
-        option_table[OPT_WIDTH].value = WIDTH;
-        option_table[OPT_HEIGHT].value = HEIGHT;
-        if (bench_gl_window_open(WIDTH, HEIGHT, &window, &context) != 0)
-            return;
-        char tmp[] = "/tmp/text_bench-XXXXXX";
-        if (!mkdtemp(tmp))
-            return;
-        dir = tmp;
-        std::filesystem::create_directories(dir + "/data/fonts");
-        const char* d = "/usr/share/fonts/truetype/dejavu/";
-        std::filesystem::copy_file(std::string(d) + "DejaVuSans-Bold.ttf", dir + "/data/fonts/vorlanik.ttf");
-        std::filesystem::copy_file(std::string(d) + "DejaVuSans.ttf", dir + "/data/fonts/ascii.ttf");
-        std::filesystem::copy_file(std::string(d) + "DejaVuSansMono.ttf", dir + "/data/fonts/misc.ttf");
-        old_dir = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        ok = load_fonts() == 0;
-    }
-
-    ~Window()
-    {
-        if (!window)
-            return;
-        free_fonts();
-        if (!old_dir.empty())
-            std::filesystem::current_path(old_dir);
-        if (!dir.empty())
-            std::filesystem::remove_all(dir);
-        bench_gl_window_close(window, context);
-    }
-};
-
-Window* win;
+BenchFontWindow* win;
 
 std::u16string wide_line()
 {
@@ -150,7 +108,7 @@ BENCHMARK(BM_EmptyFrameFinish)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    Window w;
+    BenchFontWindow w(WIDTH, HEIGHT, "/tmp/text_bench-XXXXXX");
     win = &w;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

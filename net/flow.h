@@ -16,6 +16,9 @@ void toggle_pause(int single_step);
 void replay_rewind(int flag);
 /// Playback speed 0 becomes 1; in a connected server match sends "READY", else starts a new local game.
 void request_new_game();
+/// Runs the script "leave_game" hook unless this client is in a server match (the server's
+/// flow owns that hook there). Nothing without a script host.
+void leave_game_offline();
 /// Sends "READY" in a connected server match (a lost connection is reported and closed). Returns 0
 /// sent, 1 not connected, 2 the send failed.
 int send_ready();

@@ -16,7 +16,7 @@
 #include "simulation/recorded_frames.h"
 #include "simulation/world.h"
 
-static void leave_game_offline()
+void leave_game_offline()
 {
     if (get_client_state()->game_type != GAME_SERVER)
         if (LuaHost* host = get_lua_host())

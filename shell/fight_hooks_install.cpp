@@ -164,6 +164,7 @@ static void fill_flow_hooks(FightHooks* hooks)
     hooks->get_cache_playback = &get_cache_playback;
     hooks->set_cache_playback = &set_cache_playback;
     hooks->replay_rewind = &replay_rewind;
+    hooks->restart_replay = &restart_replay;
     hooks->toggle_pause = &toggle_pause;
     hooks->request_new_game = &request_new_game;
     hooks->end_turn = &end_turn;

@@ -61,13 +61,6 @@ int refresh_shader_list()
     return shader_count;
 }
 
-static void leave_game_offline()
-{
-    if (get_client_state()->game_type != GAME_SERVER)
-        if (LuaHost* host = get_lua_host())
-            host->hook_leave_game();
-}
-
 // Camera keyframes move on at every rewind: armed starts recording, recording ends and plays.
 static void step_keyframes()
 {

@@ -115,6 +115,9 @@ struct FightHooks {
   void (*next_replay)();
   /// Plays the loaded fight again from frame 0.
   void (*replay_rewind)(int flag);
+  /// Restarts replay playback from frame 0 without the "leave_game" hook (cache playback's end
+  /// runs that hook itself).
+  void (*restart_replay)();
   int (*get_cache_playback)();
   void (*set_cache_playback)(int on);
   /// Without it the pause flips between running (0) and frozen between turns (1).

@@ -7,13 +7,15 @@
 #include "simulation/limits.h"
 
 // Why these numbers: fighters are about 2.5 m tall and their parts weigh
-// 0.0002..0.03 kg; a mod may build an arena a kilometre wide and objects a
-// hundred thousand times heavier than a fighter's part. Past 10 km a small
-// geom leaves the collision space's integer grid, and forces or speeds far
-// past these carry a light body there within one step.
+// 0.0002..0.03 kg; a mod may place things 10 km out, build objects 100 m
+// wide and parts 10 m wide (larger ones, overlapping everything, made the
+// solver abort), and objects far heavier than a fighter's part. Past 10 km a
+// small geom leaves the collision space's integer grid, and forces or speeds
+// far past these carry a light body there within one step.
 static const SaneRange ranges[SANE_KINDS] = {
     {"position", -10000.0, 10000.0, 0.0},
     {"size", 0.001, 100.0, 0.1},
+    {"part size", 0.001, 10.0, 0.1},
     {"mass", 0.00001, 10000.0, 0.1},
     {"density", 0.0001, 10000.0, 0.25},
     {"force", -10000.0, 10000.0, 0.0},
@@ -136,25 +138,25 @@ static void fix(DefFixer* f, int kind, T* v, int n, const char* what, const char
 
 // fix for a shape's sides: the used ones from the smallest size, the others from 0.
 template <typename T>
-static void fix_def_sides(DefFixer* f, int shape, T* s, const char* what, const char* name) {
+static void fix_def_sides(DefFixer* f, int kind, int shape, T* s, const char* what, const char* name) {
   int changed = 0;
   for (int k = 0; k < 3; k++) {
     if (!std::isfinite((double)s[k]) || s[k] <= 0) continue;
-    const double lo = side_floor(shape, k), hi = ranges[SANE_SIZE].hi;
+    const double lo = side_floor(shape, k), hi = ranges[kind].hi;
     const double c = (double)s[k] < lo ? lo : (double)s[k] > hi ? hi : (double)s[k];
     if (c != (double)s[k]) {
       s[k] = (T)c;
       changed = 1;
     }
   }
-  report(f, changed, SANE_SIZE, what, name);
+  report(f, changed, kind, what, name);
 }
 
 static void fix_body(DefFixer* f, BodyDef* b, const char* name) {
   fix(f, SANE_POSITION, b->pos, 3, "body", name);
   fix(f, SANE_ANGLE, b->rot, 3, "body", name);
-  fix_def_sides(f, b->shape, b->sides, "body", name);
-  fix_def_sides(f, b->shape, b->alt_sides, "body", name);
+  fix_def_sides(f, SANE_PART_SIZE, b->shape, b->sides, "body", name);
+  fix_def_sides(f, SANE_PART_SIZE, b->shape, b->alt_sides, "body", name);
   fix(f, SANE_FORCE, b->force, 3, "body", name);
   fix(f, SANE_FORCE, b->thrust.force, 3, "body", name);
   fix(f, SANE_DENSITY, &b->density, 1, "body", name);
@@ -162,7 +164,7 @@ static void fix_body(DefFixer* f, BodyDef* b, const char* name) {
 
 static void fix_joint(DefFixer* f, JointDef* j, const char* name) {
   fix(f, SANE_POSITION, j->pos, 3, "joint", name);
-  fix(f, SANE_SIZE, &j->radius, 1, "joint", name);
+  fix(f, SANE_PART_SIZE, &j->radius, 1, "joint", name);
   fix(f, SANE_ANGLE, &j->range_hi, 1, "joint", name);
   fix(f, SANE_ANGLE, &j->range_lo, 1, "joint", name);
   fix(f, SANE_ANGLE, &j->broken_hi, 1, "joint", name);
@@ -177,7 +179,7 @@ static void fix_object(DefFixer* f, EnvObjDef* o, int index) {
   snprintf(name, sizeof name, "%d", index + 1);
   fix(f, SANE_POSITION, o->pos, 3, "env_obj", name);
   fix(f, SANE_ANGLE, o->rot, 3, "env_obj", name);
-  fix_def_sides(f, o->shape, o->sides, "env_obj", name);
+  fix_def_sides(f, SANE_SIZE, o->shape, o->sides, "env_obj", name);
   fix(f, SANE_MASS, &o->mass, 1, "env_obj", name);
   fix(f, SANE_FORCE, o->force, 3, "env_obj", name);
   fix(f, SANE_FORCE, o->thrust.force, 3, "env_obj", name);

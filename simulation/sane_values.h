@@ -15,7 +15,8 @@
 
 enum SaneKind {
   SANE_POSITION = 0,  // a coordinate of a position or anchor (m)
-  SANE_SIZE,          // a side, radius or length (m)
+  SANE_SIZE,          // a side, radius or length of an object (m)
+  SANE_PART_SIZE,     // a side, radius or length of a fighter's part or joint sphere (m)
   SANE_MASS,          // a body's total mass (kg)
   SANE_DENSITY,       // a body's density (kg/m^3)
   SANE_FORCE,         // a constant force or thrust component (N)

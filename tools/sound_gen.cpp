@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/wav_header.h"
+
 namespace {
 
 const int RATE = 44100;
@@ -245,22 +247,7 @@ int write_wav(const std::string& path, const Wave& w) {
     fprintf(stderr, "Unable to open %s\n", path.c_str());
     return 1;
   }
-  const uint32_t data = (uint32_t)(w.size() * 2);
-  const uint32_t riff = 36 + data;
-  const uint16_t fmt_tag = 1, channels = 1, align = 2, bits = 16;
-  const uint32_t fmt_len = 16, rate = RATE, bytes_per_s = RATE * 2;
-  fwrite("RIFF", 1, 4, f);
-  fwrite(&riff, 4, 1, f);
-  fwrite("WAVEfmt ", 1, 8, f);
-  fwrite(&fmt_len, 4, 1, f);
-  fwrite(&fmt_tag, 2, 1, f);
-  fwrite(&channels, 2, 1, f);
-  fwrite(&rate, 4, 1, f);
-  fwrite(&bytes_per_s, 4, 1, f);
-  fwrite(&align, 2, 1, f);
-  fwrite(&bits, 2, 1, f);
-  fwrite("data", 1, 4, f);
-  fwrite(&data, 4, 1, f);
+  write_wav_header(f, (uint32_t)w.size());
   for (float s : w) {
     const float c = std::fmax(-1.0f, std::fmin(1.0f, s));
     const int16_t v = (int16_t)std::lrint(c * 32767.0f);

@@ -16,6 +16,7 @@
 #include "scene/text.h"
 #include "shell/colors.h"
 #include "shell/options.h"
+#include "tests/support/test_fonts.h"
 
 inline void gui_fonts_set_rgba(float r, float g, float b, float a)
 {
@@ -41,15 +42,11 @@ struct GuiFonts {
         if (!mkdtemp(tmp))
             return 1;
         dir = tmp;
-        std::filesystem::create_directories(dir + "/data/fonts");
-        const char* const files[][2] = {
-            {"vorlanik.ttf", "DejaVuSans-Bold.ttf"},
-            {"ascii.ttf", "DejaVuSans.ttf"},
-            {"misc.ttf", "DejaVuSansMono.ttf"},
-        };
-        for (auto& f : files)
-            std::filesystem::copy_file(std::string("/usr/share/fonts/truetype/dejavu/") + f[1],
-                                       dir + "/data/fonts/" + f[0]);
+        if (copy_test_fonts(dir) != 0) {
+            std::filesystem::remove_all(dir);
+            dir.clear();
+            return 1;
+        }
         old_dir = std::filesystem::current_path();
         std::filesystem::current_path(dir);
         saved_w = option_table[OPT_WIDTH].value;

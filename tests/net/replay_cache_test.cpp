@@ -55,7 +55,7 @@ void install_spy_hooks() {
   h.play_frame_sounds = &log_frame_sound;
   h.get_cache_playback = &replaycache_get_playback;
   h.set_cache_playback = &replaycache_set_playback;
-  h.replay_rewind = [](int) { rewinds++; };
+  h.restart_replay = [] { rewinds++; };
   h.script_leave_game = [] { leave_games++; };
   set_fight_hooks(&h);
 }

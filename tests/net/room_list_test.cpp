@@ -16,6 +16,7 @@
 #include "net/server_dirs.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
+#include "tests/net/server_list_fixture.h"
 #include "tests/support/scripted_peer.h"
 
 using vk_test_support::ScriptedPeer;
@@ -25,20 +26,8 @@ namespace {
 // A NEWGAME rule text: mod "aikido", turn lengths 10,20.
 const char* kRules = "500 10,20 0 0 0 0 100 0 0 aikido 0 0 0 0 0 0 1 0 2 0 0 0 0 0 0 0 0 -9.82 0 0 0 0 16";
 
-class RoomListTest : public testing::Test {
+class RoomListTest : public ServerListTest {
  protected:
-  void SetUp() override {
-    clear_buddies();
-    list = std::make_unique<ServerList>();
-    ASSERT_EQ(0, serverlist_init(list.get()));
-    set_server_list(list.get());
-  }
-  void TearDown() override {
-    set_server_list(nullptr);
-    serverlist_destroy(list.get());
-    serverdir_set_hosts(SERVERDIR_GAME, nullptr);
-    clear_buddies();
-  }
   // Lines as the refresh thread would hand them to the dispatcher.
   void feed(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) parse_cmd(CMD_LOBBY, line.c_str(), nullptr);
@@ -67,7 +56,6 @@ class RoomListTest : public testing::Test {
     }
     return s;
   }
-  std::unique_ptr<ServerList> list;
 };
 
 TEST_F(RoomListTest, ARefreshReadsTheRoomsOfAListServer) {

@@ -9,25 +9,13 @@
 #include "net/server_dirs.h"
 #include "net/server_list.h"
 #include "shell/worker.h"
+#include "tests/net/server_list_fixture.h"
+#include "tests/support/room_list_text.h"
 #include "tests/support/scripted_peer.h"
 
 using vk_test_support::ScriptedPeer;
 
 namespace {
-
-// The rooms of a full list, as a list server sends them.
-std::string full_list() {
-  std::string s;
-  for (int i = 0; i < SERVER_LIST_SLOTS; i++) {
-    std::string n = std::to_string(i);
-    s += "VORLANIK 30\nSERVER 0; gs" + n + " room" + n + "\n";
-    s += "NEWGAME 0;500 10 0 0 0 0 100 0 0 mod" + std::to_string(i % 7) + " 0\n";
-    s += "INFO " + std::to_string(i % 5) + "; 8 " + std::to_string(i % 2) + " " + std::to_string(i % 3 * 50) +
-         " 0 " + std::to_string(i % 4 == 0) + " 0 0 0 " + std::to_string(i % 3 == 0) + "\n";
-    s += "CLIENTS 0;alice\tbob\tp" + n + "\nDESC 0; room number " + n + "\n";
-  }
-  return s;
-}
 
 double thread_cpu_seconds() {
   timespec ts;
@@ -42,30 +30,21 @@ int refresh_init() {
 int refresh_step() { return 0; }
 int refresh_keep_running() { return serverlist_is_refreshing(get_server_list()); }
 
-class RoomListTsanTest : public testing::Test {
+class RoomListTsanTest : public ServerListTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(peer.listening());
     ServerDirHost rows[SERVER_DIR_ENTRIES];
     for (ServerDirHost& r : rows) r = {"list", "127.0.0.1", peer.port()};
     serverdir_set_hosts(SERVERDIR_GAME, rows);
-    list = std::make_unique<ServerList>();
-    ASSERT_EQ(0, serverlist_init(list.get()));
-    set_server_list(list.get());
-  }
-  void TearDown() override {
-    set_server_list(nullptr);
-    serverlist_destroy(list.get());
-    serverdir_set_hosts(SERVERDIR_GAME, nullptr);
-    clear_buddies();
+    ServerListTest::SetUp();
   }
   ScriptedPeer peer;
-  std::unique_ptr<ServerList> list;
 };
 
 TEST_F(RoomListTsanTest, SortAndFilterChangesDuringARefresh) {
   add_buddy("bob", -1, -1, 0, 0);
-  peer.accept().send(full_list()).close();
+  peer.accept().send(full_room_list()).close();
   peer.start();
   WorkerThread worker;
   worker_init(&worker, refresh_init, refresh_step, refresh_keep_running, 1);

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "custom/hair.h"
+#include "custom/obj_mesh.h"
+#include "scene/texture.h"
 #include "tests/render/render_test_env.h"
 
 namespace {
@@ -237,6 +240,77 @@ TEST_F(DrawOpsTest, PanelLeavesAOnePixelFrameInTheCurrentColour)
         EXPECT_EQ(p.b, px[2]);
     }
     gl_test_save_artefact("draw_panel_frame");
+}
+
+// Deep enough for 3-D items drawn over the 2-D page.
+void deep_page()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, render_test::kWidth, 0, render_test::kHeight, -200, 200);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+TEST_F(DrawOpsTest, ObjItemsReplayTheirTriangles)
+{
+    deep_page();
+    float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    float normals[] = {0, 0, 1};
+    ObjCorner corners[] = {{0, 0, -1}, {1, 0, -1}, {2, 0, -1}, {1, -1, -1}, {3, -1, -1}, {2, -1, -1}};
+    ObjShape shape = {corners, 6};
+    ObjMesh mesh = {positions, 12, normals, 3, nullptr, 0, &shape, 1};
+    const float pos[3] = {100, 100, 0};
+    const float rot[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    const float scale[3] = {50, 50, 50};
+    EXPECT_TRUE(capture([&] { renderer->draw_obj_mesh(1, 5, pos, rot, scale, nullptr, 0); }).polygons.empty());
+    renderer->build_obj_mesh(1, 5, &mesh);
+    ASSERT_NE(0u, renderer->obj_lists[1][5]);
+    Texture* unloaded = obj_textures[1][5];
+    unloaded->unload();
+    glDisable(GL_CULL_FACE);
+    Captured c = capture([&] { renderer->draw_obj_mesh(1, 5, pos, rot, scale, unloaded, 0); });
+    ASSERT_EQ(2u, c.polygons.size());
+    for (const auto& p : c.polygons)
+        for (const Vertex& v : p) {
+            EXPECT_TRUE(v[0] == 100 || v[0] == 150);
+            EXPECT_TRUE(v[1] == 100 || v[1] == 150);
+        }
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    // Out-of-range parts are ignored rather than indexing past the lists.
+    renderer->build_obj_mesh(2, 0, &mesh);
+    renderer->draw_obj_mesh(0, RENDER_BODY_PARTS, pos, rot, scale, nullptr, 0);
+}
+
+TEST_F(DrawOpsTest, HairStrandsDrawOnlyWhenTheirCountsAreSound)
+{
+    deep_page();
+    HairParticle points[2 * 6] = {};
+    for (int s = 0; s < 2; s++)
+        for (int k = 0; k < 6; k++) {
+            points[s * 6 + k].pos[0] = 100 + 20 * k;
+            points[s * 6 + k].pos[1] = 60 + 80 * s;
+        }
+    HairStrand strands[2] = {{1, 6, 6, 8, 2, 0, 0}, {1, 6, 6, 8, 2, 0, 0}};
+    auto draw = [&] { render_draw_hair(points, strands, 0, 1.0f, 0, 80, 60, 0, 6, 2); };
+    Captured both = capture(draw);
+    EXPECT_FALSE(both.polygons.empty());
+    for (const auto& p : both.polygons)
+        for (const Vertex& v : p)
+            EXPECT_TRUE(std::fabs(v[1] - 60) < 8.5f || std::fabs(v[1] - 140) < 8.5f || v[0] < 120) << v[0] << "," << v[1];
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+
+    struct Case {
+        const char* name;
+        int enabled0, points, sides;
+    } cases[] = {{"strand 0 off", 0, 6, 6}, {"two points", 1, 2, 6}, {"no sides", 1, 6, 0}, {"negative points", 1, -3, 6}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        strands[0] = {k.enabled0, k.points, k.sides, 8, 2, 0, 0};
+        strands[1] = {1, k.points, k.sides, 8, 2, 0, 0};
+        EXPECT_TRUE(capture(draw).polygons.empty());
+    }
 }
 
 class ProjectTest : public DrawOpsTest {

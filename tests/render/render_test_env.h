@@ -12,17 +12,13 @@
 
 #include "shell/options.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/test_fonts.h"
 
 namespace render_test {
 
 const int kWidth = 320;
 const int kHeight = 240;
 
-inline bool copy_file(const std::string& from, const std::string& to)
-{
-    std::string cmd = "cp '" + from + "' '" + to + "'";
-    return system(cmd.c_str()) == 0;
-}
 
 // A fresh folder <name>-<pid>.tmp under the current one; with fonts, data/fonts holds the faces.
 inline std::string make_work_folder(const char* name, bool with_fonts)
@@ -35,12 +31,8 @@ inline std::string make_work_folder(const char* name, bool with_fonts)
     mkdir((folder + "/data").c_str(), 0755);
     mkdir((folder + "/data/fonts").c_str(), 0755);
     mkdir((folder + "/data/textures").c_str(), 0755);
-    if (with_fonts) {
-        const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
-        copy_file(dejavu + "DejaVuSans-Bold.ttf", folder + "/data/fonts/vorlanik.ttf");
-        copy_file(dejavu + "DejaVuSans.ttf", folder + "/data/fonts/ascii.ttf");
-        copy_file(dejavu + "DejaVuSansMono.ttf", folder + "/data/fonts/misc.ttf");
-    }
+    if (with_fonts)
+        copy_test_fonts(folder);
     return folder;
 }
 

@@ -24,19 +24,12 @@
 #include "shell/chatlog.h"
 #include "shell/colors.h"
 #include "shell/options.h"
+#include "tests/gui/gui_fonts.h"
 
 namespace {
 
 const int W = 320;
 const int H = 240;
-const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/";
-
-// The game's font files and the Debian faces standing in for them.
-const char* const FONT_FILES[][2] = {
-    {"vorlanik.ttf", "DejaVuSans-Bold.ttf"},
-    {"ascii.ttf", "DejaVuSans.ttf"},
-    {"misc.ttf", "DejaVuSansMono.ttf"},
-};
 
 std::u16string u16(const char* s)
 {
@@ -48,14 +41,6 @@ std::u16string u16(const char* s)
 
 const uint16_t* w(const std::u16string& s) { return (const uint16_t*)s.c_str(); }
 
-void gl_set_rgba(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
-
-void gl_set_rgb(float r, float g, float b)
-{
-    float c[4];
-    glGetFloatv(GL_CURRENT_COLOR, c);
-    glColor4f(r, g, b, c[3]);
-}
 
 typedef std::vector<uint8_t> Pixels;
 
@@ -94,40 +79,19 @@ Box lit_box(const Pixels& p)
 class TextTest : public testing::Test {
 protected:
     static int window_result;
-    static std::string temp_dir;
-    static std::string old_dir;
-    static int saved_w, saved_h;
+    static GuiFonts fonts;
 
     static void SetUpTestSuite()
     {
         window_result = gl_test_window_open(W, H);
-        char dir[] = "/tmp/text_test-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(dir));
-        temp_dir = dir;
-        std::filesystem::create_directories(temp_dir + "/data/fonts");
-        for (auto& f : FONT_FILES)
-            std::filesystem::copy_file(std::string(DEJAVU) + f[1], temp_dir + "/data/fonts/" + f[0]);
-        old_dir = std::filesystem::current_path();
-        std::filesystem::current_path(temp_dir);
-        saved_w = option_table[OPT_WIDTH].value;
-        saved_h = option_table[OPT_HEIGHT].value;
-        option_table[OPT_WIDTH].value = W;
-        option_table[OPT_HEIGHT].value = H;
-        set_color_output(gl_set_rgba, gl_set_rgb);
         if (window_result == 0) {
-            ASSERT_EQ(0, load_fonts());
+            ASSERT_EQ(0, fonts.open(W, H));
         }
     }
 
     static void TearDownTestSuite()
     {
-        if (window_result == 0)
-            free_fonts();
-        set_color_output(nullptr, nullptr);
-        option_table[OPT_WIDTH].value = saved_w;
-        option_table[OPT_HEIGHT].value = saved_h;
-        std::filesystem::current_path(old_dir);
-        std::filesystem::remove_all(temp_dir);
+        fonts.close();
         if (window_result == 0)
             gl_test_window_close();
     }
@@ -170,10 +134,7 @@ protected:
 };
 
 int TextTest::window_result = 1;
-std::string TextTest::temp_dir;
-std::string TextTest::old_dir;
-int TextTest::saved_w;
-int TextTest::saved_h;
+GuiFonts TextTest::fonts;
 
 TEST_F(TextTest, WidthsAreSdlTtfWidthsAndStable)
 {

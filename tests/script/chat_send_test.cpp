@@ -48,7 +48,7 @@ TEST_F(ChatSend, OfflineLinesTable)
         SCOPED_TRACE(c.text);
         chatlog_init();
         chat_send_line(0, c.text);
-        EXPECT_EQ(c.chat, chat());
+        EXPECT_EQ(c.chat, chat_lines());
     }
     chat_send_line(0, nullptr);
 }
@@ -59,9 +59,9 @@ TEST_F(ChatSend, TheCommandHookMayTakeAnUnknownLine)
     ASSERT_NE(nullptr, get_lua_host());
     chatlog_init();
     chat_send_line(0, "/mine all");
-    EXPECT_TRUE(chat().empty());
+    EXPECT_TRUE(chat_lines().empty());
     chat_send_line(0, "/yours");
-    EXPECT_EQ(std::vector<std::string>{"Unknown command. Use /help for help."}, chat());
+    EXPECT_EQ(std::vector<std::string>{"Unknown command. Use /help for help."}, chat_lines());
 }
 
 TEST_F(ChatSend, OnlineWithoutAConnectionReportsTheLostContact)
@@ -71,7 +71,7 @@ TEST_F(ChatSend, OnlineWithoutAConnectionReportsTheLostContact)
         SCOPED_TRACE(text);
         chatlog_init();
         chat_send_line(0, text);
-        EXPECT_EQ(std::vector<std::string>{"Disconnected. Lost contact with server"}, chat());
+        EXPECT_EQ(std::vector<std::string>{"Disconnected. Lost contact with server"}, chat_lines());
     }
 }
 

@@ -34,7 +34,7 @@ TEST_F(ConsoleExec, ARedirectedExecWritesItsTrimmedEchoCommentsAndEmptyLinesToo)
     // Lines run as commands: a "/" line matches nothing, /login is refused offline, GET answers.
     const std::vector<std::string> expected = {"command is only available during multiplayer",
                                                "Unknown command. Use /help for help."};
-    EXPECT_EQ(expected, chat());
+    EXPECT_EQ(expected, chat_lines());
     EXPECT_EQ(std::string::npos, err.find("hunter2"));
 }
 
@@ -43,13 +43,13 @@ TEST_F(ConsoleExec, WithoutRedirectionTheEchoGoesToTheChat)
     write_file("a.vks", "# hi\nget\n");
     EXPECT_EQ(0, console_run("ex a.vks", CONSOLE_LOCAL));
     const std::vector<std::string> expected = {"# hi", "get", "Unknown command. Use /help for help."};
-    EXPECT_EQ(expected, chat());
+    EXPECT_EQ(expected, chat_lines());
 }
 
 TEST_F(ConsoleExec, AMissingFileIsReported)
 {
     EXPECT_EQ(0, console_run("exec missing.vks", CONSOLE_LOCAL));
-    EXPECT_EQ(std::vector<std::string>{"Unable to open missing.vks"}, chat());
+    EXPECT_EQ(std::vector<std::string>{"Unable to open missing.vks"}, chat_lines());
 }
 
 TEST_F(ConsoleExec, ALongLineRunsInPieces)
@@ -57,7 +57,7 @@ TEST_F(ConsoleExec, ALongLineRunsInPieces)
     // 2,047 bytes of padding, then "get" as the second piece.
     write_file("long.vks", "#" + std::string(2046, 'x') + "get\n");
     console_exec_file("long.vks");
-    const std::vector<std::string> lines = chat();
+    const std::vector<std::string> lines = chat_lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ("Unknown command. Use /help for help.", lines.back());
 }

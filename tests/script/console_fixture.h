@@ -1,9 +1,8 @@
 #ifndef TESTS_SCRIPT_CONSOLE_FIXTURE_H
 #define TESTS_SCRIPT_CONSOLE_FIXTURE_H
 
-// The console in a folder of its own: each test runs in a fresh temporary
-// working directory with an empty chat log, offline, and no script host;
-// everything is removed afterwards.
+// The console in a folder of its own (see RunFolderTest), offline and with
+// no script host.
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -20,21 +19,15 @@
 #include "script/lua_host.h"
 #include "shell/chatlog.h"
 #include "simulation/world.h"
+#include "tests/script/run_folder_fixture.h"
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public RunFolderTest {
 protected:
-    std::string saved_dir;
-    std::string dir;
-
     void SetUp() override
     {
-        const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-        saved_dir = std::filesystem::current_path().string();
-        dir = saved_dir + "/" + t->test_suite_name() + "." + t->name() + "-" + std::to_string(getpid()) + ".tmp";
-        std::filesystem::create_directories(dir + "/data/script");
-        ASSERT_EQ(0, chdir(dir.c_str()));
-        chat_tabs_reset();
-        chatlog_init();
+        RunFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
         set_lua_host(nullptr);
         get_client_state()->game_type = 0;
     }
@@ -43,22 +36,7 @@ protected:
     {
         get_client_state()->game_type = 0;
         EXPECT_EQ(nullptr, console_redirect_file());
-        EXPECT_EQ(0, chdir(saved_dir.c_str()));
-        std::filesystem::remove_all(dir);
-    }
-
-    // The lines of chat tab 0, oldest first (characters above 127 as '#').
-    static std::vector<std::string> chat()
-    {
-        ChatTab* t = chatlog_get_tab(0);
-        std::vector<std::string> out;
-        for (int i = 0; i < t->count; i++) {
-            std::string line;
-            for (const uint16_t* u = chatlog_get_tab_line(0, (t->first + i) % CHAT_LINES)->text; *u; u++)
-                line += *u < 128 ? (char)*u : '#';
-            out.push_back(line);
-        }
-        return out;
+        RunFolderTest::TearDown();
     }
 
     static void write_file(const std::string& path, const std::string& text)

@@ -99,7 +99,7 @@ TEST_F(ConsolePeer, RunLinesThatWriteFilesOrTouchTheAccountDoNothing)
     EXPECT_EQ(std::string::npos, err.find("console_open"));
     for (const char* name : {"pwn.txt", "made.txt", "pwn.vkm", "pwn.rpl"})
         EXPECT_FALSE(exists(name)) << name;
-    EXPECT_TRUE(chat().empty()) << chat().front();
+    EXPECT_TRUE(chat_lines().empty()) << chat_lines().front();
 }
 
 TEST_F(ConsolePeer, AllowedRunLinesRun)
@@ -122,7 +122,7 @@ TEST_F(ConsolePeer, AllowedRunLinesRun)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(0, count_lines(err, "RUN refused")) << err;
     // /help in a server match lists 21 rows, /fh 64.
-    EXPECT_EQ(21u + 64u, chat().size());
+    EXPECT_EQ(21u + 64u, chat_lines().size());
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST_F(Console, DispatchTable)
         testing::internal::CaptureStderr();
         EXPECT_EQ(c.result, run(c.line));
         EXPECT_EQ(c.err, testing::internal::GetCapturedStderr());
-        EXPECT_EQ(c.chat, join(chat()));
+        EXPECT_EQ(c.chat, join(chat_lines()));
     }
     EXPECT_FALSE(exists("x"));
     EXPECT_FALSE(exists("b"));
@@ -213,11 +213,11 @@ TEST_F(Console, ALineIsCutTo255CharactersBeforeMatching)
 {
     // "help", blanks, then "set" from character 255 on: cut off, so the short help runs.
     run("help" + std::string(251, ' ') + "set");
-    EXPECT_EQ(20u, chat().size());
-    EXPECT_EQ("/emote[/em]  <message>", chat().front());
+    EXPECT_EQ(20u, chat_lines().size());
+    EXPECT_EQ("/emote[/em]  <message>", chat_lines().front());
     chatlog_init();
     run("help" + std::string(200, ' ') + "set");
-    EXPECT_EQ((size_t)NUM_GAME_RULES, chat().size());
+    EXPECT_EQ((size_t)NUM_GAME_RULES, chat_lines().size());
     // 300 characters of one word match no row.
     EXPECT_EQ(1, run(std::string(300, 'h')));
 }
@@ -231,7 +231,7 @@ TEST_F(Console, RedirectionOpensTheFileForTheCommandOnly)
     EXPECT_TRUE(exists("out.txt"));
     // Help is not listing output: it stays in the chat.
     EXPECT_EQ("", read_file("out.txt"));
-    EXPECT_EQ(61u, chat().size());
+    EXPECT_EQ(61u, chat_lines().size());
     EXPECT_EQ(nullptr, console_redirect_file());
     EXPECT_EQ(fds, open_fds());
 
@@ -244,7 +244,7 @@ TEST_F(Console, RedirectionOpensTheFileForTheCommandOnly)
     const std::set<std::string> before = files_here();
     chatlog_init();
     EXPECT_EQ(0, run("fullhelp >"));
-    EXPECT_EQ(61u, chat().size());
+    EXPECT_EQ(61u, chat_lines().size());
     EXPECT_EQ(before, files_here());
 }
 
@@ -254,7 +254,7 @@ TEST_F(Console, ARefusedContextLeavesNoFileOpen)
     testing::internal::CaptureStderr();
     EXPECT_EQ(1, run("spec > spec.txt"));
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ("command is only available during multiplayer", join(chat()));
+    EXPECT_EQ("command is only available during multiplayer", join(chat_lines()));
     EXPECT_EQ(nullptr, console_redirect_file());
     EXPECT_EQ(fds, open_fds());
 }
@@ -275,8 +275,8 @@ TEST_F(Console, RedirectionOnlyWritesAPlainFileInTheWorkingDirectory)
         EXPECT_EQ(1, run(std::string("fullhelp > ") + name));
         EXPECT_EQ(std::string("console_open ") + name + "\n", testing::internal::GetCapturedStderr());
         // The message keeps its line break; the command does not run.
-        ASSERT_EQ(1u, chat().size());
-        EXPECT_EQ(std::string("Unable to open ") + name, chat()[0].substr(0, chat()[0].find('\n')));
+        ASSERT_EQ(1u, chat_lines().size());
+        EXPECT_EQ(std::string("Unable to open ") + name, chat_lines()[0].substr(0, chat_lines()[0].find('\n')));
     }
     EXPECT_EQ("keep me", read_file("victim.txt"));
     EXPECT_FALSE(exists("sub/x.txt"));
@@ -311,7 +311,7 @@ TEST_F(Console, HelpListsTheRowsOfTheGameType)
         chatlog_set_visible_lines(3);
         get_client_state()->game_type = c.game_type;
         EXPECT_EQ(0, run(c.line));
-        const std::vector<std::string> lines = chat();
+        const std::vector<std::string> lines = chat_lines();
         ASSERT_EQ(c.lines, lines.size());
         if (c.first) {
             EXPECT_EQ(c.first, lines.front());
@@ -339,7 +339,7 @@ TEST_F(Console, HelpSetListsTheRuleNamesAndAliases)
     EXPECT_EQ(18, chatlog_get_visible_lines());
     const RuleDef* first = rule_def_get(0);
     ASSERT_NE(nullptr, first);
-    EXPECT_EQ(std::string(first->name) + "[" + first->alias + "]", chat().front());
+    EXPECT_EQ(std::string(first->name) + "[" + first->alias + "]", chat_lines().front());
 }
 
 }  // namespace

@@ -22,33 +22,20 @@ extern "C" {
 #include "gui/chat_tabs.h"
 #include "script/lua_host.h"
 #include "shell/chatlog.h"
+#include "tests/script/run_folder_fixture.h"
 
 // The game's own start-up script.
 #define SOURCE_STARTUP_LUA VK_TEST_DATA_DIR "/../../data/script/startup.lua"
 
-class ScriptTest : public ::testing::Test {
+class ScriptTest : public RunFolderTest {
 protected:
-    std::string saved_dir;
-    std::string dir;
     std::unique_ptr<LuaHost> host;
-
-    void SetUp() override
-    {
-        const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-        saved_dir = std::filesystem::current_path().string();
-        dir = saved_dir + "/" + t->test_suite_name() + "." + t->name() + "-" + std::to_string(getpid()) + ".tmp";
-        std::filesystem::create_directories(dir + "/data/script");
-        ASSERT_EQ(0, chdir(dir.c_str()));
-        chat_tabs_reset();
-        chatlog_init();
-    }
 
     void TearDown() override
     {
         set_lua_host(nullptr);
         host.reset();
-        EXPECT_EQ(0, chdir(saved_dir.c_str()));
-        std::filesystem::remove_all(dir);
+        RunFolderTest::TearDown();
     }
 
     static void write_script(const std::string& name, const std::string& text)
@@ -135,20 +122,6 @@ protected:
             ADD_FAILURE() << expr << " is not a number";
         lua_pop(L, 1);
         return v;
-    }
-
-    // The lines of chat tab 0, oldest first (characters above 127 as '#').
-    static std::vector<std::string> chat_lines()
-    {
-        ChatTab* t = chatlog_get_tab(0);
-        std::vector<std::string> out;
-        for (int i = 0; i < t->count; i++) {
-            std::string line;
-            for (const uint16_t* c = chatlog_get_tab_line(0, (t->first + i) % CHAT_LINES)->text; *c; c++)
-                line += *c < 128 ? (char)*c : '#';
-            out.push_back(line);
-        }
-        return out;
     }
 
     static int chat_count(const std::string& line)

@@ -16,6 +16,7 @@
 #include "shell/chatlog.h"
 #include "shell/options.h"
 #include "simulation/world.h"
+#include "tests/support/test_fonts.h"
 
 namespace {
 
@@ -99,11 +100,7 @@ protected:
         folder = saved_cwd + "/sdl_test-" + std::to_string(getpid()) + ".tmp";
         mkdir(folder.c_str(), 0755);
         // Every renderer loads the game's fonts from data/fonts and stops the program without them.
-        std::string fonts = "mkdir -p '" + folder + "/data/fonts' && cd /usr/share/fonts/truetype/dejavu && "
-                            "cp DejaVuSans-Bold.ttf '" + folder + "/data/fonts/vorlanik.ttf' && "
-                            "cp DejaVuSans.ttf '" + folder + "/data/fonts/ascii.ttf' && "
-                            "cp DejaVuSansMono.ttf '" + folder + "/data/fonts/misc.ttf'";
-        ASSERT_EQ(system(fonts.c_str()), 0);
+        ASSERT_EQ(copy_test_fonts(folder), 0);
         ASSERT_EQ(chdir(folder.c_str()), 0);
         // llvmpipe leaks a little per context from code LeakSanitizer cannot
         // name once the driver is unloaded; softpipe does not.

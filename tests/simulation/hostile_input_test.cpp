@@ -96,7 +96,10 @@ TEST_F(HostileInput, AbsurdModNumbersAreClampedWithAWarning) {
       {"body chest\ndensity 1e-30\n", "density of body chest out of range"},
       {"env_obj 1\nmass 1e-30\n", "mass of env_obj 1 out of range"},
       {"env_obj 1\nshape sphere\nsides 1e14\n", "size of env_obj 1 out of range"},
-      {"body l_hand\nsides 1e14 1 1\n", "size of body l_hand out of range"},
+      {"body l_hand\nsides 1e14 1 1\n", "part size of body l_hand out of range"},
+      // A head or thigh of radius 87 m made the solver abort.
+      {"body head\nsides 87\n", "part size of body head out of range"},
+      {"body r_thigh\nsides 87 87 87\n", "part size of body r_thigh out of range"},
       {"joint neck\nstrength 1e30\nvelocity -1e30\n", "strength of joint neck out of range"},
       {"world\nfriction -5\n", "friction of the ground out of range"},
       // The largest sphere allowed, over both fighters: one of radius 1,000 m made the solver abort.

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/wav_header.h"
+
 namespace vk_test_support {
 
 /// Opens the dummy audio device at the game's format. Returns 0, 1 on failure (SDL's error on stderr).
@@ -66,20 +68,7 @@ inline int write_test_wav(const std::string& path, uint32_t samples) {
   if (!folder.empty()) std::filesystem::create_directories(folder);
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return 1;
-  const uint32_t data = samples * 2, riff = 36 + data, fmt_len = 16, rate = 44100, bytes_per_s = 88200;
-  const uint16_t tag = 1, channels = 1, align = 2, bits = 16;
-  fwrite("RIFF", 1, 4, f);
-  fwrite(&riff, 4, 1, f);
-  fwrite("WAVEfmt ", 1, 8, f);
-  fwrite(&fmt_len, 4, 1, f);
-  fwrite(&tag, 2, 1, f);
-  fwrite(&channels, 2, 1, f);
-  fwrite(&rate, 4, 1, f);
-  fwrite(&bytes_per_s, 4, 1, f);
-  fwrite(&align, 2, 1, f);
-  fwrite(&bits, 2, 1, f);
-  fwrite("data", 1, 4, f);
-  fwrite(&data, 4, 1, f);
+  write_wav_header(f, samples);
   const std::vector<int16_t> zeros(samples, 0);
   fwrite(zeros.data(), 2, zeros.size(), f);
   return fclose(f) == 0 ? 0 : 1;

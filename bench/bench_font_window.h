@@ -1,0 +1,67 @@
+#ifndef BENCH_BENCH_FONT_WINDOW_H
+#define BENCH_BENCH_FONT_WINDOW_H
+
+// The set-up of the text benchmarks: a hidden GL window of the game's size and
+// the game's fonts open from a temporary run folder made current meanwhile.
+// Run them under xvfb-run without a display.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bench/bench_gl_window.h"
+#include "scene/text.h"
+#include "shell/colors.h"
+#include "shell/options.h"
+#include "tests/support/test_fonts.h"
+
+struct BenchFontWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string dir;
+    std::filesystem::path old_dir;
+    bool routes_colour = false;
+    bool ok = false;
+
+    /// Opens a w x h window and the fonts in a folder made from `pattern` (a mkdtemp pattern);
+    /// with set_rgba given, the drawing colour goes to GL through it as the renderer routes it.
+    /// `ok` tells whether all of it opened.
+    BenchFontWindow(int w, int h, const char* pattern, ColorSetRgbaFn set_rgba = nullptr,
+                    ColorSetKeepAlphaFn set_keep_alpha = nullptr)
+    {
+        option_table[OPT_WIDTH].value = w;
+        option_table[OPT_HEIGHT].value = h;
+        if (bench_gl_window_open(w, h, &window, &context) != 0)
+            return;
+        std::string tmp = pattern;
+        if (!mkdtemp(&tmp[0]))
+            return;
+        dir = tmp;
+        if (copy_test_fonts(dir) != 0)
+            return;
+        old_dir = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        if (set_rgba) {
+            set_color_output(set_rgba, set_keep_alpha);
+            routes_colour = true;
+        }
+        ok = load_fonts() == 0;
+    }
+
+    ~BenchFontWindow()
+    {
+        if (!window)
+            return;
+        free_fonts();
+        if (routes_colour)
+            set_color_output(nullptr, nullptr);
+        if (!old_dir.empty())
+            std::filesystem::current_path(old_dir);
+        if (!dir.empty())
+            std::filesystem::remove_all(dir);
+        bench_gl_window_close(window, context);
+    }
+};
+
+#endif

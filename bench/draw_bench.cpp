@@ -1,0 +1,138 @@
+// The base drawing operations on Mesa's software GL at 1280 x 720: reading and
+// compiling a 10,000-triangle OBJ item (goal: under 20 ms), replaying it, and
+// 1,000 interface disks a frame (goal: under 2 ms). Runs in a hidden window
+// (xvfb-run) inside a scratch folder with the fonts.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/bench_gl_window.h"
+#include "custom/obj_mesh.h"
+#include "render/obj_load.h"
+#include "render/renderer.h"
+#include "shell/options.h"
+#include "tests/support/test_fonts.h"
+
+namespace {
+
+const int W = 1280;
+const int H = 720;
+
+SDL_Window* window;
+SDL_GLContext context;
+std::string folder;
+std::string saved_cwd;
+
+void remove_folder()
+{
+    if (chdir(saved_cwd.c_str()) != 0)
+        return;
+    std::string cmd = "rm -rf '" + folder + "'";
+    (void)system(cmd.c_str());
+}
+
+// A 50 x 100 grid of quads: 10,000 triangles with normals and texture coordinates.
+bool write_grid_obj(const char* path)
+{
+    FILE* f = fopen(path, "w");
+    if (!f)
+        return false;
+    const int nx = 51, ny = 101;
+    for (int y = 0; y < ny; y++)
+        for (int x = 0; x < nx; x++)
+            fprintf(f, "v %g %g %g\nvt %g %g\n", x * 0.01, y * 0.01, 0.001 * ((x * y) % 7), x / 50.0, y / 100.0);
+    fprintf(f, "vn 0 0 1\n");
+    for (int y = 0; y + 1 < ny; y++)
+        for (int x = 0; x + 1 < nx; x++) {
+            int a = y * nx + x + 1, b = a + 1, c = a + nx, d = c + 1;
+            fprintf(f, "f %d/%d/1 %d/%d/1 %d/%d/1\nf %d/%d/1 %d/%d/1 %d/%d/1\n", a, a, b, b, d, d, a, a, d, d, c, c);
+        }
+    fclose(f);
+    return true;
+}
+
+bool open_env(benchmark::State& state)
+{
+    if (!window && bench_gl_window_open(W, H, &window, &context) != 0) {
+        state.SkipWithError("no display or GL (run under xvfb-run)");
+        return false;
+    }
+    if (folder.empty()) {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd))
+            return false;
+        saved_cwd = cwd;
+        folder = saved_cwd + "/draw_bench-" + std::to_string(getpid()) + ".tmp";
+        atexit(remove_folder);
+        if (copy_test_fonts(folder) != 0 || chdir(folder.c_str()) != 0 || !write_grid_obj("grid.obj")) {
+            state.SkipWithError("cannot prepare the scratch folder");
+            return false;
+        }
+        option_get(OPT_WIDTH)->value = W;
+        option_get(OPT_HEIGHT)->value = H;
+        create_renderer();
+    }
+    return renderer != nullptr;
+}
+
+void BM_ObjItemBuild(benchmark::State& state)
+{
+    if (!open_env(state))
+        return;
+    for (auto _ : state) {
+        ObjMesh* mesh = load_obj_mesh("grid.obj");
+        if (!mesh) {
+            state.SkipWithError("grid.obj did not load");
+            return;
+        }
+        renderer->build_obj_mesh(0, 0, mesh);
+        glFinish();
+        free_obj_mesh(mesh);
+    }
+    state.SetLabel("10,000 triangles read and compiled; goal: under 20 ms");
+}
+BENCHMARK(BM_ObjItemBuild)->Unit(benchmark::kMillisecond);
+
+void BM_ObjItemDraw(benchmark::State& state)
+{
+    if (!open_env(state))
+        return;
+    ObjMesh* mesh = load_obj_mesh("grid.obj");
+    renderer->build_obj_mesh(0, 0, mesh);
+    free_obj_mesh(mesh);
+    renderer->set_perspective(60.0f);
+    glLoadIdentity();
+    const float pos[3] = {-0.25f, -0.5f, -2.0f};
+    const float rot[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    const float scale[3] = {1, 1, 1};
+    for (auto _ : state) {
+        renderer->draw_obj_mesh(0, 0, pos, rot, scale, nullptr, 0);
+        glFinish();
+    }
+    state.SetLabel("10,000 triangles replayed");
+}
+BENCHMARK(BM_ObjItemDraw)->Unit(benchmark::kMillisecond);
+
+void BM_Disks(benchmark::State& state)
+{
+    if (!open_env(state))
+        return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, W, H, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    render_set_color(0.2f, 0.4f, 0.8f, 0.5f);
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; i++)
+            render_draw_disk((float)(i * 37 % W), (float)(i * 53 % H), 4.0f, 12.0f, 24, 1, 0.0f, 270.0f, i & 1);
+        glFinish();
+    }
+    state.SetLabel("1,000 disks of 24 slices; goal: under 2 ms");
+}
+BENCHMARK(BM_Disks)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,222 @@
+#include "render/gl.h"
+#include "render/player_assets.h"
+#include "render/renderer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "custom/customs.h"
+#include "scene/texture.h"
+#include "simulation/world.h"
+#include "tests/render/render_test_env.h"
+
+namespace {
+
+// A 2 x 2 uncompressed 32-bit TGA.
+void write_tga(const std::string& path)
+{
+    unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 8};
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, f) << path;
+    fwrite(header, 1, sizeof header, f);
+    unsigned char pixels[16];
+    memset(pixels, 200, sizeof pixels);
+    fwrite(pixels, 1, sizeof pixels, f);
+    fclose(f);
+}
+
+void write_text(const std::string& path, const char* text)
+{
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_NE(nullptr, f) << path;
+    fputs(text, f);
+    fclose(f);
+}
+
+const char* kTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1/1 2/2/1 3/3/1\n";
+
+class PlayerAssetsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        env_result = render_test::open_render_env("player_assets_test", &saved_cwd, &folder);
+        if (env_result == 0)
+            create_renderer();
+    }
+
+    static void TearDownTestSuite()
+    {
+        destroy_renderer();
+        if (env_result == 0)
+            render_test::close_render_env(saved_cwd, folder);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(0, env_result) << "needs a display (run under xvfb-run)";
+        ASSERT_NE(nullptr, renderer);
+        mkdir("custom", 0755);
+        mkdir("custom/bob", 0755);
+        mkdir("items", 0755);
+        snprintf(player_get(0)->name_lower, sizeof player_get(0)->name_lower, "bob");
+    }
+
+    void TearDown() override
+    {
+        for (int part = 0; part < RENDER_BODY_PARTS; part++)
+            clear_player_bodypart_obj(0, part);
+    }
+
+    static ObjItemSlot& slot(int part) { return player_get(0)->customs.obj[part]; }
+
+    static int env_result;
+    static std::string saved_cwd;
+    static std::string folder;
+};
+
+int PlayerAssetsTest::env_result = 1;
+std::string PlayerAssetsTest::saved_cwd;
+std::string PlayerAssetsTest::folder;
+
+TEST_F(PlayerAssetsTest, ABodyPartTextureIsReadOnceUntilCleared)
+{
+    write_tga("custom/bob/head.tga");
+    EXPECT_EQ(0, set_player_bodypart_texture(0, 0, "custom/bob"));
+    EXPECT_STREQ("custom/bob/head", bodypart_textures[0][0]->name);
+    remove("custom/bob/head.tga");
+    // Same key: answered without reading the (now missing) file.
+    EXPECT_EQ(0, set_player_bodypart_texture(0, 0, "custom/bob"));
+    EXPECT_EQ(0, clear_player_bodypart_texture(0, 0));
+    EXPECT_EQ(1, set_player_bodypart_texture(0, 0, "custom/bob"));
+    EXPECT_EQ(1, set_player_bodypart_texture(0, RENDER_BODY_PARTS, "custom/bob"));
+    EXPECT_EQ(1, clear_player_bodypart_texture(2, 0));
+}
+
+TEST_F(PlayerAssetsTest, TextureNamesFollowTheTemplates)
+{
+    write_tga("custom/bob/breast_bump.tga");
+    write_tga("custom/bob/j_neck.tga");
+    write_tga("custom/bob/j_neck_bump.tga");
+    EXPECT_EQ(0, set_player_bodypart_bump(0, 1, "custom/bob"));
+    EXPECT_EQ(0, set_player_joint_texture(0, 0, "custom/bob"));
+    EXPECT_EQ(0, set_player_joint_bump(0, 0, "custom/bob"));
+    EXPECT_EQ(1, set_player_joint_texture(0, 1, "custom/bob"));
+    EXPECT_EQ(0, clear_player_joint_bump(0, 0));
+    EXPECT_EQ(0, clear_player_joint_bump(5, 0));
+    const float a[3] = {1, 0, 0}, b[3] = {0, 0, 1};
+    EXPECT_EQ(1, set_player_two_tone(0, a, b));
+    EXPECT_EQ(0, set_player_bodypart_gradient(0, 19, a, b));
+}
+
+TEST_F(PlayerAssetsTest, IconsAndFloorTexturesTakeOnlyBareNames)
+{
+    mkdir("custom/bob/bob", 0755);
+    mkdir("custom/bob/clanicon_", 0755);
+    write_tga("custom/bob/bob/icon.tga");
+    write_tga("custom/bob/clanicon_/ninjas.tga");
+    write_tga("custom/bob/ground.tga");
+    EXPECT_EQ(0, set_player_icon(0, "bob", "custom/bob"));
+    EXPECT_EQ(0, set_player_clan_icon(0, "ninjas", "custom/bob"));
+    EXPECT_EQ(0, set_player_ground_texture(0, "custom/bob", "ground"));
+    EXPECT_EQ(1, set_player_dq_texture(0, "custom/bob", "dq"));
+    const char* hostile[] = {"..", "../bob", "a/b", "/etc/passwd", ""};
+    for (const char* name : hostile) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(1, set_player_icon(1, name, "custom/bob"));
+        EXPECT_EQ(1, set_player_clan_icon(1, name, "custom/bob"));
+        EXPECT_EQ(1, set_player_ground_texture(1, "custom/bob", name));
+        EXPECT_EQ(1, set_player_dq_texture(1, "custom/bob", name));
+    }
+}
+
+TEST_F(PlayerAssetsTest, BobsHeadItemComesFromHisFolder)
+{
+    write_text("custom/bob/HEAD.obj", kTriangle);
+    write_tga("custom/bob/head_obj.tga");
+    slot(0).textured = 1;
+    player_get(0)->customs.obj_id[0] = 7;
+    EXPECT_EQ(0, set_player_bodypart_obj(0, 0));
+    EXPECT_NE(nullptr, slot(0).mesh);
+    EXPECT_NE(0u, renderer->obj_lists[0][0]);
+    EXPECT_TRUE(obj_textures[0][0]->is_loaded());
+    EXPECT_STREQ("custom/bob//HEAD_obj", obj_textures[0][0]->name);
+    EXPECT_EQ(7, player_get(0)->customs.obj_id[0]);
+    // No model for the breast: the slot empties and its object id drops.
+    player_get(0)->customs.obj_id[1] = 1;
+    EXPECT_EQ(1, set_player_bodypart_obj(0, 1));
+    EXPECT_EQ(nullptr, slot(1).mesh);
+    EXPECT_EQ(0, player_get(0)->customs.obj_id[1]);
+    EXPECT_EQ(0, clear_player_bodypart_obj(0, 0));
+    EXPECT_EQ(nullptr, slot(0).mesh);
+    EXPECT_FALSE(obj_textures[0][0]->is_loaded());
+    slot(0).textured = 0;
+}
+
+TEST_F(PlayerAssetsTest, HostilePlayerNamesLoadNothing)
+{
+    const char* names[] = {"..", "../..", "a/b", ""};
+    write_text("custom/HEAD.obj", kTriangle);
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        snprintf(player_get(0)->name_lower, sizeof player_get(0)->name_lower, "%s", name);
+        EXPECT_EQ(1, set_player_bodypart_obj(0, 0));
+        EXPECT_EQ(nullptr, slot(0).mesh);
+    }
+}
+
+TEST_F(PlayerAssetsTest, ObjItemSettingsKeepWhatIsMinusOne)
+{
+    write_text("items/hat.obj", kTriangle);
+    write_tga("items/hat_obj.tga");
+    slot(2).color_id = 12;
+    slot(2).alpha = 0.5f;
+    struct Case {
+        int color, alpha;
+        int want_color;
+        float want_alpha;
+    } cases[] = {{200, 255, 12, 1.0f}, {-1, -1, 12, 1.0f}, {30, 51, 30, 0.2f}, {-1, -1, 30, 0.2f}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.color << " " << k.alpha);
+        EXPECT_EQ(0, set_player_obj_item(0, 2, "items/hat.obj", k.color, k.alpha, 1, 0, -1, 1));
+        EXPECT_EQ(k.want_color, slot(2).color_id);
+        EXPECT_FLOAT_EQ(k.want_alpha, slot(2).alpha);
+        EXPECT_EQ(1, slot(2).textured);
+        EXPECT_EQ(1, slot(2).ghosted);
+        EXPECT_EQ(1, player_get(0)->customs.obj_id[2]);
+        EXPECT_STREQ("./items/hat_obj", obj_textures[0][2]->name);
+    }
+}
+
+TEST_F(PlayerAssetsTest, ObjItemWithoutObjInItsPathLoadsNoTexture)
+{
+    write_text("items/hat.model", kTriangle);
+    EXPECT_EQ(0, set_player_obj_item(0, 3, "items/hat.model", -1, -1, 1, -1, -1, -1));
+    EXPECT_NE(nullptr, slot(3).mesh);
+    EXPECT_FALSE(obj_textures[0][3]->is_loaded());
+}
+
+TEST_F(PlayerAssetsTest, HostileModelsAreRefusedOrIgnoreTheirMaterials)
+{
+    write_text("items/bad_vertex.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n");
+    write_text("items/bad_normal.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//4\n");
+    write_text("items/bad_texcoord.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/7 3/1\n");
+    const char* refused[] = {"items/bad_vertex.obj", "items/bad_normal.obj", "items/bad_texcoord.obj",
+                             "/etc/passwd", "../items/x.obj", "items/missing.obj"};
+    for (const char* path : refused) {
+        SCOPED_TRACE(path);
+        player_get(0)->customs.obj_id[4] = 1;
+        EXPECT_EQ(1, set_player_obj_item(0, 4, path, -1, -1, 0, -1, -1, -1));
+        EXPECT_EQ(nullptr, slot(4).mesh);
+        EXPECT_EQ(0, player_get(0)->customs.obj_id[4]);
+    }
+    std::string with_mtl = std::string("mtllib ../../etc/passwd\nusemtl root\n") + kTriangle;
+    write_text("items/mtl.obj", with_mtl.c_str());
+    EXPECT_EQ(0, set_player_obj_item(0, 4, "items/mtl.obj", -1, -1, 0, -1, -1, -1));
+    EXPECT_NE(nullptr, slot(4).mesh);
+}
+
+}  // namespace

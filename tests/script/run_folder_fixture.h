@@ -1,0 +1,55 @@
+#ifndef TESTS_SCRIPT_RUN_FOLDER_FIXTURE_H
+#define TESTS_SCRIPT_RUN_FOLDER_FIXTURE_H
+
+// The base of the script tests' fixtures: each test runs in a fresh temporary
+// working folder (data/script made) with an empty chat log; the folder is
+// removed afterwards.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gui/chat_tabs.h"
+#include "shell/chatlog.h"
+
+class RunFolderTest : public ::testing::Test {
+protected:
+    std::string saved_dir;
+    std::string dir;
+
+    void SetUp() override
+    {
+        const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+        saved_dir = std::filesystem::current_path().string();
+        dir = saved_dir + "/" + t->test_suite_name() + "." + t->name() + "-" + std::to_string(getpid()) + ".tmp";
+        std::filesystem::create_directories(dir + "/data/script");
+        ASSERT_EQ(0, chdir(dir.c_str()));
+        chat_tabs_reset();
+        chatlog_init();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(0, chdir(saved_dir.c_str()));
+        std::filesystem::remove_all(dir);
+    }
+
+    // The lines of chat tab 0, oldest first (characters above 127 as '#').
+    static std::vector<std::string> chat_lines()
+    {
+        ChatTab* t = chatlog_get_tab(0);
+        std::vector<std::string> out;
+        for (int i = 0; i < t->count; i++) {
+            std::string line;
+            for (const uint16_t* c = chatlog_get_tab_line(0, (t->first + i) % CHAT_LINES)->text; *c; c++)
+                line += *c < 128 ? (char)*c : '#';
+            out.push_back(line);
+        }
+        return out;
+    }
+};
+
+#endif
