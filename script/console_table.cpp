@@ -16,7 +16,7 @@ const ConsoleCommand console_command_table[CONSOLE_COMMANDS + 1] = {
     {"set", "se", "<name> [value]", nullptr, OPT, BOTH, 0},
     {"emote", "em", "<message>", nullptr, OPT, BOTH, 1},
     {"shout", "sh", "<message>", nullptr, OPT, BOTH, 1},
-    {"spec", "sp", "- Spectate", nullptr, NONE, MP, 1},
+    {"spectate", "sp", "- Spectate", nullptr, NONE, MP, 1},
     {"enter", "en", "- Re-join", nullptr, NONE, MP, 1},
     {"addbuddy", "ab", "<playername", nullptr, REQ, BOTH, 1},
     {"removebuddy", "rb", "<playername", nullptr, REQ, BOTH, 1},

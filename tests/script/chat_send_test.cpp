@@ -38,7 +38,7 @@ TEST_F(ChatSend, OfflineLinesTable)
         {"", {}},
         {"/get", {unknown}},
         {"/nosuch thing", {unknown}},
-        {"/spec", {"command is only available during multiplayer", unknown}},
+        {"/spectate", {"command is only available during multiplayer", unknown}},
         {"/chatlines", {"Usage: /chatlines <number>"}},
         {"/#", {unknown}},
         {"/", {"You are not connected to a server. Use /help for help."}},
