@@ -21,28 +21,8 @@ struct Captured {
     std::vector<std::array<Vertex, 2>> lines;
 };
 
-class DisplayListTest : public testing::Test {
+class DisplayListTest : public render_test::RendererSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        env_result = render_test::open_render_env("display_lists_test", &saved_cwd, &folder);
-        if (env_result == 0)
-            create_renderer();
-    }
-
-    static void TearDownTestSuite()
-    {
-        destroy_renderer();
-        if (env_result == 0)
-            render_test::close_render_env(saved_cwd, folder);
-    }
-
-    void SetUp() override
-    {
-        ASSERT_EQ(0, env_result) << "needs a display (run under xvfb-run)";
-        ASSERT_NE(nullptr, renderer);
-    }
-
     // Object space -2..2 on every axis fills the viewport; nothing is clipped or culled.
     static Captured capture(GLuint list)
     {
@@ -90,14 +70,7 @@ protected:
         return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     }
 
-    static int env_result;
-    static std::string saved_cwd;
-    static std::string folder;
 };
-
-int DisplayListTest::env_result = 1;
-std::string DisplayListTest::saved_cwd;
-std::string DisplayListTest::folder;
 
 TEST_F(DisplayListTest, IcoSphereHas320UnitTrianglesAtDepthTwo)
 {

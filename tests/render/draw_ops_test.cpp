@@ -22,26 +22,13 @@ struct Captured {
     int lines = 0;
 };
 
-class DrawOpsTest : public testing::Test {
+class DrawOpsTest : public render_test::RendererSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        env_result = render_test::open_render_env("draw_ops_test", &saved_cwd, &folder);
-        if (env_result == 0)
-            create_renderer();
-    }
-
-    static void TearDownTestSuite()
-    {
-        destroy_renderer();
-        if (env_result == 0)
-            render_test::close_render_env(saved_cwd, folder);
-    }
-
     void SetUp() override
     {
-        ASSERT_EQ(0, env_result) << "needs a display (run under xvfb-run)";
-        ASSERT_NE(nullptr, renderer);
+        RendererSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         // A 2-D page as the scene code sets one up: window pixels, y up so feedback equals input.
         glViewport(0, 0, render_test::kWidth, render_test::kHeight);
         glMatrixMode(GL_PROJECTION);
@@ -110,14 +97,7 @@ protected:
         return &rgb[3 * (y * render_test::kWidth + x)];
     }
 
-    static int env_result;
-    static std::string saved_cwd;
-    static std::string folder;
 };
-
-int DrawOpsTest::env_result = 1;
-std::string DrawOpsTest::saved_cwd;
-std::string DrawOpsTest::folder;
 
 TEST_F(DrawOpsTest, DiskSlicesAboveTheCacheCountAs255)
 {

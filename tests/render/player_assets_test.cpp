@@ -39,26 +39,13 @@ void write_text(const std::string& path, const char* text)
 
 const char* kTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1/1 2/2/1 3/3/1\n";
 
-class PlayerAssetsTest : public testing::Test {
+class PlayerAssetsTest : public render_test::RendererSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        env_result = render_test::open_render_env("player_assets_test", &saved_cwd, &folder);
-        if (env_result == 0)
-            create_renderer();
-    }
-
-    static void TearDownTestSuite()
-    {
-        destroy_renderer();
-        if (env_result == 0)
-            render_test::close_render_env(saved_cwd, folder);
-    }
-
     void SetUp() override
     {
-        ASSERT_EQ(0, env_result) << "needs a display (run under xvfb-run)";
-        ASSERT_NE(nullptr, renderer);
+        RendererSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         mkdir("custom", 0755);
         mkdir("custom/bob", 0755);
         mkdir("items", 0755);
@@ -73,14 +60,7 @@ protected:
 
     static ObjItemSlot& slot(int part) { return player_get(0)->customs.obj[part]; }
 
-    static int env_result;
-    static std::string saved_cwd;
-    static std::string folder;
 };
-
-int PlayerAssetsTest::env_result = 1;
-std::string PlayerAssetsTest::saved_cwd;
-std::string PlayerAssetsTest::folder;
 
 TEST_F(PlayerAssetsTest, ABodyPartTextureIsReadOnceUntilCleared)
 {

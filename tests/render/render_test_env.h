@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "render/renderer.h"
 #include "shell/options.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/test_fonts.h"
@@ -67,6 +70,36 @@ inline void close_render_env(const std::string& saved_cwd, const std::string& fo
     remove_folder(folder);
     gl_test_window_close();
 }
+
+// A suite drawing through the real renderer: one window, folder and renderer
+// for all its tests, named after the suite.
+class RendererSuite : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        env_result = open_render_env(testing::UnitTest::GetInstance()->current_test_suite()->name(),
+                                     &saved_cwd, &folder);
+        if (env_result == 0)
+            create_renderer();
+    }
+
+    static void TearDownTestSuite()
+    {
+        destroy_renderer();
+        if (env_result == 0)
+            close_render_env(saved_cwd, folder);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(0, env_result) << "needs a display (run under xvfb-run)";
+        ASSERT_NE(nullptr, renderer);
+    }
+
+    static inline int env_result = 1;
+    static inline std::string saved_cwd;
+    static inline std::string folder;
+};
 
 }  // namespace render_test
 
