@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "simulation/physics.h"
+#include "simulation/sane_values.h"
 
 static EnvObj env_obj_store[MAX_ENV_OBJS];
 static EnvObj env_obj_ghost_store[MAX_ENV_OBJS];
@@ -335,7 +336,7 @@ void env_obj_apply_force(EnvObj* obj) {
   if (!obj || is_static(obj) || !obj->body) return;
   const float* f = obj->force;
   if (!finite3(f[0], f[1], f[2])) return;
-  dBodySetForce(obj->body, (double)f[0], (double)f[1], (double)f[2]);
+  sane_set_force(obj->body, (double)f[0], (double)f[1], (double)f[2]);
 }
 
 void env_obj_apply_thrust(EnvObj* obj, int frame) {
@@ -343,7 +344,7 @@ void env_obj_apply_thrust(EnvObj* obj, int frame) {
   if (obj->thrust.frames <= 0 || frame % obj->thrust.frames != 0) return;
   const float* f = obj->thrust.force;
   if (!finite3(f[0], f[1], f[2])) return;
-  dBodySetForce(obj->body, (double)f[0], (double)f[1], (double)f[2]);
+  sane_set_force(obj->body, (double)f[0], (double)f[1], (double)f[2]);
 }
 
 static void set_bodies_enabled(EnvObj* const* table, int on) {

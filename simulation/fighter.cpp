@@ -8,6 +8,7 @@
 #include "custom/rpg.h"
 #include "simulation/envobj.h"
 #include "simulation/physics.h"
+#include "simulation/sane_values.h"
 #include "simulation/text.h"
 #include "simulation/vecmath.h"
 
@@ -576,7 +577,7 @@ void apply_thrust(int frame) {
       const Thrust* t = &table[b].thrust;
       if (t->frames < 1 || frame % t->frames != 0) continue;
       if (!finite3(t->force[0], t->force[1], t->force[2])) continue;
-      dBodySetForce(pl->bodies[b], (double)t->force[0], (double)t->force[1], (double)t->force[2]);
+      sane_set_force(pl->bodies[b], (double)t->force[0], (double)t->force[1], (double)t->force[2]);
     }
   }
   for (int o = 0; o < MAX_ENV_OBJS; o++) env_obj_apply_thrust(ghost ? env_obj_ghost_get(o) : env_obj_get(o), frame);

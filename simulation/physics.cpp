@@ -348,7 +348,7 @@ void apply_world_rules() {
         fprintf(stderr, "Unusable force on body %s of player %d ignored\n", body_enum_name(b), p);
         continue;
       }
-      dBodySetForce(pl->bodies[b], (double)f[0], flip * (double)f[1], (double)f[2]);
+      sane_set_force(pl->bodies[b], (double)f[0], flip * (double)f[1], (double)f[2]);
     }
   }
   for (int i = 0; i < MAX_ENV_OBJS; i++) {

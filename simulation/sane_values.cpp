@@ -259,6 +259,26 @@ int sane_pose(const double (*pos)[3], const double (*quats)[4], int n) { return 
 
 int sane_pose_f(const float (*pos)[3], const float (*quats)[4], int n) { return pose_ok(pos, quats, n); }
 
+// ---- forces
+
+int sane_set_force(dBodyID body, double fx, double fy, double fz) {
+  if (!body) return 0;
+  dMass m;
+  dBodyGetMass(body, &m);
+  const double most = m.mass * SANE_MAX_ACCEL;
+  const double len = std::sqrt(fx * fx + fy * fy + fz * fz);
+  int cut = 0;
+  if (len > most) {
+    const double k = len > 0.0 ? most / len : 0.0;
+    fx *= k;
+    fy *= k;
+    fz *= k;
+    cut = 1;
+  }
+  dBodySetForce(body, fx, fy, fz);
+  return cut;
+}
+
 // ---- the frame guard
 
 static int guard_reports;

@@ -81,6 +81,17 @@ int sane_pose(const double (*pos)[3], const double (*quats)[4], int n);
 /// sane_pose for the single-precision stance poses.
 int sane_pose_f(const float (*pos)[3], const float (*quats)[4], int n);
 
+// Largest acceleration a constant force or thrust may give its body (m/s^2).
+// The force range alone is not enough: the largest force on a light part
+// flings it faster than the solver can follow, and it stops the program (seen
+// from 1e7 on). Fighters' parts weigh grams, so mods do push them at a few
+// thousand; this leaves them a hundredfold room.
+#define SANE_MAX_ACCEL 1e5
+
+/// Sets a body's force, its length cut back so that it accelerates the body
+/// by at most SANE_MAX_ACCEL. Returns 1 when it was cut back, else 0.
+int sane_set_force(dBodyID body, double fx, double fy, double fz);
+
 /// Frame guard, before each collision pass: every enabled body of the space with a position out
 /// of range or not a number is put back in range and stopped, its linear and angular velocity
 /// clamped. Bodies in range are not touched. Returns the number of bodies changed.

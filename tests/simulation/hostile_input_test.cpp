@@ -104,6 +104,8 @@ TEST_F(HostileInput, AbsurdModNumbersAreClampedWithAWarning) {
       {"world\nfriction -5\n", "friction of the ground out of range"},
       // The largest sphere allowed, over both fighters: one of radius 1,000 m made the solver abort.
       {"env_obj 2\nshape sphere\nsides 1e30\npos 1 1 1\n", "size of env_obj 2 out of range"},
+      // Even the largest force allowed, every frame, on a light box of a head made the solver abort.
+      {"body head\nthrust 1 1e30 0 0\nshape box\npos 1 2 0\nrot 90 0 0\n", "force of body head out of range"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.lines);
@@ -315,6 +317,25 @@ TEST(SaneValues, RangesClampAndRefuse) {
   EXPECT_EQ(0, sane_pose(pos, nullptr, NUM_BODIES));
   pos[5][2] = 500.0;
   EXPECT_EQ(0, sane_pose(pos, nullptr, NUM_BODIES));
+}
+
+// A force is cut back along its own direction to the most the body's mass may take.
+TEST(SaneValues, ForcesAreHeldToTheLargestAcceleration) {
+  dWorldID w = dWorldCreate();
+  dBodyID b = dBodyCreate(w);
+  dMass m;
+  dMassSetBoxTotal(&m, 0.002, 0.1, 0.1, 0.1);
+  dBodySetMass(b, &m);
+  EXPECT_EQ(0, sane_set_force(b, 1.5, 0.0, -0.5));
+  EXPECT_DOUBLE_EQ(1.5, dBodyGetForce(b)[0]);
+  EXPECT_DOUBLE_EQ(-0.5, dBodyGetForce(b)[2]);
+  EXPECT_EQ(1, sane_set_force(b, 0.0, 3e4, -4e4));
+  const dReal* f = dBodyGetForce(b);
+  EXPECT_DOUBLE_EQ(0.0, f[0]);
+  EXPECT_NEAR(0.002 * SANE_MAX_ACCEL * 0.6, f[1], 1e-9);
+  EXPECT_NEAR(-0.002 * SANE_MAX_ACCEL * 0.8, f[2], 1e-9);
+  dBodyDestroy(b);
+  dWorldDestroy(w);
 }
 
 }  // namespace
