@@ -16,6 +16,17 @@
 #include "shell/options.h"
 #include "tests/support/test_fonts.h"
 
+// The colour routes of the renderer, straight to GL: the colour with alpha,
+// and the colour keeping the current alpha.
+inline void bench_gl_set_rgba(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
+
+inline void bench_gl_set_rgb(float r, float g, float b)
+{
+    float c[4];
+    glGetFloatv(GL_CURRENT_COLOR, c);
+    glColor4f(r, g, b, c[3]);
+}
+
 struct BenchFontWindow {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;

@@ -4,36 +4,19 @@
 // (xvfb-run) inside a scratch folder with the fonts.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "bench/bench_gl_window.h"
 #include "custom/obj_mesh.h"
 #include "render/obj_load.h"
 #include "render/renderer.h"
 #include "shell/options.h"
-#include "tests/support/test_fonts.h"
 
 namespace {
 
 const int W = 1280;
 const int H = 720;
-
-SDL_Window* window;
-SDL_GLContext context;
-std::string folder;
-std::string saved_cwd;
-
-void remove_folder()
-{
-    if (chdir(saved_cwd.c_str()) != 0)
-        return;
-    std::string cmd = "rm -rf '" + folder + "'";
-    (void)system(cmd.c_str());
-}
 
 // A 50 x 100 grid of quads: 10,000 triangles with normals and texture coordinates.
 bool write_grid_obj(const char* path)
@@ -57,24 +40,21 @@ bool write_grid_obj(const char* path)
 
 bool open_env(benchmark::State& state)
 {
-    if (!window && bench_gl_window_open(W, H, &window, &context) != 0) {
-        state.SkipWithError("no display or GL (run under xvfb-run)");
+    static bool prepared = false;
+    const char* why = nullptr;
+    if (bench_gl_env_open("draw_bench", W, H, &why) != 0) {
+        state.SkipWithError(why);
         return false;
     }
-    if (folder.empty()) {
-        char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd))
-            return false;
-        saved_cwd = cwd;
-        folder = saved_cwd + "/draw_bench-" + std::to_string(getpid()) + ".tmp";
-        atexit(remove_folder);
-        if (copy_test_fonts(folder) != 0 || chdir(folder.c_str()) != 0 || !write_grid_obj("grid.obj")) {
-            state.SkipWithError("cannot prepare the scratch folder");
+    if (!prepared) {
+        if (!write_grid_obj("grid.obj")) {
+            state.SkipWithError("cannot write grid.obj");
             return false;
         }
         option_get(OPT_WIDTH)->value = W;
         option_get(OPT_HEIGHT)->value = H;
         create_renderer();
+        prepared = true;
     }
     return renderer != nullptr;
 }

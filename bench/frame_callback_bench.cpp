@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_gl_window.h"
+#include "tests/shell/gl_game.h"
 #include "net/flow.h"
 #include "render/renderer.h"
 #include "shell/chatlog.h"
@@ -52,12 +53,11 @@ void BM_LiveFrameCallback(benchmark::State& state)
     option_get(OPT_WIDTH)->value = kWidth;
     option_get(OPT_HEIGHT)->value = kHeight;
     option_get(OPT_SHADERS)->value = 0;
-    create_renderer();
-    render_init_gl_state();
-    fill_default_rules(0, get_local_rules());
-    chatlog_init();
-    install_fight_hooks();
-    game_init();
+    if (gl_game_open() != 0) {
+        state.SkipWithError("no renderer");
+        bench_gl_window_close(window, context);
+        return;
+    }
     new_local_game();
     for (auto _ : state) {
         const GameState* gs = get_game_state();

@@ -24,18 +24,6 @@ const int STRINGS = 200;
 
 const char LINE40[] = "room 12: vav vs. zed  ^12belt 3^00 dan 4";  // 40 bytes, two colour codes
 
-void set_rgba(float r, float g, float b, float a)
-{
-    glColor4f(r, g, b, a);
-}
-
-void set_rgb(float r, float g, float b)
-{
-    float c[4];
-    glGetFloatv(GL_CURRENT_COLOR, c);
-    glColor4f(r, g, b, c[3]);
-}
-
 BenchFontWindow* win;
 
 // One frame of 200 lines in face 1, rasterised before the next (glFinish).
@@ -91,7 +79,7 @@ BENCHMARK(BM_GuiEmptyFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    BenchFontWindow w(WIDTH, HEIGHT, "/tmp/gui_text_bench-XXXXXX", set_rgba, set_rgb);
+    BenchFontWindow w(WIDTH, HEIGHT, "/tmp/gui_text_bench-XXXXXX", bench_gl_set_rgba, bench_gl_set_rgb);
     win = &w;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -43,3 +43,18 @@ const char* get_belt_name_colour(int qi, int* colour_id) {
   if (colour_id) *colour_id = belt_table[row].colour_id;
   return belt_table[row].name;
 }
+
+int get_belt_qi(int row) {
+  if (row < 0 || row > NUM_BELTS) return 0;
+  return belt_table[row].min_qi;
+}
+
+// Streaks above this many show as a word instead of stars.
+#define MAX_STARS 15
+
+const char* stars_text(int n) {
+  static const char stars[MAX_STARS + 1] = "***************";
+  if (n > MAX_STARS) return "MANY";
+  if (n <= 0) return "";
+  return stars + (MAX_STARS - n);
+}

@@ -22,4 +22,9 @@ const char* get_belt_name(int qi);
 /// for negative qi.
 const char* get_belt_name_colour(int qi, int* colour_id);
 
+/// Minimum qi of belt row `row` (0 Elite .. 20 White); 0 for the terminating row 21 and any other index.
+int get_belt_qi(int row);
+/// n asterisks for n of 0..15 ("" for 0), "MANY" above 15, "" for negative n. Constant text.
+const char* stars_text(int n);
+
 #endif

@@ -5,3 +5,7 @@
 void create_flames() {}
 
 void free_flames() {}
+
+void draw_flames() {}
+
+void emit_flames() {}

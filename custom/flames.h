@@ -8,5 +8,10 @@
 void create_flames();
 /// Frees them; nothing when none exist.
 void free_flames();
+/// Draws the flame particles (the scene, option "particles"). Nothing while no flame exists.
+void draw_flames();
+/// Emits this frame's flame particles (the frame drawing, option "particles"). Nothing while no
+/// flame exists.
+void emit_flames();
 
 #endif

@@ -39,3 +39,10 @@ void set_hair_states(HairState* states)
 
 // No hair can be built yet, so there is nothing to rebuild.
 void reload_all_hair() {}
+
+// Without built hair (style 0) there are no strands to move, and no hair can be built yet.
+void step_hair(HairState* state, int flag)
+{
+    (void)state;
+    (void)flag;
+}

@@ -51,5 +51,8 @@ void set_hair_states(HairState* states);
 
 /// Rebuilds the hair of every fighter from its stored settings. Nothing while no hair is built.
 void reload_all_hair();
+/// Advances one fighter's hair simulation by one frame (flag: the windows pass 0). Nothing for a
+/// null state or one without hair.
+void step_hair(HairState* state, int flag);
 
 #endif

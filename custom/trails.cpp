@@ -9,3 +9,5 @@ void free_trails() {}
 void reset_trails() {}
 
 void update_trails() {}
+
+void draw_trails() {}

@@ -14,5 +14,7 @@ void reset_trails();
 /// Adds a segment to each emitter at its tracked body when it moved and fades the old ones (per
 /// simulated frame). Nothing while none exist.
 void update_trails();
+/// Draws the emitters' segments (the scene, option "trails"). Nothing while none exist.
+void draw_trails();
 
 #endif

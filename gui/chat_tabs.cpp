@@ -2,6 +2,9 @@
 
 #include <string.h>
 
+#include "gui/gui_manager.h"
+#include "shell/chatlog.h"
+
 struct ChatTabButton {
     int shown;
     int marked;
@@ -80,4 +83,41 @@ void chat_tabs_reset()
         buttons[tab].marked = 0;
         buttons[tab].caption[0] = '\0';
     }
+}
+
+// The chat input's display id: its tab calls act only for it.
+#define CHAT_INPUT_DISPLAY 28
+
+void chat_tab_close(int tab)
+{
+    if (!button_get(tab))
+        return;
+    chatlog_set_tab_id(tab, -1);
+    chatlog_set_tab_kind(tab, 0);
+    chatlog_set_tab_name(tab, "");
+    chat_tab_hide(tab);
+    GuiManager* gui = get_gui_manager();
+    if (gui)
+        gui->hide_tab(tab);
+    int shown = 0;
+    for (int t = 0; t < NUM_CHAT_TAB_BUTTONS; t++)
+        shown += buttons[t].shown;
+    if (shown >= 1) {
+        chatlog_set_current_tab(0);
+        chat_tab_select(0);
+    }
+}
+
+void chat_tab_select(int tab)
+{
+    GuiManager* gui = get_gui_manager();
+    if (gui)
+        gui->select_tab(tab);
+}
+
+void chat_input_set_text(const char* text)
+{
+    GuiManager* gui = get_gui_manager();
+    if (gui)
+        gui->set_chat_text(CHAT_INPUT_DISPLAY, text);
 }

@@ -21,6 +21,13 @@ int chat_tab_shown(int tab);
 int chat_tab_marked(int tab);
 /// Returns tab `tab`'s caption, or nullptr out of range.
 const char* chat_tab_caption(int tab);
+/// Closes chat tab `tab`: the chat log forgets it and its button hides; with a tab left, tab 0
+/// becomes the current one.
+void chat_tab_close(int tab);
+/// Selects tab `tab` in the chat input.
+void chat_tab_select(int tab);
+/// Puts `text` in the chat line.
+void chat_input_set_text(const char* text);
 /// Back to start-up: only tab 0 shown, no captions, no markers.
 void chat_tabs_reset();
 

@@ -1,24 +1,128 @@
 #ifndef GUI_GUI_MANAGER_H
 #define GUI_GUI_MANAGER_H
 
-// The hub of the interface: it will own the toolkit's objects and one
-// instance of every window and open and close windows by display id. The
-// main loop creates it once the window and renderer exist, deletes and
-// re-creates it with every window re-creation, hands it every SDL event and
-// calls its step after the scene is drawn. No window is built yet.
+// The hub of the interface: it owns the toolkit's objects and one instance of
+// every window, and opens and closes the windows by display id (the screen
+// ids of gui/screens.h). The main loop creates it once the window and
+// renderer exist, deletes and re-creates it with every window re-creation,
+// hands it every SDL event and calls its step after the scene is drawn.
+// Windows not built yet stay null: their displays open nothing.
 
 union SDL_Event;
 
+namespace gcn
+{
+    class Container;
+    class OpenGLGraphics;
+    class SDLInput;
+    class TextGui;
+}
+class TrueTypeFont;
+class MainMenu;
+class Credits;
+// Windows of other files; null until they exist.
+class GameRules;
+class Hud;
+class Replays;
+class Login;
+class ChatInput;
+class Multiplayer;
+class Setup;
+class Mods;
+class Shaders;
+class FlameBrowser;
+class Register;
+class Scripts;
+class SaveReplay;
+class CreateRoom;
+class FlameForge;
+class HairMaker;
+class Sounds;
+class ModMaker;
+class BuddyList;
+class CommandList;
+
 class GuiManager {
 public:
+    /// Builds the toolkit and every window for the option values "width" and "height"; none is open.
     GuiManager();
     ~GuiManager();
-    /// One GUI step and its drawing, over the finished scene.
+    /// The per-frame step: the window updates of the current screen, the toolkit's logic, then its
+    /// drawing unless the game window is minimized.
     void logic_and_draw();
     /// Hands one SDL event to the toolkit's input.
     void push_input(const SDL_Event& event);
+    /// Opens display `id`'s window when closed, closes it when open, with that display's side effects.
+    /// Ids without a window and ids outside 0..38 do nothing.
+    void toggle_display(int id);
+    /// Closes display `id`'s window; ids without one print "no such display %i" and do nothing.
+    void close_display(int id);
+    /// Display 28 sends its chat line; other ids do nothing.
+    void submit_display(int id);
     /// Non-zero while the chat line has the keyboard focus.
     int chat_input_focused();
+    /// Hides the chat line (the scene was clicked).
+    void hide_chat_field();
+    // Chat tabs of the chat input; without one they do nothing (add_tab and count_tabs give -1 and 0).
+    void set_tab_caption(int id, int tab, const char* text);
+    void hide_tab(int tab);
+    int add_tab(const char* name);
+    void set_chat_text(int id, const char* text);
+    void mark_tab(int tab);
+    void select_tab(int tab);
+    int count_tabs();
+    /// The create-room window sends its room options to the game server.
+    void send_room_options();
+
+    /// 1 when display `id` has a window and it is open, else 0.
+    int is_display_open(int id);
+    /// 1 while the mod editor is open.
+    int mod_maker_open();
+    /// 1 while the Tab key moves the focus between widgets.
+    int tabbing_enabled();
+    /// Menu `id` (16, 17, 20, 21, 22) or nullptr.
+    MainMenu* menu(int id);
+    Credits* credits() { return mCredits; }
+    gcn::Container* top() { return mTop; }
+    gcn::TextGui* gui() { return mGui; }
+
+private:
+    void set_tabbing(bool on);
+    void close_menus();
+    bool window_open(int id);
+    void window_open_set(int id, bool open);
+
+    TrueTypeFont* mFont;
+    gcn::Container* mTop;
+    gcn::TextGui* mGui;
+    gcn::OpenGLGraphics* mGraphics;
+    gcn::SDLInput* mInput;
+    GameRules* mGameRules;
+    Hud* mHud;
+    MainMenu* mMainMenu;
+    MainMenu* mSetupMenu;
+    MainMenu* mFreePlayMenu;
+    MainMenu* mFightSchoolMenu;
+    MainMenu* mUtilsMenu;
+    Replays* mReplays;
+    Login* mLogin;
+    ChatInput* mChatInput;
+    Multiplayer* mMultiplayer;
+    Setup* mSetup;
+    Mods* mMods;
+    Shaders* mShaders;
+    FlameBrowser* mFlameBrowser;
+    Register* mRegister;
+    Scripts* mScripts;
+    SaveReplay* mSaveReplay;
+    CreateRoom* mCreateRoom;
+    FlameForge* mFlameForge;
+    HairMaker* mHairMaker;
+    Sounds* mSounds;
+    ModMaker* mModMaker;
+    BuddyList* mBuddyList;
+    CommandList* mCommandList;
+    Credits* mCredits;
 };
 
 /// The one GUI hub, or nullptr outside the main loop.

@@ -1,13 +1,53 @@
 #include "gui/screens.h"
 
-// No screen has a window or an enter operation yet, so switching only
-// records where the player is.
+#include <stdint.h>
+#include <string.h>
+
+#include "gui/gui_manager.h"
+#include "gui/screens_local.h"
+#include "script/browser.h"
+#include "shell/chatlog.h"
+#include "shell/game_state.h"
+#include "shell/options.h"
+#include "shell/sdl.h"
+#include "shell/settings_changes.h"
+#include "simulation/text.h"
+
+// A web link handed to the browser is cut to this many characters.
+#define CHAT_LINK_MAX 255
+
 static int current_screen = SCREEN_PLAY;
-static int current_screen_arg = -1;
+static int text_focus = 0;
 
 int get_current_screen()
 {
     return current_screen;
+}
+
+void screens_set_current(int id)
+{
+    current_screen = id;
+}
+
+// The web login is not built yet: a stored password stands for a login.
+int screens_logged_in()
+{
+    const char* password = get_login_password();
+    return password && password[0] != '\0';
+}
+
+void screens_toggle(int id)
+{
+    GuiManager* gui = get_gui_manager();
+    if (gui)
+        gui->toggle_display(id);
+}
+
+void screens_close(int id)
+{
+    GuiManager* gui = get_gui_manager();
+    if (gui)
+        gui->close_display(id);
 }
 
 void set_screen(int id)
@@ -20,23 +60,157 @@ void set_screen_arg(int id, int arg)
     if (id < 0 || id >= NUM_SCREENS)
         return;
     current_screen = id;
-    current_screen_arg = arg;
+    screen_table[id].arg = arg;
+    if (screen_table[id].enter)
+        screen_table[id].enter(id);
 }
 
 int get_screen_arg()
 {
-    return current_screen_arg;
+    const ScreenEntry* e = screen_get(current_screen);
+    return e ? e->arg : -1;
+}
+
+// Step 3 of Escape and the common leave: the display and the menus close, the Hud shows again.
+void screens_back_to_play(int id)
+{
+    screens_close(id);
+    screens_close(SCREEN_MAIN_MENU);
+    screens_close(SCREEN_SETUP_MENU);
+    screens_close(SCREEN_FREE_PLAY_MENU);
+    screens_toggle(SCREEN_HUD);
+    enable_game_input();
+    chat_dirty = 1;
+    current_screen = SCREEN_PLAY;
 }
 
 void close_screen(int id)
 {
-    (void)id;
-    current_screen = SCREEN_PLAY;
-    current_screen_arg = -1;
+    screens_back_to_play(id);
 }
 
 void close_player_menu()
 {
+    restore_play_screen();
+}
+
+int restore_screen_state()
+{
     current_screen = SCREEN_PLAY;
-    current_screen_arg = -1;
+    enable_game_input();
+    return 0;
+}
+
+void leave_multiplayer_screen()
+{
+    screens_close(SCREEN_CREATE_ROOM);
+    close_screen(SCREEN_MULTIPLAYER);
+}
+
+void leave_options_screen()
+{
+    close_screen(SCREEN_OPTIONS);
+    if (settings_change_count != 0) {
+        settings_change_count = 0;
+        request_window_resize(option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
+    }
+}
+
+void leave_main_menu_screen()
+{
+    screens_close(SCREEN_MAIN_MENU);
+    restore_screen_state();
+}
+
+void leave_register_screen()
+{
+    screens_close(SCREEN_REGISTER);
+    screens_toggle(SCREEN_LOGIN);
+    current_screen = SCREEN_LOGIN;
+}
+
+void screen_back()
+{
+    GuiManager* gui = get_gui_manager();
+    if (gui && gui->mod_maker_open()) {
+        current_screen = SCREEN_MOD_MAKER;
+    } else {
+        switch (current_screen) {
+        case SCREEN_PLAY:
+        case SCREEN_SETUP_MENU:
+        case SCREEN_FREE_PLAY_MENU:
+        case SCREEN_FIGHT_SCHOOL_MENU:
+        case SCREEN_CHAT_INPUT:
+            set_screen(SCREEN_MAIN_MENU);
+            return;
+        case SCREEN_OPTIONS:
+        case SCREEN_UTILS_MENU:
+            screens_close(current_screen);
+            set_screen(SCREEN_SETUP_MENU);
+            return;
+        case SCREEN_REGISTER:
+            leave_register_screen();
+            return;
+        case SCREEN_CREATE_ROOM:
+            screens_close(SCREEN_CREATE_ROOM);
+            current_screen = SCREEN_MULTIPLAYER;
+            return;
+        default:
+            break;
+        }
+    }
+    screens_back_to_play(current_screen);
+}
+
+void chat_input_submit()
+{
+    GuiManager* gui = get_gui_manager();
+    if (gui)
+        gui->submit_display(SCREEN_CHAT_INPUT);
+    current_screen = SCREEN_PLAY;
+    enable_game_input();
+}
+
+void restore_play_screen()
+{
+    screens_toggle(SCREEN_HUD);
+    enable_game_input();
+    current_screen = SCREEN_PLAY;
+}
+
+int open_chat_link()
+{
+    const ChatLine* line = chatlog_hover_url() ? chatlog_get_url_line() : nullptr;
+    if (!line)
+        return 1;
+    int start = -1;
+    int end = 0;
+    utf16_find_link(line->text, &start, &end);
+    if (start < 0 || end < start)
+        return 1;
+    uint16_t link[CHAT_LINK_MAX + 1];
+    int n = 0;
+    // Only a "www." link lacks its scheme; the line's "http://" stays as it is.
+    const uint16_t* t = line->text;
+    if (!(t[start] == 'h' && t[start + 1] == 't' && t[start + 2] == 't' && t[start + 3] == 'p')) {
+        for (const char* p = "http://"; *p; p++)
+            link[n++] = (uint16_t)*p;
+    }
+    for (int i = start; i <= end && n < CHAT_LINK_MAX; i++)
+        link[n++] = t[i];
+    link[n] = 0;
+    char url[CHAT_LINK_MAX * 3 + 1];
+    utf16_to_text(url, link, n, (int)sizeof url);
+    open_in_browser(url);
+    return 0;
+}
+
+void set_text_focus(int flag)
+{
+    text_focus = flag;
+}
+
+int get_text_focus()
+{
+    return text_focus;
 }

@@ -23,4 +23,20 @@ void leave_game_offline();
 /// sent, 1 not connected, 2 the send failed.
 int send_ready();
 
+/// Non-zero when the local user may change the selected fighter's joint states and grips now: not
+/// in a replay, a fighter selected (and a joint unless allow_no_joint), not a spectator, the fight
+/// frozen and not over, the joint intact unless allow_broken_joint, in a server match a full bout
+/// list and the turn's moves not yet sent, and the fighter not disqualified.
+int can_edit_joints(int allow_no_joint, int allow_broken_joint);
+/// Selects fighter `player` (-1 clears): the select sound and, while the fight stands still, that
+/// fighter's ghost.
+void select_player_and_ghost(int player);
+/// In a server match with an own fighter sends its real-time ghost line, at most once per
+/// RTGHOST_INTERVAL_MS; offline nothing. Returns 0 sent, 1 not sent (offline, too soon, not
+/// connected), 2 the send failed.
+int net_send_rtghost();
+
+// The other side sees our moves as they are made, but no more often than this.
+#define RTGHOST_INTERVAL_MS 2000
+
 #endif

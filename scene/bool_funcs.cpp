@@ -1,22 +1,129 @@
 #include "scene/bool_funcs.h"
 
+#include <ode/ode.h>
+
+#include "render/renderer.h"
+#include "scene/fight_scene.h"
+#include "scene/fight_scene_local.h"
+#include "shell/colors.h"
+#include "shell/options.h"
+#include "simulation/world.h"
+
 static BoolFuncDisable* func_disable = nullptr;
 static BoolFuncEnable* func_enable = nullptr;
-
-// Nothing of a fighter is drawn yet, so neither strategy has geometry,
-// models or hair to put on the screen.
 
 void BoolFuncDisable::draw_player_objs(int, float) {}
 
 void BoolFuncDisable::draw_player_hair(int, float) {}
 
-void BoolFuncDisable::draw_bodypart(Player*, int, int, const double*, const double*, const double*, int) {}
+void BoolFuncDisable::draw_bodypart(Player*, int, int, const double* pos, const double* rot, const double* sides,
+                                    dxGeom* geom)
+{
+    draw_bodypart_geom(geom, pos, rot, sides);
+}
 
-void BoolFuncEnable::draw_player_objs(int, float) {}
+// The size an item is scaled by when it follows its body part's dimensions.
+static void part_scale(dGeomID geom, const double* sides, float scale[3])
+{
+    scale[0] = scale[1] = scale[2] = 1.0f;
+    if (!geom)
+        return;
+    switch (dGeomGetClass(geom)) {
+    case dSphereClass:
+        scale[0] = scale[1] = scale[2] = (float)dGeomSphereGetRadius(geom);
+        break;
+    case dBoxClass: {
+        dVector3 len;
+        dGeomBoxGetLengths(geom, len);
+        for (int k = 0; k < 3; k++)
+            scale[k] = (float)(sides ? sides[k] : len[k]);
+        break;
+    }
+    case dCapsuleClass: {
+        dReal radius, length;
+        dGeomCapsuleGetParams(geom, &radius, &length);
+        scale[0] = scale[1] = (float)radius;
+        scale[2] = (float)length;
+        break;
+    }
+    default:
+        break;
+    }
+}
 
+static Texture* item_texture(int player, int body)
+{
+    return player >= 0 && player < RENDER_PLAYERS ? obj_textures[player][body] : nullptr;
+}
+
+void draw_bodypart_item(Player* fighter, int player, int body, const double pos[3], const double rot[12],
+                        const double sides[3])
+{
+    if (!fighter || body < 0 || body >= NUM_BODIES || !fighter->customs.obj[body].mesh)
+        return;
+    float scale[3];
+    if (fighter->customs.obj[body].dynamic)
+        part_scale(fighter->body_geoms[body], sides, scale);
+    else
+        scale[0] = scale[1] = scale[2] = 1.0f;
+    float p[3], r[12];
+    for (int k = 0; k < 3; k++)
+        p[k] = (float)pos[k];
+    for (int k = 0; k < 12; k++)
+        r[k] = (float)rot[k];
+    render_draw_obj_mesh(player, body, p, r, scale, item_texture(player, body), 0);
+}
+
+void BoolFuncEnable::draw_player_objs(int player, float alpha)
+{
+    Player* p = player_get(player);
+    if (!p)
+        return;
+    for (int b = 0; b < NUM_BODIES; b++) {
+        const ObjItemSlot& item = p->customs.obj[b];
+        dGeomID geom = p->body_geoms[b];
+        if (!item.mesh || !geom)
+            continue;
+        float color[3];
+        get_named_color_rgb(item.color_id, color);
+        const float bruise = p->bruise[b];
+        if (scene_option(OPT_BRUISE) && bruise > 0.001f) {
+            float red[3] = {1.0f, 0.0f, 0.0f};
+            if (p->customs.bruise_color != 0)
+                get_named_color_rgb(p->customs.bruise_color, red);
+            for (int k = 0; k < 3; k++)
+                color[k] = bruise * red[k] + (1.0f - bruise) * color[k];
+        }
+        render_set_color(color[0], color[1], color[2], item.alpha * alpha);
+        float scale[3];
+        if (item.dynamic)
+            part_scale(geom, nullptr, scale);
+        else
+            scale[0] = scale[1] = scale[2] = 1.0f;
+        const dReal* pos = dGeomGetPosition(geom);
+        const dReal* rot = dGeomGetRotation(geom);
+        float fp[3], fr[12];
+        for (int k = 0; k < 3; k++)
+            fp[k] = (float)pos[k];
+        for (int k = 0; k < 12; k++)
+            fr[k] = (float)rot[k];
+        render_draw_obj_mesh(player, b, fp, fr, scale, item_texture(player, b), 0);
+    }
+}
+
+// Strands are drawn from the hair simulation's strand records, which it does
+// not build yet: every fighter's hair has style 0, so there is nothing to draw.
 void BoolFuncEnable::draw_player_hair(int, float) {}
 
-void BoolFuncEnable::draw_bodypart(Player*, int, int, const double*, const double*, const double*, int) {}
+void BoolFuncEnable::draw_bodypart(Player* fighter, int player, int body, const double* pos, const double* rot,
+                                   const double* sides, dxGeom* geom)
+{
+    draw_bodypart_item(fighter, player, body, pos, rot, sides);
+    const bool hidden = fighter && body >= 0 && body < NUM_BODIES && fighter->customs.obj[body].mesh &&
+                        fighter->customs.obj[body].partless;
+    if (!hidden)
+        draw_bodypart_geom(geom, pos, rot, sides);
+}
 
 BoolFunc* bool_func_get(int i)
 {

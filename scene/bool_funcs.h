@@ -7,6 +7,7 @@
 // Both live from before the game's main function until after it returns.
 
 struct Player;
+struct dxGeom;
 
 class BoolFunc {
 public:
@@ -14,9 +15,10 @@ public:
     virtual void draw_player_objs(int player, float alpha) = 0;
     /// Draws fighter `player`'s hair at `alpha`.
     virtual void draw_player_hair(int player, float alpha) = 0;
-    /// Draws one body part at a given pose (ghosts): position 3, rotation 12, box sides 3 doubles.
+    /// Draws one body part at a given pose (ghosts): position 3, rotation 12, box sides 3 doubles, and the
+    /// physics geometry that gives its shape.
     virtual void draw_bodypart(Player* fighter, int player, int body, const double pos[3], const double rot[12],
-                               const double sides[3], int geometry) = 0;
+                               const double sides[3], dxGeom* geom) = 0;
 
 protected:
     // Deleted through the concrete type only.
@@ -29,16 +31,16 @@ public:
     void draw_player_objs(int player, float alpha) override;
     void draw_player_hair(int player, float alpha) override;
     void draw_bodypart(Player* fighter, int player, int body, const double pos[3], const double rot[12],
-                       const double sides[3], int geometry) override;
+                       const double sides[3], dxGeom* geom) override;
 };
 
-// Draws every extra.
+// Draws every extra: attached models, hair, and a ghost body part's model.
 class BoolFuncEnable final : public BoolFunc {
 public:
     void draw_player_objs(int player, float alpha) override;
     void draw_player_hair(int player, float alpha) override;
     void draw_bodypart(Player* fighter, int player, int body, const double pos[3], const double rot[12],
-                       const double sides[3], int geometry) override;
+                       const double sides[3], dxGeom* geom) override;
 };
 
 /// Strategy 0 (disable) or 1 (enable); nullptr for any other index or outside create..destroy.

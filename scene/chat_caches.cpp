@@ -4,7 +4,11 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "scene/fonts.h"
+#include "scene/fonts_local.h"
+#include "shell/colors.h"
 #include "shell/options.h"
 
 static SDL_Surface* text_layer_surface = nullptr;
@@ -17,7 +21,11 @@ static GLuint chat_fbo_tex = 0;
 static GLuint screen_copies[NUM_SCREEN_COPIES] = {};
 static const int screen_copy_sizes[NUM_SCREEN_COPIES] = {512, 256, 256};
 
-// An RGBA texture of size x size with nearest-neighbour filters and no image yet.
+// The text layer's top row is this many rows above the window's bottom edge.
+#define TEXT_LAYER_SHOWN_ROWS 512
+
+// An RGBA texture of size x size with nearest-neighbour filters, all zero: a
+// cache drawn before its first refresh shows nothing.
 static GLuint make_nearest_texture(int size)
 {
     GLuint id = 0;
@@ -25,7 +33,9 @@ static GLuint make_nearest_texture(int size)
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    void* zeros = calloc((size_t)size * (size_t)size, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros);
+    free(zeros);
     return id;
 }
 
@@ -36,14 +46,24 @@ static void delete_texture(GLuint* id)
     *id = 0;
 }
 
+static int window_height()
+{
+    return option_value(OPT_HEIGHT);
+}
+
 void text_layer_init()
 {
     glGenTextures(1, &text_layer_tex);
     // Bytes R, G, B, A in memory whatever the machine's byte order.
     text_layer_surface = SDL_CreateRGBSurfaceWithFormat(0, TEXT_LAYER_SIZE, TEXT_LAYER_SIZE, 32,
                                                         SDL_PIXELFORMAT_RGBA32);
-    if (!text_layer_surface)
+    if (!text_layer_surface) {
         fprintf(stderr, "Unable to create the text layer: %s\n", SDL_GetError());
+        return;
+    }
+    // The new surface is transparent; a texture without an image would draw
+    // as an opaque white square until the first refresh.
+    surface_to_texture(text_layer_surface, text_layer_tex);
 }
 
 void text_layer_free()
@@ -59,10 +79,143 @@ unsigned int text_layer_texture()
     return text_layer_tex;
 }
 
+SDL_Surface* text_layer_get_surface()
+{
+    return text_layer_surface;
+}
+
+void text_layer_clear()
+{
+    if (!text_layer_surface)
+        return;
+    SDL_FillRect(text_layer_surface, nullptr, SDL_MapRGBA(text_layer_surface->format, 255, 255, 255, 0));
+}
+
+// A drawing-colour channel as a tint byte. Over-bright named colours would
+// wrap around; the drawn glyphs are clamped to full intensity too.
+static uint8_t tint_byte(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= 1.0f)
+        return 255;
+    return (uint8_t)(int)(v * 255.0f);
+}
+
+static void put_glyph(int face, int code, int x, int y, const float colour[3])
+{
+    GlyphTexture* g = glyph_entry(face, code);
+    if (!g || !g->surface)
+        return;
+    SDL_Surface* glyph = (SDL_Surface*)g->surface;
+    surface_tint(glyph, tint_byte(colour[0]), tint_byte(colour[1]), tint_byte(colour[2]));
+    // The glyph cache left the image unblended with its alpha scaled by
+    // 230/255, so the blit replaces the whole box. SDL clips it to the layer:
+    // rows above the layer and columns past 1023 are never written.
+    SDL_Rect at = {x, y, glyph->w, glyph->h};
+    if (SDL_BlitSurface(glyph, nullptr, text_layer_surface, &at) != 0)
+        fprintf(stderr, "Unable to copy a glyph into the text layer: %s\n", SDL_GetError());
+}
+
+static float glyph_advance(int face, int code)
+{
+    GlyphTexture* g = glyph_entry(face, code);
+    return g ? (float)g->glyph_width : 0.0f;
+}
+
+// A position as a whole pixel: trunc, with values far off the layer (or not
+// numbers, from scripts) held where the conversion is defined.
+static int layer_pixel(float v)
+{
+    const float far_off = 1048576.0f;
+    if (!(v > -far_off))
+        return -(int)far_off;
+    if (v > far_off)
+        return (int)far_off;
+    return (int)v;
+}
+
+void text_layer_draw_text_w(int face, float x, float y, const uint16_t* text)
+{
+    if (!text_layer_surface || !text || !font_face_get(face))
+        return;
+    int row = layer_pixel(y - (float)(window_height() - TEXT_LAYER_SHOWN_ROWS));
+    float current[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glGetFloatv(GL_CURRENT_COLOR, current);
+    float colour[3] = {current[0], current[1], current[2]};
+
+    const uint16_t* t = text;
+    for (int i = 0; t[i];) {
+        int c = t[i];
+        if (c < 32 || c == 0xFEFF || c == 0xFFFE) {
+            i++;
+            continue;
+        }
+        if (c == '^' && font_is_digit(t[i + 1]) && font_is_digit(t[i + 2])) {
+            int id = font_two_digits(t[i + 1], t[i + 2]);
+            set_named_color(id);
+            get_named_color_rgb(id, colour);
+            i += 3;
+            if (!t[i])
+                break;
+            // The unit after a colour code is a character (or "!NNN") whatever it is.
+            c = t[i];
+        }
+        int code = c;
+        if (c == '!' && font_is_digit(t[i + 1]) && font_is_digit(t[i + 2]) && font_is_digit(t[i + 3])) {
+            code = font_three_digits(t[i + 1], t[i + 2], t[i + 3]);
+            i += 4;
+        } else {
+            i++;
+        }
+        put_glyph(face, code, layer_pixel(x), row, colour);
+        x += glyph_advance(face, code);
+    }
+}
+
+void text_layer_upload()
+{
+    surface_to_texture(text_layer_surface, text_layer_tex);
+}
+
+void text_layer_draw()
+{
+    set_named_color(1);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, text_layer_tex);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glPushMatrix();
+    glTranslatef(0.0f, (float)(window_height() - TEXT_LAYER_SHOWN_ROWS), 0.0f);
+    const float size = (float)TEXT_LAYER_SIZE;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, size);
+    glTexCoord2f(1, 1);
+    glVertex2f(size, size);
+    glTexCoord2f(1, 0);
+    glVertex2f(size, 0);
+    glEnd();
+    glPopMatrix();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+}
+
+// Framebuffer objects are core from 3.0 and an extension before; without
+// them their entry points are missing and calling one would abort.
+static int have_framebuffer_objects()
+{
+    return epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_framebuffer_object");
+}
+
 void chat_fbo_init()
 {
-    // Without framebuffer objects the layer cannot exist; calling their entry points would abort.
-    if (epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object")) {
+    if (!have_framebuffer_objects()) {
         printf("error\n");
         option_get(OPT_CHATCACHE)->value = 0;
         return;
@@ -99,6 +252,28 @@ unsigned int chat_fbo_texture()
     return chat_fbo_tex;
 }
 
+void chat_fbo_begin()
+{
+    if (!have_framebuffer_objects())
+        return;
+    if (!chat_fbo)
+        glGenFramebuffers(1, &chat_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, chat_fbo);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void chat_fbo_end()
+{
+    if (!have_framebuffer_objects())
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void chat_fbo_draw()
+{
+    draw_screen_copy(chat_fbo_tex, 0, window_height() - CHAT_FBO_SIZE, CHAT_FBO_SIZE);
+}
+
 void screen_copies_init()
 {
     for (int i = 0; i < NUM_SCREEN_COPIES; i++)
@@ -114,4 +289,65 @@ void screen_copies_free()
 unsigned int screen_copy_texture(int i)
 {
     return (i >= 0 && i < NUM_SCREEN_COPIES) ? screen_copies[i] : 0;
+}
+
+// Window coordinates of the read buffer: origin at the bottom left.
+static void capture(int i, int x, int y)
+{
+    glBindTexture(GL_TEXTURE_2D, screen_copies[i]);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, x, y, screen_copy_sizes[i], screen_copy_sizes[i], 0);
+}
+
+void screen_copies_capture()
+{
+    capture(0, 0, 0);
+    if (option_value(OPT_WIDTH) > 768) {
+        capture(1, 512, 0);
+        capture(2, 512, 256);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void screen_copies_draw()
+{
+    int h = window_height();
+    draw_screen_copy(screen_copies[0], 0, h - 512, 512);
+    if (option_value(OPT_WIDTH) > 512) {
+        draw_screen_copy(screen_copies[1], 512, h - 256, 256);
+        draw_screen_copy(screen_copies[2], 512, h - 512, 256);
+    }
+}
+
+void draw_screen_copy(unsigned int texture, int x, int y, int size)
+{
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef((float)x, (float)y, 0.0f);
+    glDisable(GL_COLOR_MATERIAL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const float s = (float)size;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, s);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(s, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(s, s);
+    glEnd();
+    glPopMatrix();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
 }

@@ -1,14 +1,20 @@
 #include "scene/message.h"
 
-#include <SDL2/SDL.h>
-
-#include <cstring>
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "net/flow.h"
+#include "shell/game_flow.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
 static CentreMessage message;
+
+static int64_t clamp_ms(int64_t ms)
+{
+    return std::min<int64_t>(std::max<int64_t>(ms, INT_MIN), INT_MAX);
+}
 
 void show_message(GameState* gs, int font, int color, int seconds, const char* line1, const char* line2,
                   const char* line3, int pause, int shadow_color)
@@ -19,9 +25,19 @@ void show_message(GameState* gs, int font, int color, int seconds, const char* l
     message.font = font;
     message.color = color;
     message.shadow_color = shadow_color;
-    message.until_ms = (int)SDL_GetTicks() + seconds * 1000;
-    if (pause && gs && gs->game_paused == 0)
+    // The seconds may come from a server's line: keep the times inside an int.
+    message.duration_ms = (int)clamp_ms((int64_t)seconds * 1000);
+    message.end_ms = (int)clamp_ms((int64_t)get_frame_time_ms() + message.duration_ms);
+    if (!gs)
+        gs = get_game_state();
+    // A message that asks for a pause freezes only a running fight; pausing
+    // a frozen one would toggle it back into running.
+    if (pause && gs->game_paused == 0) {
+        message.pause_requested = 1;
         toggle_pause(0);
+    } else {
+        message.pause_requested = 0;
+    }
 }
 
 void clear_message()
@@ -44,6 +60,5 @@ const char* get_message_line(int i)
 
 int message_is_shown()
 {
-    int any = message.lines[0][0] || message.lines[1][0] || message.lines[2][0];
-    return any && (int)SDL_GetTicks() < message.until_ms;
+    return message.lines[0][0] != '\0' && get_frame_time_ms() <= message.end_ms;
 }

@@ -100,6 +100,64 @@ void ScrollList::down(int scroll_only)
     offset = 0;
 }
 
+void ScrollList::cursor_up()
+{
+    chat_dirty = 1;
+    if (count == 0 || cursor == -1)
+        return;
+    if (offset + cursor > 0) {
+        if (cursor > 0)
+            cursor--;
+        else
+            offset--;
+    }
+}
+
+void ScrollList::cursor_down()
+{
+    chat_dirty = 1;
+    if (count == 0 || cursor == -1)
+        return;
+    if (selected() < count - 1) {
+        if (cursor == visible - 1)
+            offset++;
+        else
+            cursor++;
+    }
+}
+
+void ScrollList::page_up()
+{
+    if (count == 0) {
+        chat_dirty = 1;
+        return;
+    }
+    if (offset == 0) {
+        chat_dirty = 1;
+        if (cursor != -1)
+            cursor = 0;
+        return;
+    }
+    offset = offset > visible ? offset - visible : 0;
+}
+
+void ScrollList::page_down()
+{
+    if (count == 0) {
+        chat_dirty = 1;
+        return;
+    }
+    if (count - (cursor + offset + visible) < visible) {
+        // A list shorter than its window keeps item 0 at the top.
+        offset = count > visible ? count - visible : 0;
+        if (cursor != -1)
+            cursor = visible - 1;
+        chat_dirty = 1;
+        return;
+    }
+    offset += visible;
+}
+
 void ScrollList::to_first()
 {
     chat_dirty = 1;
@@ -111,7 +169,8 @@ void ScrollList::to_last()
 {
     chat_dirty = 1;
     cursor = visible - 1;
-    offset = count - visible;
+    // A list shorter than its window (an empty one before set_count) keeps item 0 at the top.
+    offset = count > visible ? count - visible : 0;
 }
 
 int ScrollList::selected() const

@@ -29,6 +29,15 @@ struct ScrollList {
     void up(int scroll_only);
     /// Moves one item down (wrapping to the first item outside scroll-only use).
     void down(int scroll_only);
+    /// Moves the cursor one item up, scrolling on row 0; never wraps, nothing without a cursor.
+    void cursor_up();
+    /// Moves the cursor one item down, scrolling on the last row; never wraps, nothing without a cursor.
+    void cursor_down();
+    /// Scrolls a page up; at the top puts the cursor on the first item. Raises chat_dirty only then.
+    void page_up();
+    /// Scrolls a page down; near the end shows the last items with the cursor on the last row.
+    /// Raises chat_dirty only then.
+    void page_down();
     /// Shows the first item with the cursor on it.
     void to_first();
     /// Shows the last items: cursor on the last row, offset count - visible.

@@ -4,8 +4,11 @@
 
 #include "net/flow.h"
 #include "render/renderer.h"
+#include "scene/fight_scene.h"
+#include "scene/hud.h"
 #include "scene/message.h"
 #include "script/lua_host.h"
+#include "shell/camera.h"
 #include "shell/camera_keyframes.h"
 #include "shell/chatlog.h"
 #include "shell/colors.h"
@@ -17,6 +20,13 @@
 #include "shell/sound.h"
 #include "simulation/fight_hooks.h"
 #include "simulation/world.h"
+
+// A new fight starts its meters and its record heights and speeds afresh.
+static void fight_view_reset()
+{
+    hud_reset();
+    reset_scene_extremes();
+}
 
 // The script hooks run on the current host; before start-up made one (and
 // after shutdown) there is nothing to run.
@@ -167,6 +177,7 @@ static void fill_flow_hooks(FightHooks* hooks)
     hooks->restart_replay = &restart_replay;
     hooks->toggle_pause = &toggle_pause;
     hooks->request_new_game = &request_new_game;
+    hooks->select_player = &select_player_and_ghost;
     hooks->end_turn = &end_turn;
     hooks->finish_match = &hook_finish_match;
     hooks->ground_impact_set = &set_ground_impact_pos;
@@ -176,8 +187,10 @@ static void fill_flow_hooks(FightHooks* hooks)
     hooks->ground_impact_put = &put_ground_impact;
     hooks->set_restart_lock_time = &set_restart_lock_time;
     hooks->turn_alert_stop = &turn_alert_stop;
+    hooks->fight_start_view = &fight_start_camera;
     hooks->show_message = &hook_show_message;
     hooks->clear_message = &clear_message;
+    hooks->hud_reset = &fight_view_reset;
 }
 
 void install_fight_hooks()

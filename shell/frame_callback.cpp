@@ -35,6 +35,8 @@ double get_playback_fraction() { return playback_fraction; }
 void set_playback_fraction(double fraction) { playback_fraction = fraction; }
 int get_frame_callback_count() { return frame_callback_count; }
 int get_link_poll_count() { return link_poll_count; }
+int get_frame_time_ms() { return frame_time_ms; }
+void set_frame_time_ms(int ms) { frame_time_ms = ms; }
 
 // The cache keeps the flag, so the frame step and the replays window see the same one.
 int is_cache_playback() { return replaycache_get_playback(); }
@@ -110,7 +112,6 @@ static void record_keyframe()
 void app_frame_callback(int argument)
 {
     frame_time_ms = (int)SDL_GetTicks();
-    (void)frame_time_ms;
     if (frame_callback_count % LINK_POLL_INTERVAL == 0)
         poll_links();
     frame_callback_count++;

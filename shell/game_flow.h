@@ -76,6 +76,11 @@ void set_playback_fraction(double fraction);
 void step_cache_playback();
 /// Bruises fade (x BRUISE_DECAY) while option "bruise" is on and the fight is neither frozen nor ghosted.
 void decay_bruises();
+/// The millisecond stamp taken at the start of the frame callback; every timed effect on screen
+/// (messages, shouts, emotes, name flashes) measures against it, never against frame counts.
+int get_frame_time_ms();
+/// Sets the stamp (tests, and drawing outside the frame callback).
+void set_frame_time_ms(int ms);
 /// Frame callbacks run so far, and how many of them polled the links and downloads.
 int get_frame_callback_count();
 int get_link_poll_count();

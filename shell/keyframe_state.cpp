@@ -13,3 +13,17 @@ void set_keyframe_state(int state)
 {
     keyframe_state = state;
 }
+
+const char* keyframe_state_text()
+{
+    switch (keyframe_state) {
+    case KEYFRAMES_ARMED:
+        return "recording will start next rewind";
+    case KEYFRAMES_RECORDING:
+        return "recording camera movements";
+    case KEYFRAMES_PLAYING:
+        return "playing camera movements";
+    default:
+        return "free-cam disabled";
+    }
+}

@@ -9,6 +9,7 @@
 #include "net/flow.h"
 #include "net/replay_reader.h"
 #include "script/lua_host.h"
+#include "shell/camera.h"
 #include "shell/camera_keyframes.h"
 #include "shell/chatlog.h"
 #include "shell/filelist.h"
@@ -69,11 +70,15 @@ static void step_keyframes()
         set_keyframe_state(KEYFRAMES_RECORDING);
         chatlog_print("recording has started", MSG_INGAME);
     } else if (state == KEYFRAMES_RECORDING) {
+        camera_keyframes_bake();
         set_keyframe_state(KEYFRAMES_PLAYING);
+        camera_set_mode(CAMERA_DEFAULT);
         chatlog_print("recording is complete", MSG_INGAME);
     } else if (camera_keyframes_present()) {
+        camera_keyframes_bake();
         if (state == KEYFRAMES_OFF) {
             set_keyframe_state(KEYFRAMES_PLAYING);
+            camera_set_mode(CAMERA_DEFAULT);
             chatlog_print("viewing with keyframes", MSG_INGAME);
         }
     } else {
@@ -101,6 +106,7 @@ static void play_opened_replay()
     leave_game_offline();
     if (get_game_state()->gameover_timelimit != -1)
         restart_replay();
+    camera_start_fight_view(get_game_state(), 0.0f);
 }
 
 // Tells the player a replay could not be opened; the game goes on as it was.
@@ -147,6 +153,7 @@ void next_replay()
     if (replay_list_index >= replay_list_count)
         replay_list_index = 0;
     open_replay_at(replay_list_index);
+    camera_start_fight_view(get_game_state(), 0.0f);
 }
 
 void previous_replay()
@@ -155,6 +162,7 @@ void previous_replay()
     if (replay_list_index < 0)
         replay_list_index = replay_list_count > 0 ? replay_list_count - 1 : 0;
     open_replay_at(replay_list_index);
+    camera_start_fight_view(get_game_state(), 0.0f);
 }
 
 int load_replay_named(const char* name)

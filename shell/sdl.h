@@ -94,6 +94,11 @@ void set_version_text(const char* text);
 const char* get_version_text();
 /// Milliseconds between the last two frames, 1..200.
 int get_frame_delta_ms();
+/// Relative mouse mode on (the motion turns the camera) or off, with grab_state[0] following.
+/// Returns 0, 1 when SDL refused (one line on stderr; grab_state still follows `on`).
+int set_camera_grab(int on);
+/// grab_state[0]: 1 while the mouse turns the camera.
+int get_camera_grab();
 
 /// Writes the window's back buffer to path: SCREENSHOT_BMP returns 0 or -1 (cannot make or write);
 /// SCREENSHOT_PPM returns 0 or 1 (cannot open); any other format -1.

@@ -5,6 +5,8 @@
 
 #include "gui/gui_manager.h"
 #include "render/renderer.h"
+#include "shell/camera.h"
+#include "shell/input.h"
 #include "shell/options.h"
 
 // Pass lengths of the fixed frame pacing: two frame callbacks per pass at
@@ -73,17 +75,23 @@ static void on_mouse_up(const SDL_MouseButtonEvent& e, AppCallbacks* cb, SdlStat
 
 static void on_mouse_motion(const SDL_MouseMotionEvent& e, AppCallbacks* cb, SdlState* s)
 {
-    // While grabbed the motion turns the camera, which the camera code owns.
-    if (s->grab_state[0])
+    // While grabbed the motion turns the camera, twice as fast with Shift.
+    if (s->grab_state[0]) {
+        const int shift = SDL_GetModState() & (KMOD_LSHIFT | KMOD_RSHIFT);
+        camera_mouse_step(shift ? CAMERA_MOUSE_SHIFT : CAMERA_MOUSE_PLAIN, e.xrel, e.yrel);
         return;
+    }
     if (SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE)
         SDL_ShowCursor(SDL_ENABLE);
-    if (e.state != 0)
+    if (e.state != 0) {
+        mouse_drag_handler((int)e.state, e.x, e.y);
         return;
+    }
     double origin[3], end[3];
     pointer_ray(e.x, e.y, origin, end);
     if (cb->mouse_motion)
         cb->mouse_motion(0, 0, origin, end, e.x, e.y);
+    mouse_hover_handler(e.x, e.y);
 }
 
 static void on_window_event(const SDL_WindowEvent& e, SdlState* s)
@@ -148,4 +156,5 @@ void process_events(AppCallbacks* cb)
         if (gui)
             gui->push_input(event);
     }
+    update_held_camera_keys();
 }

@@ -22,6 +22,7 @@
 #include "shell/filelist.h"
 #include "shell/game_flow.h"
 #include "shell/game_state.h"
+#include "shell/input.h"
 #include "shell/fight_hooks_install.h"
 #include "shell/music.h"
 #include "shell/options.h"
@@ -223,6 +224,10 @@ int game_main(int argc, char** argv)
     AppCallbacks callbacks{};
     callbacks.init = &app_init_callback;
     callbacks.frame = &app_frame_callback;
+    callbacks.keyboard = &app_key_callback;
+    callbacks.mouse_button = &app_mouse_button_callback;
+    callbacks.mouse_wheel = &app_mouse_wheel_callback;
+    callbacks.mouse_motion = &app_mouse_motion_callback;
     callbacks.exit = nullptr;
 
     build_objects();

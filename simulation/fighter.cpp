@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "custom/custom_store.h"
 #include "custom/rpg.h"
 #include "simulation/envobj.h"
 #include "simulation/physics.h"
@@ -42,6 +43,8 @@ static double placement_radians(double degrees) { return degrees * PLACEMENT_DEG
 
 void player_clear_record(Player* p) {
   if (!p) return;
+  // The record owns the models it was given; zeroing it would lose them.
+  clear_player_customs(&p->customs);
   void* items[NUM_BODIES];
   memcpy(items, p->items, sizeof items);
   memset(p, 0, sizeof *p);

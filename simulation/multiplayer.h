@@ -102,6 +102,8 @@ struct MpMatch {
   int32_t win_bout[2];     // bout index of each fighter, -1 none
   int32_t win_kind;
   Bout win_bouts[2];       // the fighters' bouts when the WIN line came (client_id -1: none)
+  int32_t waiting;         // the server waits for the other player (the HUD's hint)
+  int32_t compact;         // smaller avatar panel; names drawn as offline
 };
 
 // What a TEAMS line lists.

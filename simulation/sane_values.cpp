@@ -1,5 +1,6 @@
 #include "simulation/sane_values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -197,6 +198,47 @@ static void fix_env_joint(DefFixer* f, EnvJointDef* j, int index) {
   fix(f, SANE_MOTOR_SPEED, &j->velocity, 1, "env_obj_joint", name);
 }
 
+// The middle value of a fighter's body coordinates along one axis.
+static double middle_of(const BodyDef* bodies, int axis) {
+  double v[NUM_BODIES];
+  int n = 0;
+  for (int b = 0; b < NUM_BODIES; b++) {
+    if (std::isfinite((double)bodies[b].pos[axis])) v[n++] = (double)bodies[b].pos[axis];
+  }
+  if (n == 0) return 0.0;
+  std::nth_element(v, v + n / 2, v + n);
+  return v[n / 2];
+}
+
+static void hold_near(DefFixer* f, float* pos, const double mid[3], const char* what, const char* name) {
+  const double half = SANE_POSE_MAX_SPREAD / 2.0;
+  int changed = 0;
+  for (int k = 0; k < 3; k++) {
+    const double v = (double)pos[k];
+    if (!std::isfinite(v)) continue;
+    const double c = v < mid[k] - half ? mid[k] - half : v > mid[k] + half ? mid[k] + half : v;
+    if (c != v) {
+      pos[k] = (float)c;
+      changed = 1;
+    }
+  }
+  if (!changed) return;
+  f->fixed++;
+  f->warn("part position of %s %s out of range, held within %g m of the fighter\n", what, name, half);
+}
+
+// A part far from the one it is hinged to makes the solver abort on the
+// joint's first correction, wherever the fighter stands. So parts and joints
+// are held near the middle of the fighter's parts, which one stray part
+// cannot move.
+static void keep_fighter_together(DefFixer* f, BodyDef* bodies, JointDef* joints) {
+  if (!bodies) return;
+  const double mid[3] = {middle_of(bodies, 0), middle_of(bodies, 1), middle_of(bodies, 2)};
+  for (int b = 0; b < NUM_BODIES; b++) hold_near(f, bodies[b].pos, mid, "body", default_bodies[b].name);
+  if (!joints) return;
+  for (int j = 0; j < NUM_JOINTS; j++) hold_near(f, joints[j].pos, mid, "joint", default_joints[j].name);
+}
+
 int sane_world_def(WorldDef* def, SaneWarn warn) {
   if (!def) return 0;
   DefFixer f = {warn ? warn : warn_stderr, 0};
@@ -211,6 +253,7 @@ int sane_world_def(WorldDef* def, SaneWarn warn) {
     if (def->joints[p]) {
       for (int j = 0; j < NUM_JOINTS; j++) fix_joint(&f, &def->joints[p][j], default_joints[j].name);
     }
+    keep_fighter_together(&f, def->bodies[p], def->joints[p]);
   }
   for (int i = 0; i < MAX_ENV_OBJS; i++) {
     if (def->objects[i].defined) fix_object(&f, &def->objects[i], i);

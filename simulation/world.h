@@ -289,6 +289,7 @@ struct Emote {
   int32_t frame;
   int32_t color;    // the fighter's color_id
   int32_t pending;  // set until the frame recorder has stored it
+  double label_pos[2];  // screen x, y of the label, projected by the frame drawing each frame
 };
 
 // The other side's real-time ghost as received.
@@ -386,6 +387,9 @@ struct Player {
   int32_t dq_last;           // frame of the last ground contact
   int32_t dq_time;           // frames in contact so far
   int32_t client_id;         // copied from the fighter's bout at the fight start
+  int32_t name_flash_tick;   // frame_time_ms of a spectator's click on the fighter, 0 none
+  double name_flash_pos[2];  // pointer x, y of that click
+  float scoring_meter;       // the HUD's scoring bar, kept between frames
 };
 
 // Match state. Kept in its 32-bit word order because the replay cache and
@@ -420,7 +424,7 @@ struct GameState {
   int32_t playback_step;       // 40 (playback words, read by replay playback)
   float playback_rate;         // 41
   int32_t playback_offset;     // 42
-  int32_t reserved_43;
+  int32_t flame_preview;       // 43: 1 while the flame forge is open; flames burn in a frozen fight
   int32_t playback_lag[2];     // 44, 45
   int32_t start_time;          // 46: seconds, while benchmarking
   int32_t batch_frame;         // 47
@@ -464,6 +468,7 @@ struct ClientState {
   int32_t frame_tick;       // millisecond tick of the current frame
   int32_t net_word;         // network client state
   int32_t collision_stats[8];
+  int32_t matchmaking;      // set while a matchmaking request is open; the HUD's hint shows it
 };
 
 // A named pose: the 21 body orientations and positions of a fighter.

@@ -107,4 +107,103 @@ TEST(ScrollList, HoverHitsRowsStrictlyInsideTheirBand)
     EXPECT_EQ(136, list.row_y(2));
 }
 
+TEST(ScrollList, CursorAndPageMoves)
+{
+    enum Move { CURSOR_UP, CURSOR_DOWN, PAGE_UP, PAGE_DOWN };
+    struct Row {
+        const char* what;
+        int count, visible, offset, cursor;
+        Move move;
+        int offset_after, cursor_after, dirty;
+    };
+    const Row rows[] = {
+        {"cursor up on the first item stays", 20, 5, 0, 0, CURSOR_UP, 0, 0, 1},
+        {"cursor up moves the cursor", 20, 5, 3, 2, CURSOR_UP, 3, 1, 1},
+        {"cursor up on row 0 scrolls", 20, 5, 3, 0, CURSOR_UP, 2, 0, 1},
+        {"cursor up without a cursor stays", 20, 5, 3, -1, CURSOR_UP, 3, -1, 1},
+        {"cursor down on the last item stays", 20, 5, 15, 4, CURSOR_DOWN, 15, 4, 1},
+        {"cursor down moves the cursor", 20, 5, 3, 2, CURSOR_DOWN, 3, 3, 1},
+        {"cursor down on the last row scrolls", 20, 5, 3, 4, CURSOR_DOWN, 4, 4, 1},
+        {"cursor down without a cursor stays", 20, 5, 3, -1, CURSOR_DOWN, 3, -1, 1},
+        {"page up at the top goes to the first item", 20, 5, 0, 3, PAGE_UP, 0, 0, 1},
+        {"page up at the top keeps no cursor", 20, 5, 0, -1, PAGE_UP, 0, -1, 1},
+        {"page up scrolls a page quietly", 20, 5, 12, 3, PAGE_UP, 7, 3, 0},
+        {"page up stops at the top quietly", 20, 5, 3, 3, PAGE_UP, 0, 3, 0},
+        {"page down scrolls a page quietly", 20, 5, 2, 1, PAGE_DOWN, 7, 1, 0},
+        {"page down one short of a page quietly", 20, 5, 9, 1, PAGE_DOWN, 14, 1, 0},
+        {"page down near the end shows the last items", 20, 5, 10, 1, PAGE_DOWN, 15, 4, 1},
+        {"page down near the end keeps no cursor", 20, 5, 12, -1, PAGE_DOWN, 15, -1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScrollList list = make_list(row.count, row.visible, row.offset, row.cursor, 0);
+        chat_dirty = 0;
+        switch (row.move) {
+        case CURSOR_UP: list.cursor_up(); break;
+        case CURSOR_DOWN: list.cursor_down(); break;
+        case PAGE_UP: list.page_up(); break;
+        case PAGE_DOWN: list.page_down(); break;
+        }
+        EXPECT_EQ(row.offset_after, list.offset);
+        EXPECT_EQ(row.cursor_after, list.cursor);
+        EXPECT_EQ(row.dirty, chat_dirty);
+    }
+}
+
+TEST(ScrollList, AnEmptyListOnlyRaisesTheFlag)
+{
+    typedef void (*MoveFn)(ScrollList*);
+    const MoveFn moves[] = {
+        [](ScrollList* l) { l->up(0); },     [](ScrollList* l) { l->up(1); },
+        [](ScrollList* l) { l->down(0); },   [](ScrollList* l) { l->down(1); },
+        [](ScrollList* l) { l->cursor_up(); }, [](ScrollList* l) { l->cursor_down(); },
+        [](ScrollList* l) { l->page_up(); }, [](ScrollList* l) { l->page_down(); },
+    };
+    for (size_t i = 0; i < sizeof moves / sizeof moves[0]; i++) {
+        SCOPED_TRACE(i);
+        for (int mode = 0; mode <= 1; mode++) {
+            // A fresh list (5 rows) and one emptied through set_count.
+            ScrollList fresh;
+            fresh.mode = (unsigned char)mode;
+            ScrollList emptied = make_list(0, 5, 0, 0, mode);
+            for (ScrollList* list : {&fresh, &emptied}) {
+                ScrollList before = *list;
+                chat_dirty = 0;
+                moves[i](list);
+                EXPECT_EQ(1, chat_dirty);
+                EXPECT_EQ(before.offset, list->offset);
+                EXPECT_EQ(before.cursor, list->cursor);
+                EXPECT_EQ(before.visible, list->visible);
+            }
+        }
+    }
+    // to_last on a list emptied before set_count never puts a negative item on top.
+    ScrollList fresh;
+    fresh.to_last();
+    EXPECT_EQ(0, fresh.offset);
+}
+
+TEST(ScrollList, ChatTabSetUp)
+{
+    // The chat tabs: hover mode, 5 rows of 18 px from height - 80.
+    ScrollList list;
+    list.mode = 1;
+    list.set_count(0, 5);
+    list.set_area(8, 720 - 80, 18);
+    EXPECT_EQ(0, list.visible);
+    list.set_count(12, 5);
+    list.to_last();
+    EXPECT_EQ(7, list.offset);
+    EXPECT_EQ(4, list.cursor);
+    // New lines in hover mode keep the reader's place; the mouse never moves the cursor.
+    list.set_count(13, 5);
+    EXPECT_EQ(7, list.offset);
+    list.hover(20, 720 - 80 + 18 + 5);
+    EXPECT_EQ(1, list.hover_row);
+    EXPECT_EQ(4, list.cursor);
+    list.hover(20, 600);
+    EXPECT_EQ(-1, list.hover_row);
+    EXPECT_EQ(676, list.row_y(2));
+}
+
 }  // namespace

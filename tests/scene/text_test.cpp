@@ -25,33 +25,14 @@
 #include "shell/colors.h"
 #include "shell/options.h"
 #include "tests/gui/gui_fonts.h"
+#include "tests/support/test_text.h"
 
 namespace {
 
 const int W = 320;
 const int H = 240;
 
-std::u16string u16(const char* s)
-{
-    std::u16string out;
-    for (; *s; s++)
-        out += (char16_t)(unsigned char)*s;
-    return out;
-}
-
-const uint16_t* w(const std::u16string& s) { return (const uint16_t*)s.c_str(); }
-
-
 typedef std::vector<uint8_t> Pixels;
-
-Pixels read_window()
-{
-    Pixels p((size_t)W * H * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, p.data());
-    return p;
-}
 
 // Bounding box of the pixels that are not black, y from the top; false when none.
 struct Box {
@@ -113,7 +94,7 @@ protected:
         end_2d();
         glDisable(GL_LIGHTING);
         glDisable(GL_DEPTH_TEST);
-        return read_window();
+        return gl_test_read_window();
     }
 
     // The width SDL_ttf gives one character, from a handle of our own.
@@ -425,7 +406,7 @@ TEST_F(TextTest, Text3dFacesTheCamera)
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
-    Box b = lit_box(read_window());
+    Box b = lit_box(gl_test_read_window());
     gl_test_save_artefact("text_3d");
     EXPECT_GT(b.lit, 10);
     // Facing the camera: as wide as the glyphs (one glyph pixel is 5 window

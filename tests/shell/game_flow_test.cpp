@@ -20,6 +20,7 @@
 #include "shell/options.h"
 #include "shell/startup.h"
 #include "simulation/simulation.h"
+#include "tests/shell/offline_game_fixture.h"
 #include "tests/support/classic_world.h"
 
 // The game flow without a window: every frame callback runs the real fight
@@ -29,41 +30,13 @@ namespace {
 
 FileList* replay_list = nullptr;
 
-class GameFlowTest : public testing::Test {
+class GameFlowTest : public ShellWorldTest {
 protected:
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        saved_cwd = cwd;
-        folder = saved_cwd + "/game_flow-" + std::to_string(getpid()) + ".tmp";
-        mkdir(folder.c_str(), 0755);
-        ASSERT_EQ(chdir(folder.c_str()), 0);
-        destroy_world();
-        vk_test_support::reset_world_globals();
-        memset(get_match_rules(), 0, sizeof(MatchRules));
-        fill_default_rules(0, get_local_rules());
-        clear_loaded_mod_name();
-        rule_locks_remembered_clear();
-        chatlog_init();
-        install_fight_hooks();
-        game_init();
-        set_screen(SCREEN_PLAY);
-        set_playback_speed(0.0);
-        set_saved_playback_speed(0.0);
+        enter_world("game_flow");
         set_playback_fraction(0.0);
     }
-    void TearDown() override
-    {
-        destroy_world();
-        set_fight_hooks(nullptr);
-        replaycache_free();
-        ASSERT_EQ(chdir(saved_cwd.c_str()), 0);
-        std::string cmd = "rm -rf '" + folder + "'";
-        (void)system(cmd.c_str());
-    }
-    std::string saved_cwd;
-    std::string folder;
 };
 
 // Offline, each turn ends as soon as it freezes: the whole match plays through the frame callback.
@@ -324,7 +297,7 @@ TEST_F(GameFlowTest, PollingCadenceAndMenuOnlyScreens)
     for (int c = calls; c < calls + 11; c++)
         expected += c % LINK_POLL_INTERVAL == 0;
     EXPECT_EQ(get_link_poll_count() - polls, expected);
-    set_screen(SCREEN_PLAY);
+    restore_screen_state();
     app_frame_callback(0);
     EXPECT_EQ(gs->match_frame, frame + 1);
 }

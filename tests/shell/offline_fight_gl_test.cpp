@@ -10,6 +10,7 @@
 #include "shell/options.h"
 #include "simulation/simulation.h"
 #include "tests/render/render_test_env.h"
+#include "tests/shell/gl_game.h"
 #include "tests/support/classic_world.h"
 
 // The offline fight as the window shows it: frame callbacks between the
@@ -23,17 +24,7 @@ TEST(OfflineFightGlTest, FightPlaysThroughTheRenderer)
     if (render_test::open_render_env("offline_fight_gl_test", &saved_cwd, &folder) != 0)
         GTEST_SKIP() << "no display";
     option_get(OPT_SHADERS)->value = 0;
-    create_renderer();
-    ASSERT_NE(renderer, nullptr);
-    render_init_gl_state();
-    destroy_world();
-    vk_test_support::reset_world_globals();
-    memset(get_match_rules(), 0, sizeof(MatchRules));
-    fill_default_rules(0, get_local_rules());
-    clear_loaded_mod_name();
-    chatlog_init();
-    install_fight_hooks();
-    game_init();
+    ASSERT_EQ(gl_game_open(), 0);
     new_local_game();
     const int drawn = get_displayed_frame_count();
     int callbacks = 0;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "render/renderer.h"
+#include "shell/camera.h"
 #include "shell/chatlog.h"
 #include "shell/options.h"
 #include "simulation/world.h"
@@ -302,6 +304,33 @@ TEST_F(SdlWindowTest, CtrlReturnReleaseTogglesFullScreen)
         }
         option_get(OPT_FULLSCREEN)->value = before;
     }
+}
+
+// The right button holds the mouse; its motion then turns the default camera, not the pointer.
+TEST_F(SdlWindowTest, GrabbedMotionTurnsTheCamera)
+{
+    AppCallbacks callbacks{};
+    camera_set_mode(0);
+    const float before = camera_get_angle();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 10;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    process_events(&callbacks);
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    m.motion.xrel = 50;
+    ASSERT_EQ(SDL_PushEvent(&m), 1);
+    process_events(&callbacks);
+    EXPECT_NEAR(camera_get_angle(), std::fmod(before + 10.0f, 360.0f), 1e-3);
+    e.type = SDL_MOUSEBUTTONUP;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    process_events(&callbacks);
+    const float released = camera_get_angle();
+    ASSERT_EQ(SDL_PushEvent(&m), 1);
+    process_events(&callbacks);
+    EXPECT_EQ(camera_get_angle(), released);
 }
 
 TEST_F(SdlWindowTest, QuitEventEndsTheLoop)

@@ -3,14 +3,20 @@
 # and checks what a player would see: the window, its title, a clean quit on
 # SIGTERM, the files it leaves. Every wait is bounded; on a time-out the game
 # is killed and the test fails.
-#   window_run_test.sh <case> <vorlanik> <scratch folder> [valgrind suppressions]
-# Cases: window, small_screen, no_display, valgrind.
+#   window_run_test.sh <case> <vorlanik> <scratch folder> [valgrind suppressions] [fight_cli]
+# Cases: window, small_screen, no_display, valgrind, offline_hud (a replay of the
+# standard fight made by fight_cli, shown with its HUD; the window is saved as
+# $VK_ARTEFACT_DIR/offline_hud.bmp).
+# replay_t: the replay tests/data/replays/t.rpl with its title, fighter names and
+# replay hint; saved as $VK_ARTEFACT_DIR/replay_t.bmp.
 set -uo pipefail
 
 case_name=$1
 game=$2
 work=$3
 supp=${4:-}
+fight_cli=${5:-}
+here=$(cd "$(dirname "$0")" && pwd)
 
 fail() {
   echo "FAIL ($case_name): $*" >&2
@@ -107,7 +113,21 @@ if [ "$case_name" = valgrind ]; then
           --suppressions="$supp" --log-file="$work/valgrind.log")
 fi
 
-"${runner[@]}" "$game" &
+game_args=()
+if [ "$case_name" = offline_hud ]; then
+  [ -x "$fight_cli" ] || fail "no fight_cli given"
+  mkdir -p replay
+  "$fight_cli" -moves "$here/../support/standard_fight.moves" -o replay/standard.rpl > /dev/null ||
+    fail "fight_cli could not write the standard fight"
+  game_args=(replay/standard.rpl)
+fi
+if [ "$case_name" = replay_t ]; then
+  mkdir -p replay
+  cp "$here/../data/replays/t.rpl" replay/t.rpl || fail "no replay fixture"
+  game_args=(replay/t.rpl)
+fi
+
+"${runner[@]}" "$game" "${game_args[@]}" &
 pid=$!
 
 case "$case_name" in
@@ -137,6 +157,43 @@ case "$case_name" in
     [ "$(config_value width)" = 'width "960"' ] || fail "default.cfg: $(config_value width)"
     [ "$(config_value height)" = 'height "540"' ] || fail "default.cfg: $(config_value height)"
     [ "$(config_value shaders)" = 'shaders "0"' ] || fail "default.cfg: $(config_value shaders)"
+    ;;
+  offline_hud)
+    id=$(wait_for_window "$title_pattern" "$start_wait") || { kill -KILL "$pid"; wait "$pid"; fail "no window titled with the frame rate"; }
+    # Let the replay run into the fight before the picture is taken.
+    sleep 5
+    shot="${VK_ARTEFACT_DIR:-$work}/offline_hud.bmp"
+    mkdir -p "$(dirname "$shot")"
+    import -window "$id" "BMP3:$shot" || { kill -KILL "$pid"; wait "$pid"; fail "cannot save the window"; }
+    quit_game "$quit_wait"
+    [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM, expected 0"
+    # The HUD's texts stand out from the white sky in at least one colour channel: the scores and
+    # names in the fighters' colours in the top corners, the hint at the bottom centre.
+    for box in 120x80+0+0 120x80+1160+0 700x24+290+684; do
+      darkest=$(convert "$shot" -crop "$box" +repage -format "%[fx:min(minima.r,min(minima.g,minima.b))]" info:)
+      awk -v d="$darkest" 'BEGIN { exit !(d < 0.45) }' || fail "no HUD text in $box of $shot (darkest $darkest)"
+    done
+    ;;
+  replay_t)
+    id=$(wait_for_window "$title_pattern" "$start_wait") || { kill -KILL "$pid"; wait "$pid"; fail "no window titled with the frame rate"; }
+    sleep 5
+    shot="${VK_ARTEFACT_DIR:-$work}/replay_t.bmp"
+    mkdir -p "$(dirname "$shot")"
+    import -window "$id" "BMP3:$shot" || { kill -KILL "$pid"; wait "$pid"; fail "cannot save the window"; }
+    quit_game "$quit_wait"
+    [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM, expected 0"
+    # "Test Fight by tester" centred under the top edge, the replay hint at the bottom centre.
+    for box in 300x24+490+56 700x24+290+684; do
+      darkest=$(convert "$shot" -crop "$box" +repage -format "%[fx:min(minima.r,min(minima.g,minima.b))]" info:)
+      awk -v d="$darkest" 'BEGIN { exit !(d < 0.45) }' || fail "no HUD text in $box of $shot (darkest $darkest)"
+    done
+    # The BOUT names in their fighters' colours: alice (fighter 0, red) on the right, bob (fighter 1,
+    # blue) on the left.
+    for check in "120x40+1160+50 r-b" "120x40+0+50 b-r"; do
+      set -- $check
+      most=$(convert "$shot" -crop "$1" +repage -fx "$2" -format "%[fx:maxima]" info:)
+      awk -v d="$most" 'BEGIN { exit !(d > 0.3) }' || fail "no name in $1 of $shot in its fighter's colour ($2 at most $most)"
+    done
     ;;
   *)
     kill -KILL "$pid"

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "custom/obj_mesh.h"
 #include "custom/rpg.h"
 #include "simulation/envobj.h"
 #include "simulation/physics.h"
@@ -73,6 +74,20 @@ TEST_F(FighterTest, TurnBy90PlacesAsFor180) {
   player_turn(7, 90.0);  // no such record: nothing happens
   EXPECT_EQ(player_turn_safe(7, 90.0), 1);
   EXPECT_EQ(player_turn_safe(1, 0.0), 0);
+}
+
+// A record cleared for a new fight gives back the models it held (the leak checker sees any left).
+TEST_F(FighterTest, ClearingARecordReleasesItsModels) {
+  Player p;
+  memset(&p, 0, sizeof p);
+  p.customs.obj[3].mesh = new ObjMesh{};
+  p.customs.obj[3].mesh->positions = new float[6]();
+  p.customs.obj[20].mesh = new ObjMesh{};
+  p.items[2] = &p;
+  player_clear_record(&p);
+  EXPECT_EQ(nullptr, p.customs.obj[3].mesh);
+  EXPECT_EQ(nullptr, p.customs.obj[20].mesh);
+  EXPECT_EQ(&p, p.items[2]);
 }
 
 TEST_F(FighterTest, TurnAboutBodyZero) {

@@ -106,6 +106,9 @@ TEST_F(HostileInput, AbsurdModNumbersAreClampedWithAWarning) {
       {"env_obj 2\nshape sphere\nsides 1e30\npos 1 1 1\n", "size of env_obj 2 out of range"},
       // Even the largest force allowed, every frame, on a light box of a head made the solver abort.
       {"body head\nthrust 1 1e30 0 0\nshape box\npos 1 2 0\nrot 90 0 0\n", "force of body head out of range"},
+      // A head ten kilometres from its neck made the solver abort on the first step.
+      {"body head\nthrust 2 1e30 0 0\npos 2 1e30 0\n", "part position of body head out of range"},
+      {"joint neck\npos 0 -1e30 0\n", "part position of joint neck out of range"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.lines);

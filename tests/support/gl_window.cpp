@@ -73,6 +73,15 @@ const char* gl_test_artefact_dir()
     return dir;
 }
 
+std::vector<unsigned char> gl_test_read_window()
+{
+    std::vector<unsigned char> rgb(size_t(window_w) * window_h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, window_w, window_h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
+
 void gl_test_read_pixel(int x, int y, unsigned char rgb[3])
 {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

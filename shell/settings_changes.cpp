@@ -1,0 +1,3 @@
+#include "shell/settings_changes.h"
+
+int settings_change_count = 0;

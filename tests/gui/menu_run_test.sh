@@ -1,0 +1,127 @@
+#!/bin/bash
+# The game's menus driven with the keyboard and the mouse on a virtual display:
+#   main_menu    Escape shows the main menu (screenshot artefact main_menu.bmp), Escape returns to
+#                play, Escape shows the menu again and "Quit" ends the game with status 0.
+#   setup_utils  Setup, Utils, Back, Utils, then Escape twice come back to the main menu, where
+#                "Quit" ends the game.
+#   credits      "Credits" rolls the credits; they end on the main menu, where "Quit" ends the game.
+# Each case ends with the click on "Quit": a wrong screen on the way leaves the game running.
+set -uo pipefail
+
+case_name=$1
+game=$2
+work=$3
+
+if [ -z "${VK_MENU_TEST_INNER:-}" ]; then
+  rm -rf "$work"
+  mkdir -p "$work"
+  VK_MENU_TEST_INNER=1 exec timeout -k 10 900 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+source "$(dirname "$0")/../support/game_run.sh"
+
+# Button i of a menu page: the 350 x 450 page is centred, its buttons stand at x 70 from y 200,
+# each one button height (the medium face's line and the button's spacing) and 3 pixels apart.
+button_h=36
+click_item() {
+  local page_x=$((win_w / 2 - 175))
+  local page_y=$((win_h / 2 - 225))
+  local x=$((page_x + 70 + 40))
+  local y=$((page_y + 200 + $1 * (button_h + 3) + 6))
+  xdotool mousemove --window "$id" "$x" "$y"
+  sleep 0.5
+  xdotool click 1
+  sleep 1
+}
+
+# Moves the pointer onto item i, one pixel off and back so the page sees it enter.
+hover_item() {
+  local page_x=$((win_w / 2 - 175))
+  local page_y=$((win_h / 2 - 225))
+  local x=$((page_x + 70 + 40))
+  local y=$((page_y + 200 + $1 * (button_h + 3) + 6))
+  xdotool mousemove --window "$id" "$x" $((y - 40))
+  sleep 0.3
+  xdotool mousemove --window "$id" "$x" "$y"
+  sleep 0.3
+}
+
+key() {
+  xdotool key "$1"
+  sleep 1
+}
+
+# Waits up to $1 seconds for the game to end; fails unless its status is 0.
+expect_exit() {
+  for _ in $(seq $(($1 * 10))); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the game still runs"
+  wait "$pid"
+  local status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+case "$case_name" in
+  main_menu)
+    new_run_folder
+    start_game
+    key Escape
+    key F5
+    for _ in $(seq 100); do
+      [ "$(ls "$work/run/screenshots" | wc -l)" -ge 1 ] && break
+      sleep 0.2
+    done
+    shot=$(ls "$work/run/screenshots"/* 2>/dev/null | head -n 1)
+    [ -n "$shot" ] || fail "no screenshot of the main menu"
+    if [ -n "${VK_ARTEFACT_DIR:-}" ]; then
+      mkdir -p "$VK_ARTEFACT_DIR"
+      cp "$shot" "$VK_ARTEFACT_DIR/main_menu.bmp"
+    fi
+    # Back to play, and to the menu again: a menu left open would close here instead.
+    key Escape
+    key Escape
+    click_item 6
+    expect_exit 30
+    ;;
+  setup_utils)
+    new_run_folder
+    start_game
+    key Escape
+    click_item 4
+    click_item 2
+    click_item 6
+    click_item 2
+    key Escape
+    key Escape
+    kill -0 "$pid" 2>/dev/null || fail "the game ended on the way"
+    click_item 6
+    expect_exit 30
+    ;;
+  credits)
+    new_run_folder
+    start_game
+    key Escape
+    click_item 5
+    # A click on the rolling credits would reach the scene (and pick a fighter): the pointer only
+    # moves over Quit's place, and Return presses the button that the pointer gives the focus.
+    start=$SECONDS
+    hover_item 6
+    key Return
+    kill -0 "$pid" 2>/dev/null || fail "Quit was there while the credits roll"
+    for _ in $(seq 200); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 2
+      hover_item 6
+      key Return
+    done
+    expect_exit 10
+    echo "the credits ended within $((SECONDS - start)) s"
+    ;;
+  *)
+    fail "unknown case"
+    ;;
+esac
+echo "PASS ($case_name)"

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Plays the real game with the keyboard and the mouse on a virtual display,
+# as a player would: xdotool types and clicks into the window. Every wait is
+# bounded; on a time-out the game is killed and the test fails.
+#   input_run_test.sh <case> <vorlanik> <input_point> <scratch folder>
+# Cases:
+#   match_keys  the space key plays the 500-frame offline match to its result and autosave
+#               ("k" keeps the camera in the replay); then, in a second game, a click at the
+#               point where that camera shows a joint of fighter 0 turns that joint forward.
+#   screenshot  F5 and "0" write BMP screenshots.
+set -uo pipefail
+
+case_name=$1
+game=$2
+point_tool=$3
+work=$4
+
+if [ -z "${VK_INPUT_TEST_INNER:-}" ]; then
+  rm -rf "$work"
+  mkdir -p "$work"
+  VK_INPUT_TEST_INNER=1 exec timeout -k 10 1500 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+source "$(dirname "$0")/../support/game_run.sh"
+
+quit_game() {
+  kill -TERM "$pid"
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the game did not end within 30 s of SIGTERM"
+  wait "$pid"
+  local status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+# Presses space until the autosave appears (a press during a running turn does
+# nothing, so a slow machine needs more than the 50 turns); prints the count.
+play_to_autosave() {
+  local presses=0
+  while [ -z "$(ls "$work/run/autosave" 2>/dev/null)" ]; do
+    [ "$presses" -lt 400 ] || fail "no autosave after $presses presses of space"
+    kill -0 "$pid" 2>/dev/null || fail "the game ended during the match"
+    xdotool key space
+    presses=$((presses + 1))
+    # The camera keyframe of the first turn's end: the replay then keeps both.
+    [ "$presses" -eq 3 ] && xdotool key k
+    sleep 0.4
+  done
+  # The file is complete once the game has closed it.
+  sleep 1
+  echo "$presses"
+}
+
+case "$case_name" in
+  match_keys)
+    new_run_folder
+    start_game
+    xdotool key k
+    presses=$(play_to_autosave) || exit 1
+    echo "space pressed $presses times"
+    quit_game
+    replay=$(ls "$work/run/autosave"/*.rpl 2>/dev/null | head -n 1)
+    [ -n "$replay" ] || fail "the autosave is not a replay: $(ls "$work/run/autosave")"
+    grep -q '^#WIN ' "$replay" || fail "the replay has no result line"
+    grep -q '^NEWGAME 0;500 ' "$replay" || fail "the replay is not of a 500-frame match: $(grep '^NEWGAME' "$replay")"
+    cam=$(grep '^CAM 0;' "$replay" | head -n 1)
+    [ -n "$cam" ] || fail "the replay has no camera keyframe at frame 0"
+    # Frames are written where a fighter changed: untouched, fighter 0 may have no line at all.
+    first_joints=$(grep -m 1 '^JOINT 0;' "$replay")
+    cp "$replay" "$work/unclicked.rpl"
+
+    # The same fight seen by the camera of frame 0.
+    pick=$("$point_tool" "$work/unclicked.rpl") || fail "no joint of fighter 0 is clickable from $cam"
+    read -r joint x y <<<"$pick"
+    echo "joint $joint at $x,$y"
+
+    new_run_folder
+    start_game
+    xdotool mousemove --window "$id" "$x" "$y"
+    sleep 0.5
+    xdotool click 1
+    sleep 0.5
+    presses=$(play_to_autosave) || exit 1
+    quit_game
+    replay=$(ls "$work/run/autosave"/*.rpl 2>/dev/null | head -n 1)
+    [ -n "$replay" ] || fail "no autosave in the second game"
+    clicked_joints=$(grep -m 1 '^JOINT 0;' "$replay")
+    echo "before: $first_joints"
+    echo "after:  $clicked_joints"
+    echo " ${clicked_joints#*;} " | grep -q " $joint 1 " || fail "joint $joint is not forward after the click: $clicked_joints"
+    echo " ${first_joints#*;} " | grep -q " $joint 1 " && fail "joint $joint was forward without the click: $first_joints"
+    ;;
+  screenshot)
+    new_run_folder
+    start_game
+    xdotool key F5
+    for _ in $(seq 100); do
+      [ "$(ls "$work/run/screenshots" | wc -l)" -ge 1 ] && break
+      sleep 0.2
+    done
+    # Names carry the second: the next one needs a new second.
+    sleep 1.2
+    xdotool key 0
+    for _ in $(seq 100); do
+      [ "$(ls "$work/run/screenshots" | wc -l)" -ge 2 ] && break
+      sleep 0.2
+    done
+    quit_game
+    count=$(ls "$work/run/screenshots" | wc -l)
+    [ "$count" -eq 2 ] || fail "$count screenshots, expected 2"
+    for f in "$work/run/screenshots"/screenshot-*.bmp; do
+      [ "$(head -c 2 "$f")" = "BM" ] || fail "$f is not a BMP"
+      [ "$(stat -c %s "$f")" -gt 1000000 ] || fail "$f is too small for 1280 x 720"
+    done
+    ;;
+  *)
+    fail "unknown case"
+    ;;
+esac
+exit 0
