@@ -20,6 +20,12 @@ new_run_folder() {
   cp "$dejavu/DejaVuSans-Bold.ttf" "$work/run/data/fonts/vorlanik.ttf"
   cp "$dejavu/DejaVuSans.ttf" "$work/run/data/fonts/ascii.ttf"
   cp "$dejavu/DejaVuSansMono.ttf" "$work/run/data/fonts/misc.ttf"
+  # The generated menu art, when the build names its folder: without it the
+  # game draws placeholders, which the screens under test must survive too.
+  if [ -n "${VK_TEXTURE_DIR:-}" ]; then
+    mkdir -p "$work/run/data/textures"
+    cp "$VK_TEXTURE_DIR"/*.tga "$work/run/data/textures/" || fail "no generated textures in $VK_TEXTURE_DIR"
+  fi
 }
 
 # Starts the game in the run folder, waits for its window and gives it the
