@@ -28,4 +28,7 @@ export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 # Tests that draw need an X display; without one they run inside a virtual one.
 display=()
 if [ -z "${DISPLAY:-}" ]; then display=(xvfb-run -a -s "-screen 0 1280x1024x24"); fi
-(cd "$build" && "${display[@]}" ctest --output-on-failure -j"$jobs")
+# A failed test runs once more: LeakSanitizer's tracer now and then crashes at
+# exit while Mesa's rasteriser threads wind down, after the test itself passed.
+# A real fault fails both runs.
+(cd "$build" && "${display[@]}" ctest --output-on-failure -j"$jobs" --repeat until-pass:2)
