@@ -34,6 +34,17 @@ static float damp(float speed, double base, double power)
     return (float)(speed * std::pow(base, power));
 }
 
+// The free and orbital cameras slow all five speeds together; only the
+// straight moves' base differs between them.
+static void damp_free_speeds(float* v, double moves, int k)
+{
+    v[CAMERA_SPEED_FORWARD] = damp(v[CAMERA_SPEED_FORWARD], moves, k);
+    v[CAMERA_SPEED_SIDE] = damp(v[CAMERA_SPEED_SIDE], moves, k);
+    v[CAMERA_SPEED_UP] = damp(v[CAMERA_SPEED_UP], moves, k);
+    v[CAMERA_SPEED_YAW] = damp(v[CAMERA_SPEED_YAW], 0.7, k);
+    v[CAMERA_SPEED_PITCH] = damp(v[CAMERA_SPEED_PITCH], 0.6, k);
+}
+
 static void smartcam_off()
 {
     if (OptionEntry* row = option_get(OPT_SMARTCAM))
@@ -152,11 +163,7 @@ void camera_keys_free(int keys)
         camera_pos[i] += d;
     }
 
-    v[CAMERA_SPEED_FORWARD] = damp(v[CAMERA_SPEED_FORWARD], 0.8, k);
-    v[CAMERA_SPEED_SIDE] = damp(v[CAMERA_SPEED_SIDE], 0.8, k);
-    v[CAMERA_SPEED_UP] = damp(v[CAMERA_SPEED_UP], 0.8, k);
-    v[CAMERA_SPEED_YAW] = damp(v[CAMERA_SPEED_YAW], 0.7, k);
-    v[CAMERA_SPEED_PITCH] = damp(v[CAMERA_SPEED_PITCH], 0.6, k);
+    damp_free_speeds(v, 0.8, k);
 }
 
 void camera_mouse_free(int dx, int dy)
@@ -214,11 +221,7 @@ void camera_keys_orbital(int keys)
     if (camera_target[2] < CAMERA_MIN_Z)
         camera_target[2] = CAMERA_MIN_Z;
 
-    v[CAMERA_SPEED_FORWARD] = damp(v[CAMERA_SPEED_FORWARD], 0.7, k);
-    v[CAMERA_SPEED_SIDE] = damp(v[CAMERA_SPEED_SIDE], 0.7, k);
-    v[CAMERA_SPEED_UP] = damp(v[CAMERA_SPEED_UP], 0.7, k);
-    v[CAMERA_SPEED_YAW] = damp(v[CAMERA_SPEED_YAW], 0.7, k);
-    v[CAMERA_SPEED_PITCH] = damp(v[CAMERA_SPEED_PITCH], 0.6, k);
+    damp_free_speeds(v, 0.7, k);
 }
 
 void camera_mouse_orbital(int kind, int dx, int dy)
