@@ -17,15 +17,22 @@
 #include "tests/support/test_fonts.h"
 
 // The colour routes of the renderer, straight to GL: the colour with alpha,
-// and the colour keeping the current alpha.
-inline void bench_gl_set_rgba(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
-
-inline void bench_gl_set_rgb(float r, float g, float b)
+// and the colour keeping the current alpha. Like the renderer, the alpha is
+// remembered rather than read back: reading GL_CURRENT_COLOR makes Mesa flush
+// every queued quad, a cost the game never pays.
+inline float& bench_gl_alpha()
 {
-    float c[4];
-    glGetFloatv(GL_CURRENT_COLOR, c);
-    glColor4f(r, g, b, c[3]);
+    static float alpha = 1.0f;
+    return alpha;
 }
+
+inline void bench_gl_set_rgba(float r, float g, float b, float a)
+{
+    bench_gl_alpha() = a;
+    glColor4f(r, g, b, a);
+}
+
+inline void bench_gl_set_rgb(float r, float g, float b) { glColor4f(r, g, b, bench_gl_alpha()); }
 
 struct BenchFontWindow {
     SDL_Window* window = nullptr;

@@ -12,6 +12,7 @@
 
 #include "bench/bench_font_window.h"
 #include "gui/truetypefont.h"
+#include "scene/fonts.h"
 #include "scene/text.h"
 #include "shell/colors.h"
 #include "shell/options.h"
@@ -23,6 +24,7 @@ const int HEIGHT = 720;
 const int STRINGS = 200;
 
 const char LINE40[] = "room 12: vav vs. zed  ^12belt 3^00 dan 4";  // 40 bytes, two colour codes
+const char LINE40_PLAIN[] = "room 12: vav vs. zed  belt 3 dan 4 today";
 
 BenchFontWindow* win;
 
@@ -57,6 +59,30 @@ void BM_GuiFont200Lines(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * STRINGS);
 }
 BENCHMARK(BM_GuiFont200Lines)->Unit(benchmark::kMillisecond);
+
+// The same 200 lines through the face routine alone, without the toolkit's
+// font class and its state saving: what the glyphs cost by themselves; with
+// argument 0 the line has no colour codes.
+void BM_FaceRoutine200Lines(benchmark::State& state)
+{
+    const char* line = state.range(0) ? LINE40 : LINE40_PLAIN;
+    if (!win->ok) {
+        state.SkipWithError("no display or fonts (run under xvfb-run)");
+        return;
+    }
+    gcn::OpenGLGraphics graphics(WIDTH, HEIGHT);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        graphics._beginDraw();
+        glColor4f(24 / 255.0f, 24 / 255.0f, 24 / 255.0f, 1.0f);
+        for (int i = 0; i < STRINGS; i++)
+            font_draw_text_utf8(1, (float)((i % 4) * 320), (float)((i / 4) * 14), line, 0);
+        graphics._endDraw();
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * STRINGS);
+}
+BENCHMARK(BM_FaceRoutine200Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same frame without text: what clearing and the toolkit's pass cost alone.
 void BM_GuiEmptyFrame(benchmark::State& state)

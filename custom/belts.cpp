@@ -58,3 +58,29 @@ const char* stars_text(int n) {
   if (n <= 0) return "";
   return stars + (MAX_STARS - n);
 }
+
+// Flag bits and their markers, tested from the last row up: the highest bit wins.
+struct FlagMarkerRow {
+  int number;
+  int mask;
+  int unused;
+  char marker;
+};
+
+static const FlagMarkerRow flag_markers[10] = {
+    {0, 0, 0, ' '},    {1, 1, 162, '+'},  {2, 2, 0, '*'},    {3, 4, 0, '#'},  {4, 8, 12, '~'},
+    {5, 16, 0, '@'},   {6, 32, 158, '%'}, {7, 64, 187, '$'}, {8, 128, 205, ' '}, {9, 0, 0, ' '},
+};
+
+int get_flag_marker(int flags, int size, char* out) {
+  (void)size;
+  out[0] = ' ';
+  out[1] = '\0';
+  for (int i = 9; i >= 0; i--) {
+    if (flag_markers[i].mask & flags) {
+      out[0] = flag_markers[i].marker;
+      break;
+    }
+  }
+  return 0;
+}

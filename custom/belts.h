@@ -24,6 +24,10 @@ const char* get_belt_name_colour(int qi, int* colour_id);
 
 /// Minimum qi of belt row `row` (0 Elite .. 20 White); 0 for the terminating row 21 and any other index.
 int get_belt_qi(int row);
+/// Writes the one-character marker of a player's flag bits and its terminator into out (2 bytes): the
+/// highest of the bits 128 (a blank), 64 "$", 32 "%", 16 "@", 8 "~", 4 "#", 2 "*", 1 "+" decides; no bit
+/// gives a blank. `size` is not read. Returns 0.
+int get_flag_marker(int flags, int size, char* out);
 /// n asterisks for n of 0..15 ("" for 0), "MANY" above 15, "" for negative n. Constant text.
 const char* stars_text(int n);
 

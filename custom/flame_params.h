@@ -12,6 +12,30 @@
 // Slots the FLAME0 .. FLAME4 lines fill; the others stay zero.
 #define FLAME_LINES 5
 
+// The editor's tabs: each parameter belongs to one group.
+#define FLAME_GROUPS 6
+
+// One editable parameter: its tab (0..5, a row of flame_param_groups), name,
+// slider range and default; id is the row's index + 1.
+struct FlameParamRow {
+  int group;
+  const char* name;
+  float min;
+  float max;
+  float default_value;
+  int id;
+};
+
+struct FlameParamGroup {
+  const char* name;
+  int id;
+};
+
+/// The 52 flame parameters in the order of the FLAME lines.
+extern const FlameParamRow flame_param_table[FLAME_PARAMS];
+/// "MISC" 1, "RGB" 2, "AGE" 3, "SIZE" 4, "XYZ" 5, "SFX" 6.
+extern const FlameParamGroup flame_param_groups[FLAME_GROUPS];
+
 struct FlameParams {
   int32_t raw[FLAME_WORDS];  // 0..51 used
   float value[FLAME_WORDS];  // 0..51 used

@@ -4,6 +4,8 @@
 #include <cstring>
 
 static HairState* hair_states = nullptr;
+static int hair_reload_requested = 0;
+static int hair_reloads = 0;
 
 int init_hair_state(HairState* state)
 {
@@ -39,6 +41,26 @@ void set_hair_states(HairState* states)
 
 // No hair can be built yet, so there is nothing to rebuild.
 void reload_all_hair() {}
+
+void request_hair_reload()
+{
+    hair_reload_requested = 1;
+}
+
+int run_requested_hair_reload()
+{
+    if (!hair_reload_requested)
+        return 0;
+    hair_reload_requested = 0;
+    reload_all_hair();
+    hair_reloads++;
+    return 1;
+}
+
+int hair_reload_count()
+{
+    return hair_reloads;
+}
 
 // Without built hair (style 0) there are no strands to move, and no hair can be built yet.
 void step_hair(HairState* state, int flag)

@@ -51,6 +51,13 @@ void set_hair_states(HairState* states);
 
 /// Rebuilds the hair of every fighter from its stored settings. Nothing while no hair is built.
 void reload_all_hair();
+/// Asks for reload_all_hair once this frame's events are handled: a slider drag sends many
+/// changes a frame, and each rebuild reloads the hair textures.
+void request_hair_reload();
+/// The asked-for rebuild, run once however often it was asked. Returns 1 when it ran, else 0.
+int run_requested_hair_reload();
+/// Rebuilds run_requested_hair_reload has run since start-up.
+int hair_reload_count();
 /// Advances one fighter's hair simulation by one frame (flag: the windows pass 0). Nothing for a
 /// null state or one without hair.
 void step_hair(HairState* state, int flag);

@@ -34,3 +34,22 @@ void set_hair_param(HairSlot* slot, int id, int value) {
     }
   }
 }
+
+const HairParamRow hair_param_table[HAIR_PARAMS] = {
+    {"enabled", 0.0f, 1.0f, 1.0f, 1},
+    {"render_style", 0.0f, 8.0f, 8.0f, 2},
+    {"position_x", 0.0f, 360.0f, 0.0f, 3},
+    {"position_y", 0.0f, 360.0f, 0.0f, 4},
+    {"angle", 0.0f, 360.0f, 0.0f, 5},
+    {"segments", 1.0f, 10.0f, 10.0f, 6},
+    {"slices", 3.0f, 10.0f, 5.0f, 7},
+    {"radius_start", 0.0f, 100.0f, 30.0f, 8},
+    {"radius_end", 0.0f, 100.0f, 10.0f, 9},
+    {"segment_base_length", 1.0f, 100.0f, 4.0f, 10},
+    {"segment_start_length", 1.0f, 100.0f, 30.0f, 11},
+    {"segment_end_length", 1.0f, 100.0f, 20.0f, 12},
+    {"colorid", 0.0f, 100.0f, 50.0f, 13},
+    {"texture_mode", 0.0f, 12.0f, 10.0f, 14},
+    {"blender", 0.0f, 100.0f, 0.0f, 15},
+    {"stiffness", 1.0f, 100.0f, 50.0f, 16},
+};

@@ -10,6 +10,18 @@
 #define HAIR_PARAMS 16
 #define HAIR_SLOTS 16
 
+// One hair parameter: name, slider range and default; id is the row's index + 1.
+struct HairParamRow {
+  const char* name;
+  float min;
+  float max;
+  float default_value;
+  int id;
+};
+
+/// The 16 hair parameters in the order of the HAIR lines.
+extern const HairParamRow hair_param_table[HAIR_PARAMS];
+
 struct HairSlot {
   int32_t params[HAIR_PARAMS];  // by parameter id, exactly as received
   int32_t unused[48];

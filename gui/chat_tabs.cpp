@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "gui/gui_manager.h"
+#include "gui/screens.h"
 #include "shell/chatlog.h"
 
 struct ChatTabButton {
@@ -11,7 +12,7 @@ struct ChatTabButton {
     char caption[CHAT_TAB_CAPTION_SIZE];
 };
 
-static ChatTabButton buttons[NUM_CHAT_TAB_BUTTONS] = {{1, 0, ""}};
+static ChatTabButton buttons[NUM_CHAT_TAB_BUTTONS] = {{1, 0, "game"}};
 
 static ChatTabButton* button_get(int tab)
 {
@@ -20,7 +21,7 @@ static ChatTabButton* button_get(int tab)
     return &buttons[tab];
 }
 
-void set_chat_tab_caption(int tab, const char* text)
+void chat_tab_record_caption(int tab, const char* text)
 {
     ChatTabButton* b = button_get(tab);
     if (!b || !text)
@@ -29,33 +30,96 @@ void set_chat_tab_caption(int tab, const char* text)
     b->caption[CHAT_TAB_CAPTION_SIZE - 1] = '\0';
 }
 
-int chat_tab_add(const char* name)
+static void show_tab(int tab, const char* name)
 {
+    buttons[tab].shown = 1;
+    buttons[tab].marked = 0;
+    chat_tab_record_caption(tab, name ? name : "");
+}
+
+int chat_tab_record_add(const char* name)
+{
+    if (!buttons[0].shown) {
+        show_tab(0, name);
+        return 0;
+    }
     for (int tab = 1; tab < NUM_CHAT_TAB_BUTTONS; tab++) {
-        if (buttons[tab].shown)
-            continue;
-        buttons[tab].shown = 1;
-        buttons[tab].marked = 0;
-        set_chat_tab_caption(tab, name ? name : "");
-        return tab;
+        if (!buttons[tab].shown) {
+            show_tab(tab, name);
+            return tab;
+        }
     }
     return -1;
 }
 
-void chat_tab_mark(int tab)
+void chat_tab_record_mark(int tab)
 {
     ChatTabButton* b = button_get(tab);
     if (b)
         b->marked = 1;
 }
 
-void chat_tab_hide(int tab)
+void chat_tab_record_hide(int tab)
 {
     ChatTabButton* b = button_get(tab);
-    if (!b || tab == 0)
+    if (!b)
         return;
     b->shown = 0;
     b->marked = 0;
+}
+
+void chat_tab_record_select(int tab)
+{
+    ChatTabButton* b = button_get(tab);
+    if (b)
+        b->marked = 0;
+}
+
+int chat_tab_record_count()
+{
+    int shown = 0;
+    for (int t = 0; t < NUM_CHAT_TAB_BUTTONS; t++)
+        shown += buttons[t].shown;
+    return shown;
+}
+
+int chat_tab_add(const char* name)
+{
+    GuiManager* gui = get_gui_manager();
+    return gui ? gui->add_tab(name) : chat_tab_record_add(name);
+}
+
+void chat_tab_mark(int tab)
+{
+    GuiManager* gui = get_gui_manager();
+    if (gui)
+        gui->mark_tab(tab);
+    else
+        chat_tab_record_mark(tab);
+}
+
+void set_chat_tab_caption(int tab, const char* text)
+{
+    GuiManager* gui = get_gui_manager();
+    if (gui)
+        gui->set_tab_caption(SCREEN_CHAT_INPUT, tab, text);
+    else
+        chat_tab_record_caption(tab, text);
+}
+
+void chat_tab_hide(int tab)
+{
+    GuiManager* gui = get_gui_manager();
+    if (gui)
+        gui->hide_tab(tab);
+    else
+        chat_tab_record_hide(tab);
+}
+
+int chat_tab_count()
+{
+    GuiManager* gui = get_gui_manager();
+    return gui ? gui->count_tabs() : chat_tab_record_count();
 }
 
 int chat_tab_shown(int tab)
@@ -83,10 +147,8 @@ void chat_tabs_reset()
         buttons[tab].marked = 0;
         buttons[tab].caption[0] = '\0';
     }
+    chat_tab_record_caption(0, "game");
 }
-
-// The chat input's display id: its tab calls act only for it.
-#define CHAT_INPUT_DISPLAY 28
 
 void chat_tab_close(int tab)
 {
@@ -96,13 +158,7 @@ void chat_tab_close(int tab)
     chatlog_set_tab_kind(tab, 0);
     chatlog_set_tab_name(tab, "");
     chat_tab_hide(tab);
-    GuiManager* gui = get_gui_manager();
-    if (gui)
-        gui->hide_tab(tab);
-    int shown = 0;
-    for (int t = 0; t < NUM_CHAT_TAB_BUTTONS; t++)
-        shown += buttons[t].shown;
-    if (shown >= 1) {
+    if (chat_tab_count() >= 1) {
         chatlog_set_current_tab(0);
         chat_tab_select(0);
     }
@@ -113,11 +169,13 @@ void chat_tab_select(int tab)
     GuiManager* gui = get_gui_manager();
     if (gui)
         gui->select_tab(tab);
+    else
+        chat_tab_record_select(tab);
 }
 
 void chat_input_set_text(const char* text)
 {
     GuiManager* gui = get_gui_manager();
     if (gui)
-        gui->set_chat_text(CHAT_INPUT_DISPLAY, text);
+        gui->set_chat_text(SCREEN_CHAT_INPUT, text);
 }

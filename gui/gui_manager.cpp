@@ -3,15 +3,36 @@
 #include "gui/gui_manager.h"
 
 #include <guichan/opengl/openglgraphics.hpp>
+#include <guichan/focushandler.hpp>
 #include <guichan/widgets/container.hpp>
+#include <guichan/widgets/textbox.hpp>
+#include <guichan/widgets/textfield.hpp>
 #include <stdio.h>
 
+#include "custom/hair.h"
+#include "gui/chat_input.h"
+#include "gui/buddy_list.h"
+#include "gui/command_list.h"
+#include "gui/create_room.h"
 #include "gui/credits.h"
+#include "gui/file_browsers.h"
+#include "gui/flame_browser.h"
+#include "gui/flame_forge.h"
+#include "gui/game_rules.h"
+#include "gui/hair_maker.h"
+#include "gui/hud.h"
+#include "gui/login_window.h"
 #include "gui/main_menu.h"
+#include "gui/multiplayer.h"
+#include "gui/register_window.h"
 #include "gui/screens.h"
 #include "gui/sdlinput.h"
+#include "gui/setup.h"
+#include "gui/shaders.h"
+#include "gui/sounds.h"
 #include "gui/text_gui.h"
 #include "gui/truetypefont.h"
+#include "net/handlers.h"
 #include "shell/options.h"
 #include "shell/sdl.h"
 
@@ -47,12 +68,31 @@ GuiManager::GuiManager()
     mGui->setTop(mTop);
     mFont = new TrueTypeFont(1);
     gcn::Widget::setGlobalFont(mFont);
+    mGameRules = new GameRules(mTop);
     mMainMenu = new MainMenu(mTop, main_menu_items, main_menu_item_count(main_menu_items));
     mSetupMenu = new MainMenu(mTop, setup_menu_items, main_menu_item_count(setup_menu_items));
     mFreePlayMenu = new MainMenu(mTop, free_play_menu_items, main_menu_item_count(free_play_menu_items));
     mFightSchoolMenu =
         new MainMenu(mTop, fight_school_menu_items, main_menu_item_count(fight_school_menu_items));
     mUtilsMenu = new MainMenu(mTop, utils_menu_items, main_menu_item_count(utils_menu_items));
+    mSaveReplay = new SaveReplay(mTop);
+    mMods = new Mods(mTop);
+    mCreateRoom = new CreateRoom(mTop);
+    mFlameForge = new FlameForge(mTop);
+    mHairMaker = new HairMaker(mTop);
+    mSounds = new Sounds(mTop);
+    mLogin = new Login(mTop);
+    mRegister = new Register(mTop);
+    mMultiplayer = new Multiplayer(mTop);
+    mHud = new Hud(mTop);
+    mChatInput = new ChatInput(mTop);
+    mSetup = new Setup(mTop);
+    mScripts = new Scripts(mTop);
+    mShaders = new Shaders(mTop);
+    mFlameBrowser = new FlameBrowser(mTop);
+    mReplays = new Replays(mTop);
+    mBuddyList = new BuddyList(mTop);
+    mCommandList = new CommandList(mTop);
     mCredits = new Credits(mTop);
 }
 
@@ -60,8 +100,10 @@ GuiManager::~GuiManager()
 {
     delete mCredits;
     mCredits = nullptr;
-    clear_window(mCommandList);
-    clear_window(mBuddyList);
+    delete mCommandList;
+    mCommandList = nullptr;
+    delete mBuddyList;
+    mBuddyList = nullptr;
     clear_window(mModMaker);
     // The windows' widgets leave the top container when it goes: the container first.
     delete mTop;
@@ -74,7 +116,8 @@ GuiManager::~GuiManager()
     mGraphics = nullptr;
     delete mMainMenu;
     mMainMenu = nullptr;
-    clear_window(mHud);
+    delete mHud;
+    mHud = nullptr;
     delete mSetupMenu;
     mSetupMenu = nullptr;
     delete mFreePlayMenu;
@@ -83,25 +126,41 @@ GuiManager::~GuiManager()
     mFightSchoolMenu = nullptr;
     delete mUtilsMenu;
     mUtilsMenu = nullptr;
-    clear_window(mReplays);
-    clear_window(mMultiplayer);
-    clear_window(mSetup);
-    clear_window(mMods);
-    clear_window(mScripts);
-    clear_window(mShaders);
-    clear_window(mFlameBrowser);
-    clear_window(mSaveReplay);
-    clear_window(mCreateRoom);
-    clear_window(mFlameForge);
-    clear_window(mHairMaker);
-    clear_window(mSounds);
+    delete mReplays;
+    mReplays = nullptr;
+    delete mMultiplayer;
+    mMultiplayer = nullptr;
+    delete mSetup;
+    mSetup = nullptr;
+    delete mMods;
+    mMods = nullptr;
+    delete mScripts;
+    mScripts = nullptr;
+    delete mShaders;
+    mShaders = nullptr;
+    delete mFlameBrowser;
+    mFlameBrowser = nullptr;
+    delete mSaveReplay;
+    mSaveReplay = nullptr;
+    delete mCreateRoom;
+    mCreateRoom = nullptr;
+    delete mFlameForge;
+    mFlameForge = nullptr;
+    delete mHairMaker;
+    mHairMaker = nullptr;
+    delete mSounds;
+    mSounds = nullptr;
     gcn::Widget::setGlobalFont(nullptr);
     delete mFont;
     mFont = nullptr;
-    clear_window(mGameRules);
-    clear_window(mLogin);
-    clear_window(mRegister);
-    clear_window(mChatInput);
+    delete mGameRules;
+    mGameRules = nullptr;
+    delete mLogin;
+    mLogin = nullptr;
+    delete mRegister;
+    mRegister = nullptr;
+    delete mChatInput;
+    mChatInput = nullptr;
 }
 
 MainMenu* GuiManager::menu(int id)
@@ -116,29 +175,83 @@ MainMenu* GuiManager::menu(int id)
     }
 }
 
+// Opens or closes a window that exists; windows not built yet stay null.
+template <class T> static bool open_of(T* w)
+{
+    return w && w->is_open();
+}
+
+template <class T> static void open_set(T* w, bool open)
+{
+    if (!w)
+        return;
+    if (open)
+        w->open();
+    else
+        w->close();
+}
+
 // The open flag of display `id`'s window; false for a window not built.
 bool GuiManager::window_open(int id)
 {
     if (MainMenu* m = menu(id))
         return m->is_open();
-    if (id == SCREEN_CREDITS)
-        return mCredits && mCredits->is_open();
-    return false;
+    switch (id) {
+    case SCREEN_MULTIPLAYER: return open_of(mMultiplayer);
+    case 2: return open_of(mReplays);
+    case 3: return open_of(mMods);
+    case 4: return open_of(mShaders);
+    case 5: return open_of(mFlameBrowser);
+    case 6: return open_of(mSaveReplay);
+    case 7: return open_of(mScripts);
+    case 8: return open_of(mSounds);
+    case SCREEN_OPTIONS: return open_of(mSetup);
+    case 14: return open_of(mGameRules);
+    case 32: return open_of(mFlameForge);
+    case 33: return open_of(mHairMaker);
+    case SCREEN_CREDITS: return open_of(mCredits);
+    case SCREEN_CHAT_INPUT: return open_of(mChatInput);
+    case SCREEN_LOGIN: return open_of(mLogin);
+    case SCREEN_REGISTER: return open_of(mRegister);
+    case SCREEN_CREATE_ROOM: return open_of(mCreateRoom);
+    case SCREEN_BUDDY_LIST: return open_of(mBuddyList);
+    case SCREEN_COMMAND_LIST: return open_of(mCommandList);
+    case SCREEN_HUD: return open_of(mHud);
+    // Windows of other files answer here once they are built, one line each.
+    default: return false;
+    }
 }
 
 // Opens or closes display `id`'s window; nothing for a window not built.
 void GuiManager::window_open_set(int id, bool open)
 {
     if (MainMenu* m = menu(id)) {
-        if (open)
-            m->open();
-        else
-            m->close();
-    } else if (id == SCREEN_CREDITS && mCredits) {
-        if (open)
-            mCredits->open();
-        else
-            mCredits->close();
+        open_set(m, open);
+        return;
+    }
+    switch (id) {
+    case SCREEN_MULTIPLAYER: open_set(mMultiplayer, open); break;
+    case 2: open_set(mReplays, open); break;
+    case 3: open_set(mMods, open); break;
+    case 4: open_set(mShaders, open); break;
+    case 5: open_set(mFlameBrowser, open); break;
+    case 6: open_set(mSaveReplay, open); break;
+    case 7: open_set(mScripts, open); break;
+    case 8: open_set(mSounds, open); break;
+    case SCREEN_OPTIONS: open_set(mSetup, open); break;
+    case 14: open_set(mGameRules, open); break;
+    case 32: open_set(mFlameForge, open); break;
+    case 33: open_set(mHairMaker, open); break;
+    case SCREEN_CREDITS: open_set(mCredits, open); break;
+    case SCREEN_CHAT_INPUT: open_set(mChatInput, open); break;
+    case SCREEN_LOGIN: open_set(mLogin, open); break;
+    case SCREEN_REGISTER: open_set(mRegister, open); break;
+    case SCREEN_CREATE_ROOM: open_set(mCreateRoom, open); break;
+    case SCREEN_BUDDY_LIST: open_set(mBuddyList, open); break;
+    case SCREEN_COMMAND_LIST: open_set(mCommandList, open); break;
+    case SCREEN_HUD: open_set(mHud, open); break;
+    // Windows of other files open and close here once they are built, one line each.
+    default: break;
     }
 }
 
@@ -279,6 +392,8 @@ void GuiManager::toggle_display(int id)
             break;
         if (!open)
             window_open_set(id, true);
+        else
+            mChatInput->show_field();
         break;
     case 29:
         if (!open) {
@@ -338,64 +453,90 @@ void GuiManager::close_display(int id)
 
 void GuiManager::submit_display(int id)
 {
-    // The chat input sends its line here once it exists.
-    (void)id;
+    if (id == SCREEN_CHAT_INPUT)
+        mChatInput->submit();
 }
 
 int GuiManager::chat_input_focused()
 {
-    return 0;
+    return mChatInput->field_has_focus() ? 1 : 0;
 }
 
-void GuiManager::hide_chat_field() {}
+int GuiManager::text_field_focused()
+{
+    gcn::FocusHandler* focus = mTop->_getFocusHandler();
+    gcn::Widget* w = focus ? focus->getFocused() : nullptr;
+    if (!w || !w->isVisible())
+        return 0;
+    if (dynamic_cast<gcn::TextField*>(w))
+        return 1;
+    gcn::TextBox* box = dynamic_cast<gcn::TextBox*>(w);
+    return box && box->isEditable() ? 1 : 0;
+}
+
+void GuiManager::hide_chat_field()
+{
+    mChatInput->hide_field();
+}
 
 void GuiManager::set_tab_caption(int id, int tab, const char* text)
 {
-    (void)id;
-    (void)tab;
-    (void)text;
+    if (id == SCREEN_CHAT_INPUT)
+        mChatInput->set_tab_caption(tab, text);
 }
 
 void GuiManager::hide_tab(int tab)
 {
-    (void)tab;
+    mChatInput->hide_tab(tab);
 }
 
 int GuiManager::add_tab(const char* name)
 {
-    (void)name;
-    return -1;
+    return mChatInput->add_tab(name);
 }
 
 void GuiManager::set_chat_text(int id, const char* text)
 {
     (void)id;
-    (void)text;
+    mChatInput->set_text(text);
 }
 
 void GuiManager::mark_tab(int tab)
 {
-    (void)tab;
+    mChatInput->mark_tab(tab);
 }
 
 void GuiManager::select_tab(int tab)
 {
-    (void)tab;
+    mChatInput->select_tab(tab);
 }
 
 int GuiManager::count_tabs()
 {
-    return 0;
+    return mChatInput->count_tabs();
 }
 
-void GuiManager::send_room_options() {}
+void GuiManager::send_room_options()
+{
+    mCreateRoom->send_options();
+}
 
 void GuiManager::logic_and_draw()
 {
-    // The Hud and the room browser update here once they exist.
-    if (get_current_screen() == SCREEN_CREDITS && mCredits)
-        mCredits->scroll();
+    // The credits roll alone; on screen 1 the room browser follows the Hud.
+    const int screen = get_current_screen();
+    if (screen == SCREEN_CREDITS) {
+        if (mCredits)
+            mCredits->scroll();
+    } else {
+        if (mHud)
+            mHud->update();
+        if (screen == SCREEN_MULTIPLAYER && mMultiplayer)
+            mMultiplayer->update();
+    }
     mGui->logic();
+    // However many hair changes this frame's events made, the hair is rebuilt once.
+    run_requested_hair_reload();
     if (!is_window_minimized())
         mGui->draw();
 }
@@ -410,7 +551,15 @@ GuiManager* get_gui_manager()
     return gui_manager;
 }
 
+// The NEWGAME handler's way to the create-room window, while there is a GUI.
+static void send_room_options_of_manager()
+{
+    if (gui_manager)
+        gui_manager->send_room_options();
+}
+
 void set_gui_manager(GuiManager* manager)
 {
     gui_manager = manager;
+    net_send_room_options_hook = manager ? send_room_options_of_manager : nullptr;
 }

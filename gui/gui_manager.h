@@ -61,9 +61,12 @@ public:
     void submit_display(int id);
     /// Non-zero while the chat line has the keyboard focus.
     int chat_input_focused();
+    /// Non-zero while any text field or editable text box has the keyboard focus: typed names
+    /// and searches must not also drive the fighters.
+    int text_field_focused();
     /// Hides the chat line (the scene was clicked).
     void hide_chat_field();
-    // Chat tabs of the chat input; without one they do nothing (add_tab and count_tabs give -1 and 0).
+    // The chat input's tabs (gui/chat_tabs.h has the contracts); set_tab_caption acts only for id 28.
     void set_tab_caption(int id, int tab, const char* text);
     void hide_tab(int tab);
     int add_tab(const char* name);
@@ -83,6 +86,10 @@ public:
     /// Menu `id` (16, 17, 20, 21, 22) or nullptr.
     MainMenu* menu(int id);
     Credits* credits() { return mCredits; }
+    ChatInput* chat_input() { return mChatInput; }
+    CommandList* command_list() { return mCommandList; }
+    FlameForge* flame_forge() { return mFlameForge; }
+    HairMaker* hair_maker() { return mHairMaker; }
     gcn::Container* top() { return mTop; }
     gcn::TextGui* gui() { return mGui; }
 

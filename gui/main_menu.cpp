@@ -58,8 +58,9 @@ MainMenu::MainMenu(gcn::Container* top, const MainMenuItem* items, int count)
         b.addActionListener(this);
         b.setFont(mFont);
         snprintf(text, sizeof text, "~%i^%02i> ~%i^%02i%s", 3, 7, 2, 1, items[i].label);
+        // No adjustSize: the button keeps the height it gave itself when it was made, from the
+        // GUI's small widget font, so seven rows fit the page; the medium captions only draw in it.
         b.setCaption(text);
-        b.adjustSize();
         snprintf(text, sizeof text, "~%i^%02i> ~%i^%02i%s", 3, 67, 2, 67, items[i].label);
         b.setHoverCaption(text);
         b.setWidth(MAIN_MENU_BUTTON_WIDTH);

@@ -1,6 +1,7 @@
 #include "gui/screens.h"
 
 #include "gui/screens_local.h"
+#include "net/flow.h"
 #include "render/forward.h"
 #include "scene/frame.h"
 #include "script/console.h"
@@ -9,6 +10,7 @@
 #include "shell/game_flow.h"
 #include "shell/game_state.h"
 #include "shell/sdl.h"
+#include "shell/startup.h"
 
 // Field of view of the play screen and the lessons, in degrees.
 #define PLAY_FOV 50.0f
@@ -29,6 +31,7 @@ static void enter_online(int id)
 {
     if (screens_logged_in()) {
         ensure_login_user();
+        start_server_refresh();
         screens_toggle(id);
         return;
     }
@@ -41,11 +44,11 @@ static void enter_toggle(int id)
     screens_toggle(id);
 }
 
-// The shop scene is not built yet: a new game is all it gets.
 static void enter_shop(int id)
 {
     (void)id;
     new_local_game();
+    open_zulishop("zulishop/zulishop2.lua");
     screens_close(SCREEN_MAIN_MENU);
     restore_screen_state();
 }

@@ -5,6 +5,7 @@
 
 #include "gui/gui_manager.h"
 #include "gui/screens_local.h"
+#include "net/web_login.h"
 #include "script/browser.h"
 #include "shell/chatlog.h"
 #include "shell/game_state.h"
@@ -29,11 +30,9 @@ void screens_set_current(int id)
     current_screen = id;
 }
 
-// The web login is not built yet: a stored password stands for a login.
 int screens_logged_in()
 {
-    const char* password = get_login_password();
-    return password && password[0] != '\0';
+    return is_logged_in();
 }
 
 void screens_toggle(int id)

@@ -181,6 +181,18 @@ int buddy_get(int index, Buddy* out) {
   return rc;
 }
 
+int buddy_set_seen(int index, int last_seen, int qi) {
+  buddies_lock();
+  int rc = 1;
+  if (index >= 0 && index < buddies_count) {
+    buddies[index].last_seen = last_seen;
+    buddies[index].qi = qi;
+    rc = 0;
+  }
+  buddies_unlock();
+  return rc;
+}
+
 const char* first_buddy() {
   iteration = 0;
   return next_buddy();

@@ -47,6 +47,9 @@ int buddy_count();
 const char* buddy_name(int index);
 /// Row `index` copied into *out under the mutex. Returns 0, or 1 outside the list (out untouched).
 int buddy_get(int index, Buddy* out);
+/// Sets row `index`'s last-seen time and qi (the buddy window saw the buddy) under the mutex. Returns 0,
+/// or 1 outside the list.
+int buddy_set_seen(int index, int last_seen, int qi);
 /// Starts the iteration; the first name, or nullptr when the list is empty. Main thread.
 const char* first_buddy();
 /// The next name of the iteration, or nullptr at the end. Main thread.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "net/flow.h"
 #include "net/protocol.h"
 #include "net/replay_reader.h"
 #include "shader/stain_hook.h"
@@ -38,12 +39,6 @@ int net_server_game_count() {
 }
 
 // The moves of a fighter are in: the turn may start once the state is too.
-static void moves_arrived(Player* p) {
-  p->moves_in = 1;
-  p->moves_in2 = 1;
-  play_sound(SOUND_SET_OWN, 6, SOUND_SELECT_PLAYER, 1, 0);
-}
-
 // ---- game start ----
 
 void game_engage(int n, const char* text) {
@@ -104,7 +99,7 @@ void game_joint(int n, const char* text) {
   Player* p = handler_fighter(n);
   if (!p) return;
   player_parse_joints(n, text ? text : "");
-  moves_arrived(p);
+  set_player_moved(n, 1);
 }
 
 void game_b_grip(int n, const char* text) {
@@ -122,7 +117,7 @@ void game_batch(int n, const char* text) {
   int k = 0;
   if (!p || !next_line_int(text, &k)) return;
   if (k == -1)
-    moves_arrived(p);
+    set_player_moved(n, 1);
   else if (k >= 0 && k < MAX_BATCH_SLOTS)
     p->batch_index = k;
 }

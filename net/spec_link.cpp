@@ -36,10 +36,14 @@ void spec_link_init(SpecLink* link, int tab) {
 }
 
 const char* format_mlogin(const char* user, const char* password) {
-  static char line[SPEC_LOGIN_LINE_SIZE];
   char digest[MD5_HEX_SIZE] = "";
   md5_hex(password ? password : "", digest, sizeof digest);
-  snprintf(line, sizeof line, "mlogin %s %s %llu\n", user ? user : "", digest, 0ULL);
+  return format_mlogin_digest(user, digest);
+}
+
+const char* format_mlogin_digest(const char* user, const char* digest) {
+  static char line[SPEC_LOGIN_LINE_SIZE];
+  snprintf(line, sizeof line, "mlogin %s %s %llu\n", user ? user : "", digest ? digest : "", 0ULL);
   return line;
 }
 

@@ -67,6 +67,8 @@ void spec_link_init(SpecLink* link, int tab);
 int spec_link_connect(SpecLink* link, const char* address, const char* user, const char* password);
 /// "mlogin <user> <md5 hex of password> 0\n" in a static buffer the next call overwrites.
 const char* format_mlogin(const char* user, const char* password);
+/// As format_mlogin with the password's MD5 hex digest already made.
+const char* format_mlogin_digest(const char* user, const char* digest);
 /// Writes a line. Returns 0, 1 when the write failed.
 int spec_link_send(SpecLink* link, const char* line);
 /// The link's connected flag; 0 for null.

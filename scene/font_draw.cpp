@@ -74,19 +74,108 @@ void draw_glyph_quad(int face, float x, float y, int code)
     glPopMatrix();
 }
 
+// The glyphs of one text, drawn from the faces' atlas pages as one run of
+// quads: a texture bind only where the page changes and one draw call for
+// the run, where a bind and a draw per glyph made Mesa revalidate and flush
+// for every character. A glyph drawn for the first time is rendered first
+// (texture calls), and a colour code may read GL state, so both end the
+// quads before they run.
+struct GlyphBatch {
+    unsigned int bound; // the page bound for the open quads
+    int open;           // inside glBegin
+    int ink_only;       // quads cover only the rendered glyph, not its transparent padding
+};
+
+// With the usual alpha blending and no depth or stencil test, a texel of alpha 0 leaves the pixel
+// under it exactly as it was, so a glyph's transparent padding need not be drawn: Mesa then bins
+// and shades about a third of the pixels. Any other state draws the whole image as before.
+static int padding_is_invisible()
+{
+    if (!glIsEnabled(GL_BLEND) || glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_STENCIL_TEST))
+        return 0;
+    GLint src_rgb = 0, dst_rgb = 0, src_a = 0, dst_a = 0, equation_rgb = 0, equation_a = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &src_rgb);
+    glGetIntegerv(GL_BLEND_DST_RGB, &dst_rgb);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &src_a);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &dst_a);
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation_rgb);
+    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &equation_a);
+    return src_rgb == GL_SRC_ALPHA && dst_rgb == GL_ONE_MINUS_SRC_ALPHA && src_a == GL_SRC_ALPHA &&
+           dst_a == GL_ONE_MINUS_SRC_ALPHA && equation_rgb == GL_FUNC_ADD && equation_a == GL_FUNC_ADD;
+}
+
+static void batch_end(GlyphBatch* b)
+{
+    if (b->open)
+        glEnd();
+    b->open = 0;
+}
+
+// The loaded entry of `code` (codes of 1200 or more as "?"); nullptr for a bad face.
+static GlyphTexture* batch_entry(GlyphBatch* b, int face, int code)
+{
+    FontFace* f = font_face_get(face);
+    if (!f)
+        return nullptr;
+    int index = code < 0 || code >= GLYPH_CACHE_SIZE ? '?' : code;
+    if (f->glyphs[index].code != index) {
+        batch_end(b);
+        b->bound = 0;
+    }
+    return glyph_entry(face, code);
+}
+
+// The quad of loaded glyph `g` at (x, y): the image's top-left corner there, texture row 0 its top
+// row. A glyph without an image draws nothing.
+static void batch_quad(GlyphBatch* b, int face, const GlyphTexture* g, float x, float y)
+{
+    if (!g->texture)
+        return;
+    const GlyphPlace* p = font_atlas_place(face, g->code);
+    if (!p || !p->texture)
+        return;
+    if (p->texture != b->bound) {
+        batch_end(b);
+        glBindTexture(GL_TEXTURE_2D, p->texture);
+        b->bound = p->texture;
+    }
+    if (!b->open) {
+        glBegin(GL_QUADS);
+        b->open = 1;
+    }
+    float w = (float)g->tex_width;
+    float h = (float)g->tex_height;
+    float s1 = p->s1;
+    float t1 = p->t1;
+    if (b->ink_only) {
+        w = (float)p->ink_w;
+        h = (float)p->ink_h;
+        s1 = p->s_ink;
+        t1 = p->t_ink;
+    }
+    glTexCoord2f(p->s0, p->t0);
+    glVertex2f(x, y);
+    glTexCoord2f(p->s0, t1);
+    glVertex2f(x, y + h);
+    glTexCoord2f(s1, t1);
+    glVertex2f(x + w, y + h);
+    glTexCoord2f(s1, p->t0);
+    glVertex2f(x + w, y);
+}
+
 // A run of draw_glyph calls for one text. Each glyph turns texturing on,
 // depth test and lighting off and blending on or off, and afterwards back;
-// toggling that state around every quad makes Mesa revalidate and flush each
-// time, so a run sets it once before its first glyph and leaves exactly the
+// a run sets that state once before its first glyph and leaves exactly the
 // state the last draw_glyph would have left.
 struct GlyphRun {
     int blend;
     int started;
+    GlyphBatch batch;
 };
 
 static void run_glyph(GlyphRun* run, int face, float x, float y, int code)
 {
-    GlyphTexture* g = glyph_entry(face, code);
+    GlyphTexture* g = batch_entry(&run->batch, face, code);
     if (!g || code == 10)
         return;
     if (!run->started) {
@@ -100,24 +189,21 @@ static void run_glyph(GlyphRun* run, int face, float x, float y, int code)
             glDisable(GL_BLEND);
         }
         run->started = 1;
+        run->batch.ink_only = run->blend && padding_is_invisible();
     }
-    glBindTexture(GL_TEXTURE_2D, g->texture);
-    float w = (float)g->tex_width;
-    float h = (float)g->tex_height;
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(x, y);
-    glTexCoord2f(0, 1);
-    glVertex2f(x, y + h);
-    glTexCoord2f(1, 1);
-    glVertex2f(x + w, y + h);
-    glTexCoord2f(1, 0);
-    glVertex2f(x + w, y);
-    glEnd();
+    batch_quad(&run->batch, face, g, x, y);
+}
+
+// A colour code changes the drawing colour between two quads.
+static void run_color(GlyphRun* run, int id)
+{
+    batch_end(&run->batch);
+    set_named_color_rgb(id);
 }
 
 static void end_glyph_run(GlyphRun* run)
 {
+    batch_end(&run->batch);
     if (!run->started)
         return;
     if (!run->blend)
@@ -132,7 +218,7 @@ static void draw_units(int face, float x, float y, const uint16_t* t, int blend)
 {
     if (!font_face_get(face) || !t)
         return;
-    GlyphRun run = {blend, 0};
+    GlyphRun run = {blend, 0, {0, 0, 0}};
     for (int i = 0; t[i];) {
         int c = t[i];
         if (c < 32 || c == 0xFEFF || c == 0xFFFE) {
@@ -143,7 +229,7 @@ static void draw_units(int face, float x, float y, const uint16_t* t, int blend)
             x += (float)glyph_width_of(face, code);
             i += 4;
         } else if (c == '^' && font_is_digit(t[i + 1]) && font_is_digit(t[i + 2])) {
-            set_named_color_rgb(font_two_digits(t[i + 1], t[i + 2]));
+            run_color(&run, font_two_digits(t[i + 1], t[i + 2]));
             int next = t[i + 3];
             if (next == 0) {
                 end_glyph_run(&run);
@@ -185,7 +271,7 @@ void font_draw_text(int face, float x, float y, const char* text)
     if (!font_face_get(face) || !text)
         return;
     const unsigned char* s = (const unsigned char*)text;
-    GlyphRun run = {1, 0};
+    GlyphRun run = {1, 0, {0, 0, 0}};
     for (int i = 0; s[i];) {
         int c = s[i];
         if (c < 32 || c > 127) {
@@ -196,7 +282,7 @@ void font_draw_text(int face, float x, float y, const char* text)
             x += byte_advance(face, code % 256);
             i += 4;
         } else if (c == '^' && font_is_digit(s[i + 1]) && font_is_digit(s[i + 2])) {
-            set_named_color_rgb(font_two_digits(s[i + 1], s[i + 2]));
+            run_color(&run, font_two_digits(s[i + 1], s[i + 2]));
             int next = s[i + 3];
             if (next == 0) {
                 end_glyph_run(&run);
@@ -215,29 +301,8 @@ void font_draw_text(int face, float x, float y, const char* text)
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-// Draws one unit of font_draw_text_faces_w at *i that may be a "!NNN" code; advances *i and *x.
-static void draw_unit_or_insert(int face, float* x, float y, const uint16_t* t, int* i)
+void font_walk_faces_w(int face, float x, const uint16_t* t, int face_codes, FacesWalk* walk)
 {
-    int c = t[*i];
-    int code = c;
-    int used = 1;
-    if (c == '!' && font_is_digit(t[*i + 1]) && font_is_digit(t[*i + 2]) && font_is_digit(t[*i + 3])) {
-        code = font_three_digits(t[*i + 1], t[*i + 2], t[*i + 3]);
-        used = 4;
-    }
-    draw_glyph_quad(face, *x, y, code);
-    *x += (float)glyph_width_of(face, code);
-    *i += used;
-}
-
-void font_draw_text_faces_w(int face, float x, float y, const uint16_t* text, int face_codes)
-{
-    if (!font_face_get(face) || !text)
-        return;
-    const uint16_t* t = text;
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     for (int i = 0; t[i];) {
         if (face_codes && t[i] == '~' && font_is_digit(t[i + 1])) {
             if (t[i + 2] == 0)
@@ -250,15 +315,67 @@ void font_draw_text_faces_w(int face, float x, float y, const uint16_t* text, in
         int c = t[i];
         if (c < 32) {
             i++;
-        } else if (c == '^' && font_is_digit(t[i + 1]) && font_is_digit(t[i + 2])) {
-            set_named_color_rgb(font_two_digits(t[i + 1], t[i + 2]));
+            continue;
+        }
+        if (c == '^' && font_is_digit(t[i + 1]) && font_is_digit(t[i + 2])) {
+            walk->color(walk, font_two_digits(t[i + 1], t[i + 2]));
             if (t[i + 3] == 0)
                 break;
             i += 3;
-            draw_unit_or_insert(face, &x, y, t, &i);
-        } else {
-            draw_unit_or_insert(face, &x, y, t, &i);
         }
+        // The unit, or the character of a "!NNN" code.
+        int code = t[i];
+        int used = 1;
+        if (code == '!' && font_is_digit(t[i + 1]) && font_is_digit(t[i + 2]) && font_is_digit(t[i + 3])) {
+            code = font_three_digits(t[i + 1], t[i + 2], t[i + 3]);
+            used = 4;
+        }
+        walk->glyph(walk, face, x, code);
+        x += (float)glyph_width_of(face, code);
+        i += used;
+    }
+}
+
+// font_draw_text_faces_w's walk drawing each glyph as a quad of a run.
+struct DrawWalk {
+    FacesWalk walk;  // first, so the walk's pointer is the record's
+    GlyphBatch batch;
+    float y;
+};
+
+static void draw_walk_glyph(FacesWalk* walk, int face, float x, int code)
+{
+    DrawWalk* d = (DrawWalk*)walk;
+    GlyphTexture* g = batch_entry(&d->batch, face, code);
+    if (g && code != 10)
+        batch_quad(&d->batch, face, g, x, d->y);
+}
+
+static void draw_walk_color(FacesWalk* walk, int id)
+{
+    DrawWalk* d = (DrawWalk*)walk;
+    batch_end(&d->batch);
+    set_named_color_rgb(id);
+}
+
+void font_draw_text_faces_w(int face, float x, float y, const uint16_t* text, int face_codes)
+{
+    if (!font_face_get(face) || !text)
+        return;
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const int ink_only = padding_is_invisible();
+    // A text seen before is one quad per colour from its cached image, which only works where the
+    // transparent parts of that image are invisible.
+    if (!ink_only || !text_cache_draw(face, x, y, text, face_codes)) {
+        DrawWalk d;
+        d.walk.glyph = draw_walk_glyph;
+        d.walk.color = draw_walk_color;
+        d.batch = {0, 0, ink_only};
+        d.y = y;
+        font_walk_faces_w(face, x, text, face_codes, &d.walk);
+        batch_end(&d.batch);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);

@@ -86,7 +86,9 @@ void free_font_textures()
         memset(byte_sizes[i], 0, sizeof byte_sizes[i]);
         for (int c = 0; c < GLYPH_CACHE_SIZE; c++)
             clear_entry(&f->glyphs[c]);
+        font_atlas_free(i);
     }
+    text_cache_free();
     if (ttf_started_here) {
         TTF_Quit();
         ttf_started_here = 0;
@@ -124,6 +126,9 @@ void load_glyph(int face, int code)
     if (!f->font)
         return;
     GlyphTexture* g = &f->glyphs[code];
+    // A glyph drawn anew may look different: texts laid out with the old image go.
+    if (g->code == code && g->texture)
+        text_cache_free();
     clear_entry(g);
     g->code = code;
 
@@ -165,13 +170,15 @@ void load_glyph(int face, int code)
     glTexImage2D(GL_TEXTURE_2D, 0, 4, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, pot->pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    SDL_FreeSurface(pot);
 
     g->surface = glyph;
     g->texture = name;
     g->tex_width = tw;
     g->tex_height = th;
     g->glyph_width = glyph->w;
+    // Texts draw from the face's atlas: one bind for a run of glyphs instead of one each.
+    font_atlas_put(face, code, g, glyph->w, glyph->h, pot->pixels, pot->pitch);
+    SDL_FreeSurface(pot);
 }
 
 GlyphTexture* glyph_entry(int face, int code)

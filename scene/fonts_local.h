@@ -3,6 +3,8 @@
 
 // Shared by the font files of scene/ only.
 
+#include <cstdint>
+
 /// 1 for the characters "0" to "9".
 inline int font_is_digit(int c) { return c >= '0' && c <= '9'; }
 /// Value of two digit characters.
@@ -11,5 +13,44 @@ inline int font_two_digits(int a, int b) { return (a - '0') * 10 + (b - '0'); }
 inline int font_three_digits(int a, int b, int c) { return (a - '0') * 100 + (b - '0') * 10 + (c - '0'); }
 /// Width and height SDL_ttf measures for the one-byte text `byte` in the face; 0, 0 while it is closed.
 void font_byte_size(int face, int byte, int* w, int* h);
+
+struct GlyphTexture;
+
+// Where a cached glyph's image is drawn from: a page of the face's glyph atlas, so the glyphs of a
+// text share one texture, or the glyph's own texture when no page had room.
+struct GlyphPlace {
+    unsigned int texture;  // 0 while the glyph has no image
+    float s0, t0, s1, t1;  // texture coordinates of the power-of-two image's corners
+    float s_ink, t_ink;    // those of the rendered glyph's right and bottom edges
+    int ink_w, ink_h;      // the rendered glyph's size: the rest of the image is transparent
+};
+/// Copies the glyph's power-of-two image (RGBA rows `pitch` bytes apart, `g` holding its sizes and
+/// own texture, the rendered glyph `ink_w` x `ink_h` in its top-left corner) onto a page of the
+/// face's atlas. Needs the GL context; leaves another texture bound.
+void font_atlas_put(int face, int code, const GlyphTexture* g, int ink_w, int ink_h, const void* pixels,
+                    int pitch);
+/// The place of a loaded glyph (a zero texture when it has none); nullptr for a bad face or code.
+const GlyphPlace* font_atlas_place(int face, int code);
+/// Deletes the face's pages and forgets every place.
+void font_atlas_free(int face);
+/// The rendered glyph's final pixels (ink_w x ink_h RGBA rows, alpha scaled and faded as drawn), kept
+/// with its place; nullptr when it has none.
+const unsigned char* font_atlas_ink(int face, int code);
+
+// The walk of font_draw_text_faces_w: the glyphs it draws, with the x of each, and the colour codes,
+// in text order ("~N", "^NN" and "!NNN" applied; units below 32 skipped).
+struct FacesWalk {
+    void (*glyph)(FacesWalk* walk, int face, float x, int code);  // also for code 10, which draws nothing
+    void (*color)(FacesWalk* walk, int id);
+};
+/// Walks `text` from x as font_draw_text_faces_w draws it, loading glyphs on the way.
+void font_walk_faces_w(int face, float x, const uint16_t* text, int face_codes, FacesWalk* walk);
+
+/// Draws a face-coded text from its cached image (built on first use), the glyphs' texturing,
+/// blending (source alpha, one minus source alpha) and environment set by the caller. Returns 1 when
+/// drawn, 0 when the text cannot be cached (the caller draws it glyph by glyph).
+int text_cache_draw(int face, float x, float y, const uint16_t* text, int face_codes);
+/// Deletes every cached text image.
+void text_cache_free();
 
 #endif

@@ -1,20 +1,11 @@
 #include "scene/frame_hooks.h"
 
 #include "custom/hair.h"
-#include "net/connection.h"
 #include "shell/camera_keyframes.h"
-#include "shell/startup.h"
 
 void frame_step_hair(int fighter)
 {
     step_hair(hair_state_get(fighter), 0);
-}
-
-int frame_net_game_connected()
-{
-    // The game connection's own query comes with its greeting; its connected flag says the same.
-    NetConnection* conn = get_game_conn();
-    return conn && net_is_connected(conn);
 }
 
 int frame_camera_path_pos(int frame, float out[3])

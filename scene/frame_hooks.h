@@ -7,8 +7,6 @@
 
 /// One step of fighter `fighter`'s hair simulation (its hair state); nothing while its hair is not built.
 void frame_step_hair(int fighter);
-/// Non-zero while the game connection is up.
-int frame_net_game_connected();
 /// The baked free-camera path's position at match frame `frame`: 0 and out filled, 1 none.
 int frame_camera_path_pos(int frame, float out[3]);
 /// The credits window's scroll position (pixels).

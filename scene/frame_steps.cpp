@@ -1,6 +1,7 @@
 #include "scene/frame_steps.h"
 
 #include "custom/flames.h"
+#include "net/game_connection.h"
 #include "render/renderer.h"
 #include "scene/chat_caches.h"
 #include "scene/chat_layer.h"
@@ -131,7 +132,7 @@ static FrameSteps make_default_steps()
     s.draw_debug_overlay = &draw_debug_overlay;
     s.draw_scores = &draw_scores;
     s.draw_turn_timers = &draw_turn_timers;
-    s.net_game_connected = &frame_net_game_connected;
+    s.net_game_connected = &net_game_connected;
     s.text = &run_text;
     s.draw_joint_feedback = &draw_joint_feedback;
     s.draw_hint = &draw_hint;

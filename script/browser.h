@@ -5,14 +5,15 @@
 // open_url, links clicked in the chat log, and the login, flame and hair
 // windows' pages. Main thread only.
 
-// Longest address handed to the browser, in bytes.
-#define BROWSER_URL_MAX 1024
+// Longest address handed to the browser, in bytes: a flame or hair preview address carries up to
+// 2,048 bytes of values.
+#define BROWSER_URL_MAX 2048
 // Browsers started and not yet seen to end.
 #define BROWSER_CHILDREN 16
 
 /// Leaves full-screen mode, then starts "mozilla" (or "xdg-open" when there is none) with the address as
 /// its one argument, without a shell and without waiting. Returns 0 started, 3 for a null address,
-/// 1 refused (not http:// or https://, a blank or control character, over 1,024 bytes) or not started;
+/// 1 refused (not http:// or https://, a blank or control character, over 2,048 bytes) or not started;
 /// each failure is a line on stderr.
 int open_in_browser(const char* url);
 /// Collects the browsers that have ended, without waiting. Returns how many are still running.

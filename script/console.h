@@ -103,5 +103,10 @@ void cmd_help(const uint16_t* arg);
 void cmd_fullhelp(const uint16_t* arg);
 /// Prints "Unknown command. Use /help for help.".
 void cmd_unknown(const uint16_t* arg);
+/// /rememberme: the /login pair (when both are typed) becomes the account's; the account is written to
+/// the login file and "Your account is remembered!" printed.
+void cmd_rememberme(const uint16_t* arg);
+/// /forgetme: logged out, the account emptied, the login file left empty; "Your account is forgotten!".
+void cmd_forgetme(const uint16_t* arg);
 
 #endif

@@ -24,7 +24,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
+# Tests draw on the main thread alone: LeakSanitizer's tracer can crash at exit
+# while Mesa's rasteriser threads wind down. Benchmarks set their own threads.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 # Tests that draw need an X display; without one they run inside a virtual one.
 display=()
 if [ -z "${DISPLAY:-}" ]; then display=(xvfb-run -a -s "-screen 0 1280x1024x24"); fi

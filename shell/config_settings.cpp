@@ -6,6 +6,7 @@
 #include "shell/input.h"
 #include "shell/music.h"
 #include "shell/options.h"
+#include "shell/settings_changes.h"
 #include "shell/sound.h"
 #include "simulation/rules.h"
 #include "simulation/text.h"
@@ -88,16 +89,15 @@ static const int rule_setting_rule_ids[NUM_RULE_SETTINGS] = {
     0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25,
 };
 
-static int video_settings_changed = 0;
-
+// Display changes share the count the options screen reads when it is left.
 int get_video_settings_changed()
 {
-    return video_settings_changed;
+    return settings_change_count;
 }
 
 void set_video_settings_changed(int count)
 {
-    video_settings_changed = count;
+    settings_change_count = count;
 }
 
 static int text_flag(const char* text)
@@ -176,14 +176,14 @@ void setting_from_text(int id, const char* text)
         break;
     case 5:
         option_table[option].value = n;
-        video_settings_changed++;
+        settings_change_count++;
         break;
     case 8:
         option_table[option].value = n == 60 ? 60 : 30;
         break;
     case 9:
         set_switch(option, text_flag(text));
-        video_settings_changed++;
+        settings_change_count++;
         break;
     case 10:
     case 11:
@@ -193,7 +193,7 @@ void setting_from_text(int id, const char* text)
     case 15:
     case 20:
         if (set_switch(option, text_flag(text)))
-            video_settings_changed++;
+            settings_change_count++;
         break;
     case 21:
         set_switch(option, text_flag(text));
@@ -201,13 +201,13 @@ void setting_from_text(int id, const char* text)
     case 22:
         if (n >= MIN_WINDOW_WIDTH && n <= MAX_WINDOW_SIZE) {
             option_table[option].value = n;
-            video_settings_changed++;
+            settings_change_count++;
         }
         break;
     case 23:
         if (n >= MIN_WINDOW_HEIGHT && n <= MAX_WINDOW_SIZE) {
             option_table[option].value = n;
-            video_settings_changed++;
+            settings_change_count++;
         }
         break;
     default:
@@ -348,7 +348,7 @@ void load_settings()
         if (config_get(config, setting_table[id].key, value, sizeof value) == 0)
             setting_from_text(id, value);
     }
-    video_settings_changed = 0;
+    settings_change_count = 0;
 
     if (option_value(OPT_REMEMBERRULES)) {
         for (int id = 0; id < NUM_RULE_SETTINGS; id++) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "net/flow.h"
+#include "net/game_connection.h"
 #include "render/renderer.h"
 #include "scene/fight_scene.h"
 #include "scene/hud.h"
@@ -179,6 +180,8 @@ static void fill_flow_hooks(FightHooks* hooks)
     hooks->request_new_game = &request_new_game;
     hooks->select_player = &select_player_and_ghost;
     hooks->end_turn = &end_turn;
+    hooks->net_game_connected = &net_game_connected;
+    hooks->disconnect_and_reset = &disconnect_and_reset;
     hooks->finish_match = &hook_finish_match;
     hooks->ground_impact_set = &set_ground_impact_pos;
     hooks->ground_impacts_clear = &clear_ground_impacts;

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "gui/screens.h"
+#include "net/game_connection.h"
 #include "net/replay_cache.h"
 #include "net/spec_link.h"
 #include "scene/frame.h"
@@ -117,7 +118,8 @@ void app_frame_callback(int argument)
     frame_callback_count++;
     const ClientState* cs = get_client_state();
     GameState* gs = get_game_state();
-    // The game connection's own poll comes with the match protocol's handlers.
+    if (cs->game_type == GAME_SERVER && net_game_connected())
+        net_poll();
     if (!is_mp_connected() && !screen_shows_scene(get_current_screen())) {
         draw_screen_page();
         return;

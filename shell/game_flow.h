@@ -33,6 +33,10 @@ void start_mp_game();
 void start_tutorial(const char* script);
 /// Plays the loaded fight again from frame 0 (keyframe recording steps on).
 void restart_replay();
+/// Camera keyframes move on at every rewind: armed starts recording ("recording has started"),
+/// recording ends and plays ("recording is complete"), stored keyframes play again ("viewing with
+/// keyframes" when they were idle); without keyframes they are off.
+void step_rewind_keyframes();
 /// Opens replay `index` of the replay list; with an empty list starts a game instead.
 void open_replay_at(int index);
 /// The next replay of the list (after the last the first), then the camera for the fight.

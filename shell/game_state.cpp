@@ -83,9 +83,11 @@ int is_mp_connected()
     return get_client_state()->game_type == GAME_SERVER && conn && net_is_connected(conn);
 }
 
+// The rebuild waits for the end of the frame's GUI step, so a drag over a hair slider rebuilds once
+// per frame, not once per event.
 void reset_hair_sims()
 {
-    reload_all_hair();
+    request_hair_reload();
 }
 
 void set_restart_lock_time(int ms) { restart_lock_time = ms; }

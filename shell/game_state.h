@@ -45,7 +45,7 @@ void print_ingame_message(const char* text);
 void cancel_autosave();
 /// Non-zero in a server match whose connection is up.
 int is_mp_connected();
-/// Rebuilds both fighters' hair.
+/// Rebuilds both fighters' hair at the end of this frame's GUI step (once, however often called).
 void reset_hair_sims();
 
 /// Game time (ms) before which the space key neither restarts nor readies; 0 none.

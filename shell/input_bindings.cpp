@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "gui/chat_tabs.h"
 #include "gui/screens.h"
 #include "net/flow.h"
 #include "render/forward.h"
@@ -219,7 +220,18 @@ int run_release_binding(GameState* gs, int key, int scancode, int modifiers)
     case SDLK_SPACE: space_key(gs, modifiers); return 1;
     case SDLK_COMMA: return speed_key(gs, 0, modifiers);
     case SDLK_PERIOD: return speed_key(gs, 1, modifiers);
-    case SDLK_SLASH: set_screen(SCREEN_CHAT); return 1;
+    case SDLK_SLASH:
+        // The key's own text went by before the chat line existed: the line starts with it.
+        set_screen(SCREEN_CHAT);
+        chat_input_set_text("/");
+        return 1;
+    case SDLK_e: {
+        // The free cameras fly with E; a server match is never turned into an offline game.
+        const int mode = get_camera_mode();
+        if (!is_mp_connected() && (mode < CAMERA_FREE || mode > CAMERA_ORBITAL_B))
+            edit_replay();
+        return 1;
+    }
     case SDLK_f: set_screen(SCREEN_SAVE_REPLAY); return 1;
     case SDLK_g:
         if (ctrl)

@@ -38,6 +38,12 @@ int input_gui_has_focus()
     return get_text_focus() || input_chat_focused();
 }
 
+int input_text_field_focused()
+{
+    GuiManager* gui = get_gui_manager();
+    return gui && gui->text_field_focused();
+}
+
 void input_screen_back()
 {
     screen_back();

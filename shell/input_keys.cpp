@@ -164,7 +164,17 @@ int handle_key(GameState* gs, int key, int scancode, int modifiers, int pressed)
 {
     if (option_value(OPT_EXHIBITION))
         schedule_auto_replay();
-    if (input_gui_has_focus())
+    if (input_gui_has_focus()) {
+        // The chat line only reports Enter: sending it is the game's.
+        if (!pressed && (key == SDLK_RETURN || key == SDLK_KP_ENTER) && input_chat_focused())
+            input_chat_submit();
+        return 0;
+    }
+    // A name or search being typed in a window is not a move. Only the typing keys stay with the
+    // field: Escape still leaves the window and the function keys (F5's screenshot) still work.
+    const int typing = (key >= SDLK_SPACE && key <= SDLK_z) || key == SDLK_RETURN || key == SDLK_KP_ENTER ||
+                       key == SDLK_BACKSPACE || key == SDLK_DELETE;
+    if (typing && input_text_field_focused())
         return 0;
     if (pressed && key_down(gs, key, scancode))
         return 1;

@@ -15,6 +15,8 @@ void run_joint_key(int scancode, int modifiers);
 // present GUI offers.
 /// Non-zero while a GUI text field has the keyboard focus.
 int input_gui_has_focus();
+/// Non-zero while a window's text field has the keyboard focus.
+int input_text_field_focused();
 /// Non-zero while the chat line has the keyboard focus.
 int input_chat_focused();
 /// The Escape transition: back to the game view.

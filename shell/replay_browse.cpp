@@ -62,8 +62,7 @@ int refresh_shader_list()
     return shader_count;
 }
 
-// Camera keyframes move on at every rewind: armed starts recording, recording ends and plays.
-static void step_keyframes()
+void step_rewind_keyframes()
 {
     const int state = get_keyframe_state();
     if (state == KEYFRAMES_ARMED) {
@@ -92,7 +91,7 @@ void restart_replay()
     cs->selected_player = -1;
     ghost_off();
     reset_fight(0);
-    step_keyframes();
+    step_rewind_keyframes();
     if (cs->replay_mode == 0)
         cs->replay_mode = 1;
     apply_recorded_frame(0, 0);

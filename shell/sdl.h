@@ -36,10 +36,11 @@ struct AppCallbacks {
 #define SCREENSHOT_BMP 0
 #define SCREENSHOT_PPM 1
 
-/// Starts every SDL subsystem, the window, the audio device and the cursors; titles the window.
+/// Starts every SDL subsystem, the window, the audio device and the cursors.
 /// Exits the process with status 1 when SDL cannot start or no window can be made.
 void init_sdl(int width, int height);
-/// Makes the OpenGL window (with its fall-backs) at width x height. Exits with status 1 when none can be made.
+/// Makes the OpenGL window (with its fall-backs) at width x height, titled "VORLANIK" like every
+/// window made. Exits with status 1 when none can be made.
 void create_window(int width, int height);
 /// Re-creates the window, the renderer and the GUI at the option size (full screen by the option).
 void recreate_window();

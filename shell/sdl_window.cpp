@@ -73,7 +73,6 @@ void init_sdl(int width, int height)
         fprintf(stderr, "Failed to create custom cursor\n");
     else
         SDL_SetCursor(state.cursors[0]);
-    SDL_SetWindowTitle(state.window, WINDOW_TITLE);
 }
 
 static void set_multisample(int on)
@@ -202,6 +201,9 @@ void create_window(int width, int height)
         }
     }
 
+    // SDL makes the window untitled: a re-created one would stay nameless until the frame-rate
+    // title is next renewed, 100 passes later.
+    SDL_SetWindowTitle(state.window, WINDOW_TITLE);
     option_get(OPT_WIDTH)->value = width;
     option_get(OPT_HEIGHT)->value = height;
     state.screen_texture_size[0] = width;

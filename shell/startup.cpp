@@ -81,9 +81,23 @@ NetConnection* get_game_conn()
     return game_conn;
 }
 
+void set_game_conn(NetConnection* conn)
+{
+    game_conn = conn;
+}
+
 WorkerThread* get_server_refresh_thread()
 {
     return server_refresh_thread;
+}
+
+int start_server_refresh()
+{
+    if (!server_refresh_thread)
+        return 1;
+    if (worker_is_running(server_refresh_thread))
+        return 0;
+    return worker_start(server_refresh_thread) == 0 ? 0 : 1;
 }
 
 int get_replay_count()

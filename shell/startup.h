@@ -44,8 +44,13 @@ FileList* get_file_list(int i);
 void set_file_list(int i, FileList* list);
 /// The connection to the game server; nullptr outside start-up..shutdown.
 NetConnection* get_game_conn();
+/// Makes `conn` (owned by the caller, or nullptr) the game connection outside start-up..shutdown:
+/// tools and tests that speak to a server without the window.
+void set_game_conn(NetConnection* conn);
 /// The room-list refresh thread (not started); nullptr outside start-up..shutdown.
 WorkerThread* get_server_refresh_thread();
+/// Starts the room-list refresh thread unless it runs (or does not exist). Returns 0 started or running, 1 not.
+int start_server_refresh();
 /// Names found by the last scan of the replay folder; -1 when it could not be read.
 int get_replay_count();
 

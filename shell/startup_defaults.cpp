@@ -1,9 +1,11 @@
 #include "shell/startup.h"
 
 #include "gui/screens.h"
+#include "net/web_login.h"
 #include "script/console.h"
 #include "shell/chatlog.h"
 #include "shell/config.h"
+#include "shell/game_state.h"
 #include "shell/options.h"
 #include "shell/sdl.h"
 #include "simulation/rules.h"
@@ -17,8 +19,14 @@ void apply_startup_defaults()
     fill_default_rules(1, get_mp_rules());
     get_game_state()->gameover_timelimit = STARTUP_GAMEOVER_TIMELIMIT;
     get_client_state()->autosave_allowed = 1;
-    // No login is stored or read yet, so the player starts logged out.
-    int logged_in = 0;
+    // A remembered login starts logged in; only its digest is known, so the password stays empty.
+    char user[LOGIN_FIELD_SIZE];
+    char password[LOGIN_FIELD_SIZE];
+    const int logged_in = load_login_info(user, password) == 0;
+    if (logged_in) {
+        set_login_user(user);
+        set_login_password(password);
+    }
     // The player's own commands; their echo is cleared with the chat below.
     console_exec_file("profile.vks");
     chatlog_clear_all();

@@ -150,6 +150,7 @@ int player_reset_move_count(int player) {
   if (!p) return 1;
   p->move_count = 0;
   p->move_count2 = 0;
+  p->turn_sent = 0;
   return 0;
 }
 

@@ -28,7 +28,7 @@ int joint_hold(int player, int joint);
 int joint_relax(int player, int joint);
 /// Velocity 0 and force 0 on all 20 hinges. Returns 0, 1 for a bad player.
 int player_relax_all(int player);
-/// Zeroes both move counts. Returns 0, 1 for a bad player.
+/// Zeroes both move counts and turn_sent. Returns 0, 1 for a bad player.
 int player_reset_move_count(int player);
 /// 1 when the joint is intact and the game stands still (replay, ghosts, pause or match over), else 0.
 int joint_is_editable(int player, int joint);

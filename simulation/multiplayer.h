@@ -104,6 +104,7 @@ struct MpMatch {
   Bout win_bouts[2];       // the fighters' bouts when the WIN line came (client_id -1: none)
   int32_t waiting;         // the server waits for the other player (the HUD's hint)
   int32_t compact;         // smaller avatar panel; names drawn as offline
+  int32_t ready;           // this client sent "READY" for the next match
 };
 
 // What a TEAMS line lists.

@@ -390,6 +390,7 @@ struct Player {
   int32_t name_flash_tick;   // frame_time_ms of a spectator's click on the fighter, 0 none
   double name_flash_pos[2];  // pointer x, y of that click
   float scoring_meter;       // the HUD's scoring bar, kept between frames
+  int32_t turn_sent;         // this turn's moves went to the server; cleared with the move counts
 };
 
 // Match state. Kept in its 32-bit word order because the replay cache and

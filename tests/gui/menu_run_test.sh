@@ -21,13 +21,18 @@ fi
 source "$(dirname "$0")/../support/game_run.sh"
 
 # Button i of a menu page: the 350 x 450 page is centred, its buttons stand at x 70 from y 200,
-# each one button height (the medium face's line and the button's spacing) and 3 pixels apart.
-button_h=36
+# 3 pixels apart, each as high as the toolkit made it under the GUI's small widget font (the test
+# fonts' 18-pixel line and 4 pixels above and below); the pointer goes to the button's middle.
+button_h=26
+item_y() {
+  local page_y=$((win_h / 2 - 225))
+  echo $((page_y + 200 + $1 * (button_h + 3) + button_h / 2))
+}
 click_item() {
   local page_x=$((win_w / 2 - 175))
-  local page_y=$((win_h / 2 - 225))
   local x=$((page_x + 70 + 40))
-  local y=$((page_y + 200 + $1 * (button_h + 3) + 6))
+  local y
+  y=$(item_y "$1")
   xdotool mousemove --window "$id" "$x" "$y"
   sleep 0.5
   xdotool click 1
@@ -37,9 +42,9 @@ click_item() {
 # Moves the pointer onto item i, one pixel off and back so the page sees it enter.
 hover_item() {
   local page_x=$((win_w / 2 - 175))
-  local page_y=$((win_h / 2 - 225))
   local x=$((page_x + 70 + 40))
-  local y=$((page_y + 200 + $1 * (button_h + 3) + 6))
+  local y
+  y=$(item_y "$1")
   xdotool mousemove --window "$id" "$x" $((y - 40))
   sleep 0.3
   xdotool mousemove --window "$id" "$x" "$y"

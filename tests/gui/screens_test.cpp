@@ -7,6 +7,7 @@
 #include <guichan/actionevent.hpp>
 #include <guichan/widgets/container.hpp>
 #include <guichan/widgets/textbox.hpp>
+#include <guichan/widgets/textfield.hpp>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,10 +25,16 @@
 #include "gui/screens_local.h"
 #include "gui/text_gui.h"
 #include "gui/vk_button.h"
+#include "scene/fonts.h"
 #include "scene/scroll_list.h"
 #include "script/browser.h"
 #include "shell/chatlog.h"
+#include "shell/input.h"
 #include "shell/sdl.h"
+#include "shell/sdl_local.h"
+#include "shell/settings_changes.h"
+#include "shell/options.h"
+#include "simulation/world.h"
 #include "tests/gui/gui_fonts.h"
 #include "tests/support/gl_window.h"
 
@@ -84,10 +91,13 @@ TEST_F(ScreensTest, ShowSceneIsZeroExactlyForTheFullPageScreens)
         EXPECT_EQ(nullptr, screen_get(id)->enter) << id;
 }
 
-// Toggling twice from tabbing off and from tabbing on: the window's flag after each toggle and the
-// tabbing after each; game input is never given back by the built windows.
+// Toggling twice from tabbing off and from tabbing on: the window's flag after each toggle, the
+// tabbing after each, and game input, which only the tabled windows give back as they close. The
+// menus and the credits are always built; other windows are checked once they are there (a window
+// not built yet toggles to nothing).
 TEST_F(ScreensTest, TogglePairsPerDisplay)
 {
+    const int gives_input_back[] = {1, 2, 3, 4, 5, 6, 7, 12, 14, 29, 35};
     for (int id = -1; id <= NUM_SCREENS; id++) {
         for (int tab_start = 0; tab_start <= 1; tab_start++) {
             SCOPED_TRACE(testing::Message() << "id " << id << " tabbing " << tab_start);
@@ -95,15 +105,23 @@ TEST_F(ScreensTest, TogglePairsPerDisplay)
             set_gui_manager(new GuiManager());
             gui()->gui()->setTabbingEnabled(tab_start != 0);
             disable_game_input();
-            const bool built = gui()->menu(id) != nullptr || id == SCREEN_CREDITS;
+            const bool always_built = gui()->menu(id) != nullptr || id == SCREEN_CREDITS;
             const bool tabbing_on = id == SCREEN_MAIN_MENU || id == SCREEN_CREDITS;
             gui()->toggle_display(id);
-            EXPECT_EQ(built ? 1 : 0, gui()->is_display_open(id));
+            const int opened = gui()->is_display_open(id);
+            if (always_built)
+                EXPECT_EQ(1, opened);
+            if (id < 0 || id >= NUM_SCREENS)
+                EXPECT_EQ(0, opened);
             EXPECT_EQ(tabbing_on ? 1 : (id == SCREEN_HUD ? 0 : tab_start), gui()->tabbing_enabled());
             gui()->toggle_display(id);
-            EXPECT_EQ(0, gui()->is_display_open(id));
+            // The Hud is never closed by a toggle, and the chat line's second toggle shows its field.
+            const bool stays = id == SCREEN_HUD || id == SCREEN_CHAT_INPUT;
+            EXPECT_EQ(stays ? opened : 0, gui()->is_display_open(id));
             EXPECT_EQ(tabbing_on || id == SCREEN_HUD ? 0 : tab_start, gui()->tabbing_enabled());
-            EXPECT_EQ(0, get_game_input_enabled());
+            const bool tabled = std::find(std::begin(gives_input_back), std::end(gives_input_back), id) !=
+                                std::end(gives_input_back);
+            EXPECT_EQ(opened && tabled ? 1 : 0, get_game_input_enabled());
         }
     }
 }
@@ -173,6 +191,71 @@ TEST_F(ScreensTest, ScreenBackPerScreen)
     }
 }
 
+// Escape from every screen: where it leads, whether game input is back, and the line for a screen
+// that has no display of its own.
+TEST_F(ScreensTest, ScreenBackFromEveryScreen)
+{
+    const int back_to[NUM_SCREENS] = {
+        16, 0, 0, 0, 0, 0, 0, 0, 0, 0,   // 0-9: play opens the main menu
+        0,  0, 17, 0, 0, 0, 0, 16, 0, 0, // 10-19: options back to setup, setup to the main menu
+        16, 16, 17, 0, 0, 0, 0, 0, 16, 0, // 20-29: free-play and fight-school menus, utils, chat
+        29, 1, 0, 0, 0, 0, 0, 0, 0,      // 30-38: register to login, create room to the room browser
+    };
+    const int displays[] = {1, 2, 3, 4, 5, 6, 7, 8, 12, 14, 16, 17, 20, 21, 22, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
+    for (int from = 0; from < NUM_SCREENS; from++) {
+        SCOPED_TRACE(from);
+        delete get_gui_manager();
+        set_gui_manager(new GuiManager());
+        disable_game_input();
+        screens_set_current(from);
+        testing::internal::CaptureStderr();
+        screen_back();
+        const std::string err = testing::internal::GetCapturedStderr();
+        const int to = back_to[from];
+        EXPECT_EQ(to, get_current_screen());
+        EXPECT_EQ(to == 0 ? 1 : 0, get_game_input_enabled());
+        if (to == 16 || to == 17)
+            EXPECT_EQ(1, gui()->is_display_open(to));
+        const bool has_display = std::find(std::begin(displays), std::end(displays), from) != std::end(displays);
+        const std::string line = "no such display " + std::to_string(from) + "\n";
+        EXPECT_EQ(to == 0 && !has_display, err.find(line) != std::string::npos) << err;
+    }
+    // An open mod editor comes first: Escape closes it and returns to play from any screen.
+    gui()->toggle_display(SCREEN_MOD_MAKER);
+    if (gui()->mod_maker_open()) {
+        screens_set_current(SCREEN_SETUP_MENU);
+        disable_game_input();
+        screen_back();
+        EXPECT_EQ(SCREEN_PLAY, get_current_screen());
+        EXPECT_EQ(0, gui()->mod_maker_open());
+        EXPECT_EQ(1, get_game_input_enabled());
+    }
+}
+
+// Leaving the options asks for a new window (which rebuilds the GUI) only after a setting changed.
+TEST_F(ScreensTest, LeavingTheOptionsRebuildsOnlyAfterAChange)
+{
+    WindowRecreate* recreate = &sdl_state()->window_recreate;
+    for (int changes : {0, 1, 3}) {
+        SCOPED_TRACE(changes);
+        recreate->requested = 0;
+        recreate->width = 1;
+        recreate->height = 1;
+        set_screen(SCREEN_OPTIONS);
+        disable_game_input();
+        settings_change_count = changes;
+        leave_options_screen();
+        EXPECT_EQ(SCREEN_PLAY, get_current_screen());
+        EXPECT_EQ(0, gui()->is_display_open(SCREEN_OPTIONS));
+        EXPECT_EQ(1, get_game_input_enabled());
+        EXPECT_EQ(0, settings_change_count);
+        EXPECT_EQ(changes != 0 ? 1 : 0, recreate->requested);
+        EXPECT_EQ(changes != 0 ? option_value(OPT_WIDTH) : 1, recreate->width);
+        EXPECT_EQ(changes != 0 ? option_value(OPT_HEIGHT) : 1, recreate->height);
+    }
+    recreate->requested = 0;
+}
+
 TEST_F(ScreensTest, ScreenBackFromTheAboutPageReportsItsMissingDisplay)
 {
     screens_set_current(11);
@@ -218,9 +301,13 @@ TEST_F(ScreensTest, MenusAreLaidOutFromTheirTables)
             EXPECT_EQ(70, b->getX());
             EXPECT_EQ(y, b->getY());
             EXPECT_EQ(260, b->getWidth());
-            EXPECT_GT(b->getHeight(), 0);
+            // Made under the GUI's face-1 widget font: its height and the toolkit's 4 pixels above
+            // and below; the medium captions do not resize it.
+            EXPECT_EQ(font_height(1) + 8, b->getHeight());
             y += b->getHeight() + 3;
         }
+        // Every button lies wholly on the page.
+        EXPECT_LE(y - 3, 450);
         EXPECT_EQ(nullptr, m->button((int)row.labels.size()));
         m->close();
         m->close();
@@ -380,6 +467,41 @@ TEST_F(ScreensTest, RebuildReopensTheMenuAtTheNewSize)
     EXPECT_EQ(1024, gui()->top()->getWidth());
     option_table[OPT_WIDTH].value = W;
     option_table[OPT_HEIGHT].value = H;
+}
+
+// Typing a name or a search in a window must not also move the fighters; Escape still leaves.
+TEST_F(ScreensTest, AFocusedTextFieldKeepsKeysFromTheGame)
+{
+    gcn::TextField field("name");
+    gcn::TextBox note("read only");
+    note.setEditable(false);
+    VKButton button;
+    button.setCaption("b");
+    button.setSize(40, 20);
+    gui()->top()->add(&field, 10, 10);
+    gui()->top()->add(&note, 10, 40);
+    gui()->top()->add(&button, 10, 80);
+    button.requestFocus();
+    EXPECT_EQ(0, gui()->text_field_focused());
+    note.requestFocus();
+    EXPECT_EQ(0, gui()->text_field_focused());
+    note.setEditable(true);
+    EXPECT_EQ(1, gui()->text_field_focused());
+    field.requestFocus();
+    EXPECT_EQ(1, gui()->text_field_focused());
+
+    set_screen(SCREEN_PLAY);
+    handle_key(get_game_state(), SDLK_f, SDL_SCANCODE_F, 0, 0);
+    EXPECT_EQ(SCREEN_PLAY, get_current_screen()) << "\"f\" typed into a field opened Save Replay";
+    set_screen(SCREEN_MAIN_MENU);
+    handle_key(get_game_state(), SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0, 0);
+    EXPECT_EQ(SCREEN_PLAY, get_current_screen());
+
+    field.setVisible(false);
+    EXPECT_EQ(0, gui()->text_field_focused());
+    gui()->top()->remove(&field);
+    gui()->top()->remove(&note);
+    gui()->top()->remove(&button);
 }
 
 TEST_F(ScreensTest, TextFocusFlag)

@@ -258,6 +258,101 @@ TEST_F(TextTest, DrawingHonoursCodes)
     EXPECT_FALSE(as_text == switched);
 }
 
+// One glyph from its own texture, as texts were drawn before the glyphs shared pages: the quad at
+// (x, y) in window coordinates, the whole texture on it.
+void own_texture_quad(int face, float x, float y, int code)
+{
+    GlyphTexture* g = glyph_entry(face, code);
+    const float gw = (float)g->tex_width;
+    const float gh = (float)g->tex_height;
+    glBindTexture(GL_TEXTURE_2D, g->texture);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(x, y);
+    glTexCoord2f(0, 1);
+    glVertex2f(x, y + gh);
+    glTexCoord2f(1, 1);
+    glVertex2f(x + gw, y + gh);
+    glTexCoord2f(1, 0);
+    glVertex2f(x + gw, y);
+    glEnd();
+}
+
+// Texts draw their glyphs from the faces' shared pages; the pixels must be those of every glyph drawn
+// from its own texture, blended or not, on every face. At whole and quarter pixel positions pixel
+// centres sample texel centres or near them; at exact half positions they fall on the edge between
+// two texels, where the rounding of either texture coordinate may pick the other, so those are left out.
+TEST_F(TextTest, TextRunsDrawAsTheirGlyphsOneByOne)
+{
+    const std::u16string text = u"Wij gy!? 0Q|_~\u00e9";
+    for (int face = 0; face < NUM_FONT_FACES; face++) {
+        for (float x0 : {3.0f, 6.75f, 10.25f}) {
+            for (int blend : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "face " << face << " x " << x0 << " blend " << blend);
+                const float y0 = x0 + 1.0f;
+                Pixels run = drawn([&] { font_draw_text_chat(face, x0, y0, w(text), blend); });
+                Pixels single = drawn([&] {
+                    glEnable(GL_TEXTURE_2D);
+                    glDisable(GL_DEPTH_TEST);
+                    glDisable(GL_LIGHTING);
+                    if (blend)
+                        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                    else
+                        glDisable(GL_BLEND);
+                    float x = x0;
+                    for (char16_t c : text) {
+                        own_texture_quad(face, x, y0, c);
+                        x += (float)glyph_entry(face, c)->glyph_width;
+                    }
+                    glEnable(GL_BLEND);
+                    glBindTexture(GL_TEXTURE_2D, 0);
+                    glDisable(GL_TEXTURE_2D);
+                });
+                EXPECT_GT(lit_box(run).lit, 0);
+                EXPECT_TRUE(run == single);
+            }
+        }
+    }
+    // The menus' face-switching path, the same way, with the toolkit's blending: drawn first glyph by
+    // glyph into its cached image, then from that image, one quad per colour.
+    const std::u16string menu = u"~3> ~2^12Menu ^07gy";
+    auto toolkit_state = [] {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    };
+    for (float x0 : {12.0f, 14.25f}) {
+        Pixels quads = drawn([&] {
+            toolkit_state();
+            glEnable(GL_TEXTURE_2D);
+            glEnable(GL_BLEND);
+            float x = x0;
+            auto put = [&](int face, const std::u16string& part) {
+                for (char16_t c : part) {
+                    own_texture_quad(face, x, 30, c);
+                    x += (float)glyph_entry(face, c)->glyph_width;
+                }
+            };
+            put(3, u"> ");
+            set_named_color_rgb(12);
+            put(2, u"Menu ");
+            set_named_color_rgb(7);
+            put(2, u"gy");
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glDisable(GL_TEXTURE_2D);
+        });
+        for (int pass = 0; pass < 2; pass++) {
+            SCOPED_TRACE(testing::Message() << "faces x " << x0 << " pass " << pass);
+            Pixels faces = drawn([&] {
+                toolkit_state();
+                font_draw_text_faces_w(1, x0, 30, w(menu), 1);
+            });
+            EXPECT_GT(lit_box(faces).lit, 0);
+            EXPECT_TRUE(faces == quads);
+        }
+    }
+}
+
 TEST_F(TextTest, TextLandsInItsMeasuredBox)
 {
     const char* line = "Vorlanik 1234";

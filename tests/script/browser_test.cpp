@@ -100,7 +100,7 @@ TEST_F(Browser, AddressesThatAreNotPlainWebPagesAreRefused)
         "http://example.invalid/a\nb",
         "http://example.invalid/a\x7f",
         "",
-        "http://example.invalid/" + std::string(1024 - 23 + 1, 'x'),
+        "http://example.invalid/" + std::string(BROWSER_URL_MAX - 23 + 1, 'x'),
     };
     for (const std::string& url : cases) {
         SCOPED_TRACE(url.substr(0, 60));
@@ -111,9 +111,9 @@ TEST_F(Browser, AddressesThatAreNotPlainWebPagesAreRefused)
     EXPECT_EQ(0, browser_reap_children());
     EXPECT_FALSE(exists("mozilla.log"));
 
-    // 1,024 bytes exactly is still an address.
-    const std::string longest = "http://example.invalid/" + std::string(1024 - 23, 'x');
-    ASSERT_EQ(1024u, longest.size());
+    // BROWSER_URL_MAX bytes exactly is still an address.
+    const std::string longest = "http://example.invalid/" + std::string(BROWSER_URL_MAX - 23, 'x');
+    ASSERT_EQ((size_t)BROWSER_URL_MAX, longest.size());
     EXPECT_EQ(0, open_in_browser(longest.c_str()));
 }
 

@@ -201,6 +201,39 @@ TEST_F(GameFlowTest, ReplayspeedOffRestartsFromRecordedFrames)
     option_get(OPT_REPLAYSPEED)->value = 1;
 }
 
+// Nobody presses a key after the end: the hand-over 100 frames later shows the match from the
+// cache, and the cache holds the fight from frame 0 (stored at the fight's start).
+TEST_F(GameFlowTest, FinishedOfflineMatchReplaysFromCache)
+{
+    ASSERT_EQ(replaycache_alloc(), 0);
+    option_get(OPT_REPLAYCACHE)->value = 1;
+    option_get(OPT_REPLAYSPEED)->value = 1;
+    set_playback_speed(1.0);
+    new_local_game();
+    GameState* gs = get_game_state();
+    EXPECT_TRUE(replaycache_ready()) << "frame 0 not stored at the fight's start";
+    for (int i = 0; i < 20000 && !gs->match_over; i++) {
+        if (gs->turn_frame == 0 && !gs->match_over)
+            end_turn(0);
+        app_frame_callback(0);
+    }
+    ASSERT_TRUE(gs->match_over);
+    const int end = gs->match_frame;
+    EXPECT_TRUE(replaycache_ready());
+    EXPECT_FALSE(is_cache_playback());
+    for (int i = 0; i < 200 && !is_cache_playback(); i++)
+        app_frame_callback(0);
+    ASSERT_TRUE(is_cache_playback());
+    EXPECT_EQ(get_client_state()->replay_mode, 1);
+    EXPECT_GE(replaycache_last_frame(), end);
+    // The playback runs from the cache: frames advance with the speed, the flag stays on.
+    const int from = gs->match_frame;
+    for (int i = 0; i < 10; i++)
+        app_frame_callback(0);
+    EXPECT_TRUE(is_cache_playback());
+    EXPECT_EQ(gs->match_frame, from + 10);
+}
+
 static void write_file(const char* path)
 {
     FILE* f = fopen(path, "w");

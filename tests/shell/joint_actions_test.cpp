@@ -48,7 +48,7 @@ TEST_F(JointActionsTest, CanEditJointsRefusals)
              cs->game_type = GAME_SERVER;
              cs->own_player = 0;
              cs->num_bouts = 2;
-             player_get(0)->moves_in = 1;
+             player_get(0)->turn_sent = 1;
          },
          1, 1},
         {"disqualified", [] { player_get(0)->dq = 1; }, 1, 1},
@@ -66,7 +66,7 @@ TEST_F(JointActionsTest, CanEditJointsRefusals)
         cs->own_player = -1;
         cs->num_bouts = 0;
         get_game_state()->match_over = 0;
-        player_get(0)->moves_in = 0;
+        player_get(0)->turn_sent = 0;
         player_get(0)->dq = 0;
         player_get(0)->joint_records[2].state = BREAK_INTACT;
     }

@@ -143,6 +143,19 @@ TEST_F(SdlWindowTest, WindowHasTheRequestedSizeAndTitle)
     EXPECT_STREQ(SDL_GetWindowTitle(window), "VORLANIK");
 }
 
+// A re-created window (a new size from the options) is a new SDL window: it is titled at once too.
+TEST_F(SdlWindowTest, RecreatedWindowIsTitledToo)
+{
+    option_get(OPT_WIDTH)->value = kWidth - 40;
+    reload_graphics(1, 0);
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, kWidth - 40);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "VORLANIK");
+}
+
 TEST_F(SdlWindowTest, TitleShowsTheFrameRateEveryHundredPasses)
 {
     set_version_text("4.7-beta4");

@@ -1,0 +1,275 @@
+#include "gui/file_browsers.h"
+
+#include <guichan/key.hpp>
+#include <string.h>
+
+#include <string>
+
+#include "gui/list_models.h"
+#include "gui/screens.h"
+#include "gui/text_listeners.h"
+#include "gui/truetypefont.h"
+#include "gui/vk_list_box.h"
+#include "gui/vk_scroll_area.h"
+#include "script/console_ops.h"
+#include "shell/game_flow.h"
+#include "shell/options.h"
+
+#define SCREEN_MODS_ID 3
+#define SCREEN_SCRIPTS_ID 7
+
+FileSearchWindow::FileSearchWindow(gcn::Container* top, int file_type, const char* title,
+                                   const gcn::Color& base, VKListBox* list, const char* list_id,
+                                   int close_right)
+    : mTop(top), mList(list), mOpen(false)
+{
+    mFont = new TrueTypeFont(2);
+    mFont->setColor(0, 0, 0, 255);
+
+    mModel = new FileListModel(file_type);
+    mList->setWidth(250);
+    mList->setActionEventId(list_id);
+    mList->addActionListener(this);
+    mList->addKeyListener(this);
+    mList->setListModel(mModel);
+
+    mScroll = new VKScrollArea(mList);
+    mScroll->setHorizontalScrollPolicy(gcn::ScrollArea::SHOW_NEVER);
+    mScroll->setVerticalScrollPolicy(gcn::ScrollArea::SHOW_ALWAYS);
+    mScroll->setSize(250, 400);
+    mScroll->setFrameSize(1);
+
+    mSearch = new gcn::EditField("");
+    mSearch->setWidth(250);
+    mSearch->setBaseColor(gcn::Color(255, 255, 255, 160));
+    mSearch->setId("search");
+    mSearch->addKeyListener(this);
+    widget_add_text_listener(mSearch, this);
+    const int th = mSearch->getHeight();
+
+    mClose = new gcn::Button("Close");
+    mLoad = new gcn::Button("Load");
+    gcn::Button* buttons[2] = {mClose, mLoad};
+    const char* ids[2] = {"close", "load"};
+    for (int i = 0; i < 2; i++) {
+        buttons[i]->setFont(mFont);
+        buttons[i]->adjustSize();
+        buttons[i]->setBaseColor(gcn::Color(255, 255, 255, 255));
+        buttons[i]->setActionEventId(ids[i]);
+        buttons[i]->addActionListener(this);
+    }
+    const int wc = mClose->getWidth();
+    mLoad->setWidth(wc);
+
+    mWindow = new gcn::Window(title);
+    mWindow->setFont(mFont);
+    mWindow->setTitleBarHeight(30);
+    mWindow->setBaseColor(base);
+    mWindow->add(mScroll, 0, 10);
+    mWindow->add(mSearch, 0, 410);
+    mWindow->add(mClose, close_right - 2 * wc, th + 420);
+    mWindow->add(mLoad, 250 - wc, th + 420);
+}
+
+FileSearchWindow::~FileSearchWindow()
+{
+    widget_remove_text_listener(mSearch, this);
+    delete mList;
+    delete mScroll;
+    delete mModel;
+    delete mSearch;
+    delete mClose;
+    delete mLoad;
+    delete mWindow;
+    delete mFont;
+}
+
+bool FileSearchWindow::is_open() const
+{
+    return mOpen;
+}
+
+void FileSearchWindow::show_at(int x, int y)
+{
+    rescan();
+    // The filter's rows are indices into the list just replaced: they are taken again from it.
+    mModel->set_filter(mSearch->getText().c_str());
+    mList->setSelected(0);
+    mTop->add(mWindow, x, y);
+    mList->requestFocus();
+}
+
+void FileSearchWindow::hide()
+{
+    mModel->set_filter(nullptr);
+    mSearch->setText("");
+    mTop->remove(mWindow);
+}
+
+int FileSearchWindow::selected_name(char* out)
+{
+    out[0] = '\0';
+    const int row = mList->getSelected();
+    if (row < 0 || row >= mModel->getNumberOfElements())
+        return 1;
+    const std::string name = mModel->getElementAt(row);
+    strncpy(out, name.c_str(), FILE_BROWSER_NAME_SIZE - 1);
+    out[FILE_BROWSER_NAME_SIZE - 1] = '\0';
+    return out[0] ? 0 : 1;
+}
+
+void FileSearchWindow::keyPressed(gcn::KeyEvent& event)
+{
+    if (!mOpen)
+        return;
+    const gcn::Key& key = event.getKey();
+    if (key.getValue() == gcn::Key::ENTER) {
+        if (mModel->getNumberOfElements() > 0)
+            load_and_leave();
+        return;
+    }
+    // Only keys that stand for a byte can begin a name.
+    if (key.getValue() <= 0 || key.getValue() > 255)
+        return;
+    const int row = mModel->find_first_letter((char)key.getValue(), mList->getSelected());
+    if (row >= 0)
+        mList->setSelected(row);
+}
+
+void FileSearchWindow::keyReleased(gcn::KeyEvent& event)
+{
+    if (!mOpen || !event.getSource() || event.getSource()->getId() != "search")
+        return;
+    mModel->set_filter(mSearch->getText().c_str());
+    if (scroll_on_search())
+        mScroll->setVerticalScrollAmount(0);
+    // A shorter list must not keep a row past its end.
+    if (mList->getSelected() >= mModel->getNumberOfElements())
+        mList->setSelected(mModel->getNumberOfElements() > 0 ? 0 : -1);
+}
+
+void FileSearchWindow::textInput(gcn::TextEvent& event)
+{
+    (void)event;
+}
+
+Mods::Mods(gcn::Container* top)
+    : FileSearchWindow(top, FILE_BROWSER_MODS, "Mods (Ctrl + M)", gcn::Color(255, 255, 255, 250),
+                       new VKClickListBox(), "mods", 240)
+{
+    mClickList = static_cast<VKClickListBox*>(mList);
+    mNewGame = new gcn::CheckBox("New game", true);
+    mNewGame->setBackgroundColor(gcn::Color(24, 24, 24, 255));
+    mNewGame->setForegroundColor(gcn::Color(255, 255, 255, 255));
+    mWindow->add(mNewGame, 0, mSearch->getHeight() + 425);
+    mWindow->resizeToContent();
+}
+
+Mods::~Mods()
+{
+    delete mNewGame;
+}
+
+void Mods::open()
+{
+    if (mOpen)
+        return;
+    mOpen = true;
+    show_at(10, 10);
+}
+
+void Mods::close()
+{
+    if (!mOpen)
+        return;
+    hide();
+    mOpen = false;
+}
+
+void Mods::rescan()
+{
+    refresh_mod_list();
+}
+
+int Mods::load_selected()
+{
+    char name[FILE_BROWSER_NAME_SIZE];
+    if (selected_name(name) != 0)
+        return 1;
+    const int rc = console_load_mod(name);
+    if (mNewGame->isSelected())
+        console_reset();
+    return rc;
+}
+
+void Mods::load_and_leave()
+{
+    load_selected();
+    close_screen(SCREEN_MODS_ID);
+}
+
+void Mods::action(const gcn::ActionEvent& event)
+{
+    const std::string& id = event.getId();
+    if (id == "close")
+        close_screen(SCREEN_MODS_ID);
+    if (mModel->getNumberOfElements() == 0)
+        return;
+    if (id == "load" || (id == "mods" && mClickList->isDoubleClick()))
+        load_and_leave();
+}
+
+Scripts::Scripts(gcn::Container* top)
+    : FileSearchWindow(top, FILE_BROWSER_SCRIPTS, "Scripts", gcn::Color(255, 255, 255, 255),
+                       new VKListBox(), "scripts", 230)
+{
+    mWindow->resizeToContent();
+}
+
+void Scripts::open()
+{
+    if (mOpen)
+        return;
+    mOpen = true;
+    show_at((int)(option_value(OPT_WIDTH) * 0.5 - mWindow->getWidth() * 0.5), 10);
+}
+
+void Scripts::close()
+{
+    if (!mOpen)
+        return;
+    hide();
+    mOpen = false;
+    restore_screen_state();
+}
+
+void Scripts::rescan()
+{
+    refresh_script_list();
+}
+
+int Scripts::load_selected()
+{
+    char name[FILE_BROWSER_NAME_SIZE];
+    if (selected_name(name) != 0)
+        return 1;
+    return console_load_script(name);
+}
+
+void Scripts::load_and_leave()
+{
+    load_selected();
+    close_screen(SCREEN_SCRIPTS_ID);
+}
+
+void Scripts::action(const gcn::ActionEvent& event)
+{
+    const std::string& id = event.getId();
+    if (id == "close")
+        close_screen(SCREEN_SCRIPTS_ID);
+    if (mModel->getNumberOfElements() == 0)
+        return;
+    // The list's own "scripts" action is a click: it only selects.
+    if (id == "load")
+        load_and_leave();
+}

@@ -1,0 +1,215 @@
+#include "gui/file_browsers.h"
+
+#include <guichan/key.hpp>
+#include <string.h>
+
+#include <string>
+
+#include "custom/hair.h"
+#include "gui/list_models.h"
+#include "gui/screens.h"
+#include "gui/truetypefont.h"
+#include "gui/vk_list_box.h"
+#include "gui/vk_scroll_area.h"
+#include "render/forward.h"
+#include "script/console_ops.h"
+#include "shell/game_flow.h"
+#include "shell/options.h"
+#include "shell/sound.h"
+#include "simulation/frame_step.h"
+#include "simulation/world.h"
+
+#define SCREEN_REPLAYS_ID 2
+
+Replays::Replays(gcn::Container* top) : mTop(top), mOpen(false)
+{
+    const int w = option_value(OPT_WIDTH);
+    const int h = option_value(OPT_HEIGHT);
+    mFont = new TrueTypeFont(2);
+    mFont->setColor(0, 0, 0, 255);
+
+    mFrame = new gcn::Container();
+    mFrame->setBaseColor(gcn::Color(255, 255, 255, 0));
+    mFrame->setOpaque(false);
+    mFrame->setSize(w - 100, h);
+
+    mLabel = new gcn::Label("replays");
+    mLabel->setFont(mFont);
+    mLabel->adjustSize();
+
+    mModel = new FileListModel(FILE_BROWSER_REPLAYS);
+    mList = new VKClickListBox();
+    mList->setWidth(w - 100);
+    mList->setActionEventId("replays");
+    mList->addActionListener(this);
+    mList->addKeyListener(this);
+    mList->setListModel(mModel);
+
+    mScroll = new VKScrollArea(mList);
+    mScroll->setHorizontalScrollPolicy(gcn::ScrollArea::SHOW_NEVER);
+    mScroll->setVerticalScrollPolicy(gcn::ScrollArea::SHOW_ALWAYS);
+    mScroll->setFrameSize(1);
+    mScroll->setSize(w - 100, h - 150);
+
+    mClose = new gcn::Button("Close");
+    mLoad = new gcn::Button("Load");
+    mQuickLoad = new gcn::Button("Quick Load");
+    gcn::Button* buttons[3] = {mClose, mLoad, mQuickLoad};
+    const char* ids[3] = {"close", "load", "quick load"};
+    for (int i = 0; i < 3; i++) {
+        buttons[i]->setFont(mFont);
+        buttons[i]->adjustSize();
+        buttons[i]->setBaseColor(gcn::Color(255, 255, 255, 255));
+        buttons[i]->setActionEventId(ids[i]);
+        buttons[i]->addActionListener(this);
+    }
+    const int wc = mClose->getWidth();
+    mLoad->setWidth(wc);
+
+    mFrame->add(mLabel, 0, 20);
+    mFrame->add(mScroll, 0, 60);
+    const int close_x = w - 2 * wc - 120;
+    mFrame->add(mClose, close_x, h - 70);
+    mFrame->add(mLoad, w - wc - 100, h - 70);
+    mFrame->add(mQuickLoad, close_x - mQuickLoad->getWidth() - 20, h - 70);
+}
+
+Replays::~Replays()
+{
+    // Children leave their parents as each dies; the model goes after the list that reads it.
+    delete mList;
+    delete mScroll;
+    delete mModel;
+    delete mLabel;
+    delete mClose;
+    delete mLoad;
+    delete mQuickLoad;
+    delete mFrame;
+    delete mFont;
+}
+
+void Replays::open()
+{
+    if (mOpen)
+        return;
+    mQuickLoad->setVisible(option_value(OPT_REPLAYCACHE) != 0);
+    refresh_replay_list();
+    // A filter kept across a rescan would point at the old list's rows.
+    mModel->set_filter(nullptr);
+    const int x = (int)(option_value(OPT_WIDTH) * 0.5 - mFrame->getWidth() * 0.5);
+    mTop->add(mFrame, x, 10);
+    mList->setSelected(0);
+    mList->requestFocus();
+    mOpen = true;
+}
+
+void Replays::close()
+{
+    if (!mOpen)
+        return;
+    mOpen = false;
+    mTop->remove(mFrame);
+}
+
+bool Replays::is_open() const
+{
+    return mOpen;
+}
+
+int Replays::selected_name(char* out)
+{
+    out[0] = '\0';
+    const int row = mList->getSelected();
+    if (row < 0 || row >= mModel->getNumberOfElements())
+        return 1;
+    const std::string name = mModel->getElementAt(row);
+    strncpy(out, name.c_str(), FILE_BROWSER_NAME_SIZE - 1);
+    out[FILE_BROWSER_NAME_SIZE - 1] = '\0';
+    return out[0] ? 0 : 1;
+}
+
+int Replays::quick_load()
+{
+    char name[FILE_BROWSER_NAME_SIZE];
+    int rc = 1;
+    if (selected_name(name) == 0) {
+        get_client_state()->replay_mode = 1;
+        rc = console_load_replay(name);
+    }
+    close_screen(SCREEN_REPLAYS_ID);
+    return rc;
+}
+
+int Replays::load_and_cache()
+{
+    GameState* gs = get_game_state();
+    if (gs->game_paused)
+        restore_playback_speed();
+    char name[FILE_BROWSER_NAME_SIZE];
+    if (selected_name(name) != 0)
+        return -1;
+    ClientState* cs = get_client_state();
+    cs->replay_mode = 1;
+    // A replay that did not load would never rewind: nothing is played through then.
+    if (console_load_replay(name) != 0)
+        return -1;
+    cs->replay_mode = 1;
+    reload_all_hair();
+    // The player's setting, not the mixer's, which reads 0 while audio is off.
+    const int volume = get_sound_volume_setting();
+    set_sound_volume(0);
+    // The rewind after the recording's end stops the loop; the cap stops a replay that never rewinds.
+    const int cap = gs->num_recorded + REPLAY_CACHE_EXTRA_FRAMES;
+    int steps = 0;
+    do {
+        step_frame(0);
+        decay_bruises();
+        for (int i = 0; i < gs->num_players && i < 2; i++)
+            step_hair(hair_state_get(i), 0);
+        steps++;
+        render_discard_bloodstains();
+    } while (gs->match_frame > 0 && steps < cap);
+    set_sound_volume(volume);
+    return steps;
+}
+
+void Replays::load_by_option()
+{
+    if (option_value(OPT_REPLAYCACHE) == 0) {
+        quick_load();
+        return;
+    }
+    load_and_cache();
+    close_screen(SCREEN_REPLAYS_ID);
+}
+
+void Replays::action(const gcn::ActionEvent& event)
+{
+    const std::string& id = event.getId();
+    if (id == "close")
+        close_screen(SCREEN_REPLAYS_ID);
+    if (mModel->getNumberOfElements() == 0)
+        return;
+    if (id == "quick load")
+        quick_load();
+    else if (id == "load" || (id == "replays" && mList->isDoubleClick()))
+        load_by_option();
+}
+
+void Replays::keyPressed(gcn::KeyEvent& event)
+{
+    if (!mOpen)
+        return;
+    const gcn::Key& key = event.getKey();
+    if (key.getValue() == gcn::Key::ENTER) {
+        if (mModel->getNumberOfElements() > 0)
+            load_by_option();
+        return;
+    }
+    // Only keys that stand for a byte can begin a name.
+    if (key.getValue() <= 0 || key.getValue() > 255)
+        return;
+    const int row = mModel->find_first_letter((char)key.getValue(), mList->getSelected());
+    if (row >= 0)
+        mList->setSelected(row);
+}

@@ -1,0 +1,113 @@
+#include "gui/sounds.h"
+
+#include "gui/screens.h"
+#include "gui/truetypefont.h"
+#include "shell/options.h"
+
+#define SCREEN_SOUNDS_ID 8
+#define SOUNDS_ROW_HEIGHT 20
+
+Sounds::Sounds(gcn::Container* top) : mTop(top), mOpen(false)
+{
+    mFont = new TrueTypeFont(2);
+    mFont->setColor(0, 0, 0, 255);
+
+    mOk = new gcn::Button("OK");
+    mCancel = new gcn::Button("Cancel");
+    gcn::Button* buttons[2] = {mOk, mCancel};
+    const char* ids[2] = {"ok", "cancel"};
+    for (int i = 0; i < 2; i++) {
+        buttons[i]->setActionEventId(ids[i]);
+        buttons[i]->addActionListener(this);
+        buttons[i]->setBaseColor(gcn::Color(255, 255, 255, 250));
+        buttons[i]->setFont(mFont);
+        buttons[i]->adjustSize();
+    }
+    mOk->setWidth(mCancel->getWidth());
+
+    for (int row = 0; row < NUM_SOUND_CATEGORIES; row++) {
+        mLabels[row] = new gcn::Label(sound_category_table[row].name);
+        gcn::CheckBox* b = new gcn::CheckBox("", false);
+        b->setBackgroundColor(gcn::Color(24, 24, 24, 250));
+        b->setForegroundColor(gcn::Color(255, 255, 255, 250));
+        mBoxes[row] = b;
+    }
+
+    mWindow = new gcn::Window("Sounds (Ctrl + Y)");
+    mWindow->setFont(mFont);
+    mWindow->setTitleBarHeight(30);
+    mWindow->setBaseColor(gcn::Color(255, 255, 255, 250));
+    mWindow->setMovable(false);
+    for (int row = 0; row < NUM_SOUND_CATEGORIES; row++) {
+        const int y = SOUNDS_ROW_HEIGHT * row;
+        mWindow->add(mLabels[row], 10, y);
+        mWindow->add(mBoxes[row], 250, y + 2);
+    }
+    mWindow->add(mCancel, 280 - 2 * mCancel->getWidth(), 370);
+    mWindow->add(mOk, 300 - mOk->getWidth(), 370);
+    mWindow->resizeToContent();
+}
+
+Sounds::~Sounds()
+{
+    // Each widget leaves the window as it dies; the window goes after them.
+    for (int row = 0; row < NUM_SOUND_CATEGORIES; row++) {
+        delete mLabels[row];
+        delete mBoxes[row];
+    }
+    delete mOk;
+    delete mCancel;
+    delete mWindow;
+    delete mFont;
+}
+
+gcn::Label* Sounds::label(int row)
+{
+    return row >= 0 && row < NUM_SOUND_CATEGORIES ? mLabels[row] : nullptr;
+}
+
+gcn::CheckBox* Sounds::box(int row)
+{
+    return row >= 0 && row < NUM_SOUND_CATEGORIES ? mBoxes[row] : nullptr;
+}
+
+void Sounds::open()
+{
+    if (mOpen)
+        return;
+    for (int row = 0; row < NUM_SOUND_CATEGORIES; row++)
+        mBoxes[row]->setSelected(sound_category_table[row].enabled != 0);
+    const int sw = option_value(OPT_WIDTH);
+    mTop->add(mWindow, (int)(sw * 0.5 - mWindow->getWidth() * 0.5), 10);
+    mOpen = true;
+}
+
+void Sounds::close()
+{
+    if (!mOpen)
+        return;
+    mOpen = false;
+    mTop->remove(mWindow);
+}
+
+bool Sounds::is_open() const
+{
+    return mOpen;
+}
+
+void Sounds::action(const gcn::ActionEvent& event)
+{
+    const std::string& id = event.getId();
+    if (id == "ok") {
+        for (int row = 0; row < NUM_SOUND_CATEGORIES; row++)
+            sound_category_table[row].enabled = mBoxes[row]->isSelected() ? 1 : 0;
+        close_screen(SCREEN_SOUNDS_ID);
+    } else if (id == "cancel") {
+        close_screen(SCREEN_SOUNDS_ID);
+    }
+}
+
+void Sounds::keyPressed(gcn::KeyEvent& event)
+{
+    (void)event;
+}

@@ -1,0 +1,19 @@
+#ifndef NET_CONTENT_SERVER_H
+#define NET_CONTENT_SERVER_H
+
+// The content server's web site, whose pages (the flame and hair previews)
+// open in the player's browser: one base address, always https, built in and
+// replaceable like the server directories' host tables. Main thread only.
+
+// Base addresses hold 255 bytes and a terminator.
+#define CONTENT_SERVER_URL_SIZE 256
+#define CONTENT_SERVER_DEFAULT_URL "https://www.vorlanik.net"
+
+/// The base address: "https://" and a host (with port or path when set so), no trailing '/'.
+const char* content_server_url();
+/// Replaces the base address (one trailing '/' is dropped); nullptr restores the built-in one.
+/// Returns 0, or 2 refused: not "https://" and a host, a blank, control character, '?', '#', '%' or
+/// '&', or 256 bytes or more (the address stays as it was).
+int content_server_set_url(const char* url);
+
+#endif

@@ -1,0 +1,171 @@
+#include "render/gl.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "scene/fonts.h"
+#include "scene/fonts_local.h"
+
+// A page is one square texture of this many pixels a side; glyph images are
+// placed on it in shelves, left to right, at their full power-of-two size so
+// a quad samples exactly what the glyph's own texture holds.
+#define ATLAS_PAGE_SIZE 1024
+// Pages per face: the 1,200 codes of the largest face fit in far fewer.
+#define ATLAS_PAGES_PER_FACE 16
+
+struct AtlasPage {
+    GLuint texture;
+    int shelf_y;  // top of the shelf being filled
+    int shelf_h;  // its height: the tallest image on it
+    int cursor_x; // next free column on the shelf
+};
+
+struct FaceAtlas {
+    AtlasPage pages[ATLAS_PAGES_PER_FACE];
+    int page_count;
+};
+
+static FaceAtlas atlases[NUM_FONT_FACES];
+static GlyphPlace places[NUM_FONT_FACES][GLYPH_CACHE_SIZE];
+// Each placed glyph's final pixels, for the text cache to lay texts out without reading GL back.
+static unsigned char* inks[NUM_FONT_FACES][GLYPH_CACHE_SIZE];
+
+// A new page, cleared so texels between images are transparent.
+static int new_page(AtlasPage* page)
+{
+    void* zero = calloc((size_t)ATLAS_PAGE_SIZE * ATLAS_PAGE_SIZE, 4);
+    if (!zero) {
+        fprintf(stderr, "Unable to allocate a glyph page\n");
+        return 1;
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, ATLAS_PAGE_SIZE, ATLAS_PAGE_SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
+    free(zero);
+    page->texture = name;
+    page->shelf_y = 0;
+    page->shelf_h = 0;
+    page->cursor_x = 0;
+    return 0;
+}
+
+// Finds room for a w x h image on the face's last page, or a new one. Returns the page, nullptr when
+// the face is full or the image larger than a page.
+static AtlasPage* find_room(FaceAtlas* a, int w, int h, int* x, int* y)
+{
+    if (w > ATLAS_PAGE_SIZE || h > ATLAS_PAGE_SIZE)
+        return nullptr;
+    if (a->page_count > 0) {
+        AtlasPage* p = &a->pages[a->page_count - 1];
+        if (p->cursor_x + w > ATLAS_PAGE_SIZE) {
+            p->shelf_y += p->shelf_h;
+            p->shelf_h = 0;
+            p->cursor_x = 0;
+        }
+        if (p->shelf_y + h <= ATLAS_PAGE_SIZE) {
+            *x = p->cursor_x;
+            *y = p->shelf_y;
+            p->cursor_x += w;
+            if (h > p->shelf_h)
+                p->shelf_h = h;
+            return p;
+        }
+    }
+    if (a->page_count >= ATLAS_PAGES_PER_FACE)
+        return nullptr;
+    AtlasPage* p = &a->pages[a->page_count];
+    if (new_page(p) != 0)
+        return nullptr;
+    a->page_count++;
+    *x = 0;
+    *y = 0;
+    p->cursor_x = w;
+    p->shelf_h = h;
+    return p;
+}
+
+void font_atlas_put(int face, int code, const GlyphTexture* g, int ink_w, int ink_h, const void* pixels,
+                    int pitch)
+{
+    if (face < 0 || face >= NUM_FONT_FACES || code < 0 || code >= GLYPH_CACHE_SIZE)
+        return;
+    GlyphPlace* place = &places[face][code];
+    free(inks[face][code]);
+    inks[face][code] = nullptr;
+    if (ink_w > 0 && ink_h > 0) {
+        unsigned char* ink = (unsigned char*)malloc((size_t)ink_w * (size_t)ink_h * 4);
+        if (ink) {
+            for (int row = 0; row < ink_h; row++)
+                memcpy(ink + (size_t)row * ink_w * 4, (const unsigned char*)pixels + (size_t)row * pitch,
+                       (size_t)ink_w * 4);
+        }
+        inks[face][code] = ink;
+    }
+    // Until it has a place the glyph is drawn from its own texture.
+    place->texture = g->texture;
+    place->s0 = 0.0f;
+    place->t0 = 0.0f;
+    place->s1 = 1.0f;
+    place->t1 = 1.0f;
+    place->ink_w = ink_w;
+    place->ink_h = ink_h;
+    place->s_ink = (float)ink_w / (float)g->tex_width;
+    place->t_ink = (float)ink_h / (float)g->tex_height;
+    int x = 0, y = 0;
+    AtlasPage* page = find_room(&atlases[face], g->tex_width, g->tex_height, &x, &y);
+    if (!page)
+        return;
+    glBindTexture(GL_TEXTURE_2D, page->texture);
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, g->tex_width, g->tex_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    // Page and image sizes are powers of two, so these fractions are exact.
+    const float size = (float)ATLAS_PAGE_SIZE;
+    place->texture = page->texture;
+    place->s0 = (float)x / size;
+    place->t0 = (float)y / size;
+    place->s1 = (float)(x + g->tex_width) / size;
+    place->t1 = (float)(y + g->tex_height) / size;
+    place->s_ink = (float)(x + ink_w) / size;
+    place->t_ink = (float)(y + ink_h) / size;
+}
+
+const GlyphPlace* font_atlas_place(int face, int code)
+{
+    if (face < 0 || face >= NUM_FONT_FACES || code < 0 || code >= GLYPH_CACHE_SIZE)
+        return nullptr;
+    return &places[face][code];
+}
+
+const unsigned char* font_atlas_ink(int face, int code)
+{
+    if (face < 0 || face >= NUM_FONT_FACES || code < 0 || code >= GLYPH_CACHE_SIZE)
+        return nullptr;
+    return inks[face][code];
+}
+
+void font_atlas_free(int face)
+{
+    if (face < 0 || face >= NUM_FONT_FACES)
+        return;
+    for (int c = 0; c < GLYPH_CACHE_SIZE; c++) {
+        free(inks[face][c]);
+        inks[face][c] = nullptr;
+    }
+    FaceAtlas* a = &atlases[face];
+    for (int i = 0; i < a->page_count; i++) {
+        GLuint name = a->pages[i].texture;
+        if (name)
+            glDeleteTextures(1, &name);
+    }
+    memset(a, 0, sizeof *a);
+    memset(places[face], 0, sizeof places[face]);
+}

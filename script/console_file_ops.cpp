@@ -1,0 +1,198 @@
+#include "script/console_ops.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "custom/custom_store.h"
+#include "custom/customs.h"
+#include "custom/downloads.h"
+#include "custom/flame_cache.h"
+#include "net/content_server.h"
+#include "net/match_commands.h"
+#include "script/console.h"
+#include "script/lua_host.h"
+#include "shell/chatlog.h"
+#include "shell/game_flow.h"
+#include "simulation/fight_start.h"
+#include "simulation/paths.h"
+#include "simulation/replay_writer.h"
+#include "simulation/rules.h"
+#include "simulation/text.h"
+#include "simulation/world.h"
+
+// Names the file windows and the console hand over are cut to 255 characters.
+#define FILE_OP_NAME_SIZE 256
+#define FLAME_CACHE_PATH "data/flames.dat"
+// A cache file older than a day is fetched again.
+#define FLAME_CACHE_MAX_AGE_S 86400
+#define FLAME_CACHE_PAGE "/cp/flames.php"
+#define FLAME_USAGE "Usage: /loadflame 0|1 <flameid> <flameid> <flameid> <flameid> <flameid>"
+
+static FlameParams flame_cache[FLAME_CACHE_MAX];
+static int flame_cache_records = 0;
+static int flame_cache_loaded = 0;
+static int saved_replay_count = 0;
+
+int flame_cache_count()
+{
+    return flame_cache_records;
+}
+
+// A name typed by the player or sent by a server is a bare file name inside its folder: no
+// separators and nothing hidden or relative.
+static int file_op_name_ok(const char* name)
+{
+    if (!name || name[0] == '\0' || name[0] == '.')
+        return 0;
+    if (strchr(name, '/') || strchr(name, '\\'))
+        return 0;
+    return path_is_bare_name(name);
+}
+
+int console_load_replay(const char* name)
+{
+    if (!file_op_name_ok(name)) {
+        char text[FILE_OP_NAME_SIZE + 32];
+        snprintf(text, sizeof text, "Unable to open %s/%.255s", REPLAY_DIR, name ? name : "");
+        fprintf(stderr, "%s\n", text);
+        chatlog_print(text, MSG_INGAME);
+        return 1;
+    }
+    char copy[FILE_OP_NAME_SIZE];
+    n_strncpyz(copy, name, sizeof copy);
+    return load_replay_named(copy) == 0 ? 0 : 1;
+}
+
+int console_load_mod(const char* name)
+{
+    if (!file_op_name_ok(name)) {
+        fprintf(stderr, "Unable to open data/mod/%s\n", name ? name : "");
+        return 1;
+    }
+    if (get_client_state()->game_type == GAME_SERVER) {
+        char line[FILE_OP_NAME_SIZE + 16];
+        snprintf(line, sizeof line, "set mod %.255s\n", name);
+        if (net_send_cmd(line) == -1) {
+            net_lost_contact();
+            return 1;
+        }
+        return 0;
+    }
+    clear_loaded_mod_name();
+    get_match_rules()->mod[0] = '\0';
+    n_strncpyz(get_local_rules()->mod, name, RULE_TEXT_SIZE);
+    new_local_game();
+    return 0;
+}
+
+int console_load_script(const char* line)
+{
+    LuaHost* host = get_lua_host();
+    if (!line || !host)
+        return 1;
+    host->hook_leave_game();
+    char copy[FILE_OP_NAME_SIZE];
+    n_strncpyz(copy, line, sizeof copy);
+    if (host->load_script(copy) == 0)
+        return 0;
+    char text[FILE_OP_NAME_SIZE + 32];
+    snprintf(text, sizeof text, "Error loading script: %s", copy);
+    chatlog_print(text, MSG_INGAME);
+    return 1;
+}
+
+int console_save_replay(const char* name)
+{
+    char file[FILE_OP_NAME_SIZE + 8];
+    char path[FILE_OP_NAME_SIZE + 32];
+    if (!file_op_name_ok(name) || strlen(name) >= FILE_OP_NAME_SIZE) {
+        fprintf(stderr, "Refused replay name %s\n", name ? name : "");
+        chatlog_print("unable to save replay", MSG_INGAME);
+        return 1;
+    }
+    snprintf(file, sizeof file, "%s.rpl", name);
+    if (path_join_bare(path, sizeof path, REPLAY_DIR, file) != 0) {
+        chatlog_print("unable to save replay", MSG_INGAME);
+        return 1;
+    }
+    make_path_dirs(path);
+    const int use_room_names = get_client_state()->game_type == GAME_SERVER;
+    if (write_replay_mp(resolve_path(path), use_room_names) != 0) {
+        chatlog_print("unable to save replay", MSG_INGAME);
+        return 1;
+    }
+    saved_replay_count++;
+    char text[sizeof path + 16];
+    snprintf(text, sizeof text, "saved %s", path);
+    chatlog_print(text, MSG_INGAME);
+    return 0;
+}
+
+static void queue_flame_download()
+{
+    console_print("Downloading flames cache.", MSG_INGAME);
+    char line[CONTENT_SERVER_URL_SIZE + 64];
+    snprintf(line, sizeof line, "%s%s %s 0", content_server_url(), FLAME_CACHE_PAGE, FLAME_CACHE_PATH);
+    queue_download(line);
+}
+
+static int flame_cache_stale(const char* path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return 0;
+    return time(nullptr) - st.st_mtime > FLAME_CACHE_MAX_AGE_S;
+}
+
+int console_load_flames(const char* line)
+{
+    const char* path = resolve_path(FLAME_CACHE_PATH);
+    if (flame_cache_stale(path)) {
+        unlink(path);
+        queue_flame_download();
+        return 1;
+    }
+    int fighter = 0;
+    int ids[FLAME_LINES] = {0, 0, 0, 0, 0};
+    if (line)
+        sscanf(line, "%i %i %i %i %i %i", &fighter, &ids[0], &ids[1], &ids[2], &ids[3], &ids[4]);
+    if (fighter != 0 && fighter != 1) {
+        console_print(FLAME_USAGE, MSG_INGAME);
+        return 1;
+    }
+    if (!file_exists(path)) {
+        queue_flame_download();
+        return 1;
+    }
+    if (!flame_cache_loaded) {
+        const int n = load_cache_flame(path, flame_cache, FLAME_CACHE_MAX);
+        if (n < 1) {
+            console_print("Unable to load data/flames.dat. Please try again later.", MSG_INGAME);
+            return 1;
+        }
+        flame_cache_records = n;
+        flame_cache_loaded = 1;
+    }
+    for (int k = 0; k < FLAME_LINES; k++) {
+        if (ids[k] < 0 || ids[k] > flame_cache_records) {
+            char text[64];
+            console_print(FLAME_USAGE, MSG_INGAME);
+            snprintf(text, sizeof text, "Flameid ranges from 1 to %i", flame_cache_records);
+            console_print(text, MSG_INGAME);
+            return 1;
+        }
+    }
+    PlayerCustoms* customs = get_custom_store(fighter);
+    if (!customs)
+        return 1;
+    for (int k = 0; k < FLAME_LINES; k++) {
+        if (ids[k] >= 1)
+            customs->flames[k] = flame_cache[ids[k] - 1];
+        else
+            memset(&customs->flames[k], 0, sizeof customs->flames[k]);
+    }
+    return 0;
+}

@@ -1,0 +1,167 @@
+#include "shader/world_shader.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "render/renderer.h"
+#include "shell/colors.h"
+
+const WorldShaderSetting worldshader_setting_table[NUM_WORLDSHADER_SETTINGS + 1] = {
+    {0, "background_color", WS_KIND_COLOR},
+    {1, "mirror_color", WS_KIND_COLOR},
+    {2, "floor_color", WS_KIND_COLOR},
+    {3, "sunshine_color", WS_KIND_COLOR},
+    {4, "ambient_color", WS_KIND_COLOR},
+    {5, "fog_distance", WS_KIND_VALUE},
+    {6, "sharp_shadow", WS_KIND_FLAG},
+    {7, "sky_on", WS_KIND_FLAG},
+    {8, "ambient_light_dir", WS_KIND_DIRECTION},
+    {9, "sun_light_dir", WS_KIND_DIRECTION},
+    {10, "sunbeam_color", WS_KIND_COLOR},
+    {11, "sun_color", WS_KIND_COLOR},
+    {12, "sky_color", WS_KIND_COLOR},
+    {13, "polar_light_color", WS_KIND_COLOR},
+    {14, "polar_light_dir", WS_KIND_COLOR},
+    {15, "sky_blend_power", WS_KIND_VALUE},
+    {16, "text", WS_KIND_COLOR},
+    {17, "text_bg", WS_KIND_COLOR},
+    {18, "text_sel", WS_KIND_COLOR},
+    {19, "text_disabled", WS_KIND_COLOR},
+    {20, "menu_text", WS_KIND_COLOR},
+    {21, "menu_text_bg", WS_KIND_COLOR},
+    {22, "menu_text_sel", WS_KIND_COLOR},
+    {23, "menu_text_disabled", WS_KIND_COLOR},
+    {24, "msg_notype", WS_KIND_COLOR},
+    {25, "msg_whisper", WS_KIND_COLOR},
+    {26, "msg_server", WS_KIND_COLOR},
+    {27, "msg_urlserver", WS_KIND_COLOR},
+    {28, "msg_ingame", WS_KIND_COLOR},
+    {29, "msg_gamurl", WS_KIND_COLOR},
+    {30, "msg_user", WS_KIND_COLOR},
+    {31, "msg_player", WS_KIND_COLOR},
+    {32, "msg_url", WS_KIND_COLOR},
+    {33, "msg_urlsel", WS_KIND_COLOR},
+    {-1, nullptr, 0},
+};
+
+// The built-in look; directions are stored unit length.
+static WorldShader world_shader = {
+    {0.85f, 0.85f, 0.8f, 1.0f},
+    {0.2f, 0.2f, 0.2f, 1.0f},
+    {0.8f, 0.75f, 0.7f, 1.0f},
+    {0.4f, 0.6f, 0.8f, 1.0f},
+    {0.75f, 0.45f, 0.0f, 1.0f},
+    {0.0f, 0.5f, 1.0f},
+    {2.0f, 2.0f, 2.0f},
+    {0.6f, 0.3f, 0.1f},
+    {0.0f, 0.0f, 0.0f},
+    {0.0f, 0.0f, 0.0f},
+    {0.0f, 0.0f, 1.0f},
+    {0.0f, 0.9678f, 0.2516f},
+    0.0f,
+    46.0f,
+    true,
+    true,
+};
+
+WorldShader* get_world_shader()
+{
+    return &world_shader;
+}
+
+static void store3(float* out, float a, float b, float c)
+{
+    out[0] = a;
+    out[1] = b;
+    out[2] = c;
+}
+
+static void store_color4(float* out, float a, float b, float c)
+{
+    store3(out, a, b, c);
+    out[3] = 1.0f;
+}
+
+// A zero vector stays zero rather than becoming NaN.
+static void store_direction(float* out, float a, float b, float c)
+{
+    const float len = sqrtf(a * a + b * b + c * c);
+    if (len != 0.0f) {
+        const float inv = 1.0f / len;
+        a *= inv;
+        b *= inv;
+        c *= inv;
+    }
+    store3(out, a, b, c);
+}
+
+int set_background(unsigned int id, float first, float second, float third)
+{
+    WorldShader* w = &world_shader;
+    if (id >= NUM_WORLDSHADER_SETTINGS) {
+        fprintf(stderr, "set_background : no such id %u\n", id);
+        return 1;
+    }
+    switch (id) {
+    case 0: store_color4(w->background_color, first, second, third); break;
+    case 1: store_color4(w->mirror_color, first, second, third); break;
+    case 2: store_color4(w->floor_color, first, second, third); break;
+    case 3: store_color4(w->sunshine_color, first, second, third); break;
+    case 4: store_color4(w->ambient_color, first, second, third); break;
+    case 5: w->fog_distance = first; break;
+    // NaN counts as set: only an exact 0 switches a flag off.
+    case 6: w->sharp_shadow = !(first == 0.0f); break;
+    case 7: w->sky_on = !(first == 0.0f); break;
+    case 8: store_direction(w->ambient_light_dir, first, second, third); break;
+    case 9: store_direction(w->sun_light_dir, first, second, third); break;
+    case 10: store3(w->sunbeam_color, first, second, third); break;
+    case 11: store3(w->sun_color, first, second, third); break;
+    case 12: store3(w->sky_color, first, second, third); break;
+    case 13: store3(w->polar_light_color, first, second, third); break;
+    case 14: store_direction(w->polar_light_dir, first, second, third); break;
+    case 15: w->sky_blend_power = first; break;
+    default:
+        store3(color_table[WORLDSHADER_UI_COLOR_ROW + (int)id - WORLDSHADER_FIRST_UI_COLOR].rgb, first, second,
+               third);
+        break;
+    }
+    return 0;
+}
+
+void parse_worldshader_line(const char* line)
+{
+    if (!line || line[0] == '#')
+        return;
+    char name[33] = "";
+    float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (sscanf(line, "%32s %f %f %f %f", name, &v[0], &v[1], &v[2], &v[3]) < 1)
+        return;
+    for (int i = 0; worldshader_setting_table[i].name; i++) {
+        if (strcmp(worldshader_setting_table[i].name, name) == 0) {
+            set_background((unsigned int)worldshader_setting_table[i].id, v[0], v[1], v[2]);
+            return;
+        }
+    }
+}
+
+int load_worldshader(const char* path)
+{
+    FILE* f = path ? fopen(path, "r") : nullptr;
+    if (!f) {
+        fprintf(stderr, "Unable to open %s\n", path ? path : "(null)");
+        return 1;
+    }
+    char line[WORLDSHADER_LINE_SIZE];
+    while (fgets(line, sizeof line, f))
+        parse_worldshader_line(line);
+    fclose(f);
+    renderer_apply_worldshader();
+    return 0;
+}
+
+void renderer_apply_worldshader()
+{
+    if (renderer)
+        renderer->apply_world_shader();
+}

@@ -1,0 +1,97 @@
+#!/bin/bash
+# The chat strip and the command list in the real game on a virtual display:
+#   chat   Enter opens the strip with its tab "game" (artefact chat_run_strip.png); offline, "hello"
+#          and Enter print the not-connected line; Enter and Up bring "hello" back and Enter sends it
+#          again; Ctrl+Q opens the command list, "lo" typed into its command field narrows it
+#          (artefact chat_run_command_list.png); Escape returns to play, and the quit event (SIGTERM)
+#          ends the game in order.
+# A startup script copies every chat line into chat.txt; the input history is written at exit.
+set -uo pipefail
+
+case_name=$1
+game=$2
+work=$3
+
+if [ -z "${VK_CHAT_TEST_INNER:-}" ]; then
+  rm -rf "$work"
+  mkdir -p "$work"
+  VK_CHAT_TEST_INNER=1 exec timeout -k 10 900 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+source "$(dirname "$0")/../support/game_run.sh"
+
+offline="You are not connected to a server. Use /help for help."
+
+key() {
+  xdotool key "$1"
+  sleep 1
+}
+
+shot() {
+  [ -n "${VK_ARTEFACT_DIR:-}" ] || return 0
+  mkdir -p "$VK_ARTEFACT_DIR"
+  import -window "$id" "$VK_ARTEFACT_DIR/$1.png" || fail "no screenshot $1"
+}
+
+offline_lines() {
+  grep -cxF "$offline" "$work/run/chat.txt" 2>/dev/null
+}
+
+case "$case_name" in
+  chat)
+    new_run_folder
+    mkdir -p "$work/run/data/script"
+    cat > "$work/run/data/script/startup.lua" <<'LUA'
+set_event_hook('console', function(s, t)
+  local f = io.open('chat.txt', 'a')
+  f:write(s .. '\n')
+  f:close()
+end)
+LUA
+    start_game
+    key Return
+    shot chat_run_strip
+    xdotool type --delay 150 hello
+    sleep 0.5
+    key Return
+    [ "$(offline_lines)" = 1 ] || fail "Enter did not send hello: $(cat "$work/run/chat.txt" 2>/dev/null)"
+    key Return
+    key Up
+    key Return
+    [ "$(offline_lines)" = 2 ] || fail "Up did not bring hello back"
+    # Ctrl held on its own: a fast chord can reach the game with the letter's release unmodified.
+    xdotool keydown ctrl
+    sleep 0.3
+    xdotool key q
+    sleep 0.3
+    xdotool keyup ctrl
+    sleep 1
+    # The command field lies under the list: the window stands at (100, 50).
+    xdotool mousemove --window "$id" 150 480
+    sleep 0.5
+    xdotool click 1
+    sleep 0.5
+    xdotool type --delay 300 lo
+    sleep 1.5
+    shot chat_run_command_list
+    key Escape
+    kill -0 "$pid" 2>/dev/null || fail "the game ended on the way"
+    # Closing the window (SDL's quit event, which SIGTERM raises) ends the game in order: the
+    # input history is written on the way out.
+    kill -TERM "$pid"
+    for _ in $(seq 300); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "the game still runs"
+    wait "$pid"
+    status=$?
+    pid=""
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    [ "$(grep -cx hello "$work/run/history.log")" = 2 ] || fail "history.log: $(cat "$work/run/history.log")"
+    ;;
+  *)
+    fail "unknown case"
+    ;;
+esac
+echo "PASS ($case_name)"

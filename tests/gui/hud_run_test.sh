@@ -1,0 +1,162 @@
+#!/bin/bash
+# The Hud layer in the real game on a virtual display:
+#   timer         the offline fight's timer (orange, the default timer colour) stands at the top
+#                 centre and counts down over a turn (artefacts hud_run_timer_0/1.png).
+#   replay_speed  as timer, then the match of 300 frames (turns of 50) is played to its end; the
+#                 cached replay shows its speed in the bottom right corner and "p" turns it into
+#                 the pause label (hud_run_speed.png, hud_run_pause.png).
+# Each case ends the game with SIGTERM and expects status 0.
+# A startup script writes the match state into state.txt whenever it changes.
+set -uo pipefail
+
+case_name=$1
+game=$2
+work=$3
+
+if [ -z "${VK_HUD_TEST_INNER:-}" ]; then
+  rm -rf "$work"
+  mkdir -p "$work"
+  VK_HUD_TEST_INNER=1 exec timeout -k 10 900 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+source "$(dirname "$0")/../support/game_run.sh"
+
+shot() {
+  local out="$work/$1.png"
+  import -window "$id" "$out" || fail "no screenshot $1"
+  if [ -n "${VK_ARTEFACT_DIR:-}" ]; then
+    mkdir -p "$VK_ARTEFACT_DIR"
+    cp "$out" "$VK_ARTEFACT_DIR/$1.png"
+  fi
+}
+
+# state key: a field of the state the startup script last wrote.
+state() {
+  sed -n "s/^$1 //p" "$work/run/state.txt" 2>/dev/null | tail -n 1
+}
+
+# Waits up to $2 tenths of a second for state field $1 to read $3 (or, with $4 "ne", to differ).
+wait_state() {
+  for _ in $(seq "$2"); do
+    local v
+    v=$(state "$1")
+    if [ "${4:-eq}" = ne ]; then [ -n "$v" ] && [ "$v" != "$3" ] && return 0
+    else [ "$v" = "$3" ] && return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# pixels shot x y w h: "<orange> <dark> <checksum>" of a region of a screenshot: orange pixels
+# (the timer's colour 16, 255 186 38), near-black ones (the speed label) and a digest of the region.
+pixels() {
+  convert "$work/$1.png" -crop "$4x$5+$2+$3" +repage ppm:- | python3 -c '
+import hashlib, sys
+data = sys.stdin.buffer.read()
+parts = data.split(maxsplit=4)
+w, h = int(parts[1]), int(parts[2])
+px = parts[4][: w * h * 3]
+orange = dark = 0
+for i in range(0, len(px), 3):
+    r, g, b = px[i], px[i + 1], px[i + 2]
+    if r > 220 and 140 < g < 220 and b < 110:
+        orange += 1
+    if r < 50 and g < 50 and b < 50:
+        dark += 1
+print(orange, dark, hashlib.md5(px).hexdigest()[:12])'
+}
+
+# Ends the game with SIGTERM; fails unless it ends with status 0.
+quit() {
+  kill -TERM "$pid" 2>/dev/null
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the game did not end on SIGTERM"
+  wait "$pid"
+  local status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+case "$case_name" in
+  timer|replay_speed)
+    new_run_folder
+    printf 'rememberrules "1"\nmatchframes "300"\nturnframes "50"\n' > "$work/run/default.cfg"
+    mkdir -p "$work/run/data/script"
+    cat > "$work/run/data/script/startup.lua" <<'LUA'
+local last = ''
+set_event_hook('draw2d', function()
+  local ws = get_world_state()
+  local s = string.format('frame %d\nmatchframes %d\nreplay %d\npaused %d\n',
+    ws.match_frame, ws.game_frame, ws.replay_mode, ws.game_paused)
+  if s ~= last then
+    local f = io.open('state.txt', 'w')
+    f:write(s)
+    f:close()
+    last = s
+  end
+end)
+LUA
+    start_game
+    wait_state frame 100 0 || fail "no match state: $(cat "$work/run/state.txt" 2>/dev/null)"
+    [ "$(state matchframes)" = 300 ] || fail "the match is not of 300 frames: $(state matchframes)"
+    # The label is centred on the top edge, in the big face.
+    tx=$((win_w / 2 - 60))
+    shot hud_run_timer_0
+    read -r o0 _ d0 <<< "$(pixels hud_run_timer_0 $tx 0 120 50)"
+    xdotool key space
+    wait_state frame 100 0 ne || fail "the turn did not run"
+    sleep 2
+    frame=$(state frame)
+    shot hud_run_timer_1
+    read -r o1 _ d1 <<< "$(pixels hud_run_timer_1 $tx 0 120 50)"
+    echo "timer: 300 frames left, then $((300 - frame)): orange pixels $o0 / $o1"
+    [ "$o0" -gt 30 ] || fail "no orange timer at the top centre ($o0 pixels)"
+    [ "$o1" -gt 30 ] || fail "no orange timer after a turn ($o1 pixels)"
+    [ "$d0" != "$d1" ] || fail "the timer did not change over the turn"
+    [ "$case_name" = timer ] && {
+      quit
+      echo "PASS ($case_name)"
+      exit 0
+    }
+    # Play to the end; the cached replay follows the result 100 frames later. Space starts a turn
+    # only while the fight is frozen at a turn's end: once the match is over, space restarts the
+    # replay from the recorded frames instead, and the cache would never be shown.
+    polls=0
+    until [ "$(state replay)" != 0 ] && [ -n "$(state replay)" ]; do
+      [ "$polls" -lt 400 ] || fail "no replay after $polls polls (frame $(state frame))"
+      kill -0 "$pid" 2>/dev/null || fail "the game ended during the match"
+      f=$(state frame)
+      if [ -n "$f" ] && [ $((f % 50)) -eq 0 ] && [ "$f" -lt 300 ]; then
+        xdotool key space
+      fi
+      polls=$((polls + 1))
+      for _ in $(seq 4); do
+        [ "$(state replay)" != 0 ] && break
+        sleep 0.1
+      done
+    done
+    # The cached replay runs once, at the speed of the frames; the recorded one follows it.
+    sleep 0.3
+    sx=$((win_w - 120))
+    sy=$((win_h - 45))
+    shot hud_run_speed
+    read -r _ k_run h_run <<< "$(pixels hud_run_speed $sx $sy 120 45)"
+    xdotool key p
+    wait_state paused 50 1 || fail "p did not pause the replay"
+    sleep 1
+    shot hud_run_pause
+    read -r _ k_pause h_pause <<< "$(pixels hud_run_pause $sx $sy 120 45)"
+    echo "speed label: $k_run dark pixels playing, $k_pause paused"
+    [ "$k_run" -gt 20 ] || fail "no speed label in the cached replay"
+    [ "$k_pause" -gt 20 ] || fail "no pause label"
+    [ "$h_run" != "$h_pause" ] || fail "the label did not change with the pause"
+    ;;
+  *)
+    fail "unknown case"
+    ;;
+esac
+quit
+echo "PASS ($case_name)"

@@ -1,0 +1,228 @@
+#!/bin/bash
+# The game rules, options, sounds and shaders windows in the real game on a virtual display:
+#   game_rules  Ctrl+G, matchframes 300 (screenshot game_rules_form.bmp), OK (the new fight:
+#               game_rules_300.bmp); after quitting "default.cfg" remembers matchframes 300.
+#   sounds      Ctrl+Y, "hit" unticked, OK; after quitting "default.cfg" stores hit 0.
+#   chat_key    Setup, Options, F5 in "Chat Toggle" (screenshot options_chat_key_f5.bmp), OK; after
+#               quitting "default.cfg" stores F5's SDL code as the chat key.
+#   width       Setup, Options, Advanced, "Window Width " 800, OK: the window becomes 800 wide.
+#   shaders     Ctrl+H; "z" jumps to zz.inc, which "Auto load" loads at once (its file is missing,
+#               so the loader's complaint in stderr.txt shows the load).
+# Window places are computed as the windows lay themselves out: a window's content starts 2
+# pixels (padding) right of and 30 pixels (title bar) below its corner.
+set -uo pipefail
+
+case_name=$1
+game=$2
+work=$3
+
+if [ -z "${VK_OPTIONS_TEST_INNER:-}" ]; then
+  rm -rf "$work"
+  mkdir -p "$work"
+  VK_OPTIONS_TEST_INNER=1 exec timeout -k 10 900 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+source "$(dirname "$0")/../support/game_run.sh"
+
+# start_game's Escape leaves the login window; on a loaded machine that takes a moment.
+start() {
+  start_game
+  sleep 2
+}
+
+pad=2
+title=30
+# Button i of a menu page (as in menu_run_test.sh): buttons 26 high, 3 apart, from y 200 of the
+# centred 350 x 450 page; the pointer goes to the button's middle.
+button_h=26
+click_item() {
+  local x=$((win_w / 2 - 175 + 70 + 40))
+  local y=$((win_h / 2 - 225 + 200 + $1 * (button_h + 3) + button_h / 2))
+  xdotool mousemove --window "$id" "$x" "$y"
+  sleep 0.5
+  xdotool click 1
+  sleep 1
+}
+
+# Ctrl with a key, held long enough for the game to see the modifier.
+ctrl_key() {
+  xdotool keydown ctrl
+  sleep 0.2
+  xdotool key "$1"
+  sleep 0.2
+  xdotool keyup ctrl
+  sleep 1
+}
+
+click_at() {
+  xdotool mousemove --window "$id" "$1" "$2"
+  sleep 0.3
+  xdotool click 1
+  sleep 0.7
+}
+
+key() {
+  xdotool key "$1"
+  sleep 0.7
+}
+
+# Replaces the text of the field under the pointer.
+retype() {
+  xdotool click 1
+  sleep 0.3
+  key End
+  for _ in $(seq 12); do xdotool key BackSpace; done
+  sleep 0.3
+  xdotool type --delay 100 "$1"
+  sleep 0.7
+}
+
+save_artefact() {
+  if [ -n "${VK_ARTEFACT_DIR:-}" ]; then
+    mkdir -p "$VK_ARTEFACT_DIR"
+    import -window "$id" "$VK_ARTEFACT_DIR/$1" 2>/dev/null || echo "no artefact $1"
+  fi
+}
+
+# Escape, then "Quit" on the main menu; the game must end with status 0 and write default.cfg.
+quit_game() {
+  key Escape
+  kill -0 "$pid" 2>/dev/null || fail "the game ended on the way"
+  click_item 6
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the game still runs"
+  wait "$pid"
+  local status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+# cfg_has key value: the file holds the line key "value".
+cfg_has() {
+  grep -qx "$1 \"$2\"" "$work/run/default.cfg" || fail "default.cfg lacks $1 $2: $(grep -E "^$1 " "$work/run/default.cfg")"
+}
+
+# The options window: rows from y 5, 20 apart, widgets at x 220; it is centred and 371 wide: with
+# the game's face the buttons' row starts at x 5 (Advanced) and ends at x 367 of its content (OK).
+options_w=371
+options_field() {
+  local x=$((win_w / 2 - options_w / 2 + pad + 220 + 20))
+  local y=$((10 + title + 5 + 20 * $1 + 6))
+  xdotool mousemove --window "$id" "$x" "$y"
+  sleep 0.3
+}
+# OK ends at x 367 of the content, at y 495.
+options_ok() {
+  click_at $((win_w / 2 - options_w / 2 + pad + 367 - 8)) $((10 + title + 495 + 8))
+}
+open_options() {
+  key Escape
+  click_item 4
+  click_item 0
+}
+
+case "$case_name" in
+  game_rules)
+    new_run_folder
+    printf 'rememberrules 1\n' > "$work/run/default.cfg"
+    start
+    ctrl_key g
+    # The form at (5, 5): matchframes is row 1, its field at x 170; OK ends at x 298, y 520 (the
+    # buttons' row starts past the "New game" box).
+    xdotool mousemove --window "$id" $((5 + pad + 170 + 30)) $((5 + title + 20 + 6))
+    retype 300
+    save_artefact game_rules_form.bmp
+    click_at $((5 + pad + 298 - 8)) $((5 + title + 520 + 8))
+    sleep 2
+    save_artefact game_rules_300.bmp
+    quit_game
+    cfg_has matchframes 300
+    ;;
+  sounds)
+    new_run_folder
+    start
+    ctrl_key y
+    # Centred, 304 wide; "hit" is row 7, its box at x 250; OK ends at x 300, y 370.
+    sx=$((win_w / 2 - 152 + pad))
+    click_at $((sx + 250 + 5)) $((10 + title + 7 * 20 + 2 + 5))
+    click_at $((sx + 300 - 8)) $((10 + title + 370 + 8))
+    quit_game
+    cfg_has hit 0
+    cfg_has pain 1
+    ;;
+  chat_key)
+    new_run_folder
+    start
+    open_options
+    options_field 4
+    xdotool click 1
+    sleep 0.5
+    key F5
+    save_artefact options_chat_key_f5.bmp
+    options_ok
+    quit_game
+    cfg_has chattoggle 1073741886
+    ;;
+  width)
+    new_run_folder
+    start
+    open_options
+    # Advanced stands left of Cancel and OK on the buttons' row.
+    click_at $((win_w / 2 - options_w / 2 + pad + 60)) $((10 + title + 495 + 8))
+    options_field 22
+    retype 800
+    save_artefact options_width_800.bmp
+    old_id=$id
+    options_ok
+    # The re-created window is a new one, titled as the first from the start: its name is read as
+    # soon as it shows, before the frame-rate title is renewed (every 100 passes).
+    id=""
+    for _ in $(seq 100); do
+      kill -0 "$pid" 2>/dev/null || fail "the game ended at the re-creation"
+      id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$old_id" | tail -n 1)
+      [ -n "$id" ] && break
+      sleep 0.05
+    done
+    [ -n "$id" ] || fail "no window after the re-creation"
+    # The title follows the window's mapping by milliseconds; without it the window would stay
+    # nameless until the frame-rate title is renewed, seconds later.
+    name=""
+    for _ in $(seq 5); do
+      name=$(xdotool getwindowname "$id" 2>/dev/null)
+      [ -n "$name" ] && break
+      sleep 0.1
+    done
+    [[ "$name" == VORLANIK* ]] || fail "the re-created window is titled '$name'"
+    [ "$(xdotool search --onlyvisible --name '^VORLANIK' 2>/dev/null | tail -n 1)" = "$id" ] ||
+      fail "the re-created window is not found by its title"
+    sleep 4
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$WIDTH" -eq 800 ] || fail "the window is $WIDTH wide"
+    win_w=$WIDTH
+    win_h=$HEIGHT
+    quit_game
+    cfg_has width 800
+    ;;
+  shaders)
+    new_run_folder
+    mkdir -p "$work/run/data/shader"
+    printf 'fog_distance 30\n' > "$work/run/data/shader/calm.inc"
+    ln -s nowhere "$work/run/data/shader/zz.inc"
+    start
+    ctrl_key h
+    key z
+    sleep 1
+    save_artefact shaders_auto_load.bmp
+    grep -q "Unable to open data/shader/zz.inc" "$work/run/stderr.txt" || fail "no load on selection"
+    # The first Escape leaves the shaders for play.
+    key Escape
+    quit_game
+    ;;
+  *)
+    fail "unknown case"
+    ;;
+esac
+echo "PASS ($case_name)"

@@ -1,0 +1,133 @@
+// The console's file operations on the built-in world in a scratch folder: replay names that would
+// leave "replay/" are refused for saves and loads, and the flame cache loader.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "custom/custom_store.h"
+#include "custom/customs.h"
+#include "custom/downloads.h"
+#include "script/console_ops.h"
+#include "shell/chatlog.h"
+#include "tests/shell/offline_game_fixture.h"
+
+namespace {
+
+std::string last_chat_line()
+{
+    ChatTab* t = chatlog_get_tab(chatlog_get_current_tab());
+    if (!t || t->count == 0)
+        return "";
+    std::string out;
+    for (const uint16_t* c = chatlog_get_tab_line(chatlog_get_current_tab(), t->head)->text; *c; c++)
+        out += *c < 128 ? (char)*c : '#';
+    return out;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+class ConsoleFileOpsTest : public ShellWorldTest {
+protected:
+    void SetUp() override
+    {
+        enter_world("console_file_ops");
+        new_local_game();
+    }
+};
+
+TEST_F(ConsoleFileOpsTest, SaveReplayKeepsNamesInsideTheReplayFolder)
+{
+    struct Row {
+        const char* name;
+        int rc;
+        const char* chat;
+        const char* file;  // written (rc 0) or never written
+    };
+    const Row rows[] = {
+        {"guicheck", 0, "saved replay/guicheck.rpl", "replay/guicheck.rpl"},
+        {"../x", 1, "unable to save replay", "x.rpl"},
+        {"a/b", 1, "unable to save replay", "replay/a/b.rpl"},
+        {".hidden", 1, "unable to save replay", "replay/.hidden.rpl"},
+        {"a\\b", 1, "unable to save replay", "replay/a\\b.rpl"},
+        {"", 1, "unable to save replay", "replay/.rpl"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.rc, console_save_replay(r.name));
+        EXPECT_EQ(r.chat, last_chat_line());
+        EXPECT_EQ(r.rc == 0, exists(r.file));
+    }
+    EXPECT_FALSE(exists("../x.rpl"));
+    EXPECT_EQ(1, console_save_replay(nullptr));
+}
+
+TEST_F(ConsoleFileOpsTest, LoadsByNameRefuseTheSameNames)
+{
+    const char* refused[] = {"../x.rpl", "a/b.rpl", ".hidden.rpl", "a\\b.rpl", ""};
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(1, console_load_replay(name));
+        EXPECT_EQ(1, console_load_mod(name));
+    }
+    ASSERT_EQ(0, console_save_replay("again"));
+    EXPECT_EQ(0, console_load_replay("again.rpl"));
+    EXPECT_EQ(1, get_client_state()->replay_mode);
+    EXPECT_EQ(1, console_load_replay("missing.rpl"));
+}
+
+// `records` flame records, record k with its first parameter k.
+void write_flame_cache(int records)
+{
+    mkdir("data", 0755);
+    std::ofstream f("data/flames.dat");
+    for (int k = 1; k <= records; k++)
+        f << "FLAME0 0; " << k << " 5 5\n";
+}
+
+// The cache is read once a run: the test without one goes first.
+TEST_F(ConsoleFileOpsTest, FlamesWithoutACacheDownloadIt)
+{
+    clear_downloads();
+    EXPECT_EQ(1, console_load_flames("0 1 0 0 0 0"));
+    EXPECT_EQ("Downloading flames cache.", last_chat_line());
+    ASSERT_EQ(1, count_pending_downloads());
+    EXPECT_STREQ("data/flames.dat", download_request_get(0)->file);
+    EXPECT_EQ(0, flame_cache_count());
+    // A cache older than a day is removed and fetched again.
+    write_flame_cache(3);
+    struct utimbuf old = {time(nullptr) - 2 * 86400, time(nullptr) - 2 * 86400};
+    ASSERT_EQ(0, utime("data/flames.dat", &old));
+    EXPECT_EQ(1, console_load_flames("0 1 0 0 0 0"));
+    EXPECT_FALSE(exists("data/flames.dat"));
+    EXPECT_EQ(2, count_pending_downloads());
+    clear_downloads();
+}
+
+TEST_F(ConsoleFileOpsTest, FlamesComeFromTheCacheInFileOrder)
+{
+    write_flame_cache(10);
+    EXPECT_EQ(0, console_load_flames("0 3 0 10 0 1"));
+    EXPECT_EQ(10, flame_cache_count());
+    const PlayerCustoms* c = get_custom_store(0);
+    const int expected[5] = {3, 0, 10, 0, 1};
+    for (int k = 0; k < 5; k++)
+        EXPECT_EQ(expected[k], c->flames[k].raw[0]) << k;
+    EXPECT_EQ(1, console_load_flames("0 11 0 0 0 0"));
+    EXPECT_EQ("Flameid ranges from 1 to 10", last_chat_line());
+    EXPECT_EQ(1, console_load_flames("2 1"));
+    EXPECT_EQ("Usage: /loadflame 0|1 <flameid> <flameid> <flameid> <flameid> <flameid>", last_chat_line());
+    EXPECT_EQ(0, console_load_flames("1 2 x 4"));
+    EXPECT_EQ(2, get_custom_store(1)->flames[0].raw[0]);
+    EXPECT_EQ(0, get_custom_store(1)->flames[1].raw[0]);
+}
+
+}  // namespace
