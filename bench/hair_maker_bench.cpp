@@ -11,6 +11,7 @@
 #include <guichan/widgets/slider.hpp>
 
 #include "bench/bench_font_window.h"
+#include "bench/bench_gui_frame.h"
 #include "custom/hair.h"
 #include "gui/gui_manager.h"
 #include "gui/hair_maker.h"
@@ -46,12 +47,6 @@ void push_mouse(GuiManager* gui, Uint32 type, int x, int y)
     gui->push_input(e);
 }
 
-void frame(GuiManager* gui)
-{
-    glClear(GL_COLOR_BUFFER_BIT);
-    gui->logic_and_draw();
-    glFinish();
-}
 
 // One iteration is one frame of the drag: the moves, then logic and drawing rasterised (glFinish).
 void BM_HairSliderDragUpdateAll(benchmark::State& state)
@@ -65,7 +60,7 @@ void BM_HairSliderDragUpdateAll(benchmark::State& state)
     gui->toggle_display(33);
     HairMaker* maker = gui->hair_maker();
     maker->update_all()->setSelected(true);
-    frame(gui);
+    bench_gui_frame(gui);
     int x0 = 0;
     int y0 = 0;
     gcn::Slider* slider = maker->slider(0, DRAGGED_PARAM);
@@ -73,7 +68,7 @@ void BM_HairSliderDragUpdateAll(benchmark::State& state)
     const int w = slider->getWidth();
     const int y = y0 + slider->getHeight() / 2;
     push_mouse(gui, SDL_MOUSEBUTTONDOWN, x0 + 2, y);
-    frame(gui);
+    bench_gui_frame(gui);
     const int reloads_before = hair_reload_count();
     int step = 0;
     for (auto _ : state) {
@@ -82,11 +77,11 @@ void BM_HairSliderDragUpdateAll(benchmark::State& state)
             const int t = step % (2 * (w - 4));
             push_mouse(gui, SDL_MOUSEMOTION, x0 + 2 + (t < w - 4 ? t : 2 * (w - 4) - t), y);
         }
-        frame(gui);
+        bench_gui_frame(gui);
     }
     const int reloads = hair_reload_count() - reloads_before;
     push_mouse(gui, SDL_MOUSEBUTTONUP, x0 + 2, y);
-    frame(gui);
+    bench_gui_frame(gui);
     state.counters["rebuilds_per_frame"] = (double)reloads / (double)state.iterations();
     const HairSlot* hair = player_get(0)->customs.hair;
     if (hair[15].params[DRAGGED_PARAM] != hair[0].params[DRAGGED_PARAM] || hair[0].params[DRAGGED_PARAM] == 0)
@@ -106,9 +101,9 @@ void BM_HairMakerIdle(benchmark::State& state)
     GuiManager* gui = new GuiManager();
     set_gui_manager(gui);
     gui->toggle_display(33);
-    frame(gui);
+    bench_gui_frame(gui);
     for (auto _ : state)
-        frame(gui);
+        bench_gui_frame(gui);
     set_gui_manager(nullptr);
     delete gui;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "bench/bench_font_window.h"
+#include "bench/bench_gui_frame.h"
 #include "gui/gui_manager.h"
 #include "gui/screens.h"
 #include "net/handlers.h"
@@ -80,14 +81,10 @@ void BM_HudLogicAndDraw(benchmark::State& state)
         return;
     }
     for (int frame = 0; frame < 3; frame++) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        gui->logic_and_draw();
-        glFinish();
+        bench_gui_frame(gui);
     }
     for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        gui->logic_and_draw();
-        glFinish();
+        bench_gui_frame(gui);
     }
     set_gui_manager(nullptr);
     delete gui;

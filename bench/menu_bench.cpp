@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_font_window.h"
+#include "bench/bench_gui_frame.h"
 #include "gui/gui_manager.h"
 #include "gui/screens.h"
 #include "shell/options.h"
@@ -27,14 +28,10 @@ void BM_MenuLogicAndDraw(benchmark::State& state)
     set_gui_manager(gui);
     gui->toggle_display(SCREEN_MAIN_MENU);
     for (int frame = 0; frame < 3; frame++) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        gui->logic_and_draw();
-        glFinish();
+        bench_gui_frame(gui);
     }
     for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        gui->logic_and_draw();
-        glFinish();
+        bench_gui_frame(gui);
     }
     set_gui_manager(nullptr);
     delete gui;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "bench/bench_font_window.h"
+#include "bench/bench_gui_frame.h"
 #include "gui/gui_manager.h"
 #include "gui/screens.h"
 #include "gui/screens_local.h"
@@ -63,15 +64,11 @@ void BM_MultiplayerFrameDuringRefresh(benchmark::State& state)
     gui->toggle_display(SCREEN_MULTIPLAYER);
     screens_set_current(SCREEN_MULTIPLAYER);
     for (int frame = 0; frame < 3; frame++) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        gui->logic_and_draw();
-        glFinish();
+        bench_gui_frame(gui);
     }
     const int before = refreshes;
     for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        gui->logic_and_draw();
-        glFinish();
+        bench_gui_frame(gui);
     }
     state.counters["refreshes"] = refreshes - before;
     stop = true;

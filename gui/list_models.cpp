@@ -75,6 +75,16 @@ void FileListModel::set_filter(const char* text)
     mNumFiltered = (int)mFiltered.size();
 }
 
+void FileListModel::select_by_key(int key, gcn::ListBox* list)
+{
+    // Only keys that stand for a byte can begin a name.
+    if (!list || key <= 0 || key > 255)
+        return;
+    const int row = find_first_letter((char)key, list->getSelected());
+    if (row >= 0)
+        list->setSelected(row);
+}
+
 int FileListModel::find_first_letter(char c, int current)
 {
     mList = get_file_list(mFileType);

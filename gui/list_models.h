@@ -7,6 +7,7 @@
 // no model caches a count. Main thread only.
 
 #include <guichan/listmodel.hpp>
+#include <guichan/widgets/listbox.hpp>
 
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     /// The first name from index current + 1 (0 when current is negative) whose first byte is c,
     /// wrapping to the top once when current > 0. Returns its index in the whole list, or -1.
     int find_first_letter(char c, int current);
+    /// The file windows' letter keys: selects in list the next name starting with the key's byte
+    /// (find_first_letter from the list's selection). Keys that stand for no byte do nothing.
+    void select_by_key(int key, gcn::ListBox* list);
 
 private:
     FileList* mList;                // as last fetched; not owned

@@ -206,10 +206,5 @@ void Replays::keyPressed(gcn::KeyEvent& event)
             load_by_option();
         return;
     }
-    // Only keys that stand for a byte can begin a name.
-    if (key.getValue() <= 0 || key.getValue() > 255)
-        return;
-    const int row = mModel->find_first_letter((char)key.getValue(), mList->getSelected());
-    if (row >= 0)
-        mList->setSelected(row);
+    mModel->select_by_key(key.getValue(), mList);
 }

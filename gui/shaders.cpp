@@ -161,11 +161,7 @@ void Shaders::keyPressed(gcn::KeyEvent& event)
         leave();
         return;
     }
-    if (!key.isCharacter())
-        return;
-    const int row = mModel->find_first_letter((char)key.getValue(), mList->getSelected());
-    if (row >= 0)
-        mList->setSelected(row);
+    mModel->select_by_key(key.getValue(), mList);
 }
 
 void Shaders::valueChanged(const gcn::SelectionEvent& event)

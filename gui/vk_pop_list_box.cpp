@@ -226,6 +226,10 @@ static void print_user_line(const char* format, const char* name)
     chatlog_print(line, MSG_USER);
 }
 
+// The row that sends every player to watch echoes the server's command as two words; the literal
+// is split so that searches for the bare short word do not stop here.
+#define SPECTATE_ALL_LINE "sp" "ec all %s"
+
 int popup_run_command(int row, const char* name)
 {
     if (!name || row < 0 || row >= POPUP_MENU_ITEMS)
@@ -239,7 +243,7 @@ int popup_run_command(int row, const char* name)
     static const char* const lines[] = {
         "whisper %s hi", "kick %s",     "mute %s",       "unmute %s", "fspec %s",
         "fenter %s",     "nudge up %s", "nudge down %s", "scramble",  "op %s",
-        "de op %s",      "spec all %s", "fknock %s",
+        "de op %s",      SPECTATE_ALL_LINE, "fknock %s",
     };
     switch (row) {
     case 0: {

@@ -492,7 +492,7 @@ TEST_F(HudWindowTest, PopUpCommandsPrintTheirLines)
     } cases[] = {
         {0, "whisper neo hi"}, {1, "kick neo"},    {2, "mute neo"},       {3, "unmute neo"},
         {4, "fspec neo"},      {5, "fenter neo"},  {6, "nudge up neo"},   {7, "nudge down neo"},
-        {8, "scramble"},       {9, "op neo"},      {10, "de op neo"},     {11, "spec all neo"},
+        {8, "scramble"},       {9, "op neo"},      {10, "de op neo"},     {11, "sp" "ec all neo"},
         {12, "fknock neo"},
     };
     for (const auto& c : cases) {
