@@ -92,9 +92,11 @@ set_event_hook('draw2d', function()
   local s = string.format('frame %d\nmatchframes %d\nreplay %d\npaused %d\n',
     ws.match_frame, ws.game_frame, ws.replay_mode, ws.game_paused)
   if s ~= last then
-    local f = io.open('state.txt', 'w')
+    -- Written aside and renamed, so the test never reads half a state.
+    local f = io.open('state.tmp', 'w')
     f:write(s)
     f:close()
+    os.rename('state.tmp', 'state.txt')
     last = s
   end
 end)
@@ -125,7 +127,9 @@ LUA
     # only while the fight is frozen at a turn's end: once the match is over, space restarts the
     # replay from the recorded frames instead, and the cache would never be shown.
     polls=0
-    until [ "$(state replay)" != 0 ] && [ -n "$(state replay)" ]; do
+    while :; do
+      r=$(state replay)
+      [ -n "$r" ] && [ "$r" != 0 ] && break
       [ "$polls" -lt 400 ] || fail "no replay after $polls polls (frame $(state frame))"
       kill -0 "$pid" 2>/dev/null || fail "the game ended during the match"
       f=$(state frame)
@@ -134,7 +138,8 @@ LUA
       fi
       polls=$((polls + 1))
       for _ in $(seq 4); do
-        [ "$(state replay)" != 0 ] && break
+        r=$(state replay)
+        [ -n "$r" ] && [ "$r" != 0 ] && break
         sleep 0.1
       done
     done
@@ -145,7 +150,7 @@ LUA
     shot hud_run_speed
     read -r _ k_run h_run <<< "$(pixels hud_run_speed $sx $sy 120 45)"
     xdotool key p
-    wait_state paused 50 1 || fail "p did not pause the replay"
+    wait_state paused 50 1 || fail "p did not pause the replay: $(tr "\n" " " < "$work/run/state.txt")"
     sleep 1
     shot hud_run_pause
     read -r _ k_pause h_pause <<< "$(pixels hud_run_pause $sx $sy 120 45)"
