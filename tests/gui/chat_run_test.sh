@@ -37,6 +37,15 @@ offline_lines() {
   grep -cxF "$offline" "$work/run/chat.txt" 2>/dev/null
 }
 
+# Waits up to ten seconds for the reply to have come $1 times: a loaded machine is slow to answer.
+wait_offline_lines() {
+  for _ in $(seq 100); do
+    [ "$(offline_lines)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 case "$case_name" in
   chat)
     new_run_folder
@@ -54,11 +63,11 @@ LUA
     xdotool type --delay 150 hello
     sleep 0.5
     key Return
-    [ "$(offline_lines)" = 1 ] || fail "Enter did not send hello: $(cat "$work/run/chat.txt" 2>/dev/null)"
+    wait_offline_lines 1 || fail "Enter did not send hello: $(cat "$work/run/chat.txt" 2>/dev/null)"
     key Return
     key Up
     key Return
-    [ "$(offline_lines)" = 2 ] || fail "Up did not bring hello back"
+    wait_offline_lines 2 || fail "Up did not bring hello back"
     # Ctrl held on its own: a fast chord can reach the game with the letter's release unmodified.
     xdotool keydown ctrl
     sleep 0.3
