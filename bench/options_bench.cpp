@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_font_window.h"
+#include "bench/bench_gui_frame.h"
 #include "gui/gui_manager.h"
 #include "gui/screens.h"
 #include "shell/options.h"
@@ -26,16 +27,12 @@ void BM_OptionsOpenAndFrame(benchmark::State& state)
     // Warm the glyph caches once, as the running game has.
     for (int i = 0; i < 2; i++) {
         gui->toggle_display(SCREEN_OPTIONS);
-        glClear(GL_COLOR_BUFFER_BIT);
-        gui->logic_and_draw();
-        glFinish();
+        bench_gui_frame(gui);
         gui->toggle_display(SCREEN_OPTIONS);
     }
     for (auto _ : state) {
         gui->toggle_display(SCREEN_OPTIONS);
-        glClear(GL_COLOR_BUFFER_BIT);
-        gui->logic_and_draw();
-        glFinish();
+        bench_gui_frame(gui);
         state.PauseTiming();
         gui->toggle_display(SCREEN_OPTIONS);
         state.ResumeTiming();

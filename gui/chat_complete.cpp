@@ -25,9 +25,12 @@ static int name_matches(const char* name, const char* prefix, int prefix_len)
     return name && name[0] && !command_name_hidden(name) && strncasecmp(name, prefix, (size_t)prefix_len) == 0;
 }
 
-static void add_candidate(const char* name, const char* prefix, int prefix_len)
+// Takes a name that already matched, while there is room for it.
+static void keep_candidate(const char* name, int room, void* ctx)
 {
-    if (candidate_count >= CHAT_CANDIDATES || !name_matches(name, prefix, prefix_len))
+    (void)room;
+    (void)ctx;
+    if (candidate_count >= CHAT_CANDIDATES)
         return;
     // A cut name would complete to a word nothing knows: names that do not fit are not offered.
     if (strlen(name) >= CHAT_CANDIDATE_SIZE)
@@ -35,12 +38,15 @@ static void add_candidate(const char* name, const char* prefix, int prefix_len)
     strcpy(candidates[candidate_count++], name);
 }
 
+static void add_candidate(const char* name, const char* prefix, int prefix_len)
+{
+    if (name_matches(name, prefix, prefix_len))
+        keep_candidate(name, 0, nullptr);
+}
+
 static void collect_commands(const char* prefix, int prefix_len)
 {
-    for (int i = 0; console_command_table[i].name; i++)
-        add_candidate(console_command_table[i].name, prefix, prefix_len);
-    for (int i = 0; room_command_table[i].name; i++)
-        add_candidate(room_command_table[i].name, prefix, prefix_len);
+    for_each_command_name(prefix, prefix_len, keep_candidate, nullptr);
 }
 
 static void collect_rules(const char* prefix, int prefix_len)

@@ -36,9 +36,7 @@ void CommandClickListBox::draw(gcn::Graphics* graphics)
         return;
     const int count = mListModel->getNumberOfElements();
     const int rows = visible_row_count(graphics, 2, count);
-    int first = 0;
-    if (getY() < 0)
-        first = -(getY() / row_height);
+    const int first = first_visible_row();
     int y = first * row_height;
     for (int i = first; i < first + rows && i < count; i++) {
         mFont->setNamedColor(ui_text_colors[UI_TEXT_TEXT], i == mSelected ? 1.0f : 0.7f);

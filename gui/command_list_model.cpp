@@ -6,7 +6,6 @@
 #include <strings.h>
 
 #include "gui/room_commands.h"
-#include "script/console.h"
 
 int compare_command_names(const void* a, const void* b)
 {
@@ -51,25 +50,18 @@ static void copy_slot(char* slot, const char* name)
     snprintf(slot, COMMAND_SLOT_SIZE, "%s", name);
 }
 
-// Room names first, then the listed console names, each kept when its first n characters equal text.
+// The offered names whose first n characters equal text; set_filter sorts them.
 void CommandListModel::fill(const char* text, int n)
 {
-    int count = 0;
     mRoomCount = 0;
-    for (int i = 0; room_command_table[i].name && count < COMMAND_SLOTS; i++) {
-        if (strncasecmp(room_command_table[i].name, text, (size_t)n) != 0)
-            continue;
-        copy_slot(mSlots[count++], room_command_table[i].name);
-        mRoomCount++;
-    }
     mConsoleCount = 0;
-    for (int i = 0; console_command_table[i].name && count < COMMAND_SLOTS; i++) {
-        const char* name = console_command_table[i].name;
-        if (command_name_hidden(name) || strncasecmp(name, text, (size_t)n) != 0)
-            continue;
-        copy_slot(mSlots[count++], name);
-        mConsoleCount++;
-    }
+    for_each_command_name(text, n, [](const char* name, int room, void* ctx) {
+        CommandListModel* m = (CommandListModel*)ctx;
+        if (m->mRoomCount + m->mConsoleCount >= COMMAND_SLOTS)
+            return;
+        copy_slot(m->mSlots[m->mRoomCount + m->mConsoleCount], name);
+        (room ? m->mRoomCount : m->mConsoleCount)++;
+    }, this);
 }
 
 void CommandListModel::set_filter(const char* text)

@@ -190,19 +190,23 @@ void CreateRoom::empty_options()
     mMaxBelt = 0;
 }
 
-void CreateRoom::fold()
+void CreateRoom::set_folded(bool folded)
 {
     for (int row = 1; row < CREATE_ROOM_ROWS; row++) {
-        mLabels[row]->setVisible(false);
-        mFields[row]->setVisible(false);
+        mLabels[row]->setVisible(!folded);
+        mFields[row]->setVisible(!folded);
     }
     for (gcn::Button* s : mSteppers)
-        s->setVisible(false);
-    mCancel->setY(CREATE_BUTTON_Y_FOLDED);
-    mCreate->setY(CREATE_BUTTON_Y_FOLDED);
-    mOption->setPosition(mCancel->getX() - mOption->getWidth() - 30, CREATE_BUTTON_Y_FOLDED);
-    mOption->setVisible(true);
-    mWindow->setHeight(CREATE_ROOM_FOLDED_HEIGHT);
+        s->setVisible(!folded);
+    const int buttons_y = folded ? CREATE_BUTTON_Y_FOLDED : CREATE_BUTTON_Y_UNFOLDED;
+    mCancel->setY(buttons_y);
+    mCreate->setY(buttons_y);
+    mOption->setY(buttons_y);
+    mOption->setVisible(folded);
+    if (folded)
+        mWindow->setHeight(CREATE_ROOM_FOLDED_HEIGHT);
+    else
+        mWindow->resizeToContent();
 }
 
 void CreateRoom::open()
@@ -222,7 +226,7 @@ void CreateRoom::close()
     mOpen = false;
     if (!mPending)
         empty_options();
-    fold();
+    set_folded(true);
     mTop->remove(mWindow);
 }
 
@@ -236,16 +240,12 @@ void CreateRoom::keyPressed(gcn::KeyEvent& event)
     (void)event;
 }
 
-void CreateRoom::update_min_belt()
+void CreateRoom::step_belt(bool is_min, int delta)
 {
-    mMinBelt = clamp_belt_step(mMinBelt, mMaxBelt, 1);
-    mFields[CREATE_ROW_MIN_BELT]->setText(mMinBelt ? get_belt_name(get_belt_qi(NUM_BELTS - mMinBelt)) : "");
-}
-
-void CreateRoom::update_max_belt()
-{
-    mMaxBelt = clamp_belt_step(mMaxBelt, mMinBelt, 0);
-    mFields[CREATE_ROW_MAX_BELT]->setText(mMaxBelt ? get_belt_name(get_belt_qi(NUM_BELTS - mMaxBelt)) : "");
+    int& step = is_min ? mMinBelt : mMaxBelt;
+    step = clamp_belt_step(step + delta, is_min ? mMaxBelt : mMinBelt, is_min);
+    gcn::TextField* field = mFields[is_min ? CREATE_ROW_MIN_BELT : CREATE_ROW_MAX_BELT];
+    field->setText(step ? get_belt_name(get_belt_qi(NUM_BELTS - step)) : "");
 }
 
 void CreateRoom::action(const gcn::ActionEvent& event)
@@ -258,23 +258,11 @@ void CreateRoom::action(const gcn::ActionEvent& event)
     } else if (id == "create") {
         create_room();
     } else if (id == "option") {
-        for (int row = 1; row < CREATE_ROOM_ROWS; row++) {
-            mLabels[row]->setVisible(true);
-            mFields[row]->setVisible(true);
-        }
-        for (gcn::Button* s : mSteppers)
-            s->setVisible(true);
-        mCancel->setPosition(190 - mCancel->getWidth(), CREATE_BUTTON_Y_UNFOLDED);
-        mCreate->setPosition(220, CREATE_BUTTON_Y_UNFOLDED);
-        mOption->setPosition(mCancel->getX() - mOption->getWidth() - 30, CREATE_BUTTON_Y_UNFOLDED);
-        mOption->setVisible(false);
-        mWindow->resizeToContent();
+        set_folded(false);
     } else if (id == "min+" || id == "min-") {
-        mMinBelt += id == "min+" ? 1 : -1;
-        update_min_belt();
+        step_belt(true, id == "min+" ? 1 : -1);
     } else if (id == "max+" || id == "max-") {
-        mMaxBelt += id == "max+" ? 1 : -1;
-        update_max_belt();
+        step_belt(false, id == "max+" ? 1 : -1);
     }
 }
 

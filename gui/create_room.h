@@ -69,8 +69,6 @@ public:
     /// At a NEWGAME: sends the pending options when the joined room is the created one, then forgets
     /// them; options for another room are dropped unsent.
     void send_options();
-    void update_min_belt();
-    void update_max_belt();
 
     // For tests.
     gcn::TextField* field(int row) { return row >= 0 && row < CREATE_ROOM_ROWS ? mFields[row] : nullptr; }
@@ -82,7 +80,11 @@ public:
 
 private:
     void empty_options();
-    void fold();
+    /// Hides the option rows and their steppers and shows "option" (true), or the reverse.
+    void set_folded(bool folded);
+    /// Moves the minimum (is_min) or maximum belt by delta steps, clamped by clamp_belt_step, and
+    /// shows its name in the belt's field (empty when unset).
+    void step_belt(bool is_min, int delta);
 
     gcn::Label* mLabels[CREATE_ROOM_ROWS];
     gcn::Button* mCancel;

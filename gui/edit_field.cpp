@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "gui/screens.h"
 #include "gui/text_listeners.h"
 
 namespace gcn
@@ -60,4 +61,25 @@ namespace gcn
         }
         fixScroll();
     }
+}
+
+void FieldFocusListener::focusGained(const gcn::Event& event)
+{
+    (void)event;
+    holding = true;
+    set_text_focus(1);
+}
+
+void FieldFocusListener::focusLost(const gcn::Event& event)
+{
+    (void)event;
+    let_go();
+}
+
+void FieldFocusListener::let_go()
+{
+    if (!holding)
+        return;
+    holding = false;
+    set_text_focus(0);
 }

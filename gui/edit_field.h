@@ -7,6 +7,7 @@
 // Keys only move the caret, delete and send the action; text is inserted
 // from text events, at the caret, in whole UTF-8 byte runs.
 
+#include <guichan/focuslistener.hpp>
 #include <guichan/widgets/textfield.hpp>
 
 #include <string>
@@ -28,5 +29,20 @@ namespace gcn
         void textInput(TextEvent& textEvent) override;
     };
 }
+
+/// While a field it listens to has the keyboard focus the game leaves every key to it
+/// (set_text_focus). The owner calls let_go() when it takes its fields out of the widget
+/// tree (closed, destroyed): the toolkit never tells a removed field it lost the focus.
+class FieldFocusListener : public gcn::FocusListener {
+public:
+    void focusGained(const gcn::Event& event) override;
+    void focusLost(const gcn::Event& event) override;
+    /// Gives the keys back to the game if one of its fields held them; another window's
+    /// text focus is left alone.
+    void let_go();
+
+private:
+    bool holding = false;
+};
 
 #endif

@@ -16,7 +16,6 @@
 #include <guichan/widgets/window.hpp>
 
 #include "gui/edit_field.h"
-#include "gui/text_listener.h"
 
 class TrueTypeFont;
 class VKListBox;
@@ -67,7 +66,6 @@ public:
 
 private:
     void load_by_option();
-    int selected_name(char* out);
 
     gcn::Container* mTop;
     gcn::Container* mFrame;
@@ -84,10 +82,7 @@ private:
 
 // Mods and Scripts: a window with a list, a search field that narrows the list
 // to names beginning with its text, "Close" and "Load".
-class FileSearchWindow : public gcn::Window,
-                         public gcn::ActionListener,
-                         public gcn::KeyListener,
-                         public gcn::TextListener {
+class FileSearchWindow : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
 public:
     ~FileSearchWindow() override;
     bool is_open() const;
@@ -95,8 +90,6 @@ public:
     void keyPressed(gcn::KeyEvent& event) override;
     /// From the search field: its text becomes the list's filter.
     void keyReleased(gcn::KeyEvent& event) override;
-    /// Typed text is the field's own; the filter follows on key release.
-    void textInput(gcn::TextEvent& event) override;
 
     // For tests.
     gcn::Window* window() { return mWindow; }
@@ -115,8 +108,6 @@ protected:
     void show_at(int x, int y);
     /// Clears the filter and the field and removes the window.
     void hide();
-    /// Copies the selected name into out (FILE_BROWSER_NAME_SIZE bytes). Returns 0, 1 with none selected.
-    int selected_name(char* out);
     virtual void rescan() = 0;
     virtual void load_and_leave() = 0;
     virtual bool scroll_on_search() const = 0;

@@ -1,13 +1,9 @@
 #include "gui/file_browsers.h"
 
-#include <guichan/key.hpp>
-#include <string.h>
-
 #include <string>
 
 #include "gui/list_models.h"
 #include "gui/screens.h"
-#include "gui/text_listeners.h"
 #include "gui/truetypefont.h"
 #include "gui/vk_list_box.h"
 #include "gui/vk_scroll_area.h"
@@ -15,8 +11,6 @@
 #include "shell/game_flow.h"
 #include "shell/options.h"
 
-#define SCREEN_MODS_ID 3
-#define SCREEN_SCRIPTS_ID 7
 
 FileSearchWindow::FileSearchWindow(gcn::Container* top, int file_type, const char* title,
                                    const gcn::Color& base, VKListBox* list, const char* list_id,
@@ -44,7 +38,6 @@ FileSearchWindow::FileSearchWindow(gcn::Container* top, int file_type, const cha
     mSearch->setBaseColor(gcn::Color(255, 255, 255, 160));
     mSearch->setId("search");
     mSearch->addKeyListener(this);
-    widget_add_text_listener(mSearch, this);
     const int th = mSearch->getHeight();
 
     mClose = new gcn::Button("Close");
@@ -73,7 +66,6 @@ FileSearchWindow::FileSearchWindow(gcn::Container* top, int file_type, const cha
 
 FileSearchWindow::~FileSearchWindow()
 {
-    widget_remove_text_listener(mSearch, this);
     delete mList;
     delete mScroll;
     delete mModel;
@@ -106,29 +98,10 @@ void FileSearchWindow::hide()
     mTop->remove(mWindow);
 }
 
-int FileSearchWindow::selected_name(char* out)
-{
-    out[0] = '\0';
-    const int row = mList->getSelected();
-    if (row < 0 || row >= mModel->getNumberOfElements())
-        return 1;
-    const std::string name = mModel->getElementAt(row);
-    strncpy(out, name.c_str(), FILE_BROWSER_NAME_SIZE - 1);
-    out[FILE_BROWSER_NAME_SIZE - 1] = '\0';
-    return out[0] ? 0 : 1;
-}
-
 void FileSearchWindow::keyPressed(gcn::KeyEvent& event)
 {
-    if (!mOpen)
-        return;
-    const gcn::Key& key = event.getKey();
-    if (key.getValue() == gcn::Key::ENTER) {
-        if (mModel->getNumberOfElements() > 0)
-            load_and_leave();
-        return;
-    }
-    mModel->select_by_key(key.getValue(), mList);
+    if (mOpen && mModel->key_loads(event.getKey().getValue(), mList))
+        load_and_leave();
 }
 
 void FileSearchWindow::keyReleased(gcn::KeyEvent& event)
@@ -141,11 +114,6 @@ void FileSearchWindow::keyReleased(gcn::KeyEvent& event)
     // A shorter list must not keep a row past its end.
     if (mList->getSelected() >= mModel->getNumberOfElements())
         mList->setSelected(mModel->getNumberOfElements() > 0 ? 0 : -1);
-}
-
-void FileSearchWindow::textInput(gcn::TextEvent& event)
-{
-    (void)event;
 }
 
 Mods::Mods(gcn::Container* top)
@@ -189,7 +157,7 @@ void Mods::rescan()
 int Mods::load_selected()
 {
     char name[FILE_BROWSER_NAME_SIZE];
-    if (selected_name(name) != 0)
+    if (mModel->selected_name(mList, name, sizeof name) != 0)
         return 1;
     const int rc = console_load_mod(name);
     if (mNewGame->isSelected())
@@ -200,14 +168,14 @@ int Mods::load_selected()
 void Mods::load_and_leave()
 {
     load_selected();
-    close_screen(SCREEN_MODS_ID);
+    close_screen(SCREEN_MODS);
 }
 
 void Mods::action(const gcn::ActionEvent& event)
 {
     const std::string& id = event.getId();
     if (id == "close")
-        close_screen(SCREEN_MODS_ID);
+        close_screen(SCREEN_MODS);
     if (mModel->getNumberOfElements() == 0)
         return;
     if (id == "load" || (id == "mods" && mClickList->isDoubleClick()))
@@ -246,7 +214,7 @@ void Scripts::rescan()
 int Scripts::load_selected()
 {
     char name[FILE_BROWSER_NAME_SIZE];
-    if (selected_name(name) != 0)
+    if (mModel->selected_name(mList, name, sizeof name) != 0)
         return 1;
     return console_load_script(name);
 }
@@ -254,14 +222,14 @@ int Scripts::load_selected()
 void Scripts::load_and_leave()
 {
     load_selected();
-    close_screen(SCREEN_SCRIPTS_ID);
+    close_screen(SCREEN_SCRIPTS);
 }
 
 void Scripts::action(const gcn::ActionEvent& event)
 {
     const std::string& id = event.getId();
     if (id == "close")
-        close_screen(SCREEN_SCRIPTS_ID);
+        close_screen(SCREEN_SCRIPTS);
     if (mModel->getNumberOfElements() == 0)
         return;
     // The list's own "scripts" action is a click: it only selects.

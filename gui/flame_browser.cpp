@@ -9,21 +9,8 @@
 #include "gui/truetypefont.h"
 #include "script/console_ops.h"
 
-#define SCREEN_FLAME_BROWSER_ID 5
-
-static FlameBrowserFocusListener flame_field_focus;
-
-void FlameBrowserFocusListener::focusGained(const gcn::Event& event)
-{
-    (void)event;
-    set_text_focus(1);
-}
-
-void FlameBrowserFocusListener::focusLost(const gcn::Event& event)
-{
-    (void)event;
-    set_text_focus(0);
-}
+// While a number field has the focus, typed digits belong to it and not to the game.
+static FieldFocusListener flame_field_focus;
 
 // The field's number; text that does not begin with one reads as 0.
 static int field_number(gcn::EditField* field)
@@ -99,6 +86,7 @@ FlameBrowser::FlameBrowser(gcn::Container* top) : mTop(top), mOpen(false)
 
 FlameBrowser::~FlameBrowser()
 {
+    flame_field_focus.let_go();
     for (int i = 0; i < FLAME_BROWSER_SLOTS; i++) {
         mFields[i]->removeFocusListener(&flame_field_focus);
         delete mLabels[i];
@@ -141,6 +129,7 @@ void FlameBrowser::close()
 {
     if (!mOpen)
         return;
+    flame_field_focus.let_go();
     mOpen = false;
     mTop->remove(mWindow);
 }
@@ -170,7 +159,7 @@ void FlameBrowser::action(const gcn::ActionEvent& event)
 {
     const std::string& id = event.getId();
     if (id == "close") {
-        close_screen(SCREEN_FLAME_BROWSER_ID);
+        close_screen(SCREEN_FLAME_BROWSER);
         return;
     }
     if (id == "load") {

@@ -6,7 +6,6 @@
 // "Load" hand all five numbers to the console's flame loader at once.
 
 #include <guichan/actionlistener.hpp>
-#include <guichan/focuslistener.hpp>
 #include <guichan/keylistener.hpp>
 #include <guichan/widgets/button.hpp>
 #include <guichan/widgets/container.hpp>
@@ -20,13 +19,6 @@ class TrueTypeFont;
 #define FLAME_BROWSER_SLOTS 5
 // The "-" buttons' action ids start here ("16" .. "20"); the "+" buttons' are "0" .. "4".
 #define FLAME_BROWSER_MINUS_ID 16
-
-// While a number field has the focus, typed digits belong to it and not to the game.
-class FlameBrowserFocusListener : public gcn::FocusListener {
-public:
-    void focusGained(const gcn::Event& event) override;
-    void focusLost(const gcn::Event& event) override;
-};
 
 class FlameBrowser : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
 public:

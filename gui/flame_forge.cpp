@@ -1,6 +1,5 @@
 #include "gui/flame_forge.h"
 
-#include <guichan/focuslistener.hpp>
 #include <guichan/widgets/button.hpp>
 #include <guichan/widgets/label.hpp>
 #include <guichan/widgets/slider.hpp>
@@ -22,30 +21,8 @@
 #define NAME_WIDTH 180
 #define EMIT_AMOUNT_ROW 20
 
-// While the name field has the keyboard focus the game leaves every key to it.
-class FlameFocusListener : public gcn::FocusListener {
-public:
-    void focusGained(const gcn::Event&) override
-    {
-        holding = true;
-        set_text_focus(1);
-    }
-    void focusLost(const gcn::Event&) override { let_go(); }
-    // A field taken out of the widget tree (the forge closed, the GUI rebuilt) is never told it
-    // lost the focus: without this the game would stay deaf to its keys.
-    void let_go()
-    {
-        if (!holding)
-            return;
-        holding = false;
-        set_text_focus(0);
-    }
-
-private:
-    bool holding = false;
-};
-
-static FlameFocusListener flame_focus_listener;
+// Holds the keys for the name field.
+static FieldFocusListener flame_focus_listener;
 
 static FlameParams* edited_flame()
 {

@@ -16,7 +16,6 @@
 
 // The console's rule setter takes one line of this size.
 #define GAME_RULES_LINE_SIZE 256
-#define SCREEN_GAME_RULES_ID 14
 #define GAME_RULES_BUTTON_GAP 10
 
 MatchRules* game_rules_source()
@@ -186,8 +185,8 @@ void GameRules::action(const gcn::ActionEvent& event)
     const std::string& id = event.getId();
     if (id == "ok") {
         apply();
-        close_screen(SCREEN_GAME_RULES_ID);
+        close_screen(SCREEN_GAME_RULES);
     } else if (id == "cancel") {
-        close_screen(SCREEN_GAME_RULES_ID);
+        close_screen(SCREEN_GAME_RULES);
     }
 }

@@ -198,17 +198,17 @@ bool GuiManager::window_open(int id)
         return m->is_open();
     switch (id) {
     case SCREEN_MULTIPLAYER: return open_of(mMultiplayer);
-    case 2: return open_of(mReplays);
-    case 3: return open_of(mMods);
-    case 4: return open_of(mShaders);
-    case 5: return open_of(mFlameBrowser);
-    case 6: return open_of(mSaveReplay);
-    case 7: return open_of(mScripts);
-    case 8: return open_of(mSounds);
+    case SCREEN_REPLAYS: return open_of(mReplays);
+    case SCREEN_MODS: return open_of(mMods);
+    case SCREEN_SHADERS: return open_of(mShaders);
+    case SCREEN_FLAME_BROWSER: return open_of(mFlameBrowser);
+    case SCREEN_SAVE_REPLAY: return open_of(mSaveReplay);
+    case SCREEN_SCRIPTS: return open_of(mScripts);
+    case SCREEN_SOUNDS: return open_of(mSounds);
     case SCREEN_OPTIONS: return open_of(mSetup);
-    case 14: return open_of(mGameRules);
-    case 32: return open_of(mFlameForge);
-    case 33: return open_of(mHairMaker);
+    case SCREEN_GAME_RULES: return open_of(mGameRules);
+    case SCREEN_FLAME_FORGE: return open_of(mFlameForge);
+    case SCREEN_HAIR_MAKER: return open_of(mHairMaker);
     case SCREEN_CREDITS: return open_of(mCredits);
     case SCREEN_CHAT_INPUT: return open_of(mChatInput);
     case SCREEN_LOGIN: return open_of(mLogin);
@@ -231,17 +231,17 @@ void GuiManager::window_open_set(int id, bool open)
     }
     switch (id) {
     case SCREEN_MULTIPLAYER: open_set(mMultiplayer, open); break;
-    case 2: open_set(mReplays, open); break;
-    case 3: open_set(mMods, open); break;
-    case 4: open_set(mShaders, open); break;
-    case 5: open_set(mFlameBrowser, open); break;
-    case 6: open_set(mSaveReplay, open); break;
-    case 7: open_set(mScripts, open); break;
-    case 8: open_set(mSounds, open); break;
+    case SCREEN_REPLAYS: open_set(mReplays, open); break;
+    case SCREEN_MODS: open_set(mMods, open); break;
+    case SCREEN_SHADERS: open_set(mShaders, open); break;
+    case SCREEN_FLAME_BROWSER: open_set(mFlameBrowser, open); break;
+    case SCREEN_SAVE_REPLAY: open_set(mSaveReplay, open); break;
+    case SCREEN_SCRIPTS: open_set(mScripts, open); break;
+    case SCREEN_SOUNDS: open_set(mSounds, open); break;
     case SCREEN_OPTIONS: open_set(mSetup, open); break;
-    case 14: open_set(mGameRules, open); break;
-    case 32: open_set(mFlameForge, open); break;
-    case 33: open_set(mHairMaker, open); break;
+    case SCREEN_GAME_RULES: open_set(mGameRules, open); break;
+    case SCREEN_FLAME_FORGE: open_set(mFlameForge, open); break;
+    case SCREEN_HAIR_MAKER: open_set(mHairMaker, open); break;
     case SCREEN_CREDITS: open_set(mCredits, open); break;
     case SCREEN_CHAT_INPUT: open_set(mChatInput, open); break;
     case SCREEN_LOGIN: open_set(mLogin, open); break;
@@ -299,7 +299,7 @@ void GuiManager::toggle_display(int id)
             enable_game_input();
         }
         break;
-    case 2:
+    case SCREEN_REPLAYS:
         if (!open) {
             close_menus();
             window_open_set(id, true);
@@ -310,10 +310,10 @@ void GuiManager::toggle_display(int id)
             window_open_set(SCREEN_CHAT_INPUT, true);
         }
         break;
-    case 3:
-    case 4:
-    case 5:
-    case 7:
+    case SCREEN_MODS:
+    case SCREEN_SHADERS:
+    case SCREEN_FLAME_BROWSER:
+    case SCREEN_SCRIPTS:
     case 35:
         if (!open) {
             close_menus();
@@ -323,20 +323,20 @@ void GuiManager::toggle_display(int id)
             enable_game_input();
         }
         break;
-    case 6:
+    case SCREEN_SAVE_REPLAY:
         window_open_set(id, !open);
         if (open)
             enable_game_input();
         break;
-    case 8:
-    case 32:
-    case 33:
+    case SCREEN_SOUNDS:
+    case SCREEN_FLAME_FORGE:
+    case SCREEN_HAIR_MAKER:
         if (!open)
             window_open_set(SCREEN_UTILS_MENU, false);
         window_open_set(id, !open);
         break;
     case 12:
-    case 14:
+    case SCREEN_GAME_RULES:
         if (!open) {
             window_open_set(SCREEN_SETUP_MENU, false);
             window_open_set(id, true);

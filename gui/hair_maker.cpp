@@ -12,7 +12,6 @@
 #include "shell/game_state.h"
 #include "simulation/world.h"
 
-#define SCREEN_HAIR_MAKER 33
 #define SLIDER_WIDTH 60
 #define SLIDER_HEIGHT 10
 #define STEP_WIDTH 10

@@ -151,7 +151,8 @@ void Hud::open()
 {
     if (!option_value(OPT_HUD) || mOpen)
         return;
-    mBoutList->setSelected(0);
+    // A list scrolled down before the HUD closed opens at its top; setListModel leaves the scroll.
+    mBoutArea->setVerticalScrollAmount(0);
     mOpen = true;
     mPopList->setListModel(mPopModel);
     mBoutList->setListModel(mBoutModel);
@@ -211,8 +212,8 @@ void Hud::colour_step()
     mOpenerFont->setColor(o.r, o.g, o.b, mOpenerAlpha);
     if (mOpenerAlpha > 0)
         mOpenerAlpha--;
-    mTimerLabel->setFont(mTimerFont);
-    mTurnLabel->setFont(mTurnFont);
+    // Not a no-op: a text box refits itself to its text whenever its font is set, so an emptied
+    // box (info off) keeps its size for one frame only.
     for (int i = 0; i < 2; i++)
         mOpenerBoxes[i]->setFont(mOpenerFont);
 }

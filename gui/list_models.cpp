@@ -1,5 +1,6 @@
 #include "gui/list_models.h"
 
+#include <guichan/key.hpp>
 #include <strings.h>
 
 #include <cstring>
@@ -13,66 +14,76 @@
 #include "simulation/text.h"
 #include "simulation/world.h"
 
-// File names are searched from this many slots, growing by as many again.
-#define FILTER_INITIAL 20
-
 // A name of a fixed field, up to its terminator or the field's end.
 static std::string field_text(const char* text, size_t size)
 {
     return std::string(text, strnlen(text, size));
 }
 
-FileListModel::FileListModel(int file_type) : mList(nullptr), mNumFiltered(0), mFileType(file_type)
+FileListModel::FileListModel(int file_type) : mFileType(file_type)
 {
-    mFiltered.reserve(FILTER_INITIAL);
     mSearch[0] = '\0';
 }
 
 int FileListModel::getNumberOfElements()
 {
-    if (mNumFiltered > 0)
-        return mNumFiltered;
-    mList = get_file_list(mFileType);
-    return mList ? mList->count : 0;
+    if (!mFiltered.empty())
+        return (int)mFiltered.size();
+    const FileList* list = get_file_list(mFileType);
+    return list ? list->count : 0;
 }
 
 std::string FileListModel::getElementAt(int i)
 {
     int index = i;
-    if (mNumFiltered > 0) {
-        if (i < 0 || i >= mNumFiltered)
+    if (!mFiltered.empty()) {
+        if (i < 0 || i >= (int)mFiltered.size())
             return "";
         index = mFiltered[i];
     }
-    mList = get_file_list(mFileType);
+    const FileList* list = get_file_list(mFileType);
     // A rescan may have shortened the list since the filter was set.
-    if (!mList || index < 0 || index >= mList->count || !mList->items[index])
+    if (!list || index < 0 || index >= list->count || !list->items[index])
         return "";
-    return field_text(mList->items[index], FILELIST_NAME_SIZE);
+    return field_text(list->items[index], FILELIST_NAME_SIZE);
 }
 
 void FileListModel::set_filter(const char* text)
 {
-    mNumFiltered = 0;
     mFiltered.clear();
     if (!text || !text[0]) {
         mSearch[0] = '\0';
         return;
     }
     n_strncpyz(mSearch, text, (int)sizeof mSearch);
-    mList = get_file_list(mFileType);
-    if (!mList)
+    const FileList* list = get_file_list(mFileType);
+    if (!list)
         return;
     const size_t len = strlen(mSearch);
-    for (int i = 0; i < mList->count; i++) {
-        const char* name = mList->items[i];
-        if (name && strncasecmp(name, mSearch, len) == 0) {
-            if (mFiltered.size() == mFiltered.capacity())
-                mFiltered.reserve(mFiltered.capacity() + FILTER_INITIAL);
+    for (int i = 0; i < list->count; i++) {
+        const char* name = list->items[i];
+        if (name && strncasecmp(name, mSearch, len) == 0)
             mFiltered.push_back(i);
-        }
     }
-    mNumFiltered = (int)mFiltered.size();
+}
+
+int FileListModel::selected_name(const gcn::ListBox* list, char* out, size_t size)
+{
+    out[0] = '\0';
+    const int row = list->getSelected();
+    if (row < 0 || row >= getNumberOfElements())
+        return 1;
+    n_strncpyz(out, getElementAt(row).c_str(), (int)size);
+    return out[0] ? 0 : 1;
+}
+
+bool FileListModel::key_loads(int key, gcn::ListBox* list)
+{
+    if (key != gcn::Key::ENTER) {
+        select_by_key(key, list);
+        return false;
+    }
+    return getNumberOfElements() > 0;
 }
 
 void FileListModel::select_by_key(int key, gcn::ListBox* list)
@@ -87,16 +98,16 @@ void FileListModel::select_by_key(int key, gcn::ListBox* list)
 
 int FileListModel::find_first_letter(char c, int current)
 {
-    mList = get_file_list(mFileType);
-    if (!mList)
+    const FileList* list = get_file_list(mFileType);
+    if (!list)
         return -1;
     const int start = current < 0 ? 0 : current + 1;
-    for (int i = start; i < mList->count; i++)
-        if (mList->items[i] && mList->items[i][0] == c)
+    for (int i = start; i < list->count; i++)
+        if (list->items[i] && list->items[i][0] == c)
             return i;
     if (current > 0)
-        for (int i = 0; i < mList->count; i++)
-            if (mList->items[i] && mList->items[i][0] == c)
+        for (int i = 0; i < list->count; i++)
+            if (list->items[i] && list->items[i][0] == c)
                 return i;
     return -1;
 }

@@ -44,11 +44,15 @@ public:
     /// The file windows' letter keys: selects in list the next name starting with the key's byte
     /// (find_first_letter from the list's selection). Keys that stand for no byte do nothing.
     void select_by_key(int key, gcn::ListBox* list);
+    /// Copies the name selected in list into out (size bytes, cut to fit). Returns 0, 1 with no row
+    /// selected or an empty name.
+    int selected_name(const gcn::ListBox* list, char* out, size_t size);
+    /// The file windows' keys: true for Enter with rows listed (the caller loads); any other key
+    /// goes to select_by_key.
+    bool key_loads(int key, gcn::ListBox* list);
 
 private:
-    FileList* mList;                // as last fetched; not owned
     std::vector<int> mFiltered;     // indices into the list: a rescan cannot leave them dangling
-    int mNumFiltered;
     char mSearch[FILE_FILTER_SIZE + 1];
     int mFileType;
 };

@@ -224,11 +224,7 @@ void Login::submit()
     if (mRemember->isSelected())
         store_login_info(user.c_str(), password.c_str(), 1);
     set_logged_in();
-    if (mOpen) {
-        mTop->remove(mFrame);
-        mOpen = false;
-        mDone = false;
-    }
+    close();
     if (server_match) {
         close_screen(SCREEN_LOGIN);
     } else {

@@ -191,12 +191,19 @@ std::string MultiplayerListModel::getElementAt(int i)
 // The room read for the browser: too large for the stack; main thread only.
 static ServerListEntry read_room;
 
+// Reads the room of listed row `row` (through the order copy `order`, `visible` rows listed) into
+// read_room. -1 when the row lists no room, else serverlist_slot_read's result (0 read).
+static int read_listed_room(ServerList* list, const int* order, int visible, int row)
+{
+    if (row < 0 || row >= visible || row >= SERVER_LIST_SLOTS || order[row] < 0)
+        return -1;
+    return serverlist_slot_read(serverlist_slot(list, order[row]), &read_room);
+}
+
 std::string MultiplayerListModel::room_name_at(int row)
 {
     ServerList* list = get_server_list();
-    if (row < 0 || row >= serverlist_visible_count(list) || row >= SERVER_LIST_SLOTS || mOrder[row] < 0)
-        return "";
-    if (serverlist_slot_read(serverlist_slot(list, mOrder[row]), &read_room) != 0)
+    if (read_listed_room(list, mOrder, serverlist_visible_count(list), row) != 0)
         return "";
     return read_room.room_name;
 }
@@ -301,7 +308,7 @@ Multiplayer::~Multiplayer()
     delete mTitleFont;
 }
 
-void Multiplayer::apply_layout()
+MultiplayerLayout Multiplayer::apply_layout()
 {
     const MultiplayerLayout l = multiplayer_layout(option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
     mRooms->setWidth(l.room_list_w);
@@ -317,16 +324,16 @@ void Multiplayer::apply_layout()
     mInfoHeight = l.info_h;
     for (int i = 0; i < 3; i++)
         mButtons[BUTTON_CLOSE + i]->setPosition(l.action_x[i], l.action_y);
+    return l;
 }
 
 void Multiplayer::open()
 {
     if (mOpen)
         return;
-    apply_layout();
+    const MultiplayerLayout l = apply_layout();
     attach_room_model(mRooms, mRoomModel);
     mPlayers->setListModel(mPlayerModel);
-    const MultiplayerLayout l = multiplayer_layout(option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
     mTop->add(mFrame, l.frame_x, l.frame_y);
     mOpen = true;
 }
@@ -356,16 +363,16 @@ void Multiplayer::update()
     ServerList* list = get_server_list();
     const int* order = mRoomModel->order();
     // Takes over every listed room's news from the refresh thread; the copies themselves are not needed.
-    for (int i = 0; i < mRoomModel->getNumberOfElements() && i < SERVER_LIST_SLOTS; i++) {
-        if (i < serverlist_visible_count(list) && order[i] >= 0)
-            serverlist_slot_read(serverlist_slot(list, order[i]), &read_room);
-    }
+    const int visible = serverlist_visible_count(list);
+    for (int i = 0; i < n && i < SERVER_LIST_SLOTS; i++)
+        read_listed_room(list, order, visible, i);
     const int row = mRooms->getSelected();
     if (row < 0)
         return;
-    if (row >= serverlist_visible_count(list) || row >= SERVER_LIST_SLOTS || order[row] < 0) {
+    const int read = read_listed_room(list, order, visible, row);
+    if (read < 0) {
         mInfo->setText("");
-    } else if (serverlist_slot_read(serverlist_slot(list, order[row]), &read_room) == 0) {
+    } else if (read == 0) {
         char text[ROOM_INFO_SIZE];
         room_info_text(&read_room, text);
         mInfo->setText(text);

@@ -8,7 +8,6 @@
 // try-locks every frame, so the refresh thread never makes it wait.
 
 #include <guichan/actionlistener.hpp>
-#include <guichan/focuslistener.hpp>
 #include <guichan/keylistener.hpp>
 #include <guichan/listmodel.hpp>
 #include <guichan/widgets/button.hpp>
@@ -78,10 +77,7 @@ private:
     int mOrder[SERVER_LIST_SLOTS];
 };
 
-class Multiplayer : public gcn::Window,
-                    public gcn::ActionListener,
-                    public gcn::KeyListener,
-                    public gcn::FocusListener {
+class Multiplayer : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
 public:
     explicit Multiplayer(gcn::Container* top);
     ~Multiplayer() override;
@@ -106,7 +102,8 @@ public:
     VKScrollArea* scroll_area(int i) { return i >= 0 && i < 2 ? mScroll[i] : nullptr; }
 
 private:
-    void apply_layout();
+    /// Lays the window out for the current width and height; that layout.
+    MultiplayerLayout apply_layout();
 
     VKMultiListBox* mRooms;
     gcn::Container* mTop;

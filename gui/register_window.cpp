@@ -12,7 +12,6 @@
 #include "shell/options.h"
 
 // The first lesson: where a new account starts.
-#define SCREEN_FIRST_LESSON 23
 
 int email_refused(const char* email)
 {
@@ -185,11 +184,7 @@ void Register::submit()
     set_login_password(password.c_str());
     store_login_info(user.c_str(), password.c_str(), 1);
     set_logged_in();
-    if (mOpen) {
-        mTop->remove(mFrame);
-        mOpen = false;
-        mDone = false;
-    }
+    close();
     set_screen(SCREEN_FIRST_LESSON);
     mDone = true;
 }

@@ -1,8 +1,5 @@
 #include "gui/file_browsers.h"
 
-#include <guichan/key.hpp>
-#include <string.h>
-
 #include <string>
 
 #include "custom/hair.h"
@@ -19,7 +16,6 @@
 #include "simulation/frame_step.h"
 #include "simulation/world.h"
 
-#define SCREEN_REPLAYS_ID 2
 
 Replays::Replays(gcn::Container* top) : mTop(top), mOpen(false)
 {
@@ -116,27 +112,15 @@ bool Replays::is_open() const
     return mOpen;
 }
 
-int Replays::selected_name(char* out)
-{
-    out[0] = '\0';
-    const int row = mList->getSelected();
-    if (row < 0 || row >= mModel->getNumberOfElements())
-        return 1;
-    const std::string name = mModel->getElementAt(row);
-    strncpy(out, name.c_str(), FILE_BROWSER_NAME_SIZE - 1);
-    out[FILE_BROWSER_NAME_SIZE - 1] = '\0';
-    return out[0] ? 0 : 1;
-}
-
 int Replays::quick_load()
 {
     char name[FILE_BROWSER_NAME_SIZE];
     int rc = 1;
-    if (selected_name(name) == 0) {
+    if (mModel->selected_name(mList, name, sizeof name) == 0) {
         get_client_state()->replay_mode = 1;
         rc = console_load_replay(name);
     }
-    close_screen(SCREEN_REPLAYS_ID);
+    close_screen(SCREEN_REPLAYS);
     return rc;
 }
 
@@ -146,7 +130,7 @@ int Replays::load_and_cache()
     if (gs->game_paused)
         restore_playback_speed();
     char name[FILE_BROWSER_NAME_SIZE];
-    if (selected_name(name) != 0)
+    if (mModel->selected_name(mList, name, sizeof name) != 0)
         return -1;
     ClientState* cs = get_client_state();
     cs->replay_mode = 1;
@@ -180,14 +164,14 @@ void Replays::load_by_option()
         return;
     }
     load_and_cache();
-    close_screen(SCREEN_REPLAYS_ID);
+    close_screen(SCREEN_REPLAYS);
 }
 
 void Replays::action(const gcn::ActionEvent& event)
 {
     const std::string& id = event.getId();
     if (id == "close")
-        close_screen(SCREEN_REPLAYS_ID);
+        close_screen(SCREEN_REPLAYS);
     if (mModel->getNumberOfElements() == 0)
         return;
     if (id == "quick load")
@@ -198,13 +182,6 @@ void Replays::action(const gcn::ActionEvent& event)
 
 void Replays::keyPressed(gcn::KeyEvent& event)
 {
-    if (!mOpen)
-        return;
-    const gcn::Key& key = event.getKey();
-    if (key.getValue() == gcn::Key::ENTER) {
-        if (mModel->getNumberOfElements() > 0)
-            load_by_option();
-        return;
-    }
-    mModel->select_by_key(key.getValue(), mList);
+    if (mOpen && mModel->key_loads(event.getKey().getValue(), mList))
+        load_by_option();
 }

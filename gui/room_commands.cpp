@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include "script/console.h"
+
 const RoomCommand room_command_table[NUM_ROOM_COMMANDS + 1] = {
     {"setowner", {0, 0, 0, 0}},      {"owner", {0, 0, 0, 0}},
     {"bets", {0, 0, 0, 0}},          {"earnings", {0, 0, 0, 0}},
@@ -44,4 +46,20 @@ int command_name_hidden(const char* name)
             return 1;
     }
     return 0;
+}
+
+static int name_offered(const char* name, const char* prefix, int n)
+{
+    return name[0] && !command_name_hidden(name) && strncasecmp(name, prefix, (size_t)n) == 0;
+}
+
+void for_each_command_name(const char* prefix, int n, void (*visit)(const char* name, int room, void* ctx),
+                           void* ctx)
+{
+    for (int i = 0; console_command_table[i].name; i++)
+        if (name_offered(console_command_table[i].name, prefix, n))
+            visit(console_command_table[i].name, 0, ctx);
+    for (int i = 0; room_command_table[i].name; i++)
+        if (name_offered(room_command_table[i].name, prefix, n))
+            visit(room_command_table[i].name, 1, ctx);
 }

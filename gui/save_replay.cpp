@@ -9,7 +9,6 @@
 #include "script/console_ops.h"
 #include "shell/options.h"
 
-#define SCREEN_SAVE_REPLAY_ID 6
 
 // The "f" that opens the window comes as typed text too, queued before the key's release opens
 // it: the name field takes the focus only in the frame's logic, after that text was handed out,
@@ -115,7 +114,7 @@ int SaveReplay::save()
     if (name[0] == '\0')
         return 2;
     const int rc = console_save_replay(name);
-    close_screen(SCREEN_SAVE_REPLAY_ID);
+    close_screen(SCREEN_SAVE_REPLAY);
     return rc;
 }
 
@@ -123,7 +122,7 @@ void SaveReplay::action(const gcn::ActionEvent& event)
 {
     const std::string& id = event.getId();
     if (id == "cancel")
-        close_screen(SCREEN_SAVE_REPLAY_ID);
+        close_screen(SCREEN_SAVE_REPLAY);
     else if (id == "save")
         save();
 }

@@ -105,6 +105,21 @@ int sdl_key_to_gui_key(SDL_Keycode sym, Uint16 mod)
     return key;
 }
 
+int gui_key_to_sdl(int key)
+{
+    // Meta has no SDL key of its own; SDL reports it as the GUI (Super) key.
+    if (key == gcn::Key::LEFT_META)
+        return SDLK_LGUI;
+    if (key == gcn::Key::RIGHT_META)
+        return SDLK_RGUI;
+    // The first row wins, so Enter goes back as Return rather than the key pad's Enter.
+    for (const KeyRow& row : KEY_TABLE) {
+        if (row.key == key)
+            return row.sym;
+    }
+    return key;
+}
+
 unsigned int sdl_button_to_gui_button(Uint8 button)
 {
     switch (button) {

@@ -46,6 +46,8 @@ namespace gcn
 /// The toolkit key value of SDL 2 key code `sym` with modifier state `mod`
 /// (Num Lock turns the key pad digits into movement keys).
 int sdl_key_to_gui_key(SDL_Keycode sym, Uint16 mod);
+/// The SDL 2 key code that gives toolkit key `key` (Meta as Super); other values unchanged.
+int gui_key_to_sdl(int key);
 /// The toolkit button of SDL mouse button `button`: 1 left, 2 middle, 3 right, others unchanged.
 unsigned int sdl_button_to_gui_button(Uint8 button);
 

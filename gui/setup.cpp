@@ -40,6 +40,14 @@ static int row_y(int row)
     return SETUP_ROW_Y0 + SETUP_ROW_HEIGHT * row;
 }
 
+// A slider's action id is its row number; words (the buttons' ids) give -1.
+static int id_row(const std::string& id)
+{
+    if (id.empty() || id.size() > 3 || id.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return atoi(id.c_str());
+}
+
 Setup::Setup(gcn::Container* top)
     : mTop(top), mOpen(false), mPresetChanged(false), mPreset(-1), mApplied(false)
 {
@@ -304,11 +312,6 @@ bool Setup::is_open() const
     return mOpen;
 }
 
-void Setup::write(int row, const char* text)
-{
-    setting_from_text(row, text);
-}
-
 void Setup::apply()
 {
     mApplied = true;
@@ -321,31 +324,31 @@ void Setup::apply()
         if (mBoxes[row]) {
             const int ticked = mBoxes[row]->isSelected() ? 1 : 0;
             if (row == SETUP_FRAMERATE_ROW)
-                write(row, ticked ? "30" : "60");
+                setting_from_text(row, ticked ? "30" : "60");
             else if (ticked != leading_int(now)) {
                 snprintf(text, sizeof text, "%i", ticked);
-                write(row, text);
+                setting_from_text(row, text);
             }
         } else if (mSliders[row]) {
             const int v = (int)mSliders[row]->getValue();
             if (v != leading_int(now)) {
                 snprintf(text, sizeof text, "%i", v);
-                write(row, text);
+                setting_from_text(row, text);
             }
         } else if (row == SETUP_KEY_ROW) {
             if (mFields[row]->getText() != now) {
                 snprintf(text, sizeof text, "%i", get_chat_toggle_key());
-                write(row, text);
+                setting_from_text(row, text);
             }
         } else if (mFields[row] && mFields[row]->getText() != now) {
-            write(row, mFields[row]->getText().c_str());
+            setting_from_text(row, mFields[row]->getText().c_str());
         }
         // A preset picked on the basic page wins over the hidden boxes of the advanced page.
         if (basic_page && mPreset >= 0) {
             for (int p = 0; p < SETUP_PRESET_PAIRS; p++) {
                 if (graphics_presets[mPreset][p].id == row) {
                     snprintf(text, sizeof text, "%i", graphics_presets[mPreset][p].value);
-                    write(row, text);
+                    setting_from_text(row, text);
                 }
             }
         }
@@ -368,11 +371,11 @@ void Setup::action(const gcn::ActionEvent& event)
         leave_options_screen();
     } else if (id == "advanced") {
         show_advanced(mGraphics->isVisible());
-    } else if (id == "2" || id == "3") {
-        const int row = id == "2" ? 2 : 3;
+    } else if (slider(id_row(id))) {
+        const int row = id_row(id);
         char text[SETUP_TEXT_SIZE];
         snprintf(text, sizeof text, "%i", (int)mSliders[row]->getValue());
-        write(row, text);
+        setting_from_text(row, text);
     } else if (id == "scroll") {
         const int sw = option_value(OPT_WIDTH);
         const int sh = option_value(OPT_HEIGHT);
@@ -400,5 +403,5 @@ void Setup::keyPressed(gcn::KeyEvent& event)
     if (key == gcn::Key::ESCAPE)
         return;
     mFields[SETUP_KEY_ROW]->setText(key_name(key));
-    set_chat_toggle_key(key_to_sdl(key));
+    set_chat_toggle_key(gui_key_to_sdl(key));
 }

@@ -45,9 +45,6 @@ extern const SettingPair graphics_presets[SETUP_PRESETS][SETUP_PRESET_PAIRS];
 
 /// The key field's name of toolkit key value `key` ("F5", "Left Ctrl", or the character itself).
 std::string key_name(int key);
-/// The SDL key code the chat key setting stores for toolkit key value `key` (the inverse of the
-/// input back-end's translation); values without a special key come back unchanged.
-int key_to_sdl(int key);
 
 class Setup : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener, public gcn::TextListener {
 public:
@@ -82,7 +79,6 @@ private:
     void fill();
     void apply();
     void show_advanced(bool advanced);
-    void write(int row, const char* text);
 
     gcn::Label* mGraphics;
     gcn::Label* mLabels[NUM_SETTINGS];

@@ -14,7 +14,6 @@
 #include "script/console_ops.h"
 #include "shell/game_flow.h"
 
-#define SCREEN_SHADERS_ID 4
 // A shader's name reaches the loader with at most this many characters.
 #define SHADER_NAME_MAX 255
 #define SHADERS_BUTTON_GAP 10
@@ -132,7 +131,7 @@ void Shaders::load_selected()
 
 void Shaders::leave()
 {
-    close_screen(SCREEN_SHADERS_ID);
+    close_screen(SCREEN_SHADERS);
 }
 
 void Shaders::action(const gcn::ActionEvent& event)

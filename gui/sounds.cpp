@@ -4,7 +4,6 @@
 #include "gui/truetypefont.h"
 #include "shell/options.h"
 
-#define SCREEN_SOUNDS_ID 8
 #define SOUNDS_ROW_HEIGHT 20
 
 Sounds::Sounds(gcn::Container* top) : mTop(top), mOpen(false)
@@ -101,9 +100,9 @@ void Sounds::action(const gcn::ActionEvent& event)
     if (id == "ok") {
         for (int row = 0; row < NUM_SOUND_CATEGORIES; row++)
             sound_category_table[row].enabled = mBoxes[row]->isSelected() ? 1 : 0;
-        close_screen(SCREEN_SOUNDS_ID);
+        close_screen(SCREEN_SOUNDS);
     } else if (id == "cancel") {
-        close_screen(SCREEN_SOUNDS_ID);
+        close_screen(SCREEN_SOUNDS);
     }
 }
 

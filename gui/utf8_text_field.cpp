@@ -51,27 +51,8 @@ size_t utf8_char_start_before(const std::string& text, size_t pos)
 
 namespace gcn
 {
-    // Steps the caret over whole characters of the field's text.
-    class Utf8Stepper
+    UTF8TextField::UTF8TextField(const std::string& text) : EditField(text)
     {
-    public:
-        size_t next(const std::string& text, size_t caret) const
-        {
-            return caret + utf8_char_length_at(text, caret);
-        }
-        size_t previous(const std::string& text, size_t caret) const
-        {
-            return utf8_char_start_before(text, caret);
-        }
-    };
-
-    UTF8TextField::UTF8TextField(const std::string& text) : EditField(text), mStepper(new Utf8Stepper())
-    {
-    }
-
-    UTF8TextField::~UTF8TextField()
-    {
-        delete mStepper;
     }
 
     void UTF8TextField::keyPressed(KeyEvent& keyEvent)
@@ -90,15 +71,15 @@ namespace gcn
             caret = 0;
             mText.clear();
         } else if (key == Key::DELETE && caret < mText.size()) {
-            mText.erase(caret, mStepper->next(mText, caret) - caret);
+            mText.erase(caret, utf8_char_length_at(mText, caret));
         } else if (key == Key::BACKSPACE && caret > 0) {
-            const size_t start = mStepper->previous(mText, caret);
+            const size_t start = utf8_char_start_before(mText, caret);
             mText.erase(start, caret - start);
             caret = start;
         } else if (key == Key::LEFT && caret > 0) {
-            caret = mStepper->previous(mText, caret);
+            caret = utf8_char_start_before(mText, caret);
         } else if (key == Key::RIGHT && caret < mText.size()) {
-            caret = mStepper->next(mText, caret);
+            caret += utf8_char_length_at(mText, caret);
         }
         mCaretPosition = (unsigned int)caret;
         // Tab stays with the owner: the chat line completes names with it.

@@ -13,22 +13,14 @@
 
 namespace gcn
 {
-    class Utf8Stepper;
-
     class UTF8TextField : public EditField
     {
     public:
         explicit UTF8TextField(const std::string& text = "");
-        ~UTF8TextField() override;
-        UTF8TextField(const UTF8TextField&) = delete;
-        UTF8TextField& operator=(const UTF8TextField&) = delete;
 
         /// Home, end, enter (action), escape (empties the field), delete and backspace (one whole
         /// character), left and right (one whole character); every key but tab is consumed.
         void keyPressed(KeyEvent& keyEvent) override;
-
-    private:
-        Utf8Stepper* mStepper;
     };
 }
 

@@ -119,9 +119,7 @@ static void resimulate_to(int frame)
     const int volume = get_sound_volume_setting();
     set_sound_volume(0);
     set_cache_playback(0);
-    leave_game_offline();
-    restart_replay();
-    renderer_reset_stains();
+    reload_replay_view();
     // A turn stop left over from the live fight would pause the replay half-way.
     gs->turn_frame = 0;
     // One frame per step; the count also ends a replay whose frames stop short of `frame`.
@@ -188,17 +186,9 @@ void replay_rewind(int flag)
 {
     ClientState* cs = get_client_state();
     leave_game_offline();
-    cs->selected_player = -1;
     cs->selected_joint = -1;
     cs->selected_body = -1;
-    ghost_off();
-    reset_fight(flag);
-    step_rewind_keyframes();
-    if (cs->replay_mode == 0)
-        cs->replay_mode = 1;
-    apply_recorded_frame(0, 0);
-    reload_all_hair();
-    game_unfreeze();
+    restart_replay_flag(flag);
 }
 
 int send_ready()

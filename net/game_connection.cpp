@@ -34,7 +34,6 @@ static ProtocolContext game_ctx = {0, -1, 0, nullptr};
 
 const char* get_last_server_address() { return last_server_address; }
 const char* get_joined_room_name() { return joined_room_name; }
-int get_next_ping_time() { return next_ping_time; }
 void set_next_ping_time(int ms) { next_ping_time = ms; }
 
 void net_poll_reset()
@@ -59,11 +58,7 @@ static void clear_user_list()
 // fresh fight in server-match mode on the local rules.
 static void leave_server()
 {
-    net_shutdown(get_game_conn());
-    net_poll_reset();
-    clear_bouts();
-    get_client_state()->matchmaking = 0;
-    clear_user_list();
+    disconnect_and_reset();
     clear_all_customs();
     start_fight(GAME_SERVER, 0, get_local_rules(), 0);
 }
@@ -122,31 +117,14 @@ int join_room(const char* room)
     return 0;
 }
 
-// Sends one line on the game connection; a failure loses contact. 0 sent, 1 not.
-static int send_or_lose(const char* line)
-{
-    if (net_send_buf(get_game_conn(), line) >= 0)
-        return 0;
-    net_lost_contact();
-    return 1;
-}
-
 void net_send_join()
 {
     if (!net_game_connected())
         return;
     // A room name is one word of one line.
     char room[GAME_CONN_TEXT_SIZE];
-    n_strncpyz(room, joined_room_name, sizeof room);
-    room[strcspn(room, "\r\n")] = '\0';
-    send_or_lose(tmp_sprintf("join %s\n", room));
-}
-
-// A name stored from outside never ends the protocol line early.
-static void one_line(const char* in, char* out, int size)
-{
-    n_strncpyz(out, in ? in : "", size);
-    out[strcspn(out, "\r\n")] = '\0';
+    copy_one_line(room, joined_room_name, sizeof room);
+    net_send_or_lose(tmp_sprintf("join %s\n", room));
 }
 
 int net_send_mlogin(const char* user, const char* password)
@@ -154,8 +132,8 @@ int net_send_mlogin(const char* user, const char* password)
     if (!net_game_connected())
         return 1;
     char name[GAME_CONN_TEXT_SIZE];
-    one_line(user, name, sizeof name);
-    return send_or_lose(format_mlogin(name, password ? password : ""));
+    copy_one_line(name, user, sizeof name);
+    return net_send_or_lose(format_mlogin(name, password ? password : ""));
 }
 
 int net_send_stored_mlogin()
@@ -164,10 +142,10 @@ int net_send_stored_mlogin()
     if (!net_game_connected())
         return 1;
     char name[GAME_CONN_TEXT_SIZE];
-    one_line(get_login_user(), name, sizeof name);
+    copy_one_line(name, get_login_user(), sizeof name);
     char digest[MD5_HEX_SIZE] = "";
     login_password_digest(get_login_password(), digest, sizeof digest);
-    return send_or_lose(format_mlogin_digest(name, digest));
+    return net_send_or_lose(format_mlogin_digest(name, digest));
 }
 
 int net_login(const char* user, const char* password)
@@ -183,7 +161,7 @@ int net_send_stats()
         char line[STATS_LINE_SIZE];
         int failed = 0;
         while (!failed && fgets(line, sizeof line, f))
-            failed = send_or_lose(line);
+            failed = net_send_or_lose(line);
         fclose(f);
         // Unsent statistics stay for the next greeting.
         if (failed)
@@ -191,8 +169,8 @@ int net_send_stats()
         remove(STATS_FILE);
     }
     char user[GAME_CONN_TEXT_SIZE];
-    one_line(get_login_user(), user, sizeof user);
-    return send_or_lose(tmp_sprintf("TUTORIAL 0;%s %i\n", user, option_value(OPT_BEGINNER)));
+    copy_one_line(user, get_login_user(), sizeof user);
+    return net_send_or_lose(tmp_sprintf("TUTORIAL 0;%s %i\n", user, option_value(OPT_BEGINNER)));
 }
 
 void net_send_hello()
@@ -200,7 +178,7 @@ void net_send_hello()
     // After a failed line the connection is gone: the rest is not tried, so the loss is told once.
     const int lost = (net_game_connected() && net_send_stored_mlogin() != 0) || net_send_stats() != 0;
     if (!lost)
-        send_or_lose(tmp_sprintf("VERSION 0;%i %s\n", CLIENT_PROTOCOL_VERSION, CLIENT_VERSION_TEXT));
+        net_send_or_lose(tmp_sprintf("VERSION 0;%i %s\n", CLIENT_PROTOCOL_VERSION, CLIENT_VERSION_TEXT));
     start_mp_game();
 }
 
@@ -237,14 +215,14 @@ void net_poll()
         return;
     if (++poll_counter >= GAME_POLL_EVERY) {
         game_ctx.pending = 0;
-        if (receive_one(conn))
-            receive_one(conn);
+        for (int i = 0; i < GAME_POLL_MESSAGES && receive_one(conn); i++) {
+        }
         poll_counter = 0;
     }
     const int now = get_frame_time_ms();
     if (now > next_ping_time) {
         if (net_is_connected(conn))
-            send_or_lose("PING\n");
+            net_send_or_lose("PING\n");
         next_ping_time = now + GAME_PING_INTERVAL_MS;
     }
 }

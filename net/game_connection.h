@@ -71,8 +71,7 @@ int spec_tab_join_via_host(const char* host, const char* room);
 const char* get_last_server_address();
 /// The room last joined through join_room ("" before any).
 const char* get_joined_room_name();
-/// Frame time (ms) after which the next keep-alive is sent.
-int get_next_ping_time();
+/// Sets the frame time (ms) after which the next keep-alive is sent.
 void set_next_ping_time(int ms);
 /// Forgets the poll counter, the pending block and the ping time (a new connection; tests).
 void net_poll_reset();

@@ -7,6 +7,7 @@
 #include "net/connection.h"
 #include "net/game_connection.h"
 #include "net/handlers_local.h"
+#include "net/match_commands.h"
 #include "net/player_records.h"
 #include "net/protocol.h"
 #include "net/shouts.h"
@@ -280,8 +281,7 @@ void game_run(int n, const char* text)
 {
     (void)n;
     char line[RUN_LINE_MAX + 1];
-    n_strncpyz(line, text ? text : "", sizeof line);
-    line[strcspn(line, "\r\n")] = '\0';
+    copy_one_line(line, text, sizeof line);
     size_t len = strlen(line);
     while (len > 0 && (line[len - 1] == ' ' || line[len - 1] == '\t'))
         line[--len] = '\0';

@@ -25,7 +25,7 @@ void clear_logged_in() { logged_in = 0; }
 
 const char* get_login_digest() { return stored_digest; }
 
-static int is_digest(const char* s) {
+int is_md5_hex(const char* s) {
   if (!s) return 0;
   for (int i = 0; i < MD5_HEX_SIZE - 1; i++)
     if (!((s[i] >= '0' && s[i] <= '9') || (s[i] >= 'a' && s[i] <= 'f'))) return 0;
@@ -143,7 +143,7 @@ static void read_login_line(const uint16_t* line, int len, int* legacy) {
     char digest[MD5_HEX_SIZE];
     for (int i = 0; i < MD5_HEX_SIZE - 1; i++) digest[i] = line[4 + i] < 128 ? (char)line[4 + i] : '?';
     digest[MD5_HEX_SIZE - 1] = '\0';
-    if (is_digest(digest)) memcpy(stored_digest, digest, sizeof digest);
+    if (is_md5_hex(digest)) memcpy(stored_digest, digest, sizeof digest);
   }
 }
 

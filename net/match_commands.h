@@ -9,6 +9,11 @@
 int net_send_cmd(const char* line);
 /// "Disconnected. Lost contact with server" in the chat, the game connection closed, the room's bouts cleared.
 void net_lost_contact();
+/// net_send_cmd, then net_lost_contact when it returns -1. Returns 0 sent, 1 not (contact lost).
+int net_send_or_lose(const char* line);
+/// Copies text (null reads as "") into out (size bytes, cut to fit) up to its first CR or LF, so a
+/// name or argument put in a line can never start a line of its own. Returns out.
+char* copy_one_line(char* out, const char* text, int size);
 
 /// The fighter's grips and joint requests: "GRIP %i;%i %i\n" (batched "B_GRIP") and "JOINT %i;" (batched
 /// "B_JOINT") with " joint state" for each joint whose request is not 0; sets its turn_sent. Returns 0

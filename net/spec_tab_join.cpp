@@ -9,6 +9,7 @@
 #include "gui/chat_tabs.h"
 #include "net/connection.h"
 #include "net/game_connection.h"
+#include "net/match_commands.h"
 #include "net/server_dirs.h"
 #include "net/spec_link.h"
 #include "shell/chatlog.h"
@@ -31,8 +32,7 @@ static void join_on_link(SpecLink* link, int tab, const char* room)
     if (!spec_link_connected(link))
         return;
     char name[GAME_CONN_TEXT_SIZE];
-    n_strncpyz(name, room, sizeof name);
-    name[strcspn(name, "\r\n")] = '\0';
+    copy_one_line(name, room, sizeof name);
     spec_link_send(link, tmp_sprintf("join %s\n", name));
     set_chat_tab_caption(tab, name);
     chatlog_set_tab_kind(tab, CHAT_TAB_ROOM);

@@ -30,10 +30,9 @@ static int rtghost_sent = 0;
 // A move line that could not be written: the line for the developer, then the connection is gone.
 static int send_move_line(const char* line)
 {
-    if (net_send_buf(get_game_conn(), line) >= 0)
+    if (net_send_or_lose(line) == 0)
         return 0;
     fprintf(stderr, "Unable to net_send_buf %s\n", line);
-    net_lost_contact();
     return 1;
 }
 
@@ -143,10 +142,7 @@ int net_send_rtghost()
         return 1;
     last_rtghost_ms = now;
     rtghost_sent = 1;
-    if (net_send_buf(conn, line) >= 0)
-        return 0;
-    net_lost_contact();
-    return 2;
+    return net_send_or_lose(line) ? 2 : 0;
 }
 
 void net_rtghost_reset()

@@ -164,10 +164,7 @@ int web_login_w(const uint16_t* user, const uint16_t* password, int connect_seco
 }
 
 int web_login_digest(const char* user, const char* digest, int connect_seconds) {
-  int ok = digest && strlen(digest) == MD5_HEX_SIZE - 1;
-  for (int i = 0; ok && i < MD5_HEX_SIZE - 1; i++)
-    ok = (digest[i] >= '0' && digest[i] <= '9') || (digest[i] >= 'a' && digest[i] <= 'f');
-  if (!ok) {
+  if (!is_md5_hex(digest)) {
     n_strncpyz(login_reply, "invalid password digest", sizeof login_reply);
     return 1;
   }

@@ -87,6 +87,9 @@ void write_login_file(const uint16_t* user, const uint16_t* password, int rememb
 int load_login_info(char* user, char* password);
 /// The remembered login's MD5 hex digest; "" when none is known.
 const char* get_login_digest();
+/// 1 when s is exactly 32 lowercase hex digits (an MD5 digest as login lines carry it), else 0
+/// (null included).
+int is_md5_hex(const char* s);
 /// Writes into out (MD5_HEX_SIZE bytes or more) the 32 hex digits a login line carries for password:
 /// its MD5, or the remembered digest when password is empty (or null) and one is known.
 void login_password_digest(const char* password, char* out, size_t size);

@@ -95,14 +95,6 @@ void free_font_textures()
     }
 }
 
-static int next_power_of_two(int v)
-{
-    int p = 1;
-    while (p < v && p < (1 << 30))
-        p <<= 1;
-    return p;
-}
-
 // Scales the alpha of row y by 1 - 0.5 y / height: full at the top, one half at the bottom.
 static void fade_alpha(SDL_Surface* s)
 {

@@ -11,6 +11,15 @@ inline int font_is_digit(int c) { return c >= '0' && c <= '9'; }
 inline int font_two_digits(int a, int b) { return (a - '0') * 10 + (b - '0'); }
 /// Value of three digits.
 inline int font_three_digits(int a, int b, int c) { return (a - '0') * 100 + (b - '0') * 10 + (c - '0'); }
+
+// Texture sides: old GL wants powers of two.
+inline int next_power_of_two(int v)
+{
+    int p = 1;
+    while (p < v && p < (1 << 30))
+        p <<= 1;
+    return p;
+}
 /// Width and height SDL_ttf measures for the one-byte text `byte` in the face; 0, 0 while it is closed.
 void font_byte_size(int face, int byte, int* w, int* h);
 

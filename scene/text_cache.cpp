@@ -33,7 +33,7 @@ struct CachedText {
     int face_codes;
     std::vector<uint16_t> text;  // with its terminator
     GLuint texture;       // 0 when no glyph has an image
-    int width, height;    // of the laid-out image
+    int height;           // of the laid-out image
     int tex_width, tex_height;
     std::vector<CachedStep> steps;
     unsigned last_drawn;  // the draw counter when it was last drawn
@@ -52,14 +52,6 @@ static unsigned text_hash(int face, int face_codes, const uint16_t* t, int* leng
         h = (h ^ t[n]) * 16777619u;
     *length = n;
     return h;
-}
-
-static int next_power_of_two(int v)
-{
-    int p = 1;
-    while (p < v)
-        p <<= 1;
-    return p;
 }
 
 // The layout walk: every glyph's image at its offset, the colour codes as steps at the offset the
@@ -129,7 +121,6 @@ static int build(CachedText* c, int face, const uint16_t* text, int length, int 
     c->face_codes = face_codes;
     c->text.assign(text, text + length + 1);
     c->steps = l.steps;
-    c->width = width;
     c->height = l.height;
     c->texture = 0;
     if (width <= 0 || l.height <= 0 || l.glyphs.empty())

@@ -33,8 +33,6 @@
 
 static FlameParams flame_cache[FLAME_CACHE_MAX];
 static int flame_cache_records = 0;
-static int flame_cache_loaded = 0;
-static int saved_replay_count = 0;
 
 int flame_cache_count()
 {
@@ -75,11 +73,7 @@ int console_load_mod(const char* name)
     if (get_client_state()->game_type == GAME_SERVER) {
         char line[FILE_OP_NAME_SIZE + 16];
         snprintf(line, sizeof line, "set mod %.255s\n", name);
-        if (net_send_cmd(line) == -1) {
-            net_lost_contact();
-            return 1;
-        }
-        return 0;
+        return net_send_or_lose(line);
     }
     clear_loaded_mod_name();
     get_match_rules()->mod[0] = '\0';
@@ -124,7 +118,6 @@ int console_save_replay(const char* name)
         chatlog_print("unable to save replay", MSG_INGAME);
         return 1;
     }
-    saved_replay_count++;
     char text[sizeof path + 16];
     snprintf(text, sizeof text, "saved %s", path);
     chatlog_print(text, MSG_INGAME);
@@ -167,14 +160,13 @@ int console_load_flames(const char* line)
         queue_flame_download();
         return 1;
     }
-    if (!flame_cache_loaded) {
+    if (flame_cache_records == 0) {
         const int n = load_cache_flame(path, flame_cache, FLAME_CACHE_MAX);
         if (n < 1) {
             console_print("Unable to load data/flames.dat. Please try again later.", MSG_INGAME);
             return 1;
         }
         flame_cache_records = n;
-        flame_cache_loaded = 1;
     }
     for (int k = 0; k < FLAME_LINES; k++) {
         if (ids[k] < 0 || ids[k] > flame_cache_records) {

@@ -83,25 +83,13 @@ void console_specall()
 static void send_named(const char* format, const char* name)
 {
     char clean[ROOM_NAME_ARG_SIZE];
-    n_strncpyz(clean, name ? name : "", sizeof clean);
-    clean[strcspn(clean, "\r\n")] = '\0';
-    if (net_send_cmd(tmp_sprintf(format, clean)) == -1)
-        net_lost_contact();
+    copy_one_line(clean, name, sizeof clean);
+    net_send_or_lose(tmp_sprintf(format, clean));
 }
 
 void console_op(const char* name) { send_named("op %s\n", name); }
 void console_deop(const char* name) { send_named("deop %s\n", name); }
 void console_stats(const char* name) { send_named("stats %s\n", name); }
-
-// The account pair as write_login_file takes it.
-static void login_file_with(const char* user, const char* password, int remember)
-{
-    uint16_t user_units[STORED_LOGIN_UNITS] = {0};
-    uint16_t password_units[STORED_LOGIN_UNITS] = {0};
-    text_to_utf16(user_units, user, (int)strlen(user), STORED_LOGIN_UNITS);
-    text_to_utf16(password_units, password, (int)strlen(password), STORED_LOGIN_UNITS);
-    write_login_file(user_units, password_units, remember);
-}
 
 void cmd_rememberme(const uint16_t* arg)
 {
@@ -110,7 +98,7 @@ void cmd_rememberme(const uint16_t* arg)
         set_login_user(get_login_cmd_user());
         set_login_password(get_login_cmd_password());
     }
-    login_file_with(get_login_user(), get_login_password(), 1);
+    store_login_info(get_login_user(), get_login_password(), 1);
     chatlog_print("Your account is remembered!", MSG_INGAME);
 }
 
@@ -120,6 +108,6 @@ void cmd_forgetme(const uint16_t* arg)
     clear_logged_in();
     set_login_user("");
     set_login_password("");
-    login_file_with("", "", 0);
+    store_login_info("", "", 0);
     chatlog_print("Your account is forgotten!", MSG_INGAME);
 }

@@ -30,11 +30,7 @@ void console_rule_spy_set(ConsoleRuleSpy spy)
 // A lost server is reported and dropped here, so no caller repeats it.
 static int send_or_drop(const char* line)
 {
-    if (net_send_cmd(line) == -1) {
-        net_lost_contact();
-        return 2;
-    }
-    return 0;
+    return net_send_or_lose(line) ? 2 : 0;
 }
 
 int console_set_rule(const char* text)

@@ -31,12 +31,13 @@ void new_local_game_keep_world();
 void start_mp_game();
 /// A tutorial: loads `script` (a Lua command line) and starts a 100-frame fight.
 void start_tutorial(const char* script);
-/// Plays the loaded fight again from frame 0 (keyframe recording steps on).
+/// Plays the loaded fight again from frame 0: restart_replay_flag(0).
 void restart_replay();
-/// Camera keyframes move on at every rewind: armed starts recording ("recording has started"),
-/// recording ends and plays ("recording is complete"), stored keyframes play again ("viewing with
-/// keyframes" when they were idle); without keyframes they are off.
-void step_rewind_keyframes();
+/// Plays the loaded fight again from frame 0, reset_fight(flag) first. Camera keyframes move on at
+/// every rewind: armed starts recording ("recording has started"), recording ends and plays
+/// ("recording is complete"), stored keyframes play again ("viewing with keyframes" when they were
+/// idle); without keyframes they are off.
+void restart_replay_flag(int flag);
 /// Opens replay `index` of the replay list; with an empty list starts a game instead.
 void open_replay_at(int index);
 /// The next replay of the list (after the last the first), then the camera for the fight.

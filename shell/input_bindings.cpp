@@ -20,15 +20,6 @@
 #include "simulation/ghosts.h"
 #include "simulation/world.h"
 
-// Screens the bindings open.
-#define SCREEN_MODS 3
-#define SCREEN_SHADERS 4
-#define SCREEN_FLAME_BROWSER 5
-#define SCREEN_SAVE_REPLAY 6
-#define SCREEN_GAME_RULES 14
-#define SCREEN_HAIR_MAKER 33
-#define SCREEN_MOD_EDITOR 35
-#define SCREEN_BUDDIES 36
 // Fields of view of the outside and the head cameras.
 #define FOV_DEFAULT 50.0f
 #define FOV_HEAD 90.0f
@@ -186,7 +177,7 @@ static int ctrl_binding(int key)
     case SDLK_h: set_screen(SCREEN_SHADERS); return 1;
     case SDLK_j: set_screen(SCREEN_FLAME_BROWSER); return 1;
     case SDLK_o: set_screen(SCREEN_HAIR_MAKER); return 1;
-    case SDLK_b: set_screen(SCREEN_BUDDIES); return 1;
+    case SDLK_b: set_screen(SCREEN_BUDDY_LIST); return 1;
     case SDLK_n:
         if (is_mp_connected())
             return 0;
@@ -252,7 +243,7 @@ int run_release_binding(GameState* gs, int key, int scancode, int modifiers)
             return 1;
         }
         if (mods_alt(modifiers)) {
-            set_screen(SCREEN_MOD_EDITOR);
+            set_screen(SCREEN_MOD_MAKER);
             return 1;
         }
         return 0;

@@ -62,7 +62,8 @@ int refresh_shader_list()
     return shader_count;
 }
 
-void step_rewind_keyframes()
+// Camera keyframes move on at every rewind, so arming, recording and viewing need no key of their own.
+static void step_rewind_keyframes()
 {
     const int state = get_keyframe_state();
     if (state == KEYFRAMES_ARMED) {
@@ -85,18 +86,23 @@ void step_rewind_keyframes()
     }
 }
 
-void restart_replay()
+void restart_replay_flag(int flag)
 {
     ClientState* cs = get_client_state();
     cs->selected_player = -1;
     ghost_off();
-    reset_fight(0);
+    reset_fight(flag);
     step_rewind_keyframes();
     if (cs->replay_mode == 0)
         cs->replay_mode = 1;
     apply_recorded_frame(0, 0);
     reload_all_hair();
     game_unfreeze();
+}
+
+void restart_replay()
+{
+    restart_replay_flag(0);
 }
 
 // A replay that was read: it plays from its start unless the time limit says the match stays.

@@ -12,20 +12,10 @@ case_name=$1
 game=$2
 work=$3
 
-if [ -z "${VK_CHAT_TEST_INNER:-}" ]; then
-  rm -rf "$work"
-  mkdir -p "$work"
-  VK_CHAT_TEST_INNER=1 exec timeout -k 10 900 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
 source "$(dirname "$0")/../support/game_run.sh"
+enter_virtual_display VK_CHAT_TEST_INNER 900 "$@"
 
 offline="You are not connected to a server. Use /help for help."
-
-key() {
-  xdotool key "$1"
-  sleep 1
-}
 
 shot() {
   [ -n "${VK_ARTEFACT_DIR:-}" ] || return 0
@@ -68,13 +58,7 @@ LUA
     key Up
     key Return
     wait_offline_lines 2 || fail "Up did not bring hello back"
-    # Ctrl held on its own: a fast chord can reach the game with the letter's release unmodified.
-    xdotool keydown ctrl
-    sleep 0.3
-    xdotool key q
-    sleep 0.3
-    xdotool keyup ctrl
-    sleep 1
+    ctrl_key q
     # The command field lies under the list: the window stands at (100, 50).
     xdotool mousemove --window "$id" 150 480
     sleep 0.5

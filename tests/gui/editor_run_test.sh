@@ -17,35 +17,12 @@ case_name=$1
 game=$2
 work=$3
 
-if [ -z "${VK_EDITOR_TEST_INNER:-}" ]; then
-  rm -rf "$work"
-  mkdir -p "$work"
-  VK_EDITOR_TEST_INNER=1 exec timeout -k 10 900 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
 source "$(dirname "$0")/../support/game_run.sh"
+enter_virtual_display VK_EDITOR_TEST_INNER 900 "$@"
 
 key_plain() {
   xdotool key "$1"
   sleep 1.5
-}
-
-# Ctrl held down on its own first: the game reads the modifier from the key's release.
-ctrl_key() {
-  xdotool keydown ctrl
-  sleep 0.3
-  xdotool key "$1"
-  sleep 0.3
-  xdotool keyup ctrl
-  sleep 1.5
-}
-
-# Clicks at (x, y) of the game window.
-click_at() {
-  xdotool mousemove --window "$id" "$1" "$2"
-  sleep 0.5
-  xdotool click 1
-  sleep 1
 }
 
 # The game window as it is now, into $work/$1.png.

@@ -389,4 +389,23 @@ TEST_F(BrowserTest, FlameBrowserStepsWrapAndTypedNumbersAreClamped)
     f.close();
 }
 
+// A field taken out of the tree is never told it lost the focus: closing or destroying the
+// browser while typing must still give the keys back to the game.
+TEST_F(BrowserTest, FlameBrowserClosedWhileTypingGivesTheKeysBack)
+{
+    set_text_focus(0);
+    {
+        FlameBrowser f(top);
+        f.open();
+        f.field(0)->requestFocus();
+        ASSERT_EQ(1, get_text_focus());
+        f.close();
+        EXPECT_EQ(0, get_text_focus());
+        f.open();
+        f.field(2)->requestFocus();
+        ASSERT_EQ(1, get_text_focus());
+    }
+    EXPECT_EQ(0, get_text_focus());
+}
+
 }  // namespace

@@ -16,58 +16,16 @@ case_name=$1
 game=$2
 work=$3
 
-if [ -z "${VK_FILE_TEST_INNER:-}" ]; then
-  rm -rf "$work"
-  mkdir -p "$work"
-  VK_FILE_TEST_INNER=1 exec timeout -k 10 600 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
 source "$(dirname "$0")/../support/game_run.sh"
-
-key() {
-  xdotool key "$1"
-  sleep 1
-}
+enter_virtual_display VK_FILE_TEST_INNER 600 "$@"
 
 # F5 saves the window as screenshots/*; the newest is copied to the artefacts as $1.bmp.
 shoot() {
-  local before
-  before=$(ls "$work/run/screenshots" | wc -l)
-  key F5
-  for _ in $(seq 100); do
-    [ "$(ls "$work/run/screenshots" | wc -l)" -gt "$before" ] && break
-    sleep 0.2
-  done
-  local shot
-  shot=$(ls -t "$work/run/screenshots"/* 2>/dev/null | head -n 1)
-  [ -n "$shot" ] || fail "no screenshot for $1"
-  cp "$shot" "$work/$1.bmp"
+  game_shot "$1"
   if [ -n "${VK_ARTEFACT_DIR:-}" ]; then
     mkdir -p "$VK_ARTEFACT_DIR"
-    cp "$shot" "$VK_ARTEFACT_DIR/game_$1.bmp"
+    cp "$work/$1.bmp" "$VK_ARTEFACT_DIR/game_$1.bmp"
   fi
-}
-
-# Ctrl held down on its own first: the game reads the modifier from the key's release.
-ctrl_key() {
-  xdotool keydown ctrl
-  sleep 0.3
-  xdotool key "$1"
-  sleep 0.3
-  xdotool keyup ctrl
-  sleep 1.5
-}
-
-click_at() {
-  xdotool mousemove --window "$id" "$1" "$2"
-  sleep 0.5
-  xdotool click 1
-  sleep 1
-}
-
-# The main menu's page: button i at x 110 of the centred 350 x 450 page (see menu_run_test.sh).
-click_item() {
-  click_at $((win_w / 2 - 175 + 110)) $((win_h / 2 - 225 + 200 + $1 * 29 + 13))
 }
 
 # "Save Replay" is centred at y 200; its "save" button's middle lies 100 pixels right of the

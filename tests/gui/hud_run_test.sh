@@ -13,13 +13,8 @@ case_name=$1
 game=$2
 work=$3
 
-if [ -z "${VK_HUD_TEST_INNER:-}" ]; then
-  rm -rf "$work"
-  mkdir -p "$work"
-  VK_HUD_TEST_INNER=1 exec timeout -k 10 900 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
 source "$(dirname "$0")/../support/game_run.sh"
+enter_virtual_display VK_HUD_TEST_INNER 900 "$@"
 
 shot() {
   local out="$work/$1.png"

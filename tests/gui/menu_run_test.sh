@@ -12,33 +12,13 @@ case_name=$1
 game=$2
 work=$3
 
-if [ -z "${VK_MENU_TEST_INNER:-}" ]; then
-  rm -rf "$work"
-  mkdir -p "$work"
-  VK_MENU_TEST_INNER=1 exec timeout -k 10 900 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
 source "$(dirname "$0")/../support/game_run.sh"
+enter_virtual_display VK_MENU_TEST_INNER 900 "$@"
 
 # Button i of a menu page: the 350 x 450 page is centred, its buttons stand at x 70 from y 200,
 # 3 pixels apart, each as high as the toolkit made it under the GUI's small widget font (the test
 # fonts' 18-pixel line and 4 pixels above and below); the pointer goes to the button's middle.
 button_h=26
-item_y() {
-  local page_y=$((win_h / 2 - 225))
-  echo $((page_y + 200 + $1 * (button_h + 3) + button_h / 2))
-}
-click_item() {
-  local page_x=$((win_w / 2 - 175))
-  local x=$((page_x + 70 + 40))
-  local y
-  y=$(item_y "$1")
-  xdotool mousemove --window "$id" "$x" "$y"
-  sleep 0.5
-  xdotool click 1
-  sleep 1
-}
-
 # Moves the pointer onto item i, one pixel off and back so the page sees it enter.
 hover_item() {
   local page_x=$((win_w / 2 - 175))
@@ -49,11 +29,6 @@ hover_item() {
   sleep 0.3
   xdotool mousemove --window "$id" "$x" "$y"
   sleep 0.3
-}
-
-key() {
-  xdotool key "$1"
-  sleep 1
 }
 
 # Waits up to $1 seconds for the game to end; fails unless its status is 0.

@@ -12,52 +12,8 @@ case_name=$1
 game=$2
 work=$3
 
-if [ -z "${VK_ONLINE_TEST_INNER:-}" ]; then
-  rm -rf "$work"
-  mkdir -p "$work"
-  VK_ONLINE_TEST_INNER=1 exec timeout -k 10 900 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
 source "$(dirname "$0")/../support/game_run.sh"
-
-key() {
-  xdotool key "$1"
-  sleep 1
-}
-
-# The pointer comes from a few pixels away: a button takes a click only after the pointer entered it.
-click_at() {
-  xdotool mousemove --window "$id" $(($1 - 4)) $(($2 - 4))
-  sleep 0.2
-  xdotool mousemove --window "$id" "$1" "$2"
-  sleep 0.4
-  xdotool click 1
-  sleep 1
-}
-
-# Item i of the main menu: the 350 x 450 page is centred, its rows start at y 200 and keep the height
-# the small widget font gives a button (26 pixels) and a 3-pixel gap.
-click_item() {
-  click_at $((win_w / 2 - 175 + 110)) $((win_h / 2 - 225 + 200 + $1 * 29 + 13))
-}
-
-# Takes a screenshot (F5) and moves it to $work/$1.bmp.
-shot() {
-  local before
-  before=$(ls "$work/run/screenshots" | wc -l)
-  xdotool key F5
-  for _ in $(seq 100); do
-    [ "$(ls "$work/run/screenshots" | wc -l)" -gt "$before" ] && break
-    sleep 0.2
-  done
-  local f
-  f=$(ls -t "$work/run/screenshots"/* 2>/dev/null | head -n 1)
-  [ -n "$f" ] || fail "no screenshot for $1"
-  sleep 0.5
-  mv "$f" "$work/$1.bmp"
-  # The next shot must not share the file name's time stamp.
-  sleep 1
-}
+enter_virtual_display VK_ONLINE_TEST_INNER 900 "$@"
 
 # The signature of a region (w h x y in window pixels) of a screenshot.
 region() {
@@ -79,7 +35,7 @@ expect_exit() {
 quit_from_menu() {
   key Escape
   kill -0 "$pid" 2>/dev/null || fail "the game ended on the way"
-  [ -n "${VK_ONLINE_DEBUG:-}" ] && shot before_quit
+  [ -n "${VK_ONLINE_DEBUG:-}" ] && game_shot before_quit
   click_item 6
   expect_exit 30
 }
@@ -100,11 +56,11 @@ case "$case_name" in
     click_item 1
     fx=$((win_w / 2 - 175))
     fy=$((win_h / 2 - 225))
-    shot login
+    game_shot login
     save_artefact login login
     # The status label under "Remember me" is empty, then tells why nothing was sent.
     click_at $((fx + 240)) $((fy + 380))
-    shot empty_name
+    game_shot empty_name
     [ "$(region login 250 14 $((fx + 40)) $((fy + 356)))" != "$(region empty_name 250 14 $((fx + 40)) $((fy + 356)))" ] ||
       fail "no message for an empty name"
     save_artefact empty_name login_empty_name
@@ -112,25 +68,25 @@ case "$case_name" in
     click_at $((fx + 100)) $((fy + 287))
     xdotool type --delay 100 "wxyz"
     sleep 1
-    shot masked
+    game_shot masked
     click_at $((fx + 262)) $((fy + 288))
-    shot shown
+    game_shot shown
     [ "$(region masked 200 16 $((fx + 42)) $((fy + 281)))" != "$(region shown 200 16 $((fx + 42)) $((fy + 281)))" ] ||
       fail "Show did not change the password field"
     save_artefact shown login_password_shown
     # The register window: a bad e-mail is refused, cancel returns to the login window.
     click_at $((fx + 275)) $((fy + 226))
-    shot register
+    game_shot register
     click_at $((fx + 260)) $((fy + 317))
     xdotool key --delay 150 a at period b
     sleep 1
     click_at $((fx + 240)) $((fy + 380))
-    shot bad_email
+    game_shot bad_email
     [ "$(region register 280 24 $((fx + 40)) $((fy + 342)))" != "$(region bad_email 280 24 $((fx + 40)) $((fy + 342)))" ] ||
       fail "no message for a bad e-mail address"
     save_artefact bad_email register_bad_email
     click_at $((fx + 100)) $((fy + 380))
-    shot back_to_login
+    game_shot back_to_login
     [ "$(region login 200 30 $((fx + 75)) $((fy + 155)))" = "$(region back_to_login 200 30 $((fx + 75)) $((fy + 155)))" ] ||
       fail "cancel did not return to the login window"
     [ -e "$work/run/vk_login.dat" ] && [ -s "$work/run/vk_login.dat" ] && fail "a login was stored"
@@ -151,16 +107,16 @@ case "$case_name" in
     sleep 0.3
     xdotool keyup ctrl
     sleep 1.5
-    shot buddies_open
+    game_shot buddies_open
     # The name field just above the buttons, the buttons under the 400-pixel list.
     bx=$((100 + 2))
     by=$((50 + 16))
     click_at $((bx + 200)) $((by + 400 + 13))
     xdotool key --delay 200 b o b
     sleep 2
-    shot buddies_typed
+    game_shot buddies_typed
     click_at $((bx + 20)) $((by + 400 + 30))
-    shot buddies_added
+    game_shot buddies_added
     save_artefact buddies_added buddy_list
     click_at $((bx + 470)) $((by + 400 + 30))
     [ -f "$work/run/data/buddies.txt" ] || fail "no data/buddies.txt"

@@ -16,13 +16,8 @@ case_name=$1
 game=$2
 work=$3
 
-if [ -z "${VK_OPTIONS_TEST_INNER:-}" ]; then
-  rm -rf "$work"
-  mkdir -p "$work"
-  VK_OPTIONS_TEST_INNER=1 exec timeout -k 10 900 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
 source "$(dirname "$0")/../support/game_run.sh"
+enter_virtual_display VK_OPTIONS_TEST_INNER 900 "$@"
 
 # start_game's Escape leaves the login window; on a loaded machine that takes a moment.
 start() {
@@ -32,40 +27,6 @@ start() {
 
 pad=2
 title=30
-# Button i of a menu page (as in menu_run_test.sh): buttons 26 high, 3 apart, from y 200 of the
-# centred 350 x 450 page; the pointer goes to the button's middle.
-button_h=26
-click_item() {
-  local x=$((win_w / 2 - 175 + 70 + 40))
-  local y=$((win_h / 2 - 225 + 200 + $1 * (button_h + 3) + button_h / 2))
-  xdotool mousemove --window "$id" "$x" "$y"
-  sleep 0.5
-  xdotool click 1
-  sleep 1
-}
-
-# Ctrl with a key, held long enough for the game to see the modifier.
-ctrl_key() {
-  xdotool keydown ctrl
-  sleep 0.2
-  xdotool key "$1"
-  sleep 0.2
-  xdotool keyup ctrl
-  sleep 1
-}
-
-click_at() {
-  xdotool mousemove --window "$id" "$1" "$2"
-  sleep 0.3
-  xdotool click 1
-  sleep 0.7
-}
-
-key() {
-  xdotool key "$1"
-  sleep 0.7
-}
-
 # Replaces the text of the field under the pointer.
 retype() {
   xdotool click 1

@@ -220,13 +220,13 @@ TEST_F(SetupTest, KeyNamesRoundTripThroughSdlCodes)
             expect = gcn::Key::LEFT_SUPER;
         if (k == gcn::Key::RIGHT_META)
             expect = gcn::Key::RIGHT_SUPER;
-        EXPECT_EQ(expect, sdl_key_to_gui_key(key_to_sdl(k), 0));
-        EXPECT_EQ(key_name(expect), key_name(sdl_key_to_gui_key(key_to_sdl(k), 0)));
+        EXPECT_EQ(expect, sdl_key_to_gui_key(gui_key_to_sdl(k), 0));
+        EXPECT_EQ(key_name(expect), key_name(sdl_key_to_gui_key(gui_key_to_sdl(k), 0)));
     }
-    EXPECT_EQ(SDLK_F5, key_to_sdl(gcn::Key::F5));
-    EXPECT_EQ(SDLK_F15, key_to_sdl(gcn::Key::F15));
-    EXPECT_EQ(SDLK_RETURN, key_to_sdl(gcn::Key::ENTER));
-    EXPECT_EQ('a', key_to_sdl('a'));
+    EXPECT_EQ(SDLK_F5, gui_key_to_sdl(gcn::Key::F5));
+    EXPECT_EQ(SDLK_F15, gui_key_to_sdl(gcn::Key::F15));
+    EXPECT_EQ(SDLK_RETURN, gui_key_to_sdl(gcn::Key::ENTER));
+    EXPECT_EQ('a', gui_key_to_sdl('a'));
     struct Case {
         int key;
         const char* name;

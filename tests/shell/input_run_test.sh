@@ -15,13 +15,8 @@ game=$2
 point_tool=$3
 work=$4
 
-if [ -z "${VK_INPUT_TEST_INNER:-}" ]; then
-  rm -rf "$work"
-  mkdir -p "$work"
-  VK_INPUT_TEST_INNER=1 exec timeout -k 10 1500 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
 source "$(dirname "$0")/../support/game_run.sh"
+enter_virtual_display VK_INPUT_TEST_INNER 1500 "$@"
 
 quit_game() {
   kill -TERM "$pid"

@@ -2,6 +2,18 @@
 # with xdotool. The caller sets case_name, game and work (the scratch folder)
 # and sources this file; every wait is bounded.
 
+# Runs the calling script again inside a virtual display, its scratch folder emptied, unless this
+# is that run already: $1 names the variable marking it, $2 the time limit in seconds.
+enter_virtual_display() {
+  local marker=$1 limit=$2
+  shift 2
+  [ -n "${!marker:-}" ] && return 0
+  rm -rf "$work"
+  mkdir -p "$work"
+  export "$marker=1"
+  exec timeout -k 10 "$limit" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+}
+
 fail() {
   echo "FAIL ($case_name): $*" >&2
   if [ -f "$work/run/stderr.txt" ]; then
@@ -51,5 +63,59 @@ start_game() {
   xdotool mousemove --window "$id" 5 5
   xdotool windowfocus --sync "$id" || fail "cannot focus the window"
   xdotool key Escape
+  sleep 1
+}
+
+key() {
+  xdotool key "$1"
+  sleep 1
+}
+
+# Ctrl held on its own: a fast chord can reach the game with the letter's release unmodified.
+ctrl_key() {
+  xdotool keydown ctrl
+  sleep 0.3
+  xdotool key "$1"
+  sleep 0.3
+  xdotool keyup ctrl
+  sleep 1.5
+}
+
+# The pointer comes from a few pixels away: a button takes a click only after the pointer entered it.
+click_at() {
+  xdotool mousemove --window "$id" $(($1 - 4)) $(($2 - 4))
+  sleep 0.2
+  xdotool mousemove --window "$id" "$1" "$2"
+  sleep 0.4
+  xdotool click 1
+  sleep 1
+}
+
+# The y of item i of the main menu: the 350 x 450 page is centred, its rows start at y 200 and keep
+# the height the small widget font gives a button (button_h, 26 pixels) and a 3-pixel gap.
+item_y() {
+  local h=${button_h:-26}
+  echo $((win_h / 2 - 225 + 200 + $1 * (h + 3) + h / 2))
+}
+
+click_item() {
+  click_at $((win_w / 2 - 175 + 110)) "$(item_y "$1")"
+}
+
+# The game's own screenshot (F5), copied to $work/$1.bmp once written.
+game_shot() {
+  local before
+  before=$(ls "$work/run/screenshots" | wc -l)
+  xdotool key F5
+  for _ in $(seq 100); do
+    [ "$(ls "$work/run/screenshots" | wc -l)" -gt "$before" ] && break
+    sleep 0.2
+  done
+  local f
+  f=$(ls -t "$work/run/screenshots"/* 2>/dev/null | head -n 1)
+  [ -n "$f" ] || fail "no screenshot for $1"
+  sleep 0.5
+  cp "$f" "$work/$1.bmp"
+  # The next shot must not share the file name's time stamp.
   sleep 1
 }
