@@ -12,8 +12,8 @@
 
 #include "bench/bench_gl_window.h"
 #include "scene/text.h"
-#include "shell/colors.h"
-#include "shell/options.h"
+#include "base/colors.h"
+#include "base/options.h"
 #include "tests/support/test_fonts.h"
 
 // The colour routes of the renderer, straight to GL: the colour with alpha,

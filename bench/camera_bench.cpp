@@ -14,9 +14,9 @@
 
 #include "bench/bench_gl_window.h"
 #include "render/renderer.h"
-#include "shell/camera.h"
-#include "shell/camera_keyframes.h"
-#include "shell/options.h"
+#include "base/camera.h"
+#include "base/camera_keyframes.h"
+#include "base/options.h"
 #include "simulation/physics.h"
 #include "tests/support/classic_world.h"
 

@@ -12,8 +12,8 @@
 #include "render/gl.h"
 #include "scene/chat_caches.h"
 #include "scene/chat_layer.h"
-#include "shell/chatlog.h"
-#include "shell/options.h"
+#include "base/chatlog.h"
+#include "base/options.h"
 
 namespace {
 

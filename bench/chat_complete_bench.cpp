@@ -13,7 +13,7 @@
 #include <string>
 
 #include "gui/chat_complete.h"
-#include "script/user_list.h"
+#include "base/user_list.h"
 #include "simulation/limits.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"

@@ -15,7 +15,7 @@
 #include "gui/chat_tabs.h"
 #include "script/console.h"
 #include "script/history.h"
-#include "shell/chatlog.h"
+#include "base/chatlog.h"
 
 static std::atomic<long> allocations{0};
 

@@ -11,7 +11,7 @@
 #include "custom/obj_mesh.h"
 #include "render/obj_load.h"
 #include "render/renderer.h"
-#include "shell/options.h"
+#include "base/options.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "gui/list_models.h"
 #include "gui/text_gui.h"
 #include "gui/truetypefont.h"
-#include "shell/filelist.h"
-#include "shell/startup.h"
+#include "base/filelist.h"
+#include "app/startup.h"
 
 namespace fs = std::filesystem;
 

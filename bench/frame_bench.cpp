@@ -6,17 +6,17 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_gl_window.h"
-#include "tests/shell/gl_game.h"
+#include "tests/app/gl_game.h"
 #include "gui/screens.h"
 #include "net/flow.h"
 #include "render/renderer.h"
 #include "scene/frame.h"
 #include "scene/frame_steps.h"
 #include "scene/message.h"
-#include "shell/chatlog.h"
-#include "shell/fight_hooks_install.h"
-#include "shell/game_flow.h"
-#include "shell/options.h"
+#include "base/chatlog.h"
+#include "app/fight_hooks_install.h"
+#include "app/game_flow.h"
+#include "base/options.h"
 #include "simulation/simulation.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_gl_window.h"
-#include "tests/shell/gl_game.h"
+#include "tests/app/gl_game.h"
 #include "net/flow.h"
 #include "render/renderer.h"
-#include "shell/chatlog.h"
-#include "shell/fight_hooks_install.h"
-#include "shell/game_flow.h"
-#include "shell/options.h"
+#include "base/chatlog.h"
+#include "app/fight_hooks_install.h"
+#include "app/game_flow.h"
+#include "base/options.h"
 #include "simulation/simulation.h"
 #include "tests/support/test_fonts.h"
 

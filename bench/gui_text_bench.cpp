@@ -14,8 +14,8 @@
 #include "gui/truetypefont.h"
 #include "scene/fonts.h"
 #include "scene/text.h"
-#include "shell/colors.h"
-#include "shell/options.h"
+#include "base/colors.h"
+#include "base/options.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <ode/ode.h>
 
 #include "gui/screens.h"
-#include "shell/input.h"
-#include "shell/options.h"
+#include "app/input.h"
+#include "base/options.h"
 #include "simulation/physics.h"
 #include "tests/support/classic_world.h"
 

@@ -22,7 +22,7 @@ extern "C" {
 #include "bench/fight_driver.h"
 #include "gui/chat_tabs.h"
 #include "script/lua_host.h"
-#include "shell/chatlog.h"
+#include "base/chatlog.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "net/connection.h"
 #include "net/game_connection.h"
-#include "shell/game_flow.h"
-#include "shell/startup.h"
+#include "app/game_flow.h"
+#include "app/startup.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "bench/bench_gui_frame.h"
 #include "gui/gui_manager.h"
 #include "gui/screens.h"
-#include "shell/options.h"
+#include "base/options.h"
 
 namespace {
 

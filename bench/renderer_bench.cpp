@@ -9,7 +9,7 @@
 #include "bench/bench_gl_window.h"
 #include "render/renderer.h"
 #include "scene/chat_caches.h"
-#include "shell/options.h"
+#include "base/options.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "bench/fight_driver.h"
 #include "net/frame_events.h"
-#include "shell/sound.h"
+#include "base/sound.h"
 #include "simulation/simulation.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "scene/draw_2d.h"
 #include "scene/fonts.h"
 #include "scene/text.h"
-#include "shell/options.h"
+#include "base/options.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/bench_gl_window.h"
-#include "scene/tga.h"
+#include "render/tga.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include "render/renderer.h"
-#include "shell/options.h"
-#include "shell/sdl.h"
+#include "base/options.h"
+#include "app/sdl.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "gui/list_models.h"
 #include "gui/truetypefont.h"
 #include "render/renderer.h"
-#include "scene/texture.h"
-#include "script/user_list.h"
-#include "shell/options.h"
+#include "render/texture.h"
+#include "base/user_list.h"
+#include "base/options.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"
 

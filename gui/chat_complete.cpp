@@ -7,9 +7,9 @@
 
 #include "gui/room_commands.h"
 #include "script/console.h"
-#include "script/user_list.h"
-#include "shell/config.h"
-#include "shell/options.h"
+#include "base/user_list.h"
+#include "base/config.h"
+#include "base/options.h"
 #include "simulation/limits.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"

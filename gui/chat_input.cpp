@@ -18,8 +18,8 @@
 #include "gui/vk_button.h"
 #include "script/console.h"
 #include "script/history.h"
-#include "shell/chatlog.h"
-#include "shell/options.h"
+#include "base/chatlog.h"
+#include "base/options.h"
 
 // The control character a terminal's Ctrl+V gives.
 #define KEY_PASTE_CONTROL 22

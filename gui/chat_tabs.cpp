@@ -4,7 +4,7 @@
 
 #include "gui/gui_manager.h"
 #include "gui/screens.h"
-#include "shell/chatlog.h"
+#include "base/chatlog.h"
 
 struct ChatTabButton {
     int shown;

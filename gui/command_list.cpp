@@ -15,8 +15,8 @@
 #include "gui/truetypefont.h"
 #include "gui/vk_scroll_area.h"
 #include "script/console.h"
-#include "shell/chatlog.h"
-#include "shell/colors.h"
+#include "base/chatlog.h"
+#include "base/colors.h"
 
 CommandClickListBox::CommandClickListBox() : mFont(nullptr)
 {

@@ -11,7 +11,7 @@
 #include "net/game_connection.h"
 #include "net/match_commands.h"
 #include "script/console_ops.h"
-#include "shell/options.h"
+#include "base/options.h"
 
 #define CREATE_FIELD_X 160
 #define CREATE_FIELD_WIDTH 120

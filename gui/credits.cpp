@@ -2,7 +2,7 @@
 
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
-#include "shell/options.h"
+#include "base/options.h"
 
 // Box 3 repeats box 1 in black one pixel higher: a shadow under the white text.
 static const char* const credits_text =

@@ -8,8 +8,8 @@
 #include "gui/vk_list_box.h"
 #include "gui/vk_scroll_area.h"
 #include "script/console_ops.h"
-#include "shell/game_flow.h"
-#include "shell/options.h"
+#include "app/game_flow.h"
+#include "base/options.h"
 
 
 FileSearchWindow::FileSearchWindow(gcn::Container* top, int file_type, const char* title,

@@ -33,8 +33,8 @@
 #include "gui/text_gui.h"
 #include "gui/truetypefont.h"
 #include "net/handlers.h"
-#include "shell/options.h"
-#include "shell/sdl.h"
+#include "base/options.h"
+#include "app/sdl.h"
 
 static GuiManager* gui_manager = nullptr;
 

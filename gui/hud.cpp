@@ -13,9 +13,9 @@
 #include "gui/vk_pop_list_box.h"
 #include "gui/vk_scroll_area.h"
 #include "net/handlers.h"
-#include "shell/colors.h"
-#include "shell/game_flow.h"
-#include "shell/options.h"
+#include "base/colors.h"
+#include "app/game_flow.h"
+#include "base/options.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
 

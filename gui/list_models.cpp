@@ -7,9 +7,9 @@
 
 #include "gui/vk_list_box.h"
 #include "net/server_list.h"
-#include "script/user_list.h"
-#include "shell/filelist.h"
-#include "shell/startup.h"
+#include "base/user_list.h"
+#include "base/filelist.h"
+#include "app/startup.h"
 #include "simulation/multiplayer.h"
 #include "simulation/text.h"
 #include "simulation/world.h"

@@ -11,8 +11,8 @@
 #include "net/web_login.h"
 #include "script/browser.h"
 #include "script/console_ops.h"
-#include "shell/game_state.h"
-#include "shell/options.h"
+#include "app/game_state.h"
+#include "base/options.h"
 #include "simulation/world.h"
 
 #define LOST_PASSWORD_PATH "/login.php?do=lostpw"

@@ -6,7 +6,7 @@
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
 #include "gui/vk_button.h"
-#include "shell/options.h"
+#include "base/options.h"
 
 const MainMenuItem main_menu_items[] = {
     {0, "Free Play", 0},  {1, "Multi Player", 1}, {2, "Fight School", 21}, {3, "ZuliShop", 10},

@@ -13,8 +13,8 @@
 #include "gui/vk_multi_list_box.h"
 #include "gui/vk_scroll_area.h"
 #include "script/console_ops.h"
-#include "shell/game_state.h"
-#include "shell/options.h"
+#include "app/game_state.h"
+#include "base/options.h"
 
 #define MULTIPLAYER_FRAME_Y 10
 #define MULTIPLAYER_LIST_Y 90

@@ -8,8 +8,8 @@
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
 #include "net/web_login.h"
-#include "shell/game_state.h"
-#include "shell/options.h"
+#include "app/game_state.h"
+#include "base/options.h"
 
 // The first lesson: where a new account starts.
 

@@ -10,9 +10,9 @@
 #include "gui/vk_scroll_area.h"
 #include "render/forward.h"
 #include "script/console_ops.h"
-#include "shell/game_flow.h"
-#include "shell/options.h"
-#include "shell/sound.h"
+#include "app/game_flow.h"
+#include "base/options.h"
+#include "base/sound.h"
 #include "simulation/frame_step.h"
 #include "simulation/world.h"
 

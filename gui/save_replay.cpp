@@ -7,7 +7,7 @@
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
 #include "script/console_ops.h"
-#include "shell/options.h"
+#include "base/options.h"
 
 
 // The "f" that opens the window comes as typed text too, queued before the key's release opens

@@ -5,12 +5,12 @@
 #include "render/forward.h"
 #include "scene/frame.h"
 #include "script/console.h"
-#include "shell/camera.h"
-#include "shell/chatlog.h"
-#include "shell/game_flow.h"
-#include "shell/game_state.h"
-#include "shell/sdl.h"
-#include "shell/startup.h"
+#include "base/camera.h"
+#include "base/chatlog.h"
+#include "app/game_flow.h"
+#include "app/game_state.h"
+#include "app/sdl.h"
+#include "app/startup.h"
 
 // Field of view of the play screen and the lessons, in degrees.
 #define PLAY_FOV 50.0f

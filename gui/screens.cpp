@@ -7,11 +7,11 @@
 #include "gui/screens_local.h"
 #include "net/web_login.h"
 #include "script/browser.h"
-#include "shell/chatlog.h"
-#include "shell/game_state.h"
-#include "shell/options.h"
-#include "shell/sdl.h"
-#include "shell/settings_changes.h"
+#include "base/chatlog.h"
+#include "app/game_state.h"
+#include "base/options.h"
+#include "app/sdl.h"
+#include "base/settings_changes.h"
 #include "simulation/text.h"
 
 // A web link handed to the browser is cut to this many characters.

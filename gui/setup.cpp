@@ -11,9 +11,10 @@
 #include "gui/text_listeners.h"
 #include "gui/truetypefont.h"
 #include "net/flow.h"
-#include "shell/game_flow.h"
-#include "shell/input.h"
-#include "shell/options.h"
+#include "app/game_flow.h"
+#include "app/input.h"
+#include "base/config.h"
+#include "base/options.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 

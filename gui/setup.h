@@ -21,7 +21,7 @@
 #include <string>
 
 #include "gui/text_listener.h"
-#include "shell/config.h"
+#include "base/config.h"
 
 class TrueTypeFont;
 

@@ -12,7 +12,7 @@
 #include "gui/vk_list_box.h"
 #include "gui/vk_scroll_area.h"
 #include "script/console_ops.h"
-#include "shell/game_flow.h"
+#include "app/game_flow.h"
 
 // A shader's name reaches the loader with at most this many characters.
 #define SHADER_NAME_MAX 255

@@ -2,7 +2,7 @@
 
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
-#include "shell/options.h"
+#include "base/options.h"
 
 #define SOUNDS_ROW_HEIGHT 20
 

@@ -13,7 +13,7 @@
 #include <guichan/widgets/label.hpp>
 #include <guichan/widgets/window.hpp>
 
-#include "shell/sound.h"
+#include "base/sound.h"
 
 class TrueTypeFont;
 

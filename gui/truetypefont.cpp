@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "scene/fonts.h"
-#include "shell/colors.h"
+#include "base/colors.h"
 #include "simulation/text.h"
 
 namespace {

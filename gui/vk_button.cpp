@@ -3,7 +3,7 @@
 #include <math.h>
 
 #include "gui/truetypefont.h"
-#include "shell/sdl.h"
+#include "app/sdl.h"
 
 // The swing's amplitude in pixels at rest; it decays as 1/a.
 #define WOBBLE_AMPLITUDE 4.0f

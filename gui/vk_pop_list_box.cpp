@@ -12,8 +12,8 @@
 #include "gui/list_models.h"
 #include "net/buddies.h"
 #include "script/console_ops.h"
-#include "shell/chatlog.h"
-#include "shell/sdl.h"
+#include "base/chatlog.h"
+#include "app/sdl.h"
 
 // A player name as the commands take it: at most this many bytes, NUL included.
 #define POPUP_NAME_SIZE 256

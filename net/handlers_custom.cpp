@@ -9,8 +9,8 @@
 #include "custom/downloads.h"
 #include "custom/equipment.h"
 #include "custom/rpg.h"
-#include "shell/game_state.h"
-#include "shell/options.h"
+#include "app/game_state.h"
+#include "base/options.h"
 #include "simulation/paths.h"
 
 // The appearance lines name the customisation store's entry of player n: two entries.

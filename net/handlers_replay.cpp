@@ -7,7 +7,7 @@
 #include "net/protocol.h"
 #include "net/replay_reader.h"
 #include "shader/stain_hook.h"
-#include "shell/camera_keyframes.h"
+#include "base/camera_keyframes.h"
 #include "simulation/fight_start.h"
 #include "simulation/multiplayer.h"
 #include "simulation/recorded_frames.h"

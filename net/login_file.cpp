@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "net/web_login.h"
-#include "shell/md5.h"
+#include "base/md5.h"
 #include "simulation/paths.h"
 #include "simulation/text.h"
 

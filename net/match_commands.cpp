@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "net/connection.h"
-#include "shell/chatlog.h"
-#include "shell/startup.h"
+#include "base/chatlog.h"
+#include "app/startup.h"
 #include "simulation/multiplayer.h"
 #include "simulation/text.h"
 

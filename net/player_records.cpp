@@ -5,7 +5,7 @@
 
 #include "custom/belts.h"
 #include "net/country_codes.h"
-#include "shell/options.h"
+#include "base/options.h"
 #include "simulation/limits.h"
 #include "simulation/multiplayer.h"
 #include "simulation/text.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "custom/custom_store.h"
-#include "shell/camera_keyframes.h"
+#include "base/camera_keyframes.h"
 #include "simulation/fight_start.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"

@@ -3,8 +3,8 @@
 
 #include "net/connection.h"
 #include "net/match_commands.h"
-#include "shell/game_state.h"
-#include "shell/startup.h"
+#include "app/game_state.h"
+#include "app/startup.h"
 #include "simulation/multiplayer.h"
 #include "simulation/text.h"
 

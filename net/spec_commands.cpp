@@ -3,8 +3,8 @@
 
 #include "net/player_records.h"
 #include "net/spec_link.h"
-#include "script/user_list.h"
-#include "shell/chatlog.h"
+#include "base/user_list.h"
+#include "base/chatlog.h"
 #include "simulation/multiplayer.h"
 #include "simulation/text.h"
 

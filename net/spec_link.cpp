@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "net/connection.h"
-#include "shell/md5.h"
+#include "base/md5.h"
 #include "simulation/text.h"
 
 static SpecLink* spec_links = nullptr;

@@ -12,8 +12,8 @@
 #include "net/match_commands.h"
 #include "net/server_dirs.h"
 #include "net/spec_link.h"
-#include "shell/chatlog.h"
-#include "shell/game_state.h"
+#include "base/chatlog.h"
+#include "app/game_state.h"
 #include "simulation/text.h"
 
 // The lobby host through which a chat tab last joined a room; empty at start.

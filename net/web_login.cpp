@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/md5.h"
+#include "base/md5.h"
 #include "simulation/text.h"
 
 // Both hosts serve https: the digest in the login query and the password in

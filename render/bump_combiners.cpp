@@ -6,7 +6,7 @@
 
 #include "render/matrix.h"
 #include "render/vector3.h"
-#include "shell/camera.h"
+#include "base/camera.h"
 
 // Per fragment: dot(bump texel, normalised light vector) x decal x colour, all
 // in the texture combiners. The light sits at the camera; its direction is

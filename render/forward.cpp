@@ -1,5 +1,7 @@
 #include "render/renderer.h"
 
+#include "base/colors.h"
+
 // One line per operation: every caller outside the renderers draws through
 // these, so the active renderer can change under them.
 
@@ -365,4 +367,23 @@ void render_draw_object_joint(const float* pos, const float* rot, float radius, 
 {
     if (renderer)
         renderer->draw_object_joint(pos, rot, radius, pass, clip_row, tex, bump, dynamic);
+}
+
+static void set_text_colors(int text, int background, int selected, int disabled)
+{
+    ui_text_colors[UI_TEXT_TEXT] = text;
+    ui_text_colors[UI_TEXT_BACKGROUND] = background;
+    ui_text_colors[UI_TEXT_SELECTED] = selected;
+    ui_text_colors[UI_TEXT_DISABLED] = disabled;
+    render_set_clear_color_v(get_named_color(background));
+}
+
+void set_menu_colors()
+{
+    set_text_colors(81, 82, 83, 84);
+}
+
+void set_game_colors()
+{
+    set_text_colors(77, 78, 79, 80);
 }

@@ -59,6 +59,10 @@ void render_draw_triangle(const float* a, const float* b, const float* c);
 void render_set_clear_color(float r, float g, float b);
 /// render_set_clear_color of rgb[0..2].
 void render_set_clear_color_v(const float* rgb);
+/// The menu text colours (81..84) and the clear colour of id 82.
+void set_menu_colors();
+/// The game text colours (77..80) and the clear colour of id 78.
+void set_game_colors();
 void render_set_viewport_camera(const float* pos, const float* size, const float* target);
 void render_set_viewport_camera_from(const float* pos, const float* size, const float* eye, const float* target);
 void render_set_viewport_camera_d(const double* pos, const double* size, const double* target);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "render/renderer.h"
-#include "scene/texture.h"
+#include "render/texture.h"
 #include "simulation/limits.h"
 #include "simulation/paths.h"
 #include "simulation/world.h"

@@ -7,11 +7,17 @@
 
 #include "custom/flames.h"
 #include "custom/trails.h"
-#include "scene/chat_caches.h"
-#include "scene/text.h"
-#include "shell/camera.h"
-#include "shell/colors.h"
-#include "shell/options.h"
+#include "render/render_hooks.h"
+#include "base/camera.h"
+#include "base/colors.h"
+#include "base/options.h"
+
+static RenderHooks hooks;
+
+RenderHooks* render_hooks()
+{
+    return &hooks;
+}
 
 float current_color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 float clear_color[3] = {1.0f, 1.0f, 1.0f};
@@ -54,13 +60,13 @@ Render::Render()
     set_color_output(&color_output_rgba, &color_output_keep_alpha);
     alloc_render_textures(this);
     build_display_lists(this);
-    if (load_fonts() != 0) {
+    const RenderHooks* h = render_hooks();
+    if (h->load_fonts && h->load_fonts() != 0) {
         fprintf(stderr, "Failed to load fonts\n");
         exit(1);
     }
-    text_layer_init();
-    chat_fbo_init();
-    screen_copies_init();
+    if (h->context_created)
+        h->context_created();
     create_trails();
     create_flames();
 }

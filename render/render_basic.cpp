@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <new>
 
-#include "gui/screens.h"
+#include "render/render_hooks.h"
 #include "render/bump_mesh.h"
-#include "shell/game_state.h"
-#include "shell/options.h"
+#include "base/options.h"
 #include "simulation/blood.h"
 
 RenderBasic::RenderBasic()
@@ -89,8 +88,8 @@ void RenderBasic::finish_scene()
 
 void RenderBasic::apply_world_shader()
 {
-    int screen = get_current_screen();
-    if (screen == SCREEN_PLAY || screen == SCREEN_MAIN_MENU || screen == 18)
+    const RenderHooks* h = render_hooks();
+    if (h->screen_uses_game_colors && h->screen_uses_game_colors())
         set_game_colors();
     else
         set_menu_colors();

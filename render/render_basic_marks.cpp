@@ -5,7 +5,7 @@
 
 #include "render/bump_mesh.h"
 #include "render/render_basic_local.h"
-#include "scene/texture.h"
+#include "render/texture.h"
 
 // The joints, and the marks drawn on and above the floor: rings, squares,
 // lines and blood drops.

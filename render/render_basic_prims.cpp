@@ -5,8 +5,8 @@
 
 #include "render/bump_mesh.h"
 #include "render/render_basic_local.h"
-#include "scene/texture.h"
-#include "shell/camera.h"
+#include "render/texture.h"
+#include "base/camera.h"
 
 // The fighters' boxes, capsules and spheres in their three passes, and the
 // shine pass drawn over them. The scene code relies on GL_LIGHTING being on

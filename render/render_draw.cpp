@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "render/partial_disk.h"
-#include "scene/texture.h"
+#include "render/texture.h"
 
 // The drawing operations every renderer shares: 2-D shapes, sprites and
 // markers, triangles and the shadowed cylinder. Callers rely on the GL state

@@ -6,9 +6,9 @@
 
 #include "custom/hair.h"
 #include "custom/obj_mesh.h"
-#include "custom/tube.h"
-#include "scene/texture.h"
-#include "shell/colors.h"
+#include "render/tube.h"
+#include "render/texture.h"
+#include "base/colors.h"
 
 // Hair strands as tubes and attached OBJ items, the two things the shader
 // renderers draw their own way.

@@ -6,10 +6,8 @@
 
 #include "custom/flames.h"
 #include "custom/trails.h"
-#include "scene/chat_caches.h"
-#include "scene/text.h"
-#include "scene/texture.h"
-#include "script/script_textures.h"
+#include "render/render_hooks.h"
+#include "render/texture.h"
 
 UiTextureRow ui_textures[NUM_UI_TEXTURES] = {
     {UI_TEX_SPLATT, "", "splatt1", nullptr},      {UI_TEX_LOGO, "", "logo", nullptr},
@@ -131,8 +129,8 @@ void alloc_render_textures(Render* r)
     }
 
     glClearColor(clear_color[0], clear_color[1], clear_color[2], 0.0f);
-    if (ScriptTextures* scripts = get_script_textures())
-        scripts->reload_all();
+    if (render_hooks()->script_textures_reload)
+        render_hooks()->script_textures_reload();
 }
 
 static void free_texture(Texture*& t)
@@ -164,18 +162,19 @@ void release_render_resources(Render* r)
 {
     delete_shade_ramp_texture(r);
     delete_sprite_disc_texture(r);
-    free_fonts();
+    const RenderHooks* h = render_hooks();
+    if (h->free_fonts)
+        h->free_fonts();
     delete_display_lists(r);
     for_each_player_texture(r, [](Texture*& t) { free_texture(t); });
     for (int i = 0; i < NUM_UI_TEXTURES; i++)
         free_texture(ui_textures[i].texture);
     for (int i = 0; i < NUM_FLAG_TEXTURES; i++)
         free_texture(flag_textures[i]);
-    if (ScriptTextures* scripts = get_script_textures())
-        scripts->unload_all();
-    text_layer_free();
-    screen_copies_free();
-    chat_fbo_free();
+    if (h->script_textures_unload)
+        h->script_textures_unload();
+    if (h->context_released)
+        h->context_released();
     free_trails();
     free_flames();
 }

@@ -3,9 +3,8 @@
 #include <cstring>
 
 #include "render/render_basic.h"
-#include "shader/render_shader.h"
-#include "shell/colors.h"
-#include "shell/options.h"
+#include "base/colors.h"
+#include "base/options.h"
 
 Render* renderer = nullptr;
 
@@ -23,27 +22,25 @@ Texture* dq_textures[RENDER_PLAYERS];
 Texture* hair_textures[RENDER_PLAYERS];
 float ring_tables[RING_TABLES][RING_TABLE_SIZE];
 
-static Render* make_raytrace()
-{
-    return new RenderShaderRaytrace();
-}
-
-static Render* make_shader()
-{
-    return new RenderShader();
-}
-
 static Render* make_basic()
 {
     return new RenderBasic();
 }
 
-static const RendererMakers default_makers = {&make_raytrace, &make_shader, &make_basic};
-static const RendererMakers* makers = &default_makers;
+// Until the application names the shader renderers, every choice makes the fixed-function one.
+static const RendererMakers basic_makers = {&make_basic, &make_basic, &make_basic};
+static const RendererMakers* default_makers = &basic_makers;
+static const RendererMakers* makers = &basic_makers;
+
+void set_default_renderer_makers(const RendererMakers* m)
+{
+    default_makers = m ? m : &basic_makers;
+    makers = default_makers;
+}
 
 void set_renderer_makers(const RendererMakers* m)
 {
-    makers = m ? m : &default_makers;
+    makers = m ? m : default_makers;
 }
 
 void copy_renderer_textures()

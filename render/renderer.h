@@ -305,6 +305,9 @@ struct RendererMakers {
     Render* (*basic)();
 };
 void set_renderer_makers(const RendererMakers* makers);
+/// The makers set_renderer_makers(nullptr) goes back to: the application names the shader
+/// renderers here; nullptr (and the start) makes the fixed-function renderer for every choice.
+void set_default_renderer_makers(const RendererMakers* makers);
 
 // The window code's few direct needs of GL, kept here so nothing outside
 // render/ calls GL itself. All need a current context.

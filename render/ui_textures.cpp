@@ -1,6 +1,6 @@
 #include "render/renderer.h"
 
-#include "scene/texture.h"
+#include "render/texture.h"
 
 // Row i's texture, or nullptr for a bad row or while no renderer has loaded them.
 static Texture* ui_texture(int i)

@@ -5,8 +5,8 @@
 #include "render/renderer.h"
 #include "scene/fight_scene.h"
 #include "scene/fight_scene_local.h"
-#include "shell/colors.h"
-#include "shell/options.h"
+#include "base/colors.h"
+#include "base/options.h"
 #include "simulation/world.h"
 
 static BoolFuncDisable* func_disable = nullptr;

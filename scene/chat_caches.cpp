@@ -8,8 +8,8 @@
 
 #include "scene/fonts.h"
 #include "scene/fonts_local.h"
-#include "shell/colors.h"
-#include "shell/options.h"
+#include "base/colors.h"
+#include "base/options.h"
 
 static SDL_Surface* text_layer_surface = nullptr;
 static GLuint text_layer_tex = 0;

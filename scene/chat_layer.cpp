@@ -3,11 +3,11 @@
 
 #include "scene/chat_caches.h"
 #include "scene/draw_2d.h"
-#include "scene/scroll_list.h"
+#include "base/scroll_list.h"
 #include "scene/text.h"
-#include "shell/chatlog.h"
-#include "shell/colors.h"
-#include "shell/options.h"
+#include "base/chatlog.h"
+#include "base/colors.h"
+#include "base/options.h"
 
 // Chat lines start 8 pixels from the window's left edge and use the small face.
 #define CHAT_X 8.0f

@@ -2,11 +2,11 @@
 
 #include "render/renderer.h"
 #include "scene/fight_scene_local.h"
-#include "scene/texture.h"
-#include "shell/camera.h"
-#include "shell/colors.h"
-#include "shell/game_flow.h"
-#include "shell/game_state.h"
+#include "render/texture.h"
+#include "base/camera.h"
+#include "base/colors.h"
+#include "app/game_flow.h"
+#include "app/game_state.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
 

@@ -2,8 +2,8 @@
 #include "scene/draw_2d.h"
 
 #include "scene/text.h"
-#include "shell/colors.h"
-#include "shell/options.h"
+#include "base/colors.h"
+#include "base/options.h"
 
 void begin_2d()
 {

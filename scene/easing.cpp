@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/game_flow.h"
+#include "app/game_flow.h"
 
 float ease_elastic(int start_ms, float frequency, float amplitude)
 {

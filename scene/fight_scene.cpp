@@ -1,13 +1,15 @@
+#include "render/gl.h"
 #include "scene/fight_scene.h"
 
 #include "render/renderer.h"
 #include "scene/fight_scene_local.h"
-#include "scene/texture.h"
-#include "shell/camera.h"
-#include "shell/colors.h"
-#include "shell/options.h"
+#include "render/texture.h"
+#include "base/camera.h"
+#include "base/colors.h"
+#include "base/options.h"
 #include "simulation/envobj.h"
 #include "simulation/multiplayer.h"
+#include "simulation/rules.h"
 #include "simulation/world.h"
 
 // Alpha of fighters whose clients are not (yet) in the room.
@@ -191,4 +193,21 @@ void draw_shadows(const GameState* gs, int count)
         if (obj && obj->geom && obj->visible && obj->color[3] > 0.0f)
             draw_env_object(obj->geom, PASS_SHADOW, nullptr, nullptr, 0);
     }
+}
+
+void draw_scene_pass(int wireframe, int floor_shown)
+{
+    const GameState* gs = get_game_state();
+    if (wireframe)
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    draw_fight_scene(gs);
+    draw_selection_box(gs);
+    draw_trails_and_particles(gs);
+    draw_hair_and_objs(1, 1);
+    // The floor marks are drawn filled whatever the editor shows.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (option_value(OPT_FLOORTEXTURE) != 0 && floor_shown)
+        draw_ground_textures();
+    draw_dojo(get_match_rules());
+    draw_dq_rings(gs);
 }

@@ -49,6 +49,10 @@ int scene_highest_body(int* fighter, int* body);
 
 /// Fighters and the opaque environment objects, by replay, offline or server match.
 void draw_fight_scene(const GameState* gs);
+/// The first 3-D pass of a frame: the fight (as outlines with `wireframe`), the selection, trails
+/// and particles, hair and attached models, then filled the floor marks (the ground textures only
+/// when `floor_shown` and option "floortexture"), the dojo and the disqualification rings.
+void draw_scene_pass(int wireframe, int floor_shown);
 /// Floor shadows of the first `count` visible fighters and of every visible object.
 void draw_shadows(const GameState* gs, int count);
 /// Fighter `player`'s 21 body parts in `pass` at `alpha` as seen live.

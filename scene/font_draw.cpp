@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "scene/fonts_local.h"
-#include "shell/colors.h"
-#include "shell/options.h"
+#include "base/colors.h"
+#include "base/options.h"
 #include "simulation/text.h"
 
 static float window_width()

@@ -2,10 +2,10 @@
 
 #include "gui/screens.h"
 #include "scene/frame_steps.h"
-#include "shell/camera.h"
-#include "shell/colors.h"
-#include "shell/game_flow.h"
-#include "shell/options.h"
+#include "base/camera.h"
+#include "base/colors.h"
+#include "app/game_flow.h"
+#include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/world.h"
 

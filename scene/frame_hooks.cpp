@@ -1,7 +1,7 @@
 #include "scene/frame_hooks.h"
 
 #include "custom/hair.h"
-#include "shell/camera_keyframes.h"
+#include "base/camera_keyframes.h"
 
 void frame_step_hair(int fighter)
 {

@@ -3,7 +3,7 @@
 #include "net/replay_cache.h"
 #include "render/renderer.h"
 #include "scene/fight_scene_local.h"
-#include "shell/colors.h"
+#include "base/colors.h"
 #include "simulation/world.h"
 
 #define GRIP_RADIUS 0.1f

@@ -6,8 +6,8 @@
 #include "render/gl.h"
 #include "render/renderer.h"
 #include "scene/fight_scene.h"
-#include "scene/texture.h"
-#include "shell/options.h"
+#include "render/texture.h"
+#include "base/options.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"
 

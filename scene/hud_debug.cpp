@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "custom/rpg.h"
-#include "shell/options.h"
+#include "base/options.h"
 #include "simulation/ghosts.h"
 #include "simulation/joint_break.h"
 #include "simulation/motors.h"

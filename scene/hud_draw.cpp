@@ -4,9 +4,9 @@
 #include "render/renderer.h"
 #include "scene/fonts.h"
 #include "scene/text.h"
-#include "shell/colors.h"
-#include "shell/game_flow.h"
-#include "shell/options.h"
+#include "base/colors.h"
+#include "app/game_flow.h"
+#include "base/options.h"
 #include "simulation/world.h"
 
 static HudDrawSpy draw_spy = nullptr;

@@ -3,7 +3,7 @@
 
 #include "net/shouts.h"
 #include "scene/easing.h"
-#include "shell/options.h"
+#include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"

@@ -5,8 +5,8 @@
 
 #include "net/player_records.h"
 #include "scene/joint_labels.h"
-#include "shell/game_state.h"
-#include "shell/options.h"
+#include "app/game_state.h"
+#include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/motors.h"
 #include "simulation/multiplayer.h"

@@ -1,7 +1,7 @@
 #include "scene/hud.h"
 #include "scene/hud_local.h"
 
-#include "shell/options.h"
+#include "base/options.h"
 
 // Lines stand this far apart, the first at 55 % of the window's height.
 #define MESSAGE_LINE_SPACING 35

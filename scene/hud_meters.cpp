@@ -7,7 +7,7 @@
 #include "net/replay_cache.h"
 #include "render/renderer.h"
 #include "scene/fight_scene.h"
-#include "shell/options.h"
+#include "base/options.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
 

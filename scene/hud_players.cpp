@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "custom/belts.h"
-#include "shell/options.h"
+#include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"

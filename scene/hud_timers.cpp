@@ -5,7 +5,7 @@
 
 #include "gui/screens.h"
 #include "net/handlers.h"
-#include "shell/options.h"
+#include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/multiplayer.h"
 #include "simulation/rules.h"

@@ -2,9 +2,9 @@
 
 #include "render/renderer.h"
 #include "scene/frame_hooks.h"
-#include "shell/camera_keyframes.h"
-#include "shell/colors.h"
-#include "shell/options.h"
+#include "base/camera_keyframes.h"
+#include "base/colors.h"
+#include "base/options.h"
 #include "simulation/world.h"
 
 // The baked path is shown at every second frame: dense enough to read as a line.

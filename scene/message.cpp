@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "net/flow.h"
-#include "shell/game_flow.h"
+#include "app/game_flow.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 

@@ -2,10 +2,10 @@
 
 #include "gui/screens.h"
 #include "net/flow.h"
-#include "shell/chatlog.h"
-#include "shell/input.h"
-#include "shell/options.h"
-#include "shell/sdl.h"
+#include "base/chatlog.h"
+#include "app/input.h"
+#include "base/options.h"
+#include "app/sdl.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
 

@@ -8,8 +8,8 @@
 #include "render/renderer.h"
 #include "scene/draw_2d.h"
 #include "scene/frame_hooks.h"
-#include "shell/options.h"
-#include "shell/sdl.h"
+#include "base/options.h"
+#include "app/sdl.h"
 #include "simulation/world.h"
 
 // The menu art is 344 x 450 pixels about the window centre.

@@ -6,8 +6,8 @@
 #include "scene/draw_2d.h"
 #include "scene/fonts.h"
 #include "scene/joint_labels.h"
-#include "scene/scroll_list.h"
+#include "base/scroll_list.h"
 #include "scene/text.h"
-#include "scene/texture.h"
+#include "render/texture.h"
 
 #endif

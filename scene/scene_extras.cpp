@@ -5,7 +5,7 @@
 #include "render/renderer.h"
 #include "scene/bool_funcs.h"
 #include "scene/fight_scene_local.h"
-#include "shell/options.h"
+#include "base/options.h"
 #include "simulation/envobj.h"
 #include "simulation/world.h"
 

@@ -7,7 +7,7 @@
 
 #include "scene/fonts.h"
 #include "scene/fonts_local.h"
-#include "shell/colors.h"
+#include "base/colors.h"
 
 // Texts of the face-coded path (every GUI text) drawn glyph by glyph cost
 // Mesa's software rasteriser two triangles a glyph; most of them are drawn

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/sdl.h"
+#include "app/sdl.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 #include "net/match_commands.h"
 #include "script/console.h"
 #include "script/lua_host.h"
-#include "shell/chatlog.h"
+#include "base/chatlog.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "script/console_local.h"
-#include "shell/chatlog.h"
+#include "base/chatlog.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "script/console.h"
-#include "shell/chatlog.h"
+#include "base/chatlog.h"
 #include "simulation/text.h"
 
 // Command files that are running now, outermost first.

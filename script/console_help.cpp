@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "script/console.h"
-#include "shell/chatlog.h"
+#include "base/chatlog.h"
 #include "simulation/rules.h"
 #include "simulation/text.h"
 #include "simulation/world.h"

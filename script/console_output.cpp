@@ -1,6 +1,6 @@
 #include "script/console_local.h"
 
-#include "shell/chatlog.h"
+#include "base/chatlog.h"
 #include "simulation/text.h"
 
 // Open only while one redirected command runs; the dispatcher that opened it

@@ -6,8 +6,8 @@
 #include "net/web_login.h"
 #include "script/console.h"
 #include "script/console_ops.h"
-#include "shell/chatlog.h"
-#include "shell/game_state.h"
+#include "base/chatlog.h"
+#include "app/game_state.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 

@@ -8,7 +8,7 @@
 #include "net/match_commands.h"
 #include "script/console.h"
 #include "shader/world_shader.h"
-#include "shell/chatlog.h"
+#include "base/chatlog.h"
 #include "simulation/fight_start.h"
 #include "simulation/paths.h"
 #include "simulation/rules.h"

@@ -2,7 +2,7 @@
 
 #include "script/lua_host.h"
 #include "script/lua_local.h"
-#include "shell/chatlog.h"
+#include "base/chatlog.h"
 #include "simulation/world.h"
 
 // The script API in its fixed registration order; each family adds its rows

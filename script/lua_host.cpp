@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "script/lua_local.h"
-#include "shell/chatlog.h"
+#include "base/chatlog.h"
 #include "simulation/paths.h"
 #include "simulation/text.h"
 

@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# No folder may include one above it (docs/architecture.md).
+bash scripts/check-layers.sh
 jobs=$(nproc)
 
 tsan=build/tsan

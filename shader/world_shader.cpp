@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "render/renderer.h"
-#include "shell/colors.h"
+#include "base/colors.h"
 
 const WorldShaderSetting worldshader_setting_table[NUM_WORLDSHADER_SETTINGS + 1] = {
     {0, "background_color", WS_KIND_COLOR},

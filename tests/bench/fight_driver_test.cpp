@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "shell/md5.h"
+#include "base/md5.h"
 #include "simulation/simulation.h"
 
 namespace {

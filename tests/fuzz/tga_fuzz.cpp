@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "scene/tga.h"
+#include "render/tga.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "gui/chat_edit.h"
 #include "gui/command_list_model.h"
 #include "script/history.h"
-#include "script/user_list.h"
+#include "base/user_list.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"
 #include "tests/script/run_folder_fixture.h"

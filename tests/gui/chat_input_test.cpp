@@ -24,11 +24,12 @@
 #include "gui/screens_local.h"
 #include "gui/utf8_text_field.h"
 #include "script/history.h"
-#include "shell/chatlog.h"
-#include "shell/sdl.h"
+#include "base/chatlog.h"
+#include "app/sdl.h"
 #include "simulation/world.h"
 #include "tests/gui/gui_fonts.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/layer_hooks.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "scene/text.h"
-#include "shell/colors.h"
-#include "shell/options.h"
+#include "base/colors.h"
+#include "base/options.h"
 #include "tests/support/test_fonts.h"
 
 inline void gui_fonts_set_rgba(float r, float g, float b, float a)

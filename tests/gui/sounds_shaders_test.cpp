@@ -23,9 +23,9 @@
 #include "gui/vk_list_box.h"
 #include "script/console_ops.h"
 #include "shader/world_shader.h"
-#include "shell/filelist.h"
-#include "shell/sound.h"
-#include "shell/startup.h"
+#include "base/filelist.h"
+#include "base/sound.h"
+#include "app/startup.h"
 #include "tests/gui/gui_fonts.h"
 #include "tests/support/gl_window.h"
 

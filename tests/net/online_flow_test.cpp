@@ -28,13 +28,13 @@
 #include "scene/message.h"
 #include "net/server_dirs.h"
 #include "script/console_ops.h"
-#include "script/user_list.h"
-#include "shell/game_state.h"
-#include "shell/md5.h"
-#include "shell/startup.h"
+#include "base/user_list.h"
+#include "app/game_state.h"
+#include "base/md5.h"
+#include "app/startup.h"
 #include "simulation/frame_step.h"
 #include "simulation/multiplayer.h"
-#include "tests/shell/offline_game_fixture.h"
+#include "tests/app/offline_game_fixture.h"
 #include "tests/support/scripted_peer.h"
 
 using vk_test_support::ScriptedPeer;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/camera_keyframes.h"
+#include "base/camera_keyframes.h"
 #include "simulation/world.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "net/buddies.h"
 #include "net/server_dirs.h"
 #include "net/server_list.h"
-#include "shell/worker.h"
+#include "base/worker.h"
 #include "tests/net/server_list_fixture.h"
 #include "tests/support/room_list_text.h"
 #include "tests/support/scripted_peer.h"

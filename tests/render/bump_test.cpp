@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "render/render_basic.h"
-#include "scene/texture.h"
-#include "shell/camera.h"
+#include "render/texture.h"
+#include "base/camera.h"
 #include "tests/render/render_test_env.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "custom/hair.h"
 #include "custom/obj_mesh.h"
-#include "scene/texture.h"
+#include "render/texture.h"
 #include "tests/render/render_test_env.h"
 
 namespace {

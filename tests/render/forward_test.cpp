@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/colors.h"
-#include "shell/fight_hooks_install.h"
+#include "base/colors.h"
+#include "app/fight_hooks_install.h"
 #include "simulation/fight_hooks.h"
 #include "tests/render/render_test_env.h"
 

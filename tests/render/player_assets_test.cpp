@@ -10,7 +10,7 @@
 #include <string>
 
 #include "custom/customs.h"
-#include "scene/texture.h"
+#include "render/texture.h"
 #include "simulation/world.h"
 #include "tests/render/render_test_env.h"
 

@@ -11,14 +11,15 @@
 #include "gui/screens.h"
 #include "modmaker/modmaker.h"
 #include "render/bump_mesh.h"
-#include "scene/texture.h"
-#include "shell/camera.h"
-#include "shell/colors.h"
-#include "shell/fight_hooks_install.h"
+#include "render/texture.h"
+#include "base/camera.h"
+#include "base/colors.h"
+#include "app/fight_hooks_install.h"
 #include "simulation/blood.h"
 #include "simulation/physics.h"
 #include "tests/render/render_test_env.h"
 #include "tests/support/classic_world.h"
+#include "tests/support/layer_hooks.h"
 
 namespace {
 

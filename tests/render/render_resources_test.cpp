@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "scene/chat_caches.h"
-#include "scene/texture.h"
-#include "shell/camera.h"
-#include "shell/colors.h"
+#include "render/texture.h"
+#include "base/camera.h"
+#include "base/colors.h"
 #include "tests/render/render_test_env.h"
+#include "tests/support/layer_hooks.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "render/renderer.h"
-#include "shell/options.h"
+#include "base/options.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/test_fonts.h"
 

@@ -9,6 +9,7 @@
 
 #include "shader/render_shader.h"
 #include "tests/render/render_test_env.h"
+#include "tests/support/layer_hooks.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "scene/chat_layer.h"
 #include "scene/draw_2d.h"
 #include "scene/fonts.h"
-#include "scene/scroll_list.h"
-#include "shell/chatlog.h"
-#include "shell/options.h"
+#include "base/scroll_list.h"
+#include "base/chatlog.h"
+#include "base/options.h"
 #include "tests/gui/gui_fonts.h"
 #include "tests/support/test_text.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "shell/game_flow.h"
+#include "app/game_flow.h"
 
 namespace {
 

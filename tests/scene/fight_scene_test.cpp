@@ -10,11 +10,11 @@
 
 #include "render/renderer.h"
 #include "scene/bool_funcs.h"
-#include "shell/camera.h"
-#include "shell/colors.h"
-#include "shell/game_flow.h"
-#include "shell/game_state.h"
-#include "shell/options.h"
+#include "base/camera.h"
+#include "base/colors.h"
+#include "app/game_flow.h"
+#include "app/game_state.h"
+#include "base/options.h"
 #include "simulation/envobj.h"
 #include "simulation/fighter.h"
 #include "simulation/ghosts.h"
@@ -25,6 +25,7 @@
 #include "tests/support/classic_world_fixture.h"
 #include "tests/support/fight_recorder.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/layer_hooks.h"
 
 namespace {
 

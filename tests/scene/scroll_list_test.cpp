@@ -1,8 +1,8 @@
-#include "scene/scroll_list.h"
+#include "base/scroll_list.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/chatlog.h"
+#include "base/chatlog.h"
 
 namespace {
 

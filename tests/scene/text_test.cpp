@@ -21,11 +21,12 @@
 
 #include "gui/chat_tabs.h"
 #include "scene/draw_2d.h"
-#include "shell/chatlog.h"
-#include "shell/colors.h"
-#include "shell/options.h"
+#include "base/chatlog.h"
+#include "base/colors.h"
+#include "base/options.h"
 #include "tests/gui/gui_fonts.h"
 #include "tests/support/test_text.h"
+#include "tests/support/layer_hooks.h"
 
 namespace {
 

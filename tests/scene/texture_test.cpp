@@ -2,7 +2,7 @@
 // context. Image files are written by ImageMagick's convert.
 
 #include "render/gl.h"
-#include "scene/texture.h"
+#include "render/texture.h"
 #include "tests/support/gl_window.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "scene/draw_2d.h"
-#include "shell/options.h"
+#include "base/options.h"
 #include "simulation/memory.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // compared after upload with glGetTexImage.
 
 #include "render/gl.h"
-#include "scene/tga.h"
+#include "render/tga.h"
 #include "tests/support/gl_window.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "scene/tga.h"
+#include "render/tga.h"
 #include "simulation/text.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "shell/options.h"
-#include "shell/sdl.h"
+#include "base/options.h"
+#include "app/sdl.h"
 #include "tests/script/console_fixture.h"
 
 namespace {

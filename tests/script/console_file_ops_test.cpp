@@ -13,8 +13,8 @@
 #include "custom/customs.h"
 #include "custom/downloads.h"
 #include "script/console_ops.h"
-#include "shell/chatlog.h"
-#include "tests/shell/offline_game_fixture.h"
+#include "base/chatlog.h"
+#include "tests/app/offline_game_fixture.h"
 
 namespace {
 

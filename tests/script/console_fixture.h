@@ -17,7 +17,7 @@
 #include "gui/chat_tabs.h"
 #include "script/console.h"
 #include "script/lua_host.h"
-#include "shell/chatlog.h"
+#include "base/chatlog.h"
 #include "simulation/world.h"
 #include "tests/script/run_folder_fixture.h"
 

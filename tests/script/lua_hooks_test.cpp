@@ -6,6 +6,7 @@
 
 #include "simulation/text.h"
 #include "tests/script/script_fixture.h"
+#include "tests/support/layer_hooks.h"
 
 namespace {
 

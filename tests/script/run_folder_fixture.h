@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gui/chat_tabs.h"
-#include "shell/chatlog.h"
+#include "base/chatlog.h"
 
 class RunFolderTest : public ::testing::Test {
 protected:

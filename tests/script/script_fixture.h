@@ -21,7 +21,7 @@ extern "C" {
 
 #include "gui/chat_tabs.h"
 #include "script/lua_host.h"
-#include "shell/chatlog.h"
+#include "base/chatlog.h"
 #include "tests/script/run_folder_fixture.h"
 
 // The game's own start-up script.

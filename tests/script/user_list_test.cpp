@@ -1,4 +1,4 @@
-#include "script/user_list.h"
+#include "base/user_list.h"
 
 #include <gtest/gtest.h>
 

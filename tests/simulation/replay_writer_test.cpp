@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "custom/rpg.h"
-#include "shell/camera_keyframes.h"
+#include "base/camera_keyframes.h"
 #include "simulation/fight_hooks.h"
 #include "simulation/multiplayer.h"
 #include "simulation/paths.h"

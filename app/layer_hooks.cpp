@@ -1,0 +1,102 @@
+#include "app/fight_hooks_install.h"
+
+#include "base/chatlog.h"
+#include "base/sound.h"
+#include "gui/chat_tabs.h"
+#include "gui/screens.h"
+#include "modmaker/modmaker.h"
+#include "net/frame_events.h"
+#include "render/render_basic.h"
+#include "render/render_hooks.h"
+#include "render/renderer.h"
+#include "scene/chat_caches.h"
+#include "scene/chat_layer.h"
+#include "scene/fight_scene.h"
+#include "scene/text.h"
+#include "script/lua_host.h"
+#include "script/script_textures.h"
+#include "shader/render_shader.h"
+
+// The chat log offers each line to the scripts of the running host; before
+// start-up made one (and after shutdown) nothing takes it.
+static int script_console_line(const uint16_t* text, int type)
+{
+    LuaHost* host = get_lua_host();
+    return host ? host->hook_console(text, type) : 0;
+}
+
+static void install_chatlog_hooks()
+{
+    ChatlogHooks* h = chatlog_hooks();
+    h->text_width = &text_width_w;
+    h->line_height = &text_line_height;
+    h->tab_add = &chat_tab_add;
+    h->tab_mark = &chat_tab_mark;
+    h->layer_changed = &update_chat_layer;
+    h->console_line = &script_console_line;
+}
+
+static void context_created()
+{
+    text_layer_init();
+    chat_fbo_init();
+    screen_copies_init();
+}
+
+static void context_released()
+{
+    text_layer_free();
+    screen_copies_free();
+    chat_fbo_free();
+}
+
+static void script_textures_reload()
+{
+    if (ScriptTextures* scripts = get_script_textures())
+        scripts->reload_all();
+}
+
+static void script_textures_unload()
+{
+    if (ScriptTextures* scripts = get_script_textures())
+        scripts->unload_all();
+}
+
+// The mod editor's outlines and the current screen decide how the fight pass is drawn.
+static void scene_pass()
+{
+    draw_scene_pass(wireframe_mode, screen_shows_scene(get_current_screen()) == 1);
+}
+
+static int current_screen_uses_game_colors()
+{
+    const int screen = get_current_screen();
+    return screen == SCREEN_PLAY || screen == SCREEN_MAIN_MENU || screen == 18;
+}
+
+static Render* make_raytrace() { return new RenderShaderRaytrace(); }
+static Render* make_shader() { return new RenderShader(); }
+static Render* make_basic() { return new RenderBasic(); }
+
+static void install_render_hooks()
+{
+    RenderHooks* h = render_hooks();
+    h->load_fonts = &load_fonts;
+    h->free_fonts = &free_fonts;
+    h->context_created = &context_created;
+    h->context_released = &context_released;
+    h->script_textures_reload = &script_textures_reload;
+    h->script_textures_unload = &script_textures_unload;
+    h->draw_scene_pass = &scene_pass;
+    h->screen_uses_game_colors = &current_screen_uses_game_colors;
+    static const RendererMakers makers = {&make_raytrace, &make_shader, &make_basic};
+    set_default_renderer_makers(&makers);
+}
+
+void install_layer_hooks()
+{
+    install_chatlog_hooks();
+    install_render_hooks();
+    set_sound_recorder(&frame_sounds_add);
+    frame_sounds_set_player(&play_logged_sound);
+}

@@ -1,0 +1,200 @@
+#include "app/game_flow.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "custom/hair.h"
+#include "gui/screens.h"
+#include "net/connection.h"
+#include "net/flow.h"
+#include "net/replay_reader.h"
+#include "script/lua_host.h"
+#include "base/camera.h"
+#include "base/camera_keyframes.h"
+#include "base/chatlog.h"
+#include "base/filelist.h"
+#include "app/startup.h"
+#include "simulation/fight_start.h"
+#include "simulation/ghosts.h"
+#include "simulation/match_end.h"
+#include "simulation/paths.h"
+#include "simulation/recorded_frames.h"
+#include "simulation/world.h"
+
+#define FILE_LIST_SCRIPTS 1
+#define FILE_LIST_MODS 2
+#define FILE_LIST_SHADERS 3
+// The replays window's display, closed after a replay is opened by name.
+#define REPLAYS_DISPLAY 17
+#define REPLAY_PATH_SIZE 320
+
+static int replay_list_index = 0;
+static int replay_list_count = -1;
+static int mod_count = -1;
+static int script_count = -1;
+static int shader_count = -1;
+
+int get_replay_list_index() { return replay_list_index; }
+void set_replay_list_index(int index) { replay_list_index = index; }
+int get_replay_list_count() { return replay_list_count; }
+
+int refresh_replay_list()
+{
+    replay_list_count = filelist_scan(get_file_list(FILE_LIST_REPLAYS), REPLAY_DIR, REPLAY_NAME_PATTERN);
+    return replay_list_count;
+}
+
+int refresh_mod_list()
+{
+    mod_count = filelist_scan(get_file_list(FILE_LIST_MODS), "data/mod", "vkm");
+    return mod_count;
+}
+
+int refresh_script_list()
+{
+    script_count = filelist_scan(get_file_list(FILE_LIST_SCRIPTS), "data/script", "lua");
+    return script_count;
+}
+
+int refresh_shader_list()
+{
+    shader_count = filelist_scan(get_file_list(FILE_LIST_SHADERS), "data/shader", "inc");
+    return shader_count;
+}
+
+// Camera keyframes move on at every rewind, so arming, recording and viewing need no key of their own.
+static void step_rewind_keyframes()
+{
+    const int state = get_keyframe_state();
+    if (state == KEYFRAMES_ARMED) {
+        set_keyframe_state(KEYFRAMES_RECORDING);
+        chatlog_print("recording has started", MSG_INGAME);
+    } else if (state == KEYFRAMES_RECORDING) {
+        camera_keyframes_bake();
+        set_keyframe_state(KEYFRAMES_PLAYING);
+        camera_set_mode(CAMERA_DEFAULT);
+        chatlog_print("recording is complete", MSG_INGAME);
+    } else if (camera_keyframes_present()) {
+        camera_keyframes_bake();
+        if (state == KEYFRAMES_OFF) {
+            set_keyframe_state(KEYFRAMES_PLAYING);
+            camera_set_mode(CAMERA_DEFAULT);
+            chatlog_print("viewing with keyframes", MSG_INGAME);
+        }
+    } else {
+        set_keyframe_state(KEYFRAMES_OFF);
+    }
+}
+
+void restart_replay_flag(int flag)
+{
+    ClientState* cs = get_client_state();
+    cs->selected_player = -1;
+    ghost_off();
+    reset_fight(flag);
+    step_rewind_keyframes();
+    if (cs->replay_mode == 0)
+        cs->replay_mode = 1;
+    apply_recorded_frame(0, 0);
+    reload_all_hair();
+    game_unfreeze();
+}
+
+void restart_replay()
+{
+    restart_replay_flag(0);
+}
+
+// A replay that was read: it plays from its start unless the time limit says the match stays.
+static void play_opened_replay()
+{
+    leave_game_offline();
+    if (get_game_state()->gameover_timelimit != -1)
+        restart_replay();
+    camera_start_fight_view(get_game_state(), 0.0f);
+}
+
+// Tells the player a replay could not be opened; the game goes on as it was.
+static void report_unopened(const char* shown)
+{
+    char text[REPLAY_PATH_SIZE + 32];
+    snprintf(text, sizeof text, "Unable to open %s", shown);
+    chatlog_print(text, MSG_INGAME);
+}
+
+// Opens "replay/<name>": 0 read, 1 cannot open, 2 refused name. Both failures are reported.
+static int read_named(const char* name)
+{
+    char path[REPLAY_PATH_SIZE];
+    if (path_join_bare(path, sizeof path, REPLAY_DIR, name) != 0) {
+        fprintf(stderr, "Unable to open %s/%s\n", REPLAY_DIR, name ? name : "");
+        report_unopened(name ? name : "");
+        return 2;
+    }
+    if (read_replay(resolve_path(path)) != 0) {
+        report_unopened(path);
+        return 1;
+    }
+    return 0;
+}
+
+void open_replay_at(int index)
+{
+    FileList* list = get_file_list(FILE_LIST_REPLAYS);
+    if (!list || list->count <= 0 || replay_list_count <= 0) {
+        fprintf(stderr, "replay folder is empty\n");
+        request_new_game();
+        return;
+    }
+    if (index < 0 || index >= list->count)
+        return;
+    if (read_named(list->items[index]) == 0)
+        play_opened_replay();
+}
+
+void next_replay()
+{
+    replay_list_index++;
+    if (replay_list_index >= replay_list_count)
+        replay_list_index = 0;
+    open_replay_at(replay_list_index);
+    camera_start_fight_view(get_game_state(), 0.0f);
+}
+
+void previous_replay()
+{
+    replay_list_index--;
+    if (replay_list_index < 0)
+        replay_list_index = replay_list_count > 0 ? replay_list_count - 1 : 0;
+    open_replay_at(replay_list_index);
+    camera_start_fight_view(get_game_state(), 0.0f);
+}
+
+int load_replay_named(const char* name)
+{
+    FileList* list = get_file_list(FILE_LIST_REPLAYS);
+    for (int i = 0; list && name && i < list->count; i++)
+        if (strcmp(list->items[i], name) == 0)
+            replay_list_index = i;
+    ClientState* cs = get_client_state();
+    cs->num_bouts = 0;
+    cs->num_spectators = 0;
+    if (net_close_status(get_game_conn()) == 0)
+        chatlog_print("disconnected", MSG_INGAME);
+    int rc = read_named(name);
+    if (rc == 0)
+        play_opened_replay();
+    close_screen(REPLAYS_DISPLAY);
+    return rc;
+}
+
+int load_replay_path(const char* path)
+{
+    if (read_replay(path) != 0) {
+        report_unopened(path ? path : "");
+        new_local_game();
+        return 1;
+    }
+    play_opened_replay();
+    return 0;
+}

@@ -1,0 +1,160 @@
+#include "app/sdl.h"
+#include "app/sdl_local.h"
+
+#include <cstdio>
+
+#include "gui/gui_manager.h"
+#include "render/renderer.h"
+#include "base/camera.h"
+#include "app/input.h"
+#include "base/options.h"
+
+// Pass lengths of the fixed frame pacing: two frame callbacks per pass at
+// frame rate 30, one at 60.
+#define PASS_MS_AT_30 32
+#define PASS_MS_AT_60 16
+// Field of view of the main projection when the window comes back.
+#define DEFAULT_FOV 50.0f
+
+// Full screen toggles on the release of Ctrl+Return (either Ctrl alone) or,
+// with Num Lock on, left Ctrl+Return or left Ctrl+keypad Enter.
+static int is_fullscreen_toggle(const SDL_Keysym& key)
+{
+    int mod = key.mod;
+    if (key.sym == SDLK_RETURN && (mod == KMOD_LCTRL || mod == KMOD_RCTRL))
+        return 1;
+    if (mod == (KMOD_LCTRL | KMOD_NUM) && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER))
+        return 1;
+    return 0;
+}
+
+static void pace_pass(SdlState* s)
+{
+    if (!option_value(OPT_FIXEDFRAMERATE))
+        return;
+    int now = (int)SDL_GetTicks();
+    s->pass_elapsed = now - s->last_pass_tick;
+    int target = option_value(OPT_FRAMERATE) == 30 ? PASS_MS_AT_30 : PASS_MS_AT_60;
+    if (s->pass_elapsed >= 0 && s->pass_elapsed < target)
+        SDL_Delay((Uint32)(target - s->pass_elapsed));
+    s->last_pass_tick = (int)SDL_GetTicks();
+}
+
+static void pointer_ray(int x, int y, double origin[3], double end[3])
+{
+    render_unproject((float)x, (float)y, origin, end);
+}
+
+static void on_mouse_down(const SDL_MouseButtonEvent& e, AppCallbacks* cb, SdlState* s)
+{
+    if (e.button == SDL_BUTTON_LEFT) {
+        double origin[3], end[3];
+        pointer_ray(e.x, e.y, origin, end);
+        int shift = SDL_GetModState() & (KMOD_LSHIFT | KMOD_RSHIFT);
+        if (cb->mouse_motion)
+            cb->mouse_motion(shift, 1, origin, end, e.x, e.y);
+    } else if (e.button == SDL_BUTTON_RIGHT) {
+        s->grab_state[0] = 1;
+        if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0)
+            fprintf(stderr, "Failed to set GrabInput to SDL_GRAB_ON\n");
+    }
+    if (cb->mouse_button)
+        cb->mouse_button(MOUSE_EVENT_DOWN, e.button, e.x, e.y);
+}
+
+static void on_mouse_up(const SDL_MouseButtonEvent& e, AppCallbacks* cb, SdlState* s)
+{
+    if (cb->mouse_button)
+        cb->mouse_button(MOUSE_EVENT_UP, e.button, e.x, e.y);
+    if (s->grab_state[0] && (e.button == SDL_BUTTON_RIGHT || e.x > 0)) {
+        if (SDL_SetRelativeMouseMode(SDL_FALSE) != 0)
+            fprintf(stderr, "Failed to unset GrabInput\n");
+        s->grab_state[0] = 0;
+    }
+}
+
+static void on_mouse_motion(const SDL_MouseMotionEvent& e, AppCallbacks* cb, SdlState* s)
+{
+    // While grabbed the motion turns the camera, twice as fast with Shift.
+    if (s->grab_state[0]) {
+        const int shift = SDL_GetModState() & (KMOD_LSHIFT | KMOD_RSHIFT);
+        camera_mouse_step(shift ? CAMERA_MOUSE_SHIFT : CAMERA_MOUSE_PLAIN, e.xrel, e.yrel);
+        return;
+    }
+    if (SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE)
+        SDL_ShowCursor(SDL_ENABLE);
+    if (e.state != 0) {
+        mouse_drag_handler((int)e.state, e.x, e.y);
+        return;
+    }
+    double origin[3], end[3];
+    pointer_ray(e.x, e.y, origin, end);
+    if (cb->mouse_motion)
+        cb->mouse_motion(0, 0, origin, end, e.x, e.y);
+    mouse_hover_handler(e.x, e.y);
+}
+
+static void on_window_event(const SDL_WindowEvent& e, SdlState* s)
+{
+    if (e.event == SDL_WINDOWEVENT_SHOWN) {
+        if (!s->fullscreen_switched) {
+            present_frame();
+            render_set_perspective(DEFAULT_FOV);
+        }
+    } else if (e.event == SDL_WINDOWEVENT_RESTORED) {
+        if (option_value(OPT_NORELOAD)) {
+            present_frame();
+            render_set_perspective(DEFAULT_FOV);
+        } else {
+            recreate_window();
+        }
+    }
+}
+
+void process_events(AppCallbacks* cb)
+{
+    SdlState* s = sdl_state();
+    pace_pass(s);
+    if (quit_signal_received())
+        s->main_loop_running = 0;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT:
+            s->main_loop_running = 0;
+            break;
+        case SDL_KEYDOWN:
+            if (cb->keyboard)
+                cb->keyboard(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod, 1);
+            break;
+        case SDL_KEYUP:
+            if (is_fullscreen_toggle(event.key.keysym))
+                toggle_fullscreen();
+            else if (cb->keyboard)
+                cb->keyboard(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod, 0);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (cb->mouse_wheel)
+                cb->mouse_wheel(event.wheel.x, event.wheel.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            on_mouse_down(event.button, cb, s);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            on_mouse_up(event.button, cb, s);
+            break;
+        case SDL_MOUSEMOTION:
+            on_mouse_motion(event.motion, cb, s);
+            break;
+        case SDL_WINDOWEVENT:
+            on_window_event(event.window, s);
+            break;
+        default:
+            break;
+        }
+        GuiManager* gui = get_gui_manager();
+        if (gui)
+            gui->push_input(event);
+    }
+    update_held_camera_keys();
+}

@@ -1,0 +1,201 @@
+#include "app/sdl.h"
+#include "app/sdl_local.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "gui/gui_manager.h"
+#include "net/frame_events.h"
+#include "net/replay_cache.h"
+#include "render/renderer.h"
+#include "base/chatlog.h"
+#include "base/config.h"
+#include "base/music.h"
+#include "base/options.h"
+#include "app/startup.h"
+#include "simulation/text.h"
+#include "simulation/world.h"
+
+// The frame delta handed to timers stays within these bounds, so a stall
+// (a file dialog, a debugger) never makes one frame jump far ahead.
+#define FRAME_DELTA_MIN_MS 1
+#define FRAME_DELTA_MAX_MS 200
+// The title shows the frame rate every this many passes.
+#define TITLE_PASSES 100
+
+static int title_pass = 1;
+static int title_reference_tick = -1;
+
+void enter_main_loop(int argc, char** argv, int width, int height, AppCallbacks* callbacks)
+{
+    (void)argc;
+    (void)argv;
+    (void)width;
+    (void)height;
+    render_set_clear_color(1.0f, 1.0f, 1.0f);
+    run_main_loop(callbacks);
+}
+
+void run_main_loop(AppCallbacks* callbacks)
+{
+    SdlState* s = sdl_state();
+    option_get(OPT_CHATCACHE)->value = 3;
+    load_settings();
+    if (frame_sounds_alloc() != 0)
+        fprintf(stderr, "Unable to allocate the replay sound store\n");
+    if (option_value(OPT_REPLAYCACHE) && replaycache_alloc() != 0)
+        fprintf(stderr, "Unable to allocate the replay cache\n");
+    init_sdl(option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
+    create_renderer();
+    render_init_gl_state();
+    set_gui_manager(new GuiManager());
+    apply_startup_defaults();
+    if (callbacks->init)
+        callbacks->init();
+    first_start_check();
+    s->last_pass_tick = (int)SDL_GetTicks();
+    if (access(".", R_OK | W_OK) != 0)
+        chatlog_print("You don't have write permissions for Vorlanik folder. Some game features may not be available",
+                      MSG_INGAME);
+    SDL_StartTextInput();
+    while (s->main_loop_running) {
+        process_events(callbacks);
+        // A track that ended on the mixer's thread is followed by the next one here.
+        music_poll();
+        main_loop_frame(callbacks);
+    }
+    SDL_StopTextInput();
+    save_settings_on_exit();
+    if (callbacks->exit)
+        callbacks->exit();
+    shutdown_sdl();
+}
+
+// The frames-per-second title, renewed every TITLE_PASSES passes.
+static void update_title()
+{
+    SdlState* s = sdl_state();
+    int now = (int)SDL_GetTicks();
+    if (title_reference_tick < 0)
+        title_reference_tick = now;
+    title_pass++;
+    if (title_pass % TITLE_PASSES != 0)
+        return;
+    int elapsed = now - title_reference_tick;
+    if (elapsed < 1)
+        elapsed = 1;
+    // The title buffer holds 49 characters; a long version text is cut.
+    snprintf(s->title_text, sizeof s->title_text, "%s %.30s fps:%.0f", WINDOW_TITLE, s->version_text,
+             TITLE_PASSES * 1000.0 / elapsed);
+    if (s->window)
+        SDL_SetWindowTitle(s->window, s->title_text);
+    title_reference_tick = now;
+}
+
+void main_loop_frame(AppCallbacks* callbacks)
+{
+    SdlState* s = sdl_state();
+    render_frame(option_value(OPT_WIDTH), option_value(OPT_HEIGHT), callbacks, 0);
+    if (!s->frame_repeat) {
+        GuiManager* gui = get_gui_manager();
+        if (gui)
+            gui->logic_and_draw();
+        take_pending_screenshot();
+        present_frame();
+    }
+    update_title();
+    if (s->window_recreate.requested) {
+        option_get(OPT_WIDTH)->value = s->window_recreate.width;
+        option_get(OPT_HEIGHT)->value = s->window_recreate.height;
+        recreate_window();
+        s->window_recreate.requested = 0;
+    }
+}
+
+void render_frame(int width, int height, AppCallbacks* callbacks, int argument)
+{
+    (void)width;
+    (void)height;
+    SdlState* s = sdl_state();
+    int minimized = is_window_minimized();
+    if (!s->frame_repeat && !minimized && renderer)
+        renderer->begin_frame();
+
+    int now = (int)SDL_GetTicks();
+    get_client_state()->frame_tick = now;
+    int delta = now - s->last_frame_tick;
+    if (delta < FRAME_DELTA_MIN_MS)
+        delta = FRAME_DELTA_MIN_MS;
+    if (delta > FRAME_DELTA_MAX_MS)
+        delta = FRAME_DELTA_MAX_MS;
+    s->frame_delta_ms = delta;
+    s->last_frame_tick = now;
+
+    if (callbacks->frame)
+        callbacks->frame(argument);
+    if (option_value(OPT_FRAMERATE) == 30) {
+        s->frame_repeat = 1;
+        if (callbacks->frame)
+            callbacks->frame(argument);
+        s->frame_repeat = 0;
+    }
+    if (!minimized && renderer) {
+        renderer->end_frame();
+        renderer->frame_number = get_game_state()->match_frame;
+    }
+}
+
+void stop_main_loop()
+{
+    sdl_state()->main_loop_running = 0;
+}
+
+void quit_game()
+{
+    sdl_state()->main_loop_running = 0;
+}
+
+int main_loop_is_running()
+{
+    return sdl_state()->main_loop_running;
+}
+
+int is_frame_repeat()
+{
+    return sdl_state()->frame_repeat;
+}
+
+int enable_game_input()
+{
+    SdlState* s = sdl_state();
+    int previous = s->game_input_enabled;
+    if (previous == 0)
+        s->game_input_enabled = 1;
+    return previous;
+}
+
+void disable_game_input()
+{
+    sdl_state()->game_input_enabled = 0;
+}
+
+int get_game_input_enabled()
+{
+    return sdl_state()->game_input_enabled;
+}
+
+void set_version_text(const char* text)
+{
+    n_strncpyz(sdl_state()->version_text, text ? text : "", VERSION_TEXT_SIZE);
+}
+
+const char* get_version_text()
+{
+    return sdl_state()->version_text;
+}
+
+int get_frame_delta_ms()
+{
+    return sdl_state()->frame_delta_ms;
+}

@@ -1,0 +1,3 @@
+#include "base/settings_changes.h"
+
+int settings_change_count = 0;

@@ -1,3 +1,0 @@
-#include "shell/settings_changes.h"
-
-int settings_change_count = 0;

@@ -1,0 +1,81 @@
+#include "app/fight_hooks_install.h"
+
+#include <gtest/gtest.h>
+
+#include "base/camera_keyframes.h"
+#include "base/colors.h"
+#include "base/options.h"
+#include "simulation/fight_hooks.h"
+
+namespace {
+
+class FightHooksInstallTest : public ::testing::Test {
+protected:
+    void SetUp() override { install_fight_hooks(); }
+    void TearDown() override { set_fight_hooks(nullptr); }
+};
+
+TEST_F(FightHooksInstallTest, OptionsByName)
+{
+    const FightHooks* h = fight_hooks();
+    ASSERT_NE(h->option_get, nullptr);
+    ASSERT_NE(h->option_set, nullptr);
+    int saved = option_value(OPT_BEGINNER);
+    h->option_set("beginner", 0);
+    EXPECT_EQ(option_value(OPT_BEGINNER), 0);
+    EXPECT_EQ(h->option_get("beginner"), 0);
+    h->option_set("beginner", 1);
+    EXPECT_EQ(h->option_get("beginner"), 1);
+    option_get(OPT_BEGINNER)->value = saved;
+    // The simulation's own write reaches rows a player may not set by name.
+    int shaders = option_value(OPT_SHADERS);
+    h->option_set("shaders", 1);
+    EXPECT_EQ(h->option_get("shaders"), 1);
+    option_get(OPT_SHADERS)->value = shaders;
+    EXPECT_EQ(h->option_get("nosuchoption"), 0);
+    EXPECT_EQ(h->option_get(nullptr), 0);
+    h->option_set("nosuchoption", 5);
+}
+
+TEST_F(FightHooksInstallTest, BloodColourOfNamedColours)
+{
+    struct Case {
+        int id;
+        int result;
+    } cases[] = {{0, 1}, {-1, 1}, {1, 0}, {NUM_NAMED_COLORS - 1, 0}, {NUM_NAMED_COLORS, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        float rgb[3] = {-1, -1, -1};
+        EXPECT_EQ(fight_hooks()->blood_color_rgb(c.id, rgb), c.result);
+        if (c.result == 0) {
+            const float* expected = get_named_color(c.id);
+            for (int i = 0; i < 3; i++)
+                EXPECT_EQ(rgb[i], expected[i]);
+        }
+    }
+}
+
+TEST_F(FightHooksInstallTest, CameraKeysScriptsAndWindow)
+{
+    const FightHooks* h = fight_hooks();
+    clear_camera_keyframes();
+    const float target[3] = {1, 2, 3};
+    const float pos[3] = {4, 5, 6};
+    ASSERT_EQ(camera_keyframe_set(10, target, pos), 0);
+    ReplayCameraKey key{};
+    EXPECT_EQ(h->replay_camera_key(0, &key), 0);
+    EXPECT_EQ(h->replay_camera_key(-1, &key), 1);
+    clear_camera_keyframes();
+    // Without a window nothing is minimised; without a script host the hooks do nothing.
+    EXPECT_EQ(h->window_minimized(), 0);
+    h->script_enter_frame();
+    h->script_end_game(0);
+    h->script_enter_freeze();
+    h->script_exit_freeze();
+    h->script_match_begin();
+    h->script_leave_game();
+    EXPECT_EQ(h->script_load("startup.lua"), 1);
+    EXPECT_NE(h->chat_message, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,360 @@
+#include "app/sdl.h"
+
+#include <SDL.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/renderer.h"
+#include "base/camera.h"
+#include "base/chatlog.h"
+#include "base/options.h"
+#include "simulation/world.h"
+#include "tests/support/test_fonts.h"
+
+namespace {
+
+// The window under test is small, without multisampling and unpaced, so the
+// tests run fast on software GL.
+const int kWidth = 320;
+const int kHeight = 200;
+
+std::string last_chat_line()
+{
+    ChatTab* t = chatlog_get_tab(chatlog_get_current_tab());
+    if (!t || t->count == 0)
+        return "";
+    std::string out;
+    for (const uint16_t* c = chatlog_get_tab_line(chatlog_get_current_tab(), t->head)->text; *c; c++)
+        out += *c < 128 ? (char)*c : '#';
+    return out;
+}
+
+std::vector<std::string> folder_names(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+// Counts the renderer's per-frame operations.
+class CountingRender : public Render {
+public:
+    int begins = 0;
+    int ends = 0;
+    void begin_frame() override
+    {
+        begins++;
+        Render::begin_frame();
+    }
+    void end_frame() override
+    {
+        ends++;
+        Render::end_frame();
+    }
+};
+
+std::vector<int> frame_repeats;
+
+void record_frame(int)
+{
+    frame_repeats.push_back(is_frame_repeat());
+}
+
+struct KeyCall {
+    int key;
+    int modifiers;
+    int pressed;
+};
+std::vector<KeyCall> key_calls;
+
+int record_key(int key, int, int modifiers, int pressed)
+{
+    key_calls.push_back({key, modifiers, pressed});
+    return 0;
+}
+
+class SdlWindowTest : public ::testing::Test {
+protected:
+    std::string folder;
+    std::string saved_cwd;
+
+    void SetUp() override
+    {
+        if (!getenv("DISPLAY") || !getenv("DISPLAY")[0])
+            GTEST_SKIP() << "no X display (run under xvfb-run)";
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        saved_cwd = cwd;
+        folder = saved_cwd + "/sdl_test-" + std::to_string(getpid()) + ".tmp";
+        mkdir(folder.c_str(), 0755);
+        // Every renderer loads the game's fonts from data/fonts and stops the program without them.
+        ASSERT_EQ(copy_test_fonts(folder), 0);
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        // llvmpipe leaks a little per context from code LeakSanitizer cannot
+        // name once the driver is unloaded; softpipe does not.
+        setenv("GALLIUM_DRIVER", "softpipe", 0);
+        option_get(OPT_ANTIALIASING)->value = 0;
+        option_get(OPT_FULLSCREEN)->value = 0;
+        option_get(OPT_FIXEDFRAMERATE)->value = 0;
+        option_get(OPT_FRAMERATE)->value = 30;
+        chatlog_init();
+        init_sdl(kWidth, kHeight);
+        create_renderer();
+        render_init_gl_state();
+        frame_repeats.clear();
+        key_calls.clear();
+    }
+
+    void TearDown() override
+    {
+        if (folder.empty())
+            return;
+        shutdown_sdl();
+        ASSERT_EQ(chdir(saved_cwd.c_str()), 0);
+        std::string rm = "rm -rf '" + folder + "'";
+        ASSERT_EQ(system(rm.c_str()), 0);
+    }
+};
+
+TEST_F(SdlWindowTest, WindowHasTheRequestedSizeAndTitle)
+{
+    EXPECT_EQ(option_value(OPT_WIDTH), kWidth);
+    EXPECT_EQ(option_value(OPT_HEIGHT), kHeight);
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "VORLANIK");
+}
+
+// A re-created window (a new size from the options) is a new SDL window: it is titled at once too.
+TEST_F(SdlWindowTest, RecreatedWindowIsTitledToo)
+{
+    option_get(OPT_WIDTH)->value = kWidth - 40;
+    reload_graphics(1, 0);
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, kWidth - 40);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "VORLANIK");
+}
+
+TEST_F(SdlWindowTest, TitleShowsTheFrameRateEveryHundredPasses)
+{
+    set_version_text("4.7-beta4");
+    AppCallbacks callbacks{};
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    std::vector<int> changes;
+    std::string title = SDL_GetWindowTitle(window);
+    for (int pass = 1; pass <= 199; pass++) {
+        main_loop_frame(&callbacks);
+        std::string now = SDL_GetWindowTitle(window);
+        if (now != title)
+            changes.push_back(pass);
+        title = now;
+    }
+    // A fresh process sees the first change at pass 99; every later one 100 passes on.
+    ASSERT_GE(changes.size(), 1u);
+    EXPECT_LE(changes[0], 99);
+    if (changes.size() > 1) {
+        EXPECT_EQ(changes[1] - changes[0], 100);
+    }
+    EXPECT_EQ(title.rfind("VORLANIK 4.7-beta4 fps:", 0), 0u) << title;
+    EXPECT_LE(title.size(), 49u);
+}
+
+TEST_F(SdlWindowTest, FrameRateDecidesHowOftenTheFrameRuns)
+{
+    struct Case {
+        int framerate;
+        std::vector<int> repeats;
+    } cases[] = {
+        {30, {0, 1}},
+        {60, {0}},
+    };
+    // One renderer at a time: the fonts and interface textures are shared.
+    destroy_renderer();
+    auto* counting = new CountingRender();
+    renderer = counting;
+    AppCallbacks callbacks{};
+    callbacks.frame = &record_frame;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.framerate);
+        option_get(OPT_FRAMERATE)->value = c.framerate;
+        frame_repeats.clear();
+        counting->begins = counting->ends = 0;
+        render_frame(kWidth, kHeight, &callbacks, 0);
+        EXPECT_EQ(frame_repeats, c.repeats);
+        EXPECT_EQ(counting->begins, 1);
+        EXPECT_EQ(counting->ends, 1);
+        EXPECT_EQ(is_frame_repeat(), 0);
+    }
+}
+
+TEST_F(SdlWindowTest, FrameTickAndClampedDelta)
+{
+    AppCallbacks callbacks{};
+    render_frame(kWidth, kHeight, &callbacks, 0);
+    render_frame(kWidth, kHeight, &callbacks, 0);
+    EXPECT_GE(get_frame_delta_ms(), 1);
+    EXPECT_LE(get_frame_delta_ms(), 200);
+    SDL_Delay(230);
+    render_frame(kWidth, kHeight, &callbacks, 0);
+    EXPECT_EQ(get_frame_delta_ms(), 200);
+    int tick = (int)SDL_GetTicks();
+    EXPECT_LE(get_client_state()->frame_tick, tick);
+    EXPECT_GE(get_client_state()->frame_tick, tick - 50);
+}
+
+TEST_F(SdlWindowTest, ScreenshotIsA24BitBmpOfTheWindow)
+{
+    ASSERT_EQ(mkdir("screenshots", 0755), 0);
+    render_set_clear_color(0.0f, 0.5f, 1.0f);
+    AppCallbacks callbacks{};
+    save_screenshot();
+    main_loop_frame(&callbacks);
+    std::vector<std::string> names = folder_names("screenshots");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind("screenshot-", 0), 0u);
+    EXPECT_EQ(last_chat_line(), "Saved screenshot to screenshots/" + names[0]);
+
+    SDL_Surface* bmp = SDL_LoadBMP(("screenshots/" + names[0]).c_str());
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(bmp->w, kWidth);
+    EXPECT_EQ(bmp->h, kHeight);
+    EXPECT_EQ(bmp->format->BitsPerPixel, 24);
+    Uint8 r, g, b;
+    const Uint8* p = (const Uint8*)bmp->pixels + (kHeight / 2) * bmp->pitch + (kWidth / 2) * 3;
+    Uint32 pixel = p[0] | (p[1] << 8) | (p[2] << 16);
+    SDL_GetRGB(pixel, bmp->format, &r, &g, &b);
+    EXPECT_EQ(r, 0);
+    EXPECT_NEAR(g, 128, 1);
+    EXPECT_EQ(b, 255);
+    SDL_FreeSurface(bmp);
+}
+
+TEST_F(SdlWindowTest, ScreenshotWithoutFolderReportsFailure)
+{
+    AppCallbacks callbacks{};
+    save_screenshot();
+    main_loop_frame(&callbacks);
+    std::string line = last_chat_line();
+    EXPECT_EQ(line.rfind("Failed saving to screenshots/screenshot-", 0), 0u) << line;
+    EXPECT_EQ(line.size(), std::string("Failed saving to screenshots/screenshot-dd-hh-mm-ss.bmp").size());
+    // The folder is not created.
+    struct stat st;
+    EXPECT_NE(stat("screenshots", &st), 0);
+}
+
+TEST_F(SdlWindowTest, WriteScreenshotFormats)
+{
+    EXPECT_EQ(write_screenshot("shot.ppm", SCREENSHOT_PPM), 0);
+    FILE* f = fopen("shot.ppm", "rb");
+    ASSERT_NE(f, nullptr);
+    char header[32] = {};
+    ASSERT_EQ(fread(header, 1, 15, f), 15u);
+    fseek(f, 0, SEEK_END);
+    long size = ftell(f);
+    fclose(f);
+    EXPECT_STREQ(header, "P6\n320 200\n255\n");
+    EXPECT_EQ(size, 15 + kWidth * kHeight * 3);
+    EXPECT_EQ(write_screenshot("missing/shot.ppm", SCREENSHOT_PPM), 1);
+    EXPECT_EQ(write_screenshot("missing/shot.bmp", SCREENSHOT_BMP), -1);
+    EXPECT_EQ(write_screenshot("shot.xyz", 2), -1);
+}
+
+TEST_F(SdlWindowTest, CtrlReturnReleaseTogglesFullScreen)
+{
+    struct Case {
+        SDL_Keycode key;
+        Uint16 mod;
+        int toggles;
+    } cases[] = {
+        {SDLK_RETURN, KMOD_LCTRL, 1},
+        {SDLK_RETURN, KMOD_RCTRL, 1},
+        {SDLK_RETURN, KMOD_LCTRL | KMOD_NUM, 1},
+        {SDLK_KP_ENTER, KMOD_LCTRL | KMOD_NUM, 1},
+        {SDLK_KP_ENTER, KMOD_LCTRL, 0},
+        {SDLK_RETURN, KMOD_LCTRL | KMOD_LSHIFT, 0},
+        {SDLK_RETURN, KMOD_NONE, 0},
+    };
+    AppCallbacks callbacks{};
+    callbacks.keyboard = &record_key;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(c.mod);
+        int before = get_fullscreen();
+        key_calls.clear();
+        SDL_Event e{};
+        e.type = SDL_KEYUP;
+        e.key.keysym.sym = c.key;
+        e.key.keysym.mod = c.mod;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        process_events(&callbacks);
+        EXPECT_EQ(get_fullscreen() != before, c.toggles == 1);
+        // What is not the toggle reaches the keyboard callback as a release.
+        ASSERT_EQ(key_calls.size(), c.toggles ? 0u : 1u);
+        if (!c.toggles) {
+            EXPECT_EQ(key_calls[0].key, (int)c.key);
+            EXPECT_EQ(key_calls[0].pressed, 0);
+        }
+        option_get(OPT_FULLSCREEN)->value = before;
+    }
+}
+
+// The right button holds the mouse; its motion then turns the default camera, not the pointer.
+TEST_F(SdlWindowTest, GrabbedMotionTurnsTheCamera)
+{
+    AppCallbacks callbacks{};
+    camera_set_mode(0);
+    const float before = camera_get_angle();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 10;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    process_events(&callbacks);
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    m.motion.xrel = 50;
+    ASSERT_EQ(SDL_PushEvent(&m), 1);
+    process_events(&callbacks);
+    EXPECT_NEAR(camera_get_angle(), std::fmod(before + 10.0f, 360.0f), 1e-3);
+    e.type = SDL_MOUSEBUTTONUP;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    process_events(&callbacks);
+    const float released = camera_get_angle();
+    ASSERT_EQ(SDL_PushEvent(&m), 1);
+    process_events(&callbacks);
+    EXPECT_EQ(camera_get_angle(), released);
+}
+
+TEST_F(SdlWindowTest, QuitEventEndsTheLoop)
+{
+    AppCallbacks callbacks{};
+    ASSERT_EQ(main_loop_is_running(), 1);
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    process_events(&callbacks);
+    EXPECT_EQ(main_loop_is_running(), 0);
+}
+
+}  // namespace
