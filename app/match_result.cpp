@@ -1,5 +1,6 @@
 #include "app/match_result.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -84,6 +85,18 @@ static int show_upgrades(GameState* gs, int first_winner, int color)
     return 1;
 }
 
+// Line C of a won server match: the winner's currency gain and the games (one qi each) to its next belt.
+static void currency_line(int winner, char* line)
+{
+    const Player* p = player_get(winner);
+    const int qi = fighter_qi(winner);
+    const int needed = get_qi_to_next_belt(qi);
+    // The server's qi may sit at the top of the int range.
+    const long long next = (long long)qi + needed + 1;
+    const char* belt = get_belt_name(next > INT_MAX ? INT_MAX : (int)next);
+    snprintf(line, RESULT_LINE_SIZE, "+%i MV, %i games to %s Belt", p ? (int)p->customs.item_11 : 0, needed, belt);
+}
+
 void show_match_result(GameState* gs)
 {
     if (!gs)
@@ -112,9 +125,9 @@ void show_match_result(GameState* gs)
     const int detail = gs->mp_result;
     if (detail == RESULT_DETAIL_UPGRADE && show_upgrades(gs, num_winners ? winners[0] : -1, color))
         return;
-    // The won currency and the games to the next belt need the player's money record, which
-    // server matches bring; until then the line stays empty.
-    const char* currency = "";
+    char currency[RESULT_LINE_SIZE] = "";
+    if (server && num_winners == 1 && detail != RESULT_DETAIL_MIN_TURNS)
+        currency_line(winners[0], currency);
     if (gs->result_kind == RESULT_DRAW) {
         show_result(gs, RESULT_SECONDS, DRAW_COLOR, "DRAW!", "", "");
         return;

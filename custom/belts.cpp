@@ -44,6 +44,13 @@ const char* get_belt_name_colour(int qi, int* colour_id) {
   return belt_table[row].name;
 }
 
+int get_qi_to_next_belt(int qi) {
+  int row = belt_row(qi);
+  // The top belt has no next one; a boundary qi already holds the higher belt.
+  if (row <= 0) return 0;
+  return belt_table[row - 1].min_qi - qi;
+}
+
 int get_belt_qi(int row) {
   if (row < 0 || row > NUM_BELTS) return 0;
   return belt_table[row].min_qi;

@@ -22,6 +22,8 @@ const char* get_belt_name(int qi);
 /// for negative qi.
 const char* get_belt_name_colour(int qi, int* colour_id);
 
+/// The qi still missing to the next higher belt (its minimum minus qi); 0 at "Elite" and for negative qi.
+int get_qi_to_next_belt(int qi);
 /// Minimum qi of belt row `row` (0 Elite .. 20 White); 0 for the terminating row 21 and any other index.
 int get_belt_qi(int row);
 /// Writes the one-character marker of a player's flag bits and its terminator into out (2 bytes): the

@@ -1,13 +1,17 @@
 #include "custom/custom_lines.h"
 #include "custom/custom_lines_local.h"
 
+#include <locale.h>
+
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "custom/custom_store.h"
 #include "custom/customs.h"
+#include "simulation/paths.h"
 
 // Pairs a colour line may carry; further ones are ignored.
 #define COLOR_PAIRS_MAX 25
@@ -38,15 +42,63 @@ const char* custom_next_int(const char* s, int32_t* value) {
   return end;
 }
 
+// Lines are written with "." as the decimal point whatever locale the process runs in.
+static locale_t c_locale() {
+  // Created once; stays for the whole run.
+  static const locale_t loc = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+  return loc;
+}
+
+static int decimal_char(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
+}
+
 const char* custom_next_number(const char* s, double* value) {
   if (!s) return nullptr;
   s = skip_blanks(s);
   if (custom_line_end(*s)) return nullptr;
-  char* end = nullptr;
-  double v = strtod(s, &end);
-  if (end == s || !word_end(*end)) return nullptr;
+  // strtod would also take "inf", "nan" and hexadecimal: none of them is a number of a line.
+  const char* end = s;
+  while (!word_end(*end)) {
+    if (!decimal_char(*end)) return nullptr;
+    end++;
+  }
+  char* stop = nullptr;
+  locale_t old = c_locale() ? uselocale(c_locale()) : (locale_t)0;
+  double v = strtod(s, &stop);
+  if (old) uselocale(old);
+  if (stop != end || !std::isfinite(v)) return nullptr;
   *value = v;
   return end;
+}
+
+void custom_read_flame(const char* text, FlameParams* flame) {
+  const char* s = text;
+  for (int k = 0; k < FLAME_PARAMS; k++) {
+    double v = 0.0;
+    float x = 0.0f;
+    if (s) s = custom_next_number(s, &v);
+    if (s) {
+      x = (float)v;
+      // The integer part is what a line keeps: a number without one in the int range is none.
+      if (!(x >= -2147483648.0f && x < 2147483648.0f)) s = nullptr;
+    }
+    set_flame_param(flame, k, s ? x : 0.0f);
+  }
+}
+
+int custom_read_line(FILE* f, char* line, int size) {
+  if (!fgets(line, size, f)) return 0;
+  size_t len = strlen(line);
+  if (len > 0 && line[len - 1] == '\n') {
+    line[len - 1] = '\0';
+    return 1;
+  }
+  if (feof(f)) return 1;
+  int ch;
+  while ((ch = fgetc(f)) != EOF && ch != '\n') {
+  }
+  return 2;
 }
 
 int custom_color_ok(int32_t id) {
@@ -59,14 +111,24 @@ static void copy_text(const char* s, char* out, int max) {
   for (int n = 0; n < max && !custom_line_end(s[n]); n++) out[n] = s[n];
 }
 
-// Colour pairs. A word that is no number ends the pairs: a trailing blank or
-// stray text must not reset entry 0.
+// The next integer of *s, or 0 without moving *s when the next word is none.
+static int32_t int_or_zero(const char** s) {
+  int32_t v = 0;
+  const char* next = custom_next_int(*s, &v);
+  if (!next) return 0;
+  *s = next;
+  return v;
+}
+
+// Colour pairs. A word that is no number reads as 0 and stays where it is, so
+// stray text, or a blank before the line end, gives pairs "0 0" up to the
+// pair limit and entry 0 takes colour 0: servers' lines rely on nothing else.
 static void parse_pairs(const char* text, PlayerCustoms* c, int32_t* field, int entries) {
   if (!text || !c) return;
   const char* s = text;
-  for (int pair = 0; pair < COLOR_PAIRS_MAX; pair++) {
-    int32_t index = 0, color = 0;
-    if (!(s = custom_next_int(s, &index)) || !(s = custom_next_int(s, &color))) break;
+  for (int pair = 0; pair < COLOR_PAIRS_MAX && !custom_line_end(*s); pair++) {
+    int32_t index = int_or_zero(&s);
+    int32_t color = int_or_zero(&s);
     if (index >= 0 && index < entries && custom_color_ok(color)) field[index] = color;
   }
   c->received = 1;
@@ -257,11 +319,6 @@ const char* write_gender(int player, const PlayerCustoms* c) {
   return buf;
 }
 
-// A decal name becomes a texture file name: it may not name any other folder.
-static int plain_name(const char* name) {
-  return name[0] && name[0] != '.' && !strchr(name, '/') && !strchr(name, '\\') && !strstr(name, "..");
-}
-
 void parse_decal(const char* text, PlayerCustoms* c) {
   if (!text || !c) return;
   int32_t slot = 0, value = 0, ignored = 0;
@@ -274,7 +331,8 @@ void parse_decal(const char* text, PlayerCustoms* c) {
   char name[CUSTOM_DECAL_NAME_SIZE];
   memset(name, 0, sizeof name);
   for (int n = 0; n < CUSTOM_DECAL_NAME_SIZE - 1 && !word_end(s[n]); n++) name[n] = s[n];
-  if (!plain_name(name)) return;
+  // The name becomes a texture file name: it may not name any other folder.
+  if (!path_is_user_name(name)) return;
   c->decal_value[slot] = value;
   memcpy(c->decal_name[slot], name, sizeof name);
   c->received = 1;
@@ -385,23 +443,30 @@ int load_customs(const char* path, PlayerCustoms* customs) {
   char line[CUSTOM_FILE_LINE_MAX + 2];
   char text[256];
   int failed = 0;
-  while (fgets(line, sizeof line, f)) {
-    size_t len = strlen(line);
-    int whole = len > 0 && line[len - 1] == '\n';
-    if (!whole && !feof(f)) {
-      // Longer than a line may be: the rest of it is dropped with it.
-      int ch;
-      while ((ch = fgetc(f)) != EOF && ch != '\n') {
-      }
-      fprintf(stderr, "load_customs failed to parse '%s' in file %s\n", shown(line, text, sizeof text), path);
-      failed++;
-      continue;
-    }
-    if (parse_custom(line, customs) != 0) {
+  int got;
+  while ((got = custom_read_line(f, line, sizeof line)) != 0) {
+    // A line longer than a line may be fails whole: its start alone would store a cut value.
+    if (got == 2 || parse_custom(line, customs) != 0) {
       fprintf(stderr, "load_customs failed to parse '%s' in file %s\n", shown(line, text, sizeof text), path);
       failed++;
     }
   }
   fclose(f);
   return failed;
+}
+
+int save_customs(const char* path, const PlayerCustoms* customs) {
+  if (!customs) return 1;
+  // Written aside and renamed over the old file: the room-list thread may be reading it.
+  SafeFile sf;
+  if (!path || safe_file_open(&sf, path) != 0) {
+    fprintf(stderr, "save_customs failed to open %s\n", path ? path : "");
+    return 1;
+  }
+  for (const CustomKeyword* row = custom_keywords; row->keyword; row++) fputs(row->writer(0, customs), sf.f);
+  if (safe_file_close(&sf) != 0) {
+    fprintf(stderr, "save_customs failed to write %s\n", path);
+    return 1;
+  }
+  return 0;
 }

@@ -5,7 +5,7 @@
 // record, as item.dat files, servers and replays carry it ("KEYWORD n;payload").
 // A parser takes the text after the ";" and stores what it can use: colour ids
 // outside the named colours become 0 or are skipped, flags other than 0 and 1
-// become 0, non-finite numbers are dropped. Parsers never fail and ignore null
+// become 0; "inf", "nan" and hexadecimal are no numbers. Parsers never fail and ignore null
 // arguments. A writer returns its line, LF-ended, in a static buffer of
 // CUSTOM_LINE_SIZE bytes that the same writer overwrites (the FLAME writers
 // share one, the HAIR writers another); a null record gives "".
@@ -37,9 +37,14 @@ int parse_custom(const char* line, PlayerCustoms* customs);
 /// Zero-fills the record, then stores every line of the file at path. Returns 1 when it cannot be
 /// opened, else the number of lines that failed ("load_customs failed to parse '%s' in file %s").
 int load_customs(const char* path, PlayerCustoms* customs);
+/// Writes the CUSTOM_KEYWORDS lines of the record to path in table order, each for player 0; a record
+/// with nothing set still gives every line. The file is replaced whole or not at all. Returns 0, or 1
+/// when it cannot be written ("save_customs failed to open %s").
+int save_customs(const char* path, const PlayerCustoms* customs);
 
 // Colour pairs "index colour": up to 25 pairs, stored when the index names an entry and the colour
-// is a named colour (TRAILCOL: entries 0..3). They stop at the first word that is no number.
+// is a named colour (TRAILCOL: entries 0..3). A word that is no number reads as 0 and is not passed,
+// so stray text or a blank before the line end gives pairs "0 0" up to the limit.
 void parse_bodcol(const char* text, PlayerCustoms* customs);
 const char* write_bodcol(int player, const PlayerCustoms* customs);
 void parse_gradcol1(const char* text, PlayerCustoms* customs);
@@ -90,12 +95,11 @@ const char* write_belt(int player, const PlayerCustoms* customs);
 void parse_gender(const char* text, PlayerCustoms* customs);
 const char* write_gender(int player, const PlayerCustoms* customs);
 /// "slot value x y name": the decal of body part slot (0..20). A slot outside, a missing field or a
-/// name that is not a plain file name ("/", "\\", "..", a leading ".") leaves the record; names
-/// are cut to 9 characters.
+/// name that is not a user name (path_is_user_name) leaves the record; names are cut to 9 characters.
 void parse_decal(const char* text, PlayerCustoms* customs);
 
-// Flame slots 0..4: the first 52 numbers (fractions allowed) through set_flame_param; missing ones
-// count as 0, non-finite ones leave their parameter.
+// Flame slots 0..4: the first 52 numbers (fractions allowed) through set_flame_param; reading stops
+// at the first word that is no number (or has no integer part in the int range), the rest count as 0.
 void parse_flame0(const char* text, PlayerCustoms* customs);
 const char* write_flame0(int player, const PlayerCustoms* customs);
 void parse_flame1(const char* text, PlayerCustoms* customs);

@@ -9,17 +9,9 @@
 
 #define OBJ_VALUES 7
 
-// Flames: missing numbers count as 0; a number with no usable value (nan,
-// inf, beyond the int range) leaves its parameter as it was.
 static void parse_flame_slot(const char* text, PlayerCustoms* c, int slot) {
   if (!text || !c) return;
-  FlameParams* flame = &c->flames[slot];
-  const char* s = text;
-  for (int k = 0; k < FLAME_PARAMS; k++) {
-    double v = 0.0;
-    if (s) s = custom_next_number(s, &v);
-    set_flame_param(flame, k, s ? (float)v : 0.0f);
-  }
+  custom_read_flame(text, &c->flames[slot]);
   c->received = 1;
 }
 

@@ -1,6 +1,7 @@
 #include "custom/flame_params.h"
 
 #include <cmath>
+#include <cstring>
 
 // Scaled value of parameter k for the number x, in single precision as the particle actions expect.
 static float scaled(int k, float x) {
@@ -31,11 +32,18 @@ int set_flame_param(FlameParams* flame, int k, float x) {
   return k;
 }
 
+int set_flame_param_by_name(FlameParams* flame, const char* name, float x) {
+  if (!name) return -1;
+  for (int k = 0; k < FLAME_PARAMS; k++)
+    if (strcmp(flame_param_table[k].name, name) == 0) return set_flame_param(flame, k, x) < 0 ? -1 : 0;
+  return -1;
+}
+
 const FlameParamGroup flame_param_groups[FLAME_GROUPS] = {
     {"MISC", 1}, {"RGB", 2}, {"AGE", 3}, {"SIZE", 4}, {"XYZ", 5}, {"SFX", 6},
 };
 
-const FlameParamRow flame_param_table[FLAME_PARAMS] = {
+const FlameParamDef flame_param_table[FLAME_PARAMS + 1] = {
     {0, "bodypart", 0.0f, 20.0f, 0.0f, 1},
     {0, "timestep", 0.0f, 100.0f, 100.0f, 2},
     {0, "damping", 0.0f, 100.0f, 90.0f, 3},
@@ -88,4 +96,5 @@ const FlameParamRow flame_param_table[FLAME_PARAMS] = {
     {5, "sink_body", 0.0f, 1.0f, 0.0f, 50},
     {5, "sink_body_bodypart", 0.0f, 20.0f, 0.0f, 51},
     {5, "sink_body_radius", 0.0f, 100.0f, 0.0f, 52},
+    {0, nullptr, 0.0f, 0.0f, 0.0f, 0},
 };

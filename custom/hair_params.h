@@ -10,17 +10,18 @@
 #define HAIR_PARAMS 16
 #define HAIR_SLOTS 16
 
-// One hair parameter: name, slider range and default; id is the row's index + 1.
-struct HairParamRow {
-  const char* name;
+// One hair parameter: its id (the parameter's index in the HAIR lines), name,
+// slider range and default.
+struct HairParamDef {
+  int id;
+  const char* name;  // nullptr on the closing row
   float min;
   float max;
   float default_value;
-  int id;
 };
 
-/// The 16 hair parameters in the order of the HAIR lines.
-extern const HairParamRow hair_param_table[HAIR_PARAMS];
+/// The 16 hair parameters in id order, then the closing row {16, nullptr}.
+extern const HairParamDef hair_param_table[HAIR_PARAMS + 1];
 
 struct HairSlot {
   int32_t params[HAIR_PARAMS];  // by parameter id, exactly as received

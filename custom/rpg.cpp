@@ -1,8 +1,8 @@
 #include "custom/rpg.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "custom/custom_lines_local.h"
 #include "simulation/limits.h"
 
 static RpgStats rpg_stats[MAX_PLAYERS];
@@ -12,6 +12,11 @@ RpgJointRow* get_rpg_joints(int player) {
   return player >= 0 && player < 2 ? rpg_joints[player] : nullptr;
 }
 
+// A value outside its range is no value the fight set-up may apply.
+static void zero_outside(int32_t* v, int32_t max) {
+  if (*v < 0 || *v > max) *v = 0;
+}
+
 int parse_rpg(const char* text, RpgStats* stats) {
   if (!text || !stats) return -1;
   int32_t* fields[6] = {&stats->scale_x, &stats->scale_y, &stats->scale_z,
@@ -19,12 +24,16 @@ int parse_rpg(const char* text, RpgStats* stats) {
   int got = 0;
   const char* s = text;
   for (; got < 6; got++) {
-    char* end = nullptr;
-    long v = strtol(s, &end, 10);
-    if (end == s || v < INT32_MIN || v > INT32_MAX) break;
-    *fields[got] = (int32_t)v;
-    s = end;
+    int32_t v = 0;
+    if (!(s = custom_next_int(s, &v))) break;
+    *fields[got] = v;
   }
+  zero_outside(&stats->scale_x, RPG_SCALE_MAX);
+  zero_outside(&stats->scale_y, RPG_SCALE_MAX);
+  zero_outside(&stats->scale_z, RPG_SCALE_MAX);
+  zero_outside(&stats->speed, RPG_SPEED_MAX);
+  zero_outside(&stats->dm_threshold, RPG_DM_THRESHOLD_MAX);
+  zero_outside(&stats->strength, RPG_STRENGTH_MAX);
   return got;
 }
 

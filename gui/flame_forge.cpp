@@ -58,7 +58,7 @@ FlameForge::FlameForge(gcn::Container* top) : mTop(top), mOpen(false)
     int page_y[FLAME_GROUPS] = {0};
     char text[64];
     for (int i = 0; i < FLAME_PARAMS; i++) {
-        const FlameParamRow& row = flame_param_table[i];
+        const FlameParamDef& row = flame_param_table[i];
         gcn::Container* page = mPages[row.group];
         int& y = page_y[row.group];
         gcn::Slider* s = new gcn::Slider(row.min, row.max);
@@ -165,7 +165,7 @@ void FlameForge::store(int i, float value)
 
 void FlameForge::step(int i, int delta)
 {
-    const FlameParamRow& row = flame_param_table[i];
+    const FlameParamDef& row = flame_param_table[i];
     float v = (float)(raw_value(i) + delta);
     if (row.min > v)
         v = row.min;

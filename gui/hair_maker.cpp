@@ -67,7 +67,7 @@ HairMaker::HairMaker(gcn::Container* top) : mTop(top), mOpen(false)
         mPages[s] = page;
         for (int p = 0; p < HAIR_PARAMS; p++) {
             const int k = s * HAIR_PARAMS + p;
-            const HairParamRow& row = hair_param_table[p];
+            const HairParamDef& row = hair_param_table[p];
             gcn::Slider* slider = new gcn::Slider(row.min, row.max);
             slider->setMarkerLength(10);
             slider->setSize(SLIDER_WIDTH, SLIDER_HEIGHT);
@@ -161,7 +161,7 @@ void HairMaker::set_hair_value(int s, int p, int v)
 
 void HairMaker::step(int s, int p, int delta)
 {
-    const HairParamRow& row = hair_param_table[p];
+    const HairParamDef& row = hair_param_table[p];
     int v = stored_value(s, p) + delta;
     if (row.min > v)
         v = (int)row.min;

@@ -78,16 +78,12 @@ void custom_ugc(int n, const char* text) {
   queue_download(text);
 }
 
-// A login names a folder under "custom/" only when it cannot name any other place.
-static int plain_login(const char* login) {
-  return login && login[0] && login[0] != '.' && !strchr(login, '/') && !strchr(login, '\\') && !strstr(login, "..");
-}
-
 void custom_ghost(int n, const char* text) {
   (void)n;
   if (!text || parse_ghost(text, get_equipment()) < 1) return;
   const char* login = get_login_user_lower();
-  if (!plain_login(login)) {
+  // A login names a folder under "custom/" only when it cannot name any other place.
+  if (!path_is_user_name(login)) {
     fprintf(stderr, "Equipment not saved: the login name is not a plain name\n");
     return;
   }

@@ -108,6 +108,11 @@ int path_is_bare_name(const char* name) {
   return 1;
 }
 
+int path_is_user_name(const char* name) {
+  if (!path_is_bare_name(name)) return 0;
+  return name[0] != '.' && strlen(name) <= PATH_USER_NAME_MAX && !strstr(name, "..");
+}
+
 int path_join_bare(char* out, size_t capacity, const char* folder, const char* name) {
   if (!out) return 2;
   int rc = 0;

@@ -39,6 +39,12 @@ int path_is_safe_dirs(const char* path);
 /// (".hidden", "..." are plain names in their folder); bytes of 0x80 and up pass so UTF-8 names work.
 /// 0 otherwise, also for nullptr.
 int path_is_bare_name(const char* name);
+// Longest user name that may name a folder under "custom/".
+#define PATH_USER_NAME_MAX 32
+/// 1 when name may name a user's folder under "custom/" (a name from a server, a replay or a download): a bare
+/// name (path_is_bare_name) of at most PATH_USER_NAME_MAX bytes that neither starts with '.' nor holds "..".
+/// 0 otherwise, also for nullptr.
+int path_is_user_name(const char* name);
 /// Writes folder + '/' + name into out (no second slash when folder ends in one; just name when folder is "").
 /// 0 ok; 1 the result with its terminator does not fit in capacity bytes; 2 refused: name is not a bare name
 /// (see path_is_bare_name) or an argument is nullptr. On failure out holds "" when capacity allows.

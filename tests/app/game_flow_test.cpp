@@ -86,12 +86,26 @@ TEST_F(GameFlowTest, ResultTexts)
         {"dq no winner", RESULT_DQ, 0, 0, 0, {-1, -1}, {1, -1}, 0, 0, {"DISQUALIFIED!", "DRAW !", ""}, 1},
         {"dq winner", RESULT_DQ, 0, 0, 0, {0, -1}, {1, -1}, 0, 0, {"DISQUALIFIED!", "zuli  WINS !", ""}, 1},
         {"min turns", RESULT_SCORE, 2, 0, 0, {0, -1}, {-1, -1}, 0, 0, {"Match won below minimum turns.", "", ""}, 0},
-        {"streak", RESULT_SCORE, 0, 1, 3, {0, -1}, {-1, -1}, 0, 3, {"zuli  WINS !", "STREAK 3", ""}, 0},
-        {"streak too short", RESULT_SCORE, 0, 1, 3, {0, -1}, {-1, -1}, 0, 2, {"zuli  WINS !", "", ""}, 0},
+        {"streak", RESULT_SCORE, 0, 1, 3, {0, -1}, {-1, -1}, 0, 3,
+         {"zuli  WINS !", "STREAK 3", "+25 MV, 20 games to Yellow Belt"}, 0},
+        {"streak too short", RESULT_SCORE, 0, 1, 3, {0, -1}, {-1, -1}, 0, 2,
+         {"zuli  WINS !", "+25 MV, 20 games to Yellow Belt", ""}, 0},
         {"upgrade", RESULT_SCORE, 1, 1, 3, {0, -1}, {-1, -1}, 19, 0, {"UPGRADED!", "zuli - Yellow BELT", ""}, 0},
-        {"no upgrade", RESULT_SCORE, 1, 1, 3, {0, -1}, {-1, -1}, 5, 0, {"zuli  WINS !", "", ""}, 0},
+        {"no upgrade", RESULT_SCORE, 1, 1, 3, {0, -1}, {-1, -1}, 5, 0,
+         {"zuli  WINS !", "+25 MV, 15 games to Yellow Belt", ""}, 0},
+        // The currency line: the winner's gain, the games to the next belt and that belt's name.
+        {"server win", RESULT_SCORE, 0, 1, 3, {0, -1}, {-1, -1}, 150, 0,
+         {"zuli  WINS !", "+25 MV, 50 games to Blue Belt", ""}, 0},
+        {"server win at the top", RESULT_SCORE, 0, 1, 3, {0, -1}, {-1, -1}, 1000000, 0,
+         {"zuli  WINS !", "+25 MV, 0 games to Elite Belt", ""}, 0},
+        {"server dq", RESULT_DQ, 0, 1, 3, {0, -1}, {1, -1}, 999, 0,
+         {"DISQUALIFIED!", "zuli  WINS !", "+25 MV, 1 games to Black Belt"}, 1},
+        {"server min turns", RESULT_SCORE, 2, 1, 3, {0, -1}, {-1, -1}, 150, 0,
+         {"Match won below minimum turns.", "", ""}, 0},
+        {"server two winners", RESULT_SCORE, 0, 1, 3, {0, 1}, {-1, -1}, 150, 0, {"zuli & vav  WINS !", "", ""}, 0},
     };
     new_local_game();
+    player_get(0)->customs.item_11 = 25;
     GameState* gs = get_game_state();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -78,7 +78,7 @@ protected:
 TEST_F(FlameForgeTest, EveryRowShowsItsDefaultWhichTheFlameHolds)
 {
     for (int i = 0; i < FLAME_PARAMS; i++) {
-        const FlameParamRow& row = flame_param_table[i];
+        const FlameParamDef& row = flame_param_table[i];
         SCOPED_TRACE(row.name);
         EXPECT_EQ((int)row.default_value, flame()->raw[i]);
         EXPECT_EQ(std::string(row.name) + ": " + std::to_string((int)row.default_value), forge->label(i)->getCaption());

@@ -150,25 +150,30 @@ TEST_F(AppearanceLines, HostileLinesChangeNothing) {
     EXPECT_EQ(0, memcmp(fresh().get(), get_custom_store(1), sizeof(PlayerCustoms)));
   }
 
-  // Values with no number in them leave the fields they would set.
+  // Words that are no numbers ("nan", "inf", beyond the int range): a flame line stops reading there
+  // and the rest count as 0; a colour pair reads such a word as 0 and stays on it, so the pairs left
+  // are "0 0"; ITEM stops and keeps the fields it did not reach.
   clear_custom_store();
-  lines(CMD_GAME, {"FLAME2 0; 7 7 7 7\n", "ITEM 0;3 4\n", "BODCOL 0;2 5\n", "HAIR1 0; 1 1 45\n"});
+  lines(CMD_GAME, {"FLAME2 0; 7 7 7 7\n", "ITEM 0;3 4\n", "BODCOL 0;0 9 2 5 4 6\n", "HAIR1 0; 1 1 45\n"});
   auto kept = fresh();
   memcpy(kept.get(), get_custom_store(0), sizeof *kept);
-  std::string flame = "FLAME2 0;";
-  for (int k = 0; k < FLAME_PARAMS; k++) flame += k % 2 ? " nan" : " -inf";
-  lines(CMD_GAME, {flame + "\n", "ITEM 0;nan 1\n", "BODCOL 0;2 nan\n", "BODCOL 0;2 1e40\n",
-                   "TRAILCOL 0;-4 5 4 5\n", "BODCOL 0;-21 3 21 3\n"});
+  std::string flame = "FLAME2 0; 7";
+  for (int k = 1; k < FLAME_PARAMS; k++) flame += k % 2 ? " nan" : " -inf";
+  lines(CMD_GAME, {flame + "\n", "ITEM 0;nan 1\n", "TRAILCOL 0;-4 5 4 5\n", "BODCOL 0;-21 3 21 3\n"});
   const PlayerCustoms* c = get_custom_store(0);
-  EXPECT_EQ(0, memcmp(&kept->flames[2], &c->flames[2], sizeof kept->flames[2]));
+  EXPECT_EQ(7, c->flames[2].raw[0]);
+  for (int k = 1; k < FLAME_PARAMS; k++) EXPECT_EQ(0, c->flames[2].raw[k]) << k;
   EXPECT_EQ(0, memcmp(kept->trail_color, c->trail_color, sizeof kept->trail_color));
   EXPECT_EQ(0, memcmp(kept->body_color, c->body_color, sizeof kept->body_color));
-  lines(CMD_GAME, {"FLAME2 0; 1e300 3e9\n"});
-  EXPECT_EQ(7, c->flames[2].raw[0]);
-  EXPECT_EQ(7, c->flames[2].raw[1]);
-  for (int k = 0; k < FLAME_PARAMS; k++) EXPECT_TRUE(std::isfinite(c->flames[2].value[k])) << k;
   EXPECT_EQ(3, c->blood_color);
-  EXPECT_EQ(5, c->body_color[2]);
+  lines(CMD_GAME, {"FLAME2 0; 1e300 3e9\n", "BODCOL 0;2 nan\n", "BODCOL 0;4 1e40\n"});
+  for (int k = 0; k < FLAME_PARAMS; k++) {
+    EXPECT_EQ(0, c->flames[2].raw[k]) << k;
+    EXPECT_TRUE(std::isfinite(c->flames[2].value[k])) << k;
+  }
+  EXPECT_EQ(0, c->body_color[0]);
+  EXPECT_EQ(0, c->body_color[2]);
+  EXPECT_EQ(0, c->body_color[4]);
   EXPECT_EQ(0, memcmp(kept->hair, c->hair, sizeof kept->hair));
 }
 

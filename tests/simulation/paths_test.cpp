@@ -66,6 +66,34 @@ TEST(PathsTest, BareNameCheck) {
   EXPECT_EQ(path_is_bare_name(nullptr), 0);
 }
 
+// User folders under "custom/" take a stricter name than any bare file name.
+TEST(PathsTest, UserNames) {
+  struct Row {
+    std::string name;
+    int want;
+  };
+  const Row rows[] = {
+      {"zuli", 1},
+      {"a.b-c_9", 1},
+      {std::string(32, 'u'), 1},
+      {std::string(33, 'u'), 0},
+      {"", 0},
+      {".hidden", 0},
+      {"..", 0},
+      {"a..b", 0},
+      {"../x", 0},
+      {"a/b", 0},
+      {"a\\b", 0},
+      {"a\nb", 0},
+      {"a\x7f", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(path_is_user_name(row.name.c_str()), row.want);
+  }
+  EXPECT_EQ(path_is_user_name(nullptr), 0);
+}
+
 TEST(PathsTest, JoinBareNameIntoFolder) {
   struct Row {
     const char* folder;
