@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "custom/downloads.h"
 #include "gui/screens.h"
 #include "net/game_connection.h"
 #include "net/replay_cache.h"
@@ -95,11 +96,13 @@ static void advance_game(int argument)
     }
 }
 
+// The spectator links and the downloads advance every fifth frame, never waiting.
 static void poll_links()
 {
     for (int i = 0; i < NUM_SPEC_LINKS; i++)
         if (SpecLink* link = spec_link_get(i))
             spec_link_poll(link);
+    pump_downloads();
     link_poll_count++;
 }
 

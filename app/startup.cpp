@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "custom/download_hooks.h"
+#include "custom/downloads.h"
 #include "custom/hair.h"
 #include "net/buddies.h"
 #include "net/connection.h"
+#include "net/content_server.h"
 #include "net/flow.h"
 #include "net/frame_events.h"
 #include "net/replay_cache.h"
@@ -158,6 +161,12 @@ static void build_objects()
     room_user_list = new UserList();
     set_user_lists(room_user_list, tab_user_lists);
 
+    init_downloads();
+    DownloadHooks download_hooks{};
+    download_hooks.server_url = &content_server_url;
+    set_download_hooks(&download_hooks);
+    download_notify = &on_downloads_finished;
+
     spec_links = new SpecLink[NUM_SPEC_LINKS];
     for (int i = 0; i < NUM_SPEC_LINKS; i++)
         spec_link_init(&spec_links[i], i);
@@ -228,6 +237,15 @@ static void destroy_objects()
     }
 }
 
+void on_downloads_finished(int changed, int show_message, int flames)
+{
+    (void)changed;
+    if (show_message)
+        chatlog_print("Download complete", MSG_INGAME);
+    if (flames)
+        chatlog_print("Download of flames cache complete", MSG_INGAME);
+}
+
 int game_main(int argc, char** argv)
 {
     cmdline_replay_path[0] = '\0';
@@ -257,6 +275,8 @@ int game_main(int argc, char** argv)
 
     if (net_is_connected(game_conn))
         net_shutdown(game_conn);
+    shutdown_downloads();
+    set_download_hooks(nullptr);
     history_save();
     net_close(game_conn);
     destroy_objects();

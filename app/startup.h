@@ -29,6 +29,9 @@ int game_main(int argc, char** argv);
 /// The main loop's init callback: opens the replay of the command line or the replay folder's
 /// first replay, or starts a fight.
 void app_init_callback();
+/// The downloads' notify handler, told once the download queue has run empty: with show_message prints
+/// "Download complete", with flames "Download of flames cache complete" (both in-game messages).
+void on_downloads_finished(int changed, int show_message, int flames);
 /// Start-up values set once the window, the renderer and the GUI exist.
 void apply_startup_defaults();
 /// On a first start (no "default.cfg") on a display at most 749 pixels high: a 960 x 540 window without shaders.

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "custom/downloads.h"
 #include "gui/screens.h"
 #include "net/web_login.h"
 #include "script/console.h"
@@ -30,6 +31,8 @@ void apply_startup_defaults()
     // The player's own commands; their echo is cleared with the chat below.
     console_exec_file("profile.vks");
     chatlog_clear_all();
+    if (logged_in)
+        queue_custom_downloads(get_login_user_lower());
     if (cmdline_replay_count)
         set_screen(SCREEN_PLAY);
     else if (logged_in)

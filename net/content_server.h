@@ -2,7 +2,8 @@
 #define NET_CONTENT_SERVER_H
 
 // The content server's web site, whose pages (the flame and hair previews)
-// open in the player's browser: one base address, always https, built in and
+// open in the player's browser and the downloads come from: one base address,
+// always https (tests may point it at a local http peer), built in and
 // replaceable like the server directories' host tables. Main thread only.
 
 // Base addresses hold 255 bytes and a terminator.
@@ -15,5 +16,8 @@ const char* content_server_url();
 /// Returns 0, or 2 refused: not "https://" and a host, a blank, control character, '?', '#', '%' or
 /// '&', or 256 bytes or more (the address stays as it was).
 int content_server_set_url(const char* url);
+/// Test seam: with on non-zero content_server_set_url also takes "http://127.0.0.1" with a port or path,
+/// so tests can serve the content from a local peer. Off at start.
+void content_server_allow_loopback_http(int on);
 
 #endif

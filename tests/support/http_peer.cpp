@@ -94,6 +94,24 @@ std::string HttpPeer::request_line(int i) const {
   return i >= 0 && i < (int)lines_.size() ? lines_[(size_t)i] : std::string();
 }
 
+std::string HttpPeer::request_head(int i) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return i >= 0 && i < (int)heads_.size() ? heads_[(size_t)i] : std::string();
+}
+
+int HttpPeer::find_request(const std::string& target) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string start = "GET " + target + " ";
+  for (size_t i = 0; i < lines_.size(); i++)
+    if (lines_[i].compare(0, start.size(), start) == 0) return (int)i;
+  return -1;
+}
+
+void HttpPeer::add_route(const HttpRoute& route) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  routes_.insert(routes_.begin(), route);
+}
+
 std::string HttpPeer::request_body(int i) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return i >= 0 && i < (int)bodies_.size() ? bodies_[(size_t)i] : std::string();
@@ -116,20 +134,51 @@ void HttpPeer::serve(int fd) {
   size_t head_end = data.find("\r\n\r\n") + 4;
   size_t length = content_length(data.substr(0, head_end));
   if (!read_until(fd, &data, [&](const std::string& d) { return d.size() >= head_end + length; })) return;
-  std::string reply;
+  const std::string line = data.substr(0, data.find("\r\n"));
+  HttpRoute route;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    lines_.push_back(data.substr(0, data.find("\r\n")));
+    lines_.push_back(line);
+    heads_.push_back(data.substr(0, head_end - 2));
     bodies_.push_back(data.substr(head_end, length));
-    reply = reply_;
+    route.body = reply_;
+    const size_t sp = line.find(' ');
+    const std::string target = line.substr(sp + 1, line.rfind(' ') - sp - 1);
+    for (const HttpRoute& r : routes_)
+      if (r.target == target) {
+        route = r;
+        break;
+      }
   }
-  std::string out = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(reply.size()) +
-                    "\r\nConnection: close\r\n\r\n" + reply;
+  std::string out = "HTTP/1.1 " + std::to_string(route.status) + (route.status < 400 ? " OK" : " Failed") +
+                    "\r\nContent-Type: text/plain\r\n";
+  if (!route.location.empty()) out += "Location: " + route.location + "\r\n";
+  if (!route.no_length) out += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
+  out += "Connection: close\r\n\r\n";
+  if (route.stall) {
+    if (send_all(fd, out + route.body.substr(0, route.stall_after))) hold(fd);
+    return;
+  }
+  send_all(fd, out + route.body);
+}
+
+bool HttpPeer::send_all(int fd, const std::string& out) {
   size_t sent = 0;
   while (sent < out.size()) {
     ssize_t n = send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     sent += (size_t)n;
+  }
+  return true;
+}
+
+// A stalled answer: the connection stays open and silent until the client closes it or the peer stops.
+void HttpPeer::hold(int fd) {
+  while (!stop_) {
+    struct pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, kSliceMs) <= 0) continue;
+    char buf[512];
+    if (read(fd, buf, sizeof buf) <= 0) return;
   }
 }
 
