@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "custom/hair_hooks.h"
 #include "net/flow.h"
 #include "net/game_connection.h"
+#include "net/replay_cache.h"
+#include "render/player_assets.h"
 #include "render/renderer.h"
 #include "scene/fight_scene.h"
 #include "scene/hud.h"
@@ -220,4 +223,9 @@ void install_fight_hooks()
     sound_fill_fight_hooks(&hooks);
     fill_flow_hooks(&hooks);
     set_fight_hooks(&hooks);
+
+    HairHooks hair{};
+    hair.store_snapshot = &replaycache_store_hair;
+    hair.load_texture = &set_player_hair_texture;
+    set_hair_hooks(&hair);
 }
