@@ -12,8 +12,6 @@ static HairState* hair_states = nullptr;
 static int hair_reload_requested = 0;
 static int hair_reloads = 0;
 static HairHooks installed_hooks;
-// The draw records of each fighter's strands; per fighter, as the slots they come from.
-static HairStrand strand_records[NUM_HAIR_STATES][HAIR_STRANDS];
 
 void set_hair_hooks(const HairHooks* hooks)
 {
@@ -133,13 +131,6 @@ const HairSlot* hair_slots_of(const HairState* state)
     return p ? p->customs.hair : nullptr;
 }
 
-HairStrand* hair_strand_records(const HairState* state)
-{
-    if (!state || state->fighter < 0 || state->fighter >= NUM_HAIR_STATES)
-        return nullptr;
-    return strand_records[state->fighter];
-}
-
 void hair_strand_from_slot(const HairSlot* slot, HairStrand* out)
 {
     if (!out)
@@ -156,14 +147,4 @@ void hair_strand_from_slot(const HairSlot* slot, HairStrand* out)
     out->end_radius = slot->radius_end;
     out->color_id = slot->colorid;
     out->texture_mode = slot->texture_mode >= 0 && slot->texture_mode < HAIR_TEXTURE_MODES ? slot->texture_mode : 0;
-}
-
-void fill_hair_strands(const HairState* state)
-{
-    HairStrand* out = hair_strand_records(state);
-    const HairSlot* slots = hair_slots_of(state);
-    if (!out)
-        return;
-    for (int i = 0; i < HAIR_STRANDS; i++)
-        hair_strand_from_slot(slots ? &slots[i] : nullptr, &out[i]);
 }

@@ -71,7 +71,7 @@ int hair_reload_count();
 void step_hair(HairState* state, int flag);
 
 /// Lays fighter `fighter`'s hair out anew on its head (all 16 strands), loads its hair texture
-/// through the hair hooks, fills the strand draw records and settles it (210 steps, each stored in
+/// through the hair hooks and settles it (210 steps, each stored in
 /// the snapshot cache). Style 0 changes nothing at all; so do a null state, one without particles
 /// and a fighter outside 0..1.
 void build_hair(HairState* state, int fighter, int style);
@@ -116,14 +116,8 @@ int hair_segments(const HairState* state);
 /// Strand slots (16); 0 for a null state.
 int hair_strands(const HairState* state);
 
-/// The state's HAIR_STRANDS draw records, refreshed from its fighter's slots by build_hair and
-/// fill_hair_strands; nullptr for a null state or a fighter outside 0..1.
-HairStrand* hair_strand_records(const HairState* state);
-/// Fills the state's draw records from its fighter's current slots, each value brought into what
-/// the drawing can hold (see HairStrand). Allocates nothing.
-void fill_hair_strands(const HairState* state);
-/// One draw record from one slot: at most HAIR_SEGMENTS points, 3..HAIR_MAX_SIDES sides, texture
-/// modes outside 0..12 as 0.
+/// One draw record from one slot as it is now: at most HAIR_SEGMENTS points, 3..HAIR_MAX_SIDES
+/// sides, texture modes outside 0..12 as 0; a null slot gives a disabled record. Allocates nothing.
 void hair_strand_from_slot(const HairSlot* slot, HairStrand* out);
 
 #endif

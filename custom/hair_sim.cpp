@@ -248,7 +248,6 @@ void build_hair(HairState* state, int fighter, int style)
     }
     if (hair_hooks()->load_texture)
         hair_hooks()->load_texture(fighter);
-    fill_hair_strands(state);
     for (int s = 0; s < SETTLE_STEPS; s++)
         simulate_hair(state, 1);
     for (int s = 0; s < HANG_STEPS; s++)
