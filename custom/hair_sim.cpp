@@ -91,15 +91,13 @@ static void collide_head(const HairState* state, HairParticle* p)
         p->vel[c] -= w * h[c];
 }
 
-static void constrain(HairState* state, const HairHeadFrame* f, const HairSlot* slot, int i, float sign)
+// One constraint pass over strand i: fo is the root's world offset, d its direction, g the growth.
+static void constrain(HairState* state, const HairSlot* slot, int i, const float fo[3], const float d[3],
+                      const float g[3])
 {
     HairParticle* p = &state->particles[i * state->segments];
-    float o[3], fo[3], d[3], g[3];
-    hair_root_offset(state, 0, i, o);
-    hair_frame_apply(f, o, fo);
     for (int c = 0; c < 3; c++)
         p[0].vel[c] = (state->head_pos[c] + fo[c]) - p[0].pos[c];
-    growth_direction(state, f, slot, i, sign, d, g);
 
     const int ns = slot->segments;
     if (state->segments <= 1 || ns <= 1)
@@ -172,8 +170,13 @@ static void step_strand(HairState* state, const HairHeadFrame* f, const HairSlot
 {
     // Fighter 1's hair twists the other way, so the two fighters mirror each other.
     const float sign = state->fighter == 0 ? 1.0f : -1.0f;
+    // The head does not move within a step: both passes pull towards the same root and growth.
+    float o[3], fo[3], d[3], g[3];
+    hair_root_offset(state, 0, i, o);
+    hair_frame_apply(f, o, fo);
+    growth_direction(state, f, slot, i, sign, d, g);
     for (int pass = 0; pass < 2; pass++)
-        constrain(state, f, slot, i, sign);
+        constrain(state, slot, i, fo, d, g);
     integrate(state, slot, i, settle);
 }
 
