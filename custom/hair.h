@@ -71,9 +71,8 @@ int hair_reload_count();
 void step_hair(HairState* state, int flag);
 
 /// Lays fighter `fighter`'s hair out anew on its head (all 16 strands), loads its hair texture
-/// through the hair hooks and settles it (210 steps, each stored in
-/// the snapshot cache). Style 0 changes nothing at all; so do a null state, one without particles
-/// and a fighter outside 0..1.
+/// through the hair hooks and settles it (210 steps, each stored in the snapshot cache). Style 0
+/// changes nothing at all; so do a null state, one without particles and a fighter outside 0..1.
 void build_hair(HairState* state, int fighter, int style);
 /// build_hair with the state's own fighter and style (the slots may have changed since).
 void reload_hair(HairState* state);
