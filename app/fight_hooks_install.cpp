@@ -4,6 +4,8 @@
 
 #include "net/flow.h"
 #include "net/game_connection.h"
+#include "net/replay_cache.h"
+#include "render/player_assets.h"
 #include "render/renderer.h"
 #include "scene/fight_scene.h"
 #include "scene/hud.h"

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "custom/hair.h"
 #include "gui/chat_tabs.h"
 #include "gui/screens.h"
 #include "net/flow.h"
@@ -176,7 +177,11 @@ static int ctrl_binding(int key)
     switch (key) {
     case SDLK_h: set_screen(SCREEN_SHADERS); return 1;
     case SDLK_j: set_screen(SCREEN_FLAME_BROWSER); return 1;
-    case SDLK_o: set_screen(SCREEN_HAIR_MAKER); return 1;
+    case SDLK_o:
+        set_screen(SCREEN_HAIR_MAKER);
+        // The maker edits fighter 0's strands: lay them out so the edits show on the head.
+        build_hair(hair_state_get(0), 0, 5);
+        return 1;
     case SDLK_b: set_screen(SCREEN_BUDDY_LIST); return 1;
     case SDLK_n:
         if (is_mp_connected())

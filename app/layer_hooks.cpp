@@ -2,10 +2,13 @@
 
 #include "base/chatlog.h"
 #include "base/sound.h"
+#include "custom/hair_hooks.h"
 #include "gui/chat_tabs.h"
 #include "gui/screens.h"
 #include "modmaker/modmaker.h"
 #include "net/frame_events.h"
+#include "net/replay_cache.h"
+#include "render/player_assets.h"
 #include "render/render_basic.h"
 #include "render/render_hooks.h"
 #include "render/renderer.h"
@@ -93,8 +96,17 @@ static void install_render_hooks()
     set_default_renderer_makers(&makers);
 }
 
+static void install_hair_hooks()
+{
+    HairHooks hair{};
+    hair.store_snapshot = &replaycache_store_hair;
+    hair.load_texture = &set_player_hair_texture;
+    set_hair_hooks(&hair);
+}
+
 void install_layer_hooks()
 {
+    install_hair_hooks();
     install_chatlog_hooks();
     install_render_hooks();
     set_sound_recorder(&frame_sounds_add);

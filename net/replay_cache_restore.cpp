@@ -72,10 +72,10 @@ static void put_hand_box(const Player* pl, int h, const double len[3]) {
 static void put_hair(int p, const Player* pl, const float particles[HAIR_PARTICLES][3]) {
   HairState* hs = hair_state_get(p);
   if (!hs || !hs->particles || hs->style == 0) return;
-  for (int i = 0; i < HAIR_PARTICLES; i++) memcpy(hs->particles[i].pos, particles[i], sizeof hs->particles[i].pos);
-  if (dBodyID head = pl->bodies[BODY_HEAD]) {
-    const dReal* pos = dBodyGetPosition(head);
-    for (int k = 0; k < 3; k++) hs->head_pos[k] = (float)pos[k];
+  for (int i = 0; i < HAIR_PARTICLES; i++) set_hair_particle(hs, i, particles[i][0], particles[i][1], particles[i][2]);
+  if (dGeomID head = pl->body_geoms[BODY_HEAD]) {
+    const dReal* pos = dGeomGetPosition(head);
+    set_hair_head_pos(hs, (float)pos[0], (float)pos[1], (float)pos[2]);
   }
 }
 

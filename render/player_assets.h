@@ -35,6 +35,9 @@ int set_player_clan_icon(int player, const char* clan, const char* dir);
 int set_player_ground_texture(int player, const char* dir, const char* name);
 /// Loads dir/name.tga. 0 loaded, 1 not.
 int set_player_dq_texture(int player, const char* dir, const char* name);
+/// The fighter's hair texture: custom/<lower-case name>/hair.tga, else custom/zuli/hair.tga.
+/// 0 loaded; 1 neither ("failed to load custom/zuli/hair.tga" on standard error) or no texture object.
+int set_player_hair_texture(int player);
 
 /// The item of custom/<player's lower-case name>/<PART>.obj with its texture <PART>_obj.
 /// Returns 1 when the model cannot be loaded (or the name is refused), else 0.

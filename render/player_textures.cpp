@@ -170,3 +170,19 @@ int set_player_dq_texture(int player, const char* dir, const char* name)
         return 1;
     return tex->load(dir, name, false) ? 0 : 1;
 }
+
+int set_player_hair_texture(int player)
+{
+    Texture* tex = player_texture(hair_textures, player);
+    const Player* p = valid_player(player) ? player_get(player) : nullptr;
+    if (!tex || !p)
+        return 1;
+    // The fighter's name comes from a server or a replay: its folder is joined only as a bare name.
+    char dir[256];
+    if (path_join_bare(dir, sizeof dir, "custom", p->name_lower) == 0 && tex->load(dir, "hair", false))
+        return 0;
+    if (tex->load("custom/zuli", "hair", false))
+        return 0;
+    fprintf(stderr, "failed to load custom/zuli/hair.tga\n");
+    return 1;
+}

@@ -2,7 +2,6 @@
 #include "render/renderer.h"
 
 #include <cmath>
-#include <vector>
 
 #include "custom/hair.h"
 #include "custom/obj_mesh.h"
@@ -31,66 +30,74 @@ void Render::draw_hair_strand(const HairParticle* points, const HairStrand* stra
 {
     if (!points || !strand)
         return;
-    int n = strand->points;
-    int sides = strand->sides;
-    // The radius steps by 1 / (n - 2) and the contour by 2 pi / sides: counts that would
-    // divide by zero (or exceed the particle store) draw nothing.
-    if (n <= 2 || n > HAIR_PARTICLES || sides < 1 || sides > 1024)
+    // The record is brought into range when it is filled; these bounds keep the fixed arrays below
+    // safe whoever filled it.
+    const int n = strand->points < 0 ? 0 : strand->points > HAIR_SEGMENTS ? HAIR_SEGMENTS : strand->points;
+    const int sides = strand->sides < 3 ? 3 : strand->sides > HAIR_MAX_SIDES ? HAIR_MAX_SIDES : strand->sides;
+
+    float rgb[3] = {1.0f, 1.0f, 1.0f};
+    const int id = color != 0 ? color : strand->color_id;
+    if (id != 0)
+        get_named_color_rgb(id, rgb);
+    set_color(rgb[0], rgb[1], rgb[2], alpha);
+    render_set_material(rgb[0], rgb[1], rgb[2], alpha);
+    if (n < 2)
         return;
 
-    int id = color != 0 ? color : strand->color_id != 0 ? strand->color_id : 1;
-    float rgb[3];
-    get_named_color_rgb(id, rgb);
-    render_set_material(rgb[0], rgb[1], rgb[2], alpha);
-
-    int path_count = n + 2;
-    std::vector<double> path((size_t)path_count * 3);
-    std::vector<float> colors((size_t)path_count * 4);
-    std::vector<double> xforms((size_t)path_count * 6);
+    // The path: the head centre twice (the first point only orients the root's cut), then the
+    // strand's particles; each point's radius scales the circle.
+    double path[HAIR_SEGMENTS + 2][3];
+    float colors[HAIR_SEGMENTS + 2][4];
+    double xforms[HAIR_SEGMENTS + 2][2][3];
+    const int path_count = n + 2;
     for (int p = 0; p < path_count; p++) {
-        double* pt = &path[(size_t)p * 3];
         if (p < 2) {
-            pt[0] = anchor_x, pt[1] = anchor_y, pt[2] = anchor_z;
+            path[p][0] = anchor_x, path[p][1] = anchor_y, path[p][2] = anchor_z;
         } else {
-            const float* pos = points[p - 2].pos;
-            pt[0] = pos[0], pt[1] = pos[1], pt[2] = pos[2];
+            for (int k = 0; k < 3; k++)
+                path[p][k] = points[p - 2].pos[k];
         }
-        double radius = p < 2 ? strand->start_radius
-                              : strand->start_radius + (double)(p - 2) / (n - 2) * (strand->end_radius - strand->start_radius);
-        float* c = &colors[(size_t)p * 4];
-        c[0] = rgb[0], c[1] = rgb[1], c[2] = rgb[2], c[3] = alpha;
-        double* m = &xforms[(size_t)p * 6];
-        m[0] = radius, m[1] = 0.0, m[2] = 0.0;
-        m[3] = 0.0, m[4] = radius, m[5] = 0.0;
+        float radius = strand->start_radius;
+        if (p >= 2)
+            // Two particles or fewer leave no span to spread the radius over.
+            radius = n > 2 ? strand->start_radius + (strand->end_radius - strand->start_radius) * (float)(p - 2) /
+                                                       (float)(n - 2)
+                           : strand->end_radius;
+        colors[p][0] = rgb[0], colors[p][1] = rgb[1], colors[p][2] = rgb[2], colors[p][3] = alpha;
+        xforms[p][0][0] = radius, xforms[p][0][1] = 0.0, xforms[p][0][2] = 0.0;
+        xforms[p][1][0] = 0.0, xforms[p][1][1] = radius, xforms[p][1][2] = 0.0;
     }
-    std::vector<double> contour((size_t)(sides + 1) * 2);
-    for (int k = 0; k <= sides; k++) {
-        double t = (k % sides) * 2.0 * 3.14159265358979323846 / sides;
-        contour[(size_t)k * 2] = cos(t);
-        contour[(size_t)k * 2 + 1] = sin(t);
+    double contour[HAIR_MAX_SIDES + 1][2];
+    const double step = 2.0 * 3.14159265358979323846 / sides;
+    double t = 0.0;
+    for (int k = 0; k < sides; k++, t += step) {
+        contour[k][0] = cos(t);
+        contour[k][1] = sin(t);
     }
+    contour[sides][0] = contour[0][0];
+    contour[sides][1] = contour[0][1];
     const double up[3] = {0.0, 0.0, 1.0};
 
     Texture* tex = (player >= 0 && player < RENDER_PLAYERS) ? hair_textures[player] : nullptr;
-    if (strand->texture_mode != 0 && tex) {
+    const int mode = strand->texture_mode >= 0 && strand->texture_mode < HAIR_TEXTURE_MODES ? strand->texture_mode : 0;
+    if (mode != 0 && tex && tex->is_loaded()) {
         glEnable(GL_TEXTURE_2D);
         tex->bind(true);
-        set_texgen_mode(strand->texture_mode);
+        set_texgen_mode(mode);
     } else {
         glDisable(GL_TEXTURE_2D);
         set_texgen_mode(0);
     }
     glDisable(GL_CULL_FACE);
     glEnable(GL_LIGHTING);
-    if (alpha < 1.0f)
+    if (alpha < 1.0f) {
         glEnable(GL_BLEND);
-    else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
         glDisable(GL_BLEND);
+    }
     glShadeModel(GL_SMOOTH);
-    const double(*ring)[2] = reinterpret_cast<const double(*)[2]>(contour.data());
-    extrude_tube(sides + 1, ring, ring, up, path_count, reinterpret_cast<const double(*)[3]>(path.data()),
-                 reinterpret_cast<const float(*)[4]>(colors.data()),
-                 reinterpret_cast<const double(*)[2][3]>(xforms.data()));
+    extrude_tube(sides + 1, contour, contour, up, path_count, path, colors, xforms);
     glEnable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_CULL_FACE);

@@ -1,84 +1,153 @@
 #include "render/gl.h"
 #include "render/tube.h"
 
-#include <cmath>
+#include "custom/tube_local.h"
 
-static int texgen_mode = 0;
+// The immediate-mode drawing of the sweep: caps through the GLU tessellator,
+// side walls as triangles lit flat (one normal per quad).
 
-void set_texgen_mode(int mode)
+#ifndef CALLBACK
+#define CALLBACK
+#endif
+
+static void CALLBACK tess_begin(GLenum mode)
 {
-    texgen_mode = mode & 255;
+    glBegin(mode);
 }
 
-int get_texgen_mode()
+static void CALLBACK tess_vertex(void* data)
 {
-    return texgen_mode;
+    glVertex3dv((const GLdouble*)data);
 }
 
-static void normalise(double v[3])
+static void CALLBACK tess_end()
 {
-    double len = sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (len > 0.0)
-        v[0] /= len, v[1] /= len, v[2] /= len;
+    glEnd();
 }
 
-// The contour's axes at path point i: x and y across the path, turned by `up`.
-static void section_axes(const double (*path)[3], int i, const double up[3], double x[3], double y[3])
+// One tessellator for every cap of the run: a tube is drawn every frame per strand.
+static GLUtesselator* cap_tessellator()
 {
-    double t[3] = {path[i + 1][0] - path[i - 1][0], path[i + 1][1] - path[i - 1][1], path[i + 1][2] - path[i - 1][2]};
-    normalise(t);
-    double d = up[0] * t[0] + up[1] * t[1] + up[2] * t[2];
-    double u[3] = {up[0] - d * t[0], up[1] - d * t[1], up[2] - d * t[2]};
-    if (u[0] * u[0] + u[1] * u[1] + u[2] * u[2] < 1e-12) {
-        // The path runs along `up`: any direction across it will do.
-        u[0] = fabs(t[0]) < 0.9 ? 1.0 : 0.0;
-        u[1] = fabs(t[0]) < 0.9 ? 0.0 : 1.0;
-        u[2] = 0.0;
-        d = u[0] * t[0] + u[1] * t[1];
-        for (int k = 0; k < 3; k++)
-            u[k] -= d * t[k];
+    static GLUtesselator* tess = nullptr;
+    if (!tess) {
+        tess = gluNewTess();
+        if (!tess)
+            return nullptr;
+        gluTessCallback(tess, GLU_TESS_BEGIN, (_GLUfuncptr)tess_begin);
+        gluTessCallback(tess, GLU_TESS_VERTEX, (_GLUfuncptr)tess_vertex);
+        gluTessCallback(tess, GLU_TESS_END, (_GLUfuncptr)tess_end);
     }
-    normalise(u);
-    y[0] = u[0], y[1] = u[1], y[2] = u[2];
-    x[0] = y[1] * t[2] - y[2] * t[1];
-    x[1] = y[2] * t[0] - y[0] * t[2];
-    x[2] = y[0] * t[1] - y[1] * t[0];
+    return tess;
 }
 
-static void emit(const double (*path)[3], const double (*xforms)[2][3], const float (*colors)[4], int i,
-                 const double x[3], const double y[3], const double c[2], const double n[2], double s, double v)
+static void cap_normal(const double normal[3], bool front)
 {
-    const double(*m)[3] = xforms[i];
-    double cx = m[0][0] * c[0] + m[0][1] * c[1] + m[0][2];
-    double cy = m[1][0] * c[0] + m[1][1] * c[1] + m[1][2];
-    double nx = m[0][0] * n[0] + m[0][1] * n[1];
-    double ny = m[1][0] * n[0] + m[1][1] * n[1];
-    double normal[3] = {nx * x[0] + ny * y[0], nx * x[1] + ny * y[1], nx * x[2] + ny * y[2]};
-    normalise(normal);
-    glColor4fv(colors[i]);
-    glNormal3dv(normal);
-    if (texgen_mode != 0)
-        glTexCoord2d(s, v);
-    glVertex3d(path[i][0] + cx * x[0] + cy * y[0], path[i][1] + cx * x[1] + cy * y[1],
-               path[i][2] + cx * x[2] + cy * y[2]);
+    TexgenContext* c = current_texgen_context();
+    double n[3] = {normal[0], normal[1], normal[2]};
+    if (front ? n[2] < 0.0 : n[2] > 0.0)
+        for (int i = 0; i < 3; i++)
+            n[i] = -n[i];
+    c->normal(c, n);
+    glNormal3dv(n);
 }
 
-void extrude_tube(int contour_count, const double (*contour)[2], const double (*normals)[2], const double up[3],
-                  int path_count, const double (*path)[3], const float (*colors)[4],
-                  const double (*xforms)[2][3])
+static void tess_point(GLUtesselator* tess, const double* p)
 {
-    if (contour_count < 2 || path_count < 4)
+    // The tessellator reads the coordinates through a non-const pointer but does not write them.
+    gluTessVertex(tess, const_cast<double*>(p), const_cast<double*>(p));
+}
+
+static void draw_front_cap(int ncp, const double (*ring)[3], const double normal[3])
+{
+    cap_normal(normal, true);
+    GLUtesselator* tess = cap_tessellator();
+    if (!tess)
         return;
-    for (int i = 1; i + 2 < path_count; i++) {
-        double xa[3], ya[3], xb[3], yb[3];
-        section_axes(path, i, up, xa, ya);
-        section_axes(path, i + 1, up, xb, yb);
-        glBegin(GL_QUAD_STRIP);
-        for (int k = 0; k < contour_count; k++) {
-            double s = (double)k / (contour_count - 1);
-            emit(path, xforms, colors, i, xa, ya, contour[k], normals[k], s, (double)(i - 1));
-            emit(path, xforms, colors, i + 1, xb, yb, contour[k], normals[k], s, (double)i);
-        }
-        glEnd();
+    gluBeginPolygon(tess);
+    const double* prev = ring[ncp - 1];
+    const double* first = nullptr;
+    for (int j = 0; j < ncp - 1; j++) {
+        if (points_colinear(prev, ring[j], ring[j + 1]))
+            continue;
+        tess_point(tess, ring[j]);
+        if (!first)
+            first = ring[j];
+        prev = ring[j];
     }
+    if (!first)
+        first = ring[0];
+    if (!points_colinear(prev, ring[ncp - 1], first))
+        tess_point(tess, ring[ncp - 1]);
+    gluEndPolygon(tess);
+}
+
+static void draw_back_cap(int ncp, const double (*ring)[3], const double normal[3])
+{
+    cap_normal(normal, false);
+    GLUtesselator* tess = cap_tessellator();
+    if (!tess)
+        return;
+    gluBeginPolygon(tess);
+    const double* prev = ring[0];
+    const double* first = nullptr;
+    for (int j = ncp - 1; j > 0; j--) {
+        if (points_colinear(prev, ring[j], ring[j - 1]))
+            continue;
+        tess_point(tess, ring[j]);
+        if (!first)
+            first = ring[j];
+        prev = ring[j];
+    }
+    if (!first)
+        first = ring[ncp - 1];
+    if (!points_colinear(prev, ring[0], first))
+        tess_point(tess, ring[0]);
+    gluEndPolygon(tess);
+}
+
+static void wall_vertex(TexgenContext* c, const double p[3], int j, int end)
+{
+    double uv[2];
+    if (texgen_vertex(c, p, j, end, nullptr, uv))
+        glTexCoord2d(uv[0], uv[1]);
+    glVertex3dv(p);
+}
+
+static void draw_tube_segment(const TubeSegment* s)
+{
+    TexgenContext* c = current_texgen_context();
+    c->begin_segment(c, s->end_index, s->length);
+    const double(*f)[3] = s->front;
+    const double(*b)[3] = s->back;
+    glBegin(GL_TRIANGLES);
+    for (int j = 0; j < s->ncp; j++) {
+        const int j1 = j + 1 < s->ncp ? j + 1 : 0;
+        c->normal(c, s->normals[j]);
+        glNormal3dv(s->normals[j]);
+        wall_vertex(c, f[j], j, 1);
+        wall_vertex(c, b[j], j, 2);
+        wall_vertex(c, f[j1], j1, 1);
+        wall_vertex(c, b[j], j, 2);
+        wall_vertex(c, b[j1], j1, 2);
+        wall_vertex(c, f[j1], j1, 1);
+    }
+    glEnd();
+}
+
+static void draw_segment(const TubeSegment* s, void*)
+{
+    glPushMatrix();
+    glMultMatrixd(s->matrix);
+    if (s->front_cap)
+        draw_front_cap(s->ncp, s->front, s->front_normal);
+    if (s->back_cap)
+        draw_back_cap(s->ncp, s->back, s->back_normal);
+    draw_tube_segment(s);
+    glPopMatrix();
+}
+
+void extrude_tube(int ncp, const double (*contour)[2], const double (*contour_normals)[2], const double up[3],
+                  int npoints, const double (*points)[3], const float (*)[4], const double (*xforms)[2][3])
+{
+    tube_sweep(ncp, contour, contour_normals, up, npoints, points, xforms, draw_segment, nullptr);
 }

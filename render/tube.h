@@ -1,21 +1,17 @@
 #ifndef RENDER_TUBE_H
 #define RENDER_TUBE_H
 
-// Tubes swept along a path in immediate mode (hair strands). Drawing code,
-// kept out of the headless custom library: link custom_draw.
+// Tubes drawn at once with the fixed-function pipeline; the sweep itself and
+// the mesh form are the customisation code's (custom/tube.h).
+#include "custom/tube.h"
 
-/// Selects how the tube's texture coordinates are made; the value is masked to 0..255, 0 = none.
-void set_texgen_mode(int mode);
-/// Returns the texture-generation mode last set.
-int get_texgen_mode();
-
-/// Sweeps the contour (contour_count points of 2 doubles, closed by the caller repeating the
-/// first, with normals alike) along the path (path_count points of 3 doubles). Each path point
-/// has a colour (4 floats) and a 2 x 3 cross-section transform (6 doubles, row by row) applied
-/// to the contour there; the first and last path points only give the end directions. `up`
-/// turns the contour's y axis. Draws nothing with fewer than 2 contour points or 4 path points.
-void extrude_tube(int contour_count, const double (*contour)[2], const double (*normals)[2], const double up[3],
-                  int path_count, const double (*path)[3], const float (*colors)[4],
-                  const double (*xforms)[2][3]);
+/// Sweeps the contour (ncp points of 2 doubles, with normals alike) along the path (npoints
+/// points of 3 doubles; the first and last only orient the end cuts). `up` (null: (0, 1, 0))
+/// fixes the contour's roll; colours (4 floats per point) are accepted and unused; transforms
+/// (2 x 3 doubles per point, row by row, null: identity) shape the contour at each point. Draws
+/// with the current GL state; nothing for fewer than 4 points, fewer than 2 contour points or a
+/// null contour, contour normals or path.
+void extrude_tube(int ncp, const double (*contour)[2], const double (*contour_normals)[2], const double up[3],
+                  int npoints, const double (*points)[3], const float (*colors)[4], const double (*xforms)[2][3]);
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <ode/ode.h>
 
+#include "custom/hair.h"
+#include "render/forward.h"
 #include "render/renderer.h"
 #include "scene/fight_scene.h"
 #include "scene/fight_scene_local.h"
@@ -111,9 +113,24 @@ void BoolFuncEnable::draw_player_objs(int player, float alpha)
     }
 }
 
-// Strands are drawn from the hair simulation's strand records, which it does
-// not build yet: every fighter's hair has style 0, so there is nothing to draw.
-void BoolFuncEnable::draw_player_hair(int, float) {}
+void BoolFuncEnable::draw_player_hair(int player, float alpha)
+{
+    HairState* state = hair_state_get(player);
+    const Player* p = player_get(player);
+    // A head of hair never laid out has no strands to draw, only zeroed particles.
+    if (!state || !p || !hair_particles(state) || state->style == 0)
+        return;
+    // The head as the engine holds it: the tube's root sits on the head centre.
+    HairHeadFrame head;
+    if (get_hair_head_frame(player, &head) != 0)
+        return;
+    // Slots change between builds (scripts, the hair maker): draw what they say now, in range.
+    HairStrand strands[HAIR_STRANDS];
+    for (int i = 0; i < HAIR_STRANDS; i++)
+        hair_strand_from_slot(&p->customs.hair[i], &strands[i]);
+    render_draw_hair(hair_particles(state), strands, p->customs.hair_color, alpha, player, head.pos[0], head.pos[1],
+                     head.pos[2], hair_segments(state), hair_strands(state));
+}
 
 void BoolFuncEnable::draw_bodypart(Player* fighter, int player, int body, const double* pos, const double* rot,
                                    const double* sides, dxGeom* geom)

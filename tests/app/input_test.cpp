@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "custom/hair.h"
 #include "script/lua_host.h"
 #include "base/config.h"
 #include "base/camera_keyframes.h"
@@ -275,6 +276,21 @@ TEST_F(InputTest, CtrlBracketDoesNothingInAServerMatch)
     EXPECT_EQ(get_game_state()->match_frame, frame);
     EXPECT_EQ(get_replay_list_index(), index);
     cs->game_type = GAME_OFFLINE;
+}
+
+TEST_F(InputTest, CtrlOLaysOutFighterZerosHairForTheMaker)
+{
+    HairState states[NUM_HAIR_STATES];
+    for (HairState& h : states)
+        ASSERT_EQ(0, init_hair_state(&h));
+    set_hair_states(states);
+    press(SDLK_o, SDL_SCANCODE_O, KMOD_LCTRL);
+    EXPECT_EQ(5, states[0].style);
+    EXPECT_EQ(0, states[0].fighter);
+    EXPECT_EQ(0, states[1].style);
+    set_hair_states(nullptr);
+    for (HairState& h : states)
+        free_hair_state(&h);
 }
 
 TEST_F(InputTest, CameraModeKeys)

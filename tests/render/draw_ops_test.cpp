@@ -281,15 +281,19 @@ TEST_F(DrawOpsTest, HairStrandsDrawOnlyWhenTheirCountsAreSound)
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
 
+    // Counts outside what the tube can take are brought into range: fewer than 3 sides make a
+    // three-sided tube; two points make one segment, one point or fewer nothing.
     struct Case {
         const char* name;
         int enabled0, points, sides;
-    } cases[] = {{"strand 0 off", 0, 6, 6}, {"two points", 1, 2, 6}, {"no sides", 1, 6, 0}, {"negative points", 1, -3, 6}};
+        bool drawn;
+    } cases[] = {{"strand 0 off", 0, 6, 6, false}, {"two points", 1, 2, 6, true}, {"one point", 1, 1, 6, false},
+                 {"no sides", 1, 6, 0, true}, {"negative points", 1, -3, 6, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         strands[0] = {k.enabled0, k.points, k.sides, 8, 2, 0, 0};
         strands[1] = {1, k.points, k.sides, 8, 2, 0, 0};
-        EXPECT_TRUE(capture(draw).polygons.empty());
+        EXPECT_EQ(k.drawn, !capture(draw).polygons.empty());
     }
 }
 

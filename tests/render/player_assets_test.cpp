@@ -113,6 +113,33 @@ TEST_F(PlayerAssetsTest, IconsAndFloorTexturesTakeOnlyBareNames)
     }
 }
 
+TEST_F(PlayerAssetsTest, HairTextureFromTheFightersFolderElseZulis)
+{
+    mkdir("custom/vav", 0755);
+    mkdir("custom/zuli", 0755);
+    write_tga("custom/zuli/hair.tga");
+    write_tga("custom/bob/hair.tga");
+    struct Row {
+        const char* name;
+        const char* loaded;
+    } rows[] = {{"bob", "custom/bob/hair"}, {"vav", "custom/zuli/hair"}, {"../bob", "custom/zuli/hair"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        snprintf(player_get(1)->name_lower, sizeof player_get(1)->name_lower, "%s", r.name);
+        hair_textures[1]->unload();
+        EXPECT_EQ(0, set_player_hair_texture(1));
+        EXPECT_STREQ(r.loaded, hair_textures[1]->name);
+    }
+    remove("custom/zuli/hair.tga");
+    hair_textures[1]->unload();
+    snprintf(player_get(1)->name_lower, sizeof player_get(1)->name_lower, "vav");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, set_player_hair_texture(1));
+    EXPECT_EQ("failed to load custom/zuli/hair.tga\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(1, set_player_hair_texture(2));
+    remove("custom/bob/hair.tga");
+}
+
 TEST_F(PlayerAssetsTest, BobsHeadItemComesFromHisFolder)
 {
     write_text("custom/bob/HEAD.obj", kTriangle);
