@@ -10,6 +10,7 @@
 #include "shell/camera_keyframes.h"
 #include "shell/joint_actions.h"
 #include "shell/sdl.h"
+#include "shell/sdl_local.h"
 #include "simulation/frame_step.h"
 #include "simulation/motors.h"
 #include "tests/shell/offline_game_fixture.h"
@@ -209,6 +210,25 @@ TEST_F(InputTest, ChatToggleKeyFoldsTheLog)
     EXPECT_GT(chatlog_get_visible_lines(), CHAT_ROWS_FOLDED);
     press(get_chat_toggle_key(), SDL_SCANCODE_GRAVE);
     EXPECT_EQ(chatlog_get_visible_lines(), CHAT_ROWS_FOLDED);
+}
+
+TEST_F(InputTest, FunctionKeysFiveToEightTakeAScreenshotOnRelease)
+{
+    struct Row {
+        int key;
+        SDL_Scancode scancode;
+        int shot;
+    } rows[] = {{SDLK_F4, SDL_SCANCODE_F4, 0}, {SDLK_F5, SDL_SCANCODE_F5, 1}, {SDLK_F6, SDL_SCANCODE_F6, 1},
+                {SDLK_F7, SDL_SCANCODE_F7, 1},  {SDLK_F8, SDL_SCANCODE_F8, 1}, {SDLK_F9, SDL_SCANCODE_F9, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(SDL_GetKeyName(r.key));
+        sdl_state()->screenshot_pending = 0;
+        key_down(r.key, r.scancode);
+        EXPECT_EQ(0, sdl_state()->screenshot_pending);
+        key_up(r.key, r.scancode);
+        EXPECT_EQ(r.shot, sdl_state()->screenshot_pending);
+    }
+    sdl_state()->screenshot_pending = 0;
 }
 
 TEST_F(InputTest, SpaceEndsTheTurn)
