@@ -83,7 +83,7 @@ TEST_F(InputTest, CameraKeyTable)
     key_down(SDLK_w, SDL_SCANCODE_W);
     EXPECT_EQ(get_camera_keys(), 0) << "blocked by a script";
     set_camera_input_blocked(0);
-    set_screen(SCREEN_CHAT);
+    set_screen(SCREEN_CHAT_INPUT);
     key_down(SDLK_w, SDL_SCANCODE_W);
     EXPECT_EQ(get_camera_keys(), 0) << "only in the game view";
 }
