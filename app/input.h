@@ -14,8 +14,6 @@ struct GameState;
 #define HOVER_JOINT 1
 #define HOVER_HAND 2
 
-// Screens the keys switch to.
-#define SCREEN_CHAT 28
 // The chat log's rows when folded and unfolded by the chat toggle key.
 #define CHAT_ROWS_FOLDED 5
 #define CHAT_ROWS_UNFOLDED 22

@@ -218,7 +218,7 @@ int run_release_binding(GameState* gs, int key, int scancode, int modifiers)
     case SDLK_PERIOD: return speed_key(gs, 1, modifiers);
     case SDLK_SLASH:
         // The key's own text went by before the chat line existed: the line starts with it.
-        set_screen(SCREEN_CHAT);
+        set_screen(SCREEN_CHAT_INPUT);
         chat_input_set_text("/");
         return 1;
     case SDLK_e: {
@@ -261,7 +261,7 @@ int run_release_binding(GameState* gs, int key, int scancode, int modifiers)
             end_turn(1);
         return 1;
     case SDLK_r: restart_key(); return 1;
-    case SDLK_t: set_screen(SCREEN_CHAT); return 1;
+    case SDLK_t: set_screen(SCREEN_CHAT_INPUT); return 1;
     case SDLK_1:
     case SDLK_2:
     case SDLK_3:

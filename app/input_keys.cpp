@@ -96,7 +96,7 @@ static void move_shift_bits()
 static int key_down(GameState* gs, int key, int scancode)
 {
     const int screen = get_current_screen();
-    if (screen == SCREEN_PLAY || screen == SCREEN_CHAT)
+    if (screen == SCREEN_PLAY || screen == SCREEN_CHAT_INPUT)
         scroll_chat(key);
     const int repeat = last_pressed == 1 && last_key == key;
     if (!repeat && in_game_view()) {
@@ -135,8 +135,8 @@ static int key_up(GameState* gs, int key, int scancode, int modifiers)
     if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
         const int screen = get_current_screen();
         if (screen == SCREEN_PLAY)
-            set_screen(SCREEN_CHAT);
-        else if (screen == SCREEN_CHAT)
+            set_screen(SCREEN_CHAT_INPUT);
+        else if (screen == SCREEN_CHAT_INPUT)
             input_chat_submit();
         else
             return 0;

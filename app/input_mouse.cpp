@@ -50,7 +50,7 @@ static int pointer_in_window(int x, int y)
 void app_mouse_motion_callback(int shift_mask, int clicked, const double origin[3], const double end[3], int x, int y)
 {
     const int screen = get_current_screen();
-    if (screen != SCREEN_PLAY && screen != SCREEN_CHAT)
+    if (screen != SCREEN_PLAY && screen != SCREEN_CHAT_INPUT)
         return;
     if (ScrollList* list = chatlog_get_widget())
         list->hover(x, y);

@@ -182,8 +182,9 @@ void replaycache_set_speed(double speed);
 
 /// One displayed frame of cache playback at `speed` frames per call from the game state's match
 /// frame and the sub-frame position *fraction, both advanced; plays the stored sounds and speech of
-/// each frame passed. At the end (forward past the last stored frame, or a frame not stored) runs the
-/// "leave_game" script hook offline and, unless the game-over time limit is -1, the replay_rewind hook.
+/// each frame passed. At the end (forward past the last stored frame, or a frame not stored; a step
+/// past the last frame stops on it) runs the "leave_game" script hook offline and, unless the
+/// game-over time limit is -1, the replay_rewind hook.
 /// Returns 0 while playback goes on, 1 when it ended, 2 when the frame reached holds a finished match
 /// (the result is to be shown). Nothing but 1 without a ready cache or for a null fraction.
 int replaycache_step_playback(double speed, double* fraction);

@@ -41,7 +41,12 @@ static int cache_advance(int steps, double speed, double fraction) {
     replaycache_load_state(gs);
     if (gs->match_over) result = 2;
   }
-  if (!replaycache_has_frame(gs->match_frame)) return playback_ended();
+  if (!replaycache_has_frame(gs->match_frame)) {
+    // A step past the end stops on the last frame: shown, queried and rewound from like any other.
+    const int last = replaycache_last_frame();
+    if (gs->match_frame > last) gs->match_frame = last;
+    return playback_ended();
+  }
   return result;
 }
 

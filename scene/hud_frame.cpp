@@ -115,7 +115,7 @@ void draw_hud(const GameState* gs, const MatchRules* rules, const MpMatch* match
     const FrameSteps* s = frame_steps();
     const int screen = get_current_screen();
     s->begin_2d();
-    if (option_value(OPT_AVATAR) && (screen == SCREEN_PLAY || screen == SCREEN_CHAT) &&
+    if (option_value(OPT_AVATAR) && (screen == SCREEN_PLAY || screen == SCREEN_CHAT_INPUT) &&
         get_client_state()->game_type == GAME_SERVER)
         s->draw_avatars_2d();
     // With the HUD off scripts still draw, and the pointer keeps whatever it showed.

@@ -15,7 +15,6 @@
 #define TIMER_Y 42.0f
 #define TIMER_INNER 20.0f
 #define TIMER_OUTER 40.0f
-#define SCREEN_CHAT 28
 // Ring colours of fighters 0 and 1 without a custom timer colour.
 static const int default_timer_colors[NUM_FIGHTERS] = {3, 5};
 // Fighter 0's half starts on the left, fighter 1's on the right.
@@ -32,7 +31,7 @@ void draw_turn_timers(const GameState* gs, const MatchRules* rules)
     if (!option_value(OPT_TIMER) || !gs || !rules)
         return;
     int screen = get_current_screen();
-    if (screen != SCREEN_PLAY && screen != SCREEN_CHAT)
+    if (screen != SCREEN_PLAY && screen != SCREEN_CHAT_INPUT)
         return;
     const ClientState* cs = get_client_state();
     if (gs->game_paused != 1 || cs->replay_mode != 0 || cs->game_type == GAME_OFFLINE || !bouts_complete())

@@ -30,7 +30,7 @@ void update_mouse_cursor()
     const int kind = mouse_cursor_kind();
     // A web address in the chat under the pointer wins: the chat line gives way so the click opens it.
     if (option_value(OPT_CHAT) && chatlog_hover_url()) {
-        close_screen(SCREEN_CHAT);
+        close_screen(SCREEN_CHAT_INPUT);
         restore_screen_state();
         set_mouse_cursor(CURSOR_HAND);
         return;

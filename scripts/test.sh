@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, runs the worker-thread test under ThreadSanitizer,
-# then builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs every test.
+# Installs what is missing, runs the worker-thread test under ThreadSanitizer
+# and the game under valgrind, then builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -18,6 +18,13 @@ export TSAN_OPTIONS=halt_on_error=1
 norandom=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
 (cd "$tsan" && "${norandom[@]}" ctest --output-on-failure -R '^tsan\.')
+
+# valgrind cannot run a sanitized game: the game alone, built as scripts/run.sh
+# builds it, for the one test that runs it under valgrind.
+plain=build/plain
+cmake -S . -B "$plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$plain" -j"$jobs" --target vorlanik fight_cli
+(cd "$plain" && ctest --output-on-failure -R '^window_run\.valgrind$' --no-tests=error)
 
 build=build/test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON -DVK_BENCH=ON >/dev/null

@@ -12,6 +12,7 @@
 #include "base/camera_keyframes.h"
 #include "app/joint_actions.h"
 #include "app/sdl.h"
+#include "app/sdl_local.h"
 #include "simulation/frame_step.h"
 #include "simulation/motors.h"
 #include "tests/app/offline_game_fixture.h"
@@ -84,7 +85,7 @@ TEST_F(InputTest, CameraKeyTable)
     key_down(SDLK_w, SDL_SCANCODE_W);
     EXPECT_EQ(get_camera_keys(), 0) << "blocked by a script";
     set_camera_input_blocked(0);
-    set_screen(SCREEN_CHAT);
+    set_screen(SCREEN_CHAT_INPUT);
     key_down(SDLK_w, SDL_SCANCODE_W);
     EXPECT_EQ(get_camera_keys(), 0) << "only in the game view";
 }
@@ -211,6 +212,25 @@ TEST_F(InputTest, ChatToggleKeyFoldsTheLog)
     EXPECT_GT(chatlog_get_visible_lines(), CHAT_ROWS_FOLDED);
     press(get_chat_toggle_key(), SDL_SCANCODE_GRAVE);
     EXPECT_EQ(chatlog_get_visible_lines(), CHAT_ROWS_FOLDED);
+}
+
+TEST_F(InputTest, FunctionKeysFiveToEightTakeAScreenshotOnRelease)
+{
+    struct Row {
+        int key;
+        SDL_Scancode scancode;
+        int shot;
+    } rows[] = {{SDLK_F4, SDL_SCANCODE_F4, 0}, {SDLK_F5, SDL_SCANCODE_F5, 1}, {SDLK_F6, SDL_SCANCODE_F6, 1},
+                {SDLK_F7, SDL_SCANCODE_F7, 1},  {SDLK_F8, SDL_SCANCODE_F8, 1}, {SDLK_F9, SDL_SCANCODE_F9, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(SDL_GetKeyName(r.key));
+        sdl_state()->screenshot_pending = 0;
+        key_down(r.key, r.scancode);
+        EXPECT_EQ(0, sdl_state()->screenshot_pending);
+        key_up(r.key, r.scancode);
+        EXPECT_EQ(r.shot, sdl_state()->screenshot_pending);
+    }
+    sdl_state()->screenshot_pending = 0;
 }
 
 TEST_F(InputTest, SpaceEndsTheTurn)

@@ -108,6 +108,34 @@ TEST_F(ChatComplete, CommandsAndArgumentsTable)
     EXPECT_EQ(CHAT_COMPLETE_NONE, chat_complete(too_long.c_str(), 8, &out));
 }
 
+// Names and lines one character either side of their buffers' ends.
+TEST_F(ChatComplete, BufferEdgesTable)
+{
+    const std::string fits = std::string(CHAT_CANDIDATE_SIZE - 5, 'r') + ".tbm";  // 32 characters
+    const std::string too_long = std::string(CHAT_CANDIDATE_SIZE - 4, 'q') + ".tbm";  // 33
+    for (const std::string& name : {fits, too_long})
+        std::ofstream(dir + "/data/mod/" + name) << "x\n";
+    const std::string fits_line = "/lm " + fits + " ";
+    // "/set matchframes " and the tail: 255 characters, then 256 with no room for the terminator.
+    const std::string tail_255 = std::string(CHAT_SCRATCH_SIZE - 18, 'x');
+    const std::string tail_256 = tail_255 + "x";
+    const std::string line_255 = "/set mat" + tail_255;
+    const std::string line_256 = "/set mat" + tail_256;
+    const std::string done_255 = "/set matchframes " + tail_255;
+    run_cases({
+        {"/lm r", -1, CHAT_COMPLETE_LINE, fits_line.c_str(), (int)fits_line.size()},
+        {"/lm q", -1, CHAT_COMPLETE_NONE, "", 0},
+        {line_255.c_str(), 8, CHAT_COMPLETE_LINE, done_255.c_str(), 17},
+        {line_256.c_str(), 8, CHAT_COMPLETE_NONE, "", 0},
+    });
+    ChatCompletion out;
+    memset(&out, 'z', sizeof out);
+    ASSERT_EQ(CHAT_COMPLETE_NONE, chat_complete(line_256.c_str(), 8, &out));
+    EXPECT_STREQ("", out.text);
+    EXPECT_EQ(0, out.caret);
+    EXPECT_STREQ("", out.message);
+}
+
 TEST_F(ChatComplete, SeveralCommandsAreListedAndTheHiddenWordsNever)
 {
     ChatCompletion out;
@@ -209,6 +237,34 @@ TEST(ChatHistory, UpAndDownTable)
     index = CHAT_HISTORY_LAST;
     chat_history_up(&index, buf, sizeof buf);
     EXPECT_EQ(CHAT_HISTORY_LAST, index);
+    history_clear();
+}
+
+// An index from outside the history is taken to its nearest end.
+TEST(ChatHistory, IndicesOutOfRangeTable)
+{
+    struct Row {
+        int lines;  // "l0" (oldest) .. pushed
+        int index;
+        const char* shown;
+        int next;
+    } rows[] = {
+        {CHAT_HISTORY_LAST + 1, 5000, "l0", CHAT_HISTORY_LAST},
+        {CHAT_HISTORY_LAST + 1, CHAT_HISTORY_LAST + 1, "l0", CHAT_HISTORY_LAST},
+        {2, -1, "l1", 1},
+        {2, -5000, "l1", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.lines << " lines, index " << r.index);
+        history_clear();
+        for (int i = 0; i < r.lines; i++)
+            history_push(("l" + std::to_string(i)).c_str());
+        int index = r.index;
+        char buf[256];
+        chat_history_up(&index, buf, sizeof buf);
+        EXPECT_STREQ(r.shown, buf);
+        EXPECT_EQ(r.next, index);
+    }
     history_clear();
 }
 

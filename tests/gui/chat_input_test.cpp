@@ -26,6 +26,7 @@
 #include "script/history.h"
 #include "base/chatlog.h"
 #include "app/sdl.h"
+#include "app/input.h"
 #include "simulation/world.h"
 #include "tests/gui/gui_fonts.h"
 #include "tests/support/gl_window.h"
@@ -215,6 +216,24 @@ TEST_F(ChatWindows, SubmitSendsKeepsHistoryAndHidesTheLine)
     chat_input_submit();
     EXPECT_EQ(SCREEN_PLAY, get_current_screen());
     EXPECT_EQ(std::vector<std::string>{offline_line}, chat_lines());
+}
+
+TEST_F(ChatWindows, EnterOnTheFocusedLineSendsOnReleaseOnce)
+{
+    for (int key : {SDLK_RETURN, SDLK_KP_ENTER}) {
+        SCOPED_TRACE(SDL_GetKeyName(key));
+        chatlog_init();
+        ChatInput* c = chat();
+        ASSERT_EQ(1, gui()->chat_input_focused());
+        c->set_text("hello");
+        const SDL_Scancode scancode = SDL_GetScancodeFromKey(key);
+        handle_key(get_game_state(), key, scancode, 0, 1);
+        EXPECT_TRUE(chat_lines().empty()) << "sent on the press";
+        EXPECT_EQ("hello", c->field()->getText());
+        handle_key(get_game_state(), key, scancode, 0, 0);
+        EXPECT_EQ(std::vector<std::string>{offline_line}, chat_lines());
+        EXPECT_EQ("", c->field()->getText());
+    }
 }
 
 TEST_F(ChatWindows, TabCompletesAndPasteSendsEachLineOnce)

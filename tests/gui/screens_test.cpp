@@ -505,6 +505,37 @@ TEST_F(ScreensTest, AFocusedTextFieldKeepsKeysFromTheGame)
     gui()->top()->remove(&button);
 }
 
+// Every typing key stays with a focused field: here each is made the chat toggle key, the first
+// game key a release meets.
+TEST_F(ScreensTest, TypingKeysStayWithTheFocusedFieldUpToZ)
+{
+    gcn::TextField field("name");
+    gui()->top()->add(&field, 10, 10);
+    field.requestFocus();
+    set_screen(SCREEN_PLAY);
+    const int saved_key = get_chat_toggle_key();
+    struct Row {
+        int key;
+        SDL_Scancode scancode;
+        bool focused;
+    } rows[] = {{SDLK_a, SDL_SCANCODE_A, true},
+                {SDLK_y, SDL_SCANCODE_Y, true},
+                {SDLK_z, SDL_SCANCODE_Z, true},
+                {SDLK_a, SDL_SCANCODE_A, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << SDL_GetKeyName(r.key) << (r.focused ? " in the field" : " in the game"));
+        field.setVisible(r.focused);
+        ASSERT_EQ(r.focused ? 1 : 0, gui()->text_field_focused());
+        set_chat_toggle_key(r.key);
+        chatlog_set_visible_lines(CHAT_ROWS_FOLDED);
+        handle_key(get_game_state(), r.key, r.scancode, 0, 1);
+        handle_key(get_game_state(), r.key, r.scancode, 0, 0);
+        EXPECT_EQ(r.focused, chatlog_get_visible_lines() == CHAT_ROWS_FOLDED);
+    }
+    set_chat_toggle_key(saved_key);
+    gui()->top()->remove(&field);
+}
+
 TEST_F(ScreensTest, TextFocusFlag)
 {
     set_text_focus(1);

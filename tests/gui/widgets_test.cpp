@@ -10,6 +10,7 @@
 #include <guichan/listmodel.hpp>
 #include <guichan/mouseevent.hpp>
 #include <guichan/widgets/container.hpp>
+#include <guichan/widgets/listbox.hpp>
 
 #include <cstdio>
 #include <cstring>
@@ -296,6 +297,50 @@ TEST_F(FileModelTest, FirstLetterSearchesOnFromTheCurrentRowAndWrapsOnce)
         FileListModel m(FILE_LIST_REPLAYS);
         m.set_filter("o");  // the filter does not change what the search sees
         EXPECT_EQ(c.want, m.find_first_letter(c.c, c.current));
+    }
+}
+
+TEST_F(FileModelTest, RowsPastTheFilteredOnesAreEmpty)
+{
+    names({"a1", "b", "a2"});
+    FileListModel m(FILE_LIST_REPLAYS);
+    m.set_filter("a");
+    ASSERT_EQ(2, m.getNumberOfElements());
+    EXPECT_EQ("a2", m.getElementAt(1));
+    EXPECT_EQ("", m.getElementAt(2));
+}
+
+TEST_F(FileModelTest, EveryByteKeySelectsTheNameItBegins)
+{
+    names({"alpha", "\x80one", "\xc8tude", "\xff" "end"});
+    struct Case {
+        int key;
+        int want;  // the selection after the key, from row 0
+    } cases[] = {{'a', 0}, {0x80, 1}, {0xc8, 2}, {0xff, 3}, {0x100, 0}, {0, 0}, {gcn::Key::DOWN, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        FileListModel m(FILE_LIST_REPLAYS);
+        gcn::ListBox list(&m);
+        list.setSelected(0);
+        EXPECT_FALSE(m.key_loads(c.key, &list));
+        EXPECT_EQ(c.want, list.getSelected());
+    }
+}
+
+TEST_F(FileModelTest, EnterLoadsOnlyFromAListWithNames)
+{
+    struct Case {
+        std::vector<const char*> names;
+        const char* filter;
+        bool loads;
+    } cases[] = {{{}, "", false}, {{"one"}, "", true}, {{"one"}, "zz", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.size());
+        names(c.names);
+        FileListModel m(FILE_LIST_REPLAYS);
+        m.set_filter(c.filter);
+        gcn::ListBox list(&m);
+        EXPECT_EQ(c.loads, m.key_loads(gcn::Key::ENTER, &list));
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -321,6 +322,26 @@ TEST(ConnectionRecord, AddressOfARecordThatNeverConnectedIsTheFallbackLobby) {
   char tiny[5];
   net_address(&conn, tiny, sizeof tiny);
   EXPECT_STREQ(tiny, "127.");
+}
+
+TEST(ConnectionRecord, AnAddressWithoutAPortReachesTheDefaultPort) {
+  // The port is fixed: another program holding it for a moment is waited for.
+  std::unique_ptr<ScriptedPeer> peer;
+  for (int i = 0; i < 50 && !(peer && peer->listening()); i++) {
+    if (i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    peer.reset(new ScriptedPeer(NET_DEFAULT_PORT));
+  }
+  ASSERT_TRUE(peer->listening()) << "port " << NET_DEFAULT_PORT << " is taken";
+  peer->accept().expect("QUIT\n");
+  peer->start();
+  NetConnection conn;
+  net_init(&conn);
+  ASSERT_EQ(net_connect_timeout(&conn, "127.0.0.1", 5), 0) << conn.error;
+  char out[300];
+  net_address(&conn, out, sizeof out);
+  EXPECT_STREQ(out, "127.0.0.1:20184");
+  net_close(&conn);
+  EXPECT_TRUE(peer->finish()) << peer->report();
 }
 
 TEST(ConnectionRecord, RefusedConnectionIsReported) {

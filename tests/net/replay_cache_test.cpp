@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -416,6 +417,48 @@ TEST_F(StoredFight, PlaybackEndsAtTheLastFrame) {
   EXPECT_EQ(0, replaycache_step_playback(0.0, &fraction));
   EXPECT_EQ(50, gs->match_frame);
   gs->match_over = saved_over;
+}
+
+// The timeline at its edges: a slow speed is no pause, a rewind wraps only below frame 0, the end
+// is reached without another step, and no speed carries the frame out of the cache.
+TEST_F(StoredFight, TimelineEdgesTable) {
+  const int last = replaycache_last_frame();
+  // The frame the end stops at plays its sounds once, when playback leaves it: never at the end.
+  frame_sounds_add(last, 0, 0, 9999, 0, 1.0f);
+  struct Row {
+    const char* what;
+    double speed;
+    int start;
+    int calls;
+    int result;  // of the last call
+    int frame;
+    double fraction;
+  } rows[] = {
+      {"slow, not paused", 0.005, 100, 1, 0, 100, 0.005},
+      {"half speed fills the fraction", 0.5, 100, 2, 0, 100, 1.0},
+      {"half speed moves on after that", 0.5, 100, 3, 0, 101, 0.5},
+      {"rewind reaches frame 0", -1.0, 1, 1, 0, 0, 0.0},
+      // The end frame holds the finished match.
+      {"rewind below frame 0 wraps", -1.0, 0, 1, 2, last, 0.0},
+      {"the last frame is the end", 1.0, last, 1, 1, last, 0.0},
+      {"far forward ends on the last frame", 1e12, 10, 1, 1, last, 0.0},
+      {"far back wraps to the last frame", -1e12, 10, 1, 2, last, 0.0},
+  };
+  GameState* gs = get_game_state();
+  const GameState saved = *gs;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    gs->match_frame = r.start;
+    double fraction = 0.0;
+    played_effects.clear();
+    int result = -1;
+    for (int i = 0; i < r.calls; i++) result = replaycache_step_playback(r.speed, &fraction);
+    EXPECT_EQ(r.result, result);
+    EXPECT_EQ(r.frame, gs->match_frame);
+    EXPECT_EQ(r.fraction, fraction);
+    EXPECT_EQ(0, std::count(played_effects.begin(), played_effects.end(), 9999)) << "the end frame's sound";
+  }
+  *gs = saved;
 }
 
 // A short fight of its own, since these tests write into its frames.

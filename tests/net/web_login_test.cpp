@@ -267,6 +267,9 @@ TEST(FormEncode, EncodesCharactersAsFormsExpect) {
       {"\xc3\xa9t\xc3\xa9", "%c3%a9t%c3%a9"},  // UTF-8 stays UTF-8
       {"\xe9t\xe9", "%c3%a9t%c3%a9"},          // bytes that are no UTF-8 are read as Latin-1
       {"\xe2\x82\xac", "%e2%82%ac"},
+      {"\xc0\xaf", "%c3%80%c2%af"},  // an overlong "/" is no UTF-8 either
+      {"\xc1\xbf", "%c3%81%c2%bf"},
+      {"\xc2\xa0", "%c2%a0"},        // the first lead byte that is
       {"", ""},
   };
   for (const Case& c : cases) {

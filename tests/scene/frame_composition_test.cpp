@@ -362,10 +362,36 @@ TEST_F(FrameComposition, HairStepsOnlyForShownFightersOfARunningLiveFight)
     repeat_answer = 1;
     frame();
     EXPECT_EQ(calls, (Calls{"step_hair 1"}));
-    calls.clear();
-    get_game_state()->game_paused = 1;
-    frame();
-    EXPECT_TRUE(calls.empty());
+    // A fight shown from the cache carries its hair in the frames: nothing steps it.
+    struct Row {
+        const char* what;
+        int paused, ghosts, cache;
+    } rows[] = {{"paused", 1, 0, 0}, {"ghosts", 0, 1, 0}, {"cache playback", 0, 0, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        calls.clear();
+        get_game_state()->game_paused = r.paused;
+        get_game_state()->ghost_mode = r.ghosts;
+        replaycache_set_playback(r.cache);
+        frame();
+        EXPECT_TRUE(calls.empty());
+    }
+    replaycache_set_playback(0);
+}
+
+TEST_F(FrameComposition, BloodDropsNeedBloodAndFluid)
+{
+    struct Row {
+        int blood, fluid;
+    } rows[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "blood " << r.blood << " fluid " << r.fluid);
+        set_option(OPT_BLOOD, r.blood);
+        set_option(OPT_FLUID, r.fluid);
+        calls.clear();
+        frame();
+        EXPECT_EQ(r.blood && r.fluid, has("blood"));
+    }
 }
 
 TEST_F(FrameComposition, HudOffRunsOnlyTheScriptsAndLeavesTheCursor)

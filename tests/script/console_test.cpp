@@ -248,6 +248,26 @@ TEST_F(Console, RedirectionOpensTheFileForTheCommandOnly)
     EXPECT_EQ(before, files_here());
 }
 
+// A redirection alone is no argument: the command runs as it does plain.
+TEST_F(Console, ARedirectionAloneLeavesTheOptionalArgumentOut)
+{
+    for (const char* command : {"help", "fullhelp"}) {
+        SCOPED_TRACE(command);
+        chatlog_init();
+        run(command);
+        const std::vector<std::string> plain = chat_lines();
+        ASSERT_FALSE(plain.empty());
+        chatlog_init();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(0, run(std::string(command) + " >out.txt"));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(plain, chat_lines());
+        // Help is not listing output: the file is made, and stays empty.
+        EXPECT_TRUE(exists("out.txt"));
+        EXPECT_EQ("", read_file("out.txt"));
+    }
+}
+
 TEST_F(Console, ARefusedContextLeavesNoFileOpen)
 {
     const int fds = open_fds();

@@ -65,6 +65,9 @@ TEST_F(ScriptHost, FailedLoadReportsReleasesAndRerunsStartup)
     write_script("broken.lua", "this is not lua\n");
     write_script("fails.lua", "error('boom')\n");
     std::ofstream("data/escape.lua") << "escaped = true\n";
+    // Files of the refused names exist: only the name refuses them.
+    for (const char* odd : {"a\\b.lua", "bad\x01.lua", "del\x7f.lua", "unit\x1f.lua"})
+        write_script(odd, "escaped = true\n");
     start_host(counting_startup);
     struct Row {
         const char* command;
@@ -79,6 +82,8 @@ TEST_F(ScriptHost, FailedLoadReportsReleasesAndRerunsStartup)
         {"..", "Error cannot open data/script/.."},
         {"a\\b.lua", "Error cannot open data/script/a\\b.lua"},
         {"bad\x01.lua", "Error cannot open data/script/bad\x01.lua"},
+        {"del\x7f.lua", "Error cannot open data/script/del\x7f.lua"},
+        {"unit\x1f.lua", "Error cannot open data/script/unit\x1f.lua"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);

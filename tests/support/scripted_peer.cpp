@@ -32,7 +32,7 @@ bool wait_ready(int fd, short events, const std::atomic<bool>& stop) {
 
 }  // namespace
 
-ScriptedPeer::ScriptedPeer() {
+ScriptedPeer::ScriptedPeer(int port) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return;
   int one = 1;
@@ -40,7 +40,7 @@ ScriptedPeer::ScriptedPeer() {
   struct sockaddr_in at = {};
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  at.sin_port = 0;
+  at.sin_port = htons((uint16_t)port);
   socklen_t size = sizeof at;
   if (bind(fd, (struct sockaddr*)&at, sizeof at) != 0 || listen(fd, 8) != 0 ||
       getsockname(fd, (struct sockaddr*)&at, &size) != 0) {

@@ -26,7 +26,8 @@ namespace vk_test_support {
 
 class ScriptedPeer {
  public:
-  ScriptedPeer();
+  /// Listens on 127.0.0.1 at `port`, or at a free port the system picks for 0.
+  explicit ScriptedPeer(int port = 0);
   ~ScriptedPeer();
   ScriptedPeer(const ScriptedPeer&) = delete;
   ScriptedPeer& operator=(const ScriptedPeer&) = delete;
