@@ -148,10 +148,11 @@ case "$case_name" in
       sleep 0.05
     done
     [ -n "$id" ] || fail "no window after the re-creation"
-    # The title follows the window's mapping by milliseconds; without it the window would stay
-    # nameless until the frame-rate title is renewed, seconds later.
+    # The title follows the window's mapping by milliseconds (longer on a loaded machine, so up
+    # to 2 s); without it the window would stay nameless until the frame-rate title is renewed
+    # after 100 passes, far later under the sanitizers.
     name=""
-    for _ in $(seq 5); do
+    for _ in $(seq 20); do
       name=$(xdotool getwindowname "$id" 2>/dev/null)
       [ -n "$name" ] && break
       sleep 0.1

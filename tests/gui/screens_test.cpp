@@ -26,6 +26,7 @@
 #include "gui/text_gui.h"
 #include "gui/vk_button.h"
 #include "scene/fonts.h"
+#include "base/config.h"
 #include "base/scroll_list.h"
 #include "script/browser.h"
 #include "base/chatlog.h"

@@ -2,6 +2,12 @@
 # with xdotool. The caller sets case_name, game and work (the scratch folder)
 # and sources this file; every wait is bounded.
 
+# The game under test reaches nothing beyond this machine: its web requests (the content server a
+# remembered login asks at start-up) go to a proxy address where nothing listens, so no name is
+# looked up; the tests' own peers on 127.0.0.1 are reached directly.
+export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 HTTPS_PROXY=http://127.0.0.1:9
+export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
+
 # Runs the calling script again inside a virtual display, its scratch folder emptied, unless this
 # is that run already: $1 names the variable marking it, $2 the time limit in seconds.
 enter_virtual_display() {
