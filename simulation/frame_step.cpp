@@ -122,7 +122,13 @@ static void physics_step() {
   sane_keep_bodies(get_ode_space());
   sane_contacts_begin();
   dSpaceCollide(get_ode_space(), nullptr, collide_callback);
-  dWorldStep(world, (dReal)get_physics_constants()->world_stepsize);
+  // A pass that overran the contact budget is a pile no fight makes: the
+  // iterative solver bounds its cost where the exact one would take tens of
+  // milliseconds. Every other frame keeps the exact step.
+  if (sane_contacts_refused() > 0)
+    dWorldQuickStep(world, (dReal)get_physics_constants()->world_stepsize);
+  else
+    dWorldStep(world, (dReal)get_physics_constants()->world_stepsize);
   dJointGroupEmpty(get_contact_group());
   if (contact_record_count() > 0) process_contacts(gs->match_frame);
   update_trails();
