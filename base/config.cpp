@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "simulation/memory.h"
+#include "simulation/paths.h"
 #include "simulation/text.h"
 
 static ConfigList config_store = {nullptr, nullptr, nullptr, {}};
@@ -142,7 +143,7 @@ int config_read(ConfigList* list, const char* path)
         list->path = (char*)mem_alloc(CONFIG_PATH_SIZE, MEM_CONFIG);
     if (list->path)
         n_strncpyz(list->path, path, CONFIG_PATH_SIZE);
-    FILE* f = fopen(path, "r");
+    FILE* f = fopen_regular(path, "r");
     if (!f) {
         fprintf(stderr, "unable to open default.cfg\n");
         return 1;

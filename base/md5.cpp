@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "simulation/paths.h"
+
 static uint32_t rotl(uint32_t x, int n)
 {
     return (x << n) | (x >> (32 - n));
@@ -280,20 +282,7 @@ static FILE* open_listed_file(const char* name, const char* mode)
     int fd = openat(dir, p, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (dir != AT_FDCWD)
         close(dir);
-    if (fd < 0)
-        return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    FILE* f = fdopen(fd, mode);
-    if (!f)
-        close(fd);
-    return f;
+    return fdopen_regular(fd, mode);
 }
 
 int md5_check_list(FILE* list)

@@ -15,7 +15,7 @@
 // both fighters and a mod's 128 moving objects in one heap, and the mod
 // whose absurd numbers used to abort the engine. Each iteration re-piles the
 // bodies and steps one frame; "max_ms" is the slowest frame and "rss_mb" the
-// process's peak memory so far. Goal: no frame over about 50 ms or 200 MB.
+// process's peak memory so far. Goal: no frame over 20 ms (release build) or 200 MB.
 
 namespace {
 
@@ -101,12 +101,27 @@ void run_frames(benchmark::State& state, int fighters, int objects) {
   state.counters["contacts_refused"] = refused;
 }
 
-std::string objects_mod(int n) {
+std::string objects_mod(int n, const char* body = "sides 1 1 1\nmass 1\n") {
   std::string t = "gamerule\nmaxcontacts 128\n";
   for (int i = 1; i <= n; i++) {
-    t += "env_obj " + std::to_string(i) + "\nshape box\nsides 1 1 1\nmass 1\npos 1 1 1\n";
+    t += "env_obj " + std::to_string(i) + "\nshape box\n" + body + "pos 1 1 1\n";
   }
   return t;
+}
+
+// Fighter 1's bodies laid among fighter 0's, each 2 to 30 cm from its twin: a server pose whose
+// centres all keep the minimum gap, yet every part of one fighter sits inside the other.
+void interleave() {
+  Player* a = player_get(0);
+  Player* b = player_get(1);
+  for (int k = 0; k < NUM_BODIES; k++) {
+    if (!a->bodies[k] || !b->bodies[k]) continue;
+    const dReal* at = dBodyGetPosition(a->bodies[k]);
+    const double d = 0.02 + 0.28 * k / (NUM_BODIES - 1);
+    dBodySetPosition(b->bodies[k], at[0] + d, at[1] - d / 2, at[2]);
+    dBodySetQuaternion(b->bodies[k], dBodyGetQuaternion(a->bodies[k]));
+    dBodySetLinearVel(b->bodies[k], 0, 0, 0);
+  }
 }
 
 }  // namespace
@@ -151,3 +166,36 @@ static void BM_AbsurdNumbersMod(benchmark::State& state) {
   state.counters["rss_mb"] = peak_rss_mb();
 }
 BENCHMARK(BM_AbsurdNumbersMod)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The mod of the largest numbers the ranges allow, piled: 128 boxes of 100 m sides and 10 t,
+// each pushed with 10 kN.
+static void BM_HugeObjectsPiled(benchmark::State& state) {
+  start_with_mod("huge.vkm", objects_mod(MAX_ENV_OBJS, "sides 100 100 100\nmass 10000\nforce 0 0 10000\n"));
+  run_frames(state, 2, MAX_ENV_OBJS);
+}
+BENCHMARK(BM_HugeObjectsPiled)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Both fighters interleaved as an overlapping server pose would put them, frame after frame.
+static void BM_FightersInterleaved(benchmark::State& state) {
+  start_with_mod("interleaved.vkm", "gamerule\nmaxcontacts 128\n");
+  double worst = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    GameState* gs = get_game_state();
+    if (gs->match_over || gs->match_frame > 3000) begin_turn(0);
+    gs->game_paused = 0;
+    gs->match_over = 0;
+    interleave();
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    step_frame(0);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (ms > worst) worst = ms;
+  }
+  state.counters["max_ms"] = worst;
+  int made = 0, refused = 0;
+  sane_contacts_last(&made, &refused);
+  state.counters["contacts_made"] = made;
+  state.counters["contacts_refused"] = refused;
+}
+BENCHMARK(BM_FightersInterleaved)->Unit(benchmark::kMillisecond)->Iterations(60);

@@ -118,20 +118,23 @@ int read_value_groups(const char* text, int width, int max_groups, int kind, dou
   return stored;
 }
 
-int read_block_groups(const char* block, int width, int max_groups, int kind, double* out) {
+int read_block_groups(const char* block, int width, int max_groups, int kind, double* out, int* seen) {
+  if (seen) *seen = 0;
   if (!block || !out || width < 1 || width > 4 || max_groups < 1) return 0;
   int32_t words[4 * NUM_BODIES];
   int max_words = width * max_groups;
   if (max_words > (int)(sizeof words / sizeof words[0])) max_words = (int)(sizeof words / sizeof words[0]);
   int count = protocol_block_read(block, words, max_words);
   int stored = 0;
-  for (int g = 0; (g + 1) * width <= count; g++) {
+  int g = 0;
+  for (; (g + 1) * width <= count; g++) {
     double v[4];
     for (int k = 0; k < width; k++) v[k] = words[g * width + k] / 1000000.0;
     if (!values_usable(v, width, kind)) continue;
     memcpy(out + g * width, v, sizeof(double) * width);
     stored++;
   }
+  if (seen) *seen = g;
   return stored;
 }
 

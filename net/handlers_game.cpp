@@ -143,16 +143,38 @@ void game_size(int n, const char* text) {
 
 // ---- state at the start of a turn ----
 
+// Takes the groups of one state line read into `got` (NaN where none was stored): a group the line
+// gave but that was refused is marked, so that the body keeps its own value instead of the slot's
+// older one.
+static void take_body_groups(Player* p, const double* got, int seen, int width, double* table, int mask) {
+  for (int b = 0; b < seen && b < NUM_BODIES; b++) {
+    if (std::isnan(got[b * width])) {
+      p->received_refused[b] |= mask;
+      continue;
+    }
+    memcpy(table + b * width, got + b * width, sizeof(double) * width);
+    p->received_refused[b] &= ~mask;
+  }
+}
+
 static void body_lines(int n, const char* text, int width, int kind, double* table, int mask) {
   Player* p = handler_fighter(n);
   if (!p) return;
-  if (read_value_groups(text, width, NUM_BODIES, kind, table, nullptr) > 0) p->received_flags |= mask;
+  double got[NUM_BODIES * 4];
+  for (double& v : got) v = NAN;
+  int seen = 0;
+  if (read_value_groups(text, width, NUM_BODIES, kind, got, &seen) > 0) p->received_flags |= mask;
+  take_body_groups(p, got, seen, width, table, mask);
 }
 
 static void body_block(int n, const char* block, int width, int kind, double* table, int mask) {
   Player* p = handler_fighter(n);
   if (!p) return;
-  if (read_block_groups(block, width, NUM_BODIES, kind, table) > 0) p->received_flags |= mask;
+  double got[NUM_BODIES * 4];
+  for (double& v : got) v = NAN;
+  int seen = 0;
+  if (read_block_groups(block, width, NUM_BODIES, kind, got, &seen) > 0) p->received_flags |= mask;
+  take_body_groups(p, got, seen, width, table, mask);
 }
 
 static ReceivedState* received(int n) {

@@ -33,7 +33,7 @@ int handler_fighter_index(int n);
 /// number of complete groups read.
 int read_value_groups(const char* text, int width, int max_groups, int kind, double* out, int* seen);
 /// The same from a block (N, then N - 1 words in millionths).
-int read_block_groups(const char* block, int width, int max_groups, int kind, double* out);
+int read_block_groups(const char* block, int width, int max_groups, int kind, double* out, int* seen);
 /// 1 when the width values are usable as kind, else 0.
 int values_usable(const double* v, int width, int kind);
 

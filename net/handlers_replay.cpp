@@ -173,7 +173,7 @@ static void frame_bodies(int n, const char* text, const char* block, int width, 
                   : which == 1 ? &fr->quat[p][0][0]
                   : which == 2 ? &fr->linvel[p][0][0]
                                : &fr->angvel[p][0][0];
-  const int stored = block ? read_block_groups(block, width, NUM_BODIES, kind, table)
+  const int stored = block ? read_block_groups(block, width, NUM_BODIES, kind, table, nullptr)
                            : read_value_groups(text, width, NUM_BODIES, kind, table, nullptr);
   if (stored == 0) return;
   fr->flags[p] |= flag;

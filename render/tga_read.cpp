@@ -43,7 +43,7 @@ bool reader_get(Reader* r, uint8_t* dst, size_t n)
     return true;
 }
 
-int read_le16(const uint8_t* p) { return (int16_t)(uint16_t)(p[0] | (p[1] << 8)); }
+int read_le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
 // Bytes one stored pixel value takes in the file for a decodable kind.
 int stored_bytes(PixelKind kind)
@@ -244,7 +244,7 @@ void tga_free_image(TgaImage* image)
     mem_free(image, MEM_TGA);
 }
 
-TgaImage* tga_read_stream(FILE* f, const char* name, int* width, int* height)
+TgaImage* tga_read_stream(FILE* f, const char* name, int* width, int* height, int max_side)
 {
     if (!f)
         return nullptr;
@@ -283,14 +283,17 @@ TgaImage* tga_read_stream(FILE* f, const char* name, int* width, int* height)
         fprintf(stderr, "texture is not power of two %i %i\n", w, ht);
         return nullptr;
     }
+    if (max_side > TGA_MAX_SIDE || max_side < 1)
+        max_side = TGA_MAX_SIDE;
+    if (w > max_side) {
+        fprintf(stderr, "TGA file %s is %i x %i pixels, more than the largest texture %i x %i\n", name, w, ht,
+                max_side, max_side);
+        return nullptr;
+    }
 
     uint8_t* map = nullptr;
     size_t map_size = 0;
     if (map_type != 0) {
-        if (map_length < 0) {
-            fprintf(stderr, "TGA file %s has a colour map of %i entries\n", name, map_length);
-            return nullptr;
-        }
         map_size = (size_t)map_length * (size_t)(map_entry_bits / 8);
         long left = bytes_left(f);
         if (left >= 0 && (size_t)left < map_size)
@@ -356,14 +359,14 @@ TgaImage* tga_read_stream(FILE* f, const char* name, int* width, int* height)
     return image;
 }
 
-TgaImage* tga_read_image(const char* path, int* width, int* height)
+TgaImage* tga_read_image(const char* path, int* width, int* height, int max_side)
 {
     if (!path)
         return nullptr;
     FILE* f = fopen(path, "rb");
     if (!f)
         return nullptr;
-    TgaImage* image = tga_read_stream(f, path, width, height);
+    TgaImage* image = tga_read_stream(f, path, width, height, max_side);
     fclose(f);
     return image;
 }

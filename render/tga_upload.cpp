@@ -17,7 +17,9 @@ static void flatten_onto_white(uint8_t* pixels, size_t n)
 
 int load_tga_texture(uint32_t texture, const char* path, int* width, int* height, int flatten)
 {
-    TgaImage* image = tga_read_image(path, width, height);
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    TgaImage* image = tga_read_image(path, width, height, largest > 0 ? (int)largest : TGA_MAX_SIDE);
     if (!image || !image->pixels) {
         tga_free_image(image);
         return 1;

@@ -67,7 +67,11 @@ int open_in_browser(const char* url)
         fprintf(stderr, "open_in_browser refused an address that is not a plain web address\n");
         return 1;
     }
-    browser_reap_children();
+    // A browser not in the table could never be collected: while every slot is taken, none starts.
+    if (browser_reap_children() >= BROWSER_CHILDREN) {
+        fprintf(stderr, "Unable to start a web browser: %d started ones are still running\n", BROWSER_CHILDREN);
+        return 1;
+    }
     pid_t pid = 0;
     int rc = spawn_browser("mozilla", url, &pid);
     if (rc == ENOENT)
@@ -76,7 +80,6 @@ int open_in_browser(const char* url)
         fprintf(stderr, "Unable to start a web browser: %s\n", strerror(rc));
         return 1;
     }
-    if (num_children < BROWSER_CHILDREN)
-        children[num_children++] = pid;
+    children[num_children++] = pid;
     return 0;
 }

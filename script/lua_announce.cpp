@@ -15,9 +15,12 @@ int lua_announce(int number, const char* text)
     lua_pushinteger(L, number);
     lua_pushstring(L, text ? text : "");
     // A missing function fails the call like a script error, with Lua's own message.
-    if (lua_pcall(L, 2, 0, 0) != 0) {
+    const int rc = lua_budget_pcall(L, 2, 0, LUA_CALL_BUDGET_MS, "announce_callback");
+    if (rc != 0) {
         const char* msg = lua_tostring(L, -1);
         fprintf(stderr, "error running function `announce_callback': %s\n", msg ? msg : "(no message)");
+        if (rc == 2)
+            lua_host_overrun(host, msg);
         lua_pop(L, 1);
         return 2;
     }

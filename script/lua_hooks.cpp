@@ -71,13 +71,20 @@ static int push_hook(LuaHost* host, int hook)
     return 1;
 }
 
-// Calls the pushed function with the nargs values above it; the result as an integer (a number
-// or a numeric string, anything else 0), 0 after an error, which goes to standard error.
-static int call_hook(lua_State* L, int nargs)
+// Calls hook `hook`'s pushed function with the nargs values above it; the result as an integer
+// (a number or a numeric string, anything else 0), 0 after an error, which goes to standard
+// error. A call that runs out of time also costs the scripts their hooks.
+static int call_hook(LuaHost* host, int hook, int nargs)
 {
-    if (lua_pcall(L, nargs, 1, 0) != 0) {
+    lua_State* L = host->state;
+    char what[48];
+    snprintf(what, sizeof what, "hook %s", lua_hook_name(hook));
+    const int rc = lua_budget_pcall(L, nargs, 1, LUA_CALL_BUDGET_MS, what);
+    if (rc != 0) {
         const char* msg = lua_tostring(L, -1);
         fprintf(stderr, "Lua script error: %s\n", msg ? msg : "(error object is not a string)");
+        if (rc == 2)
+            lua_host_overrun(host, msg);
         lua_pop(L, 1);
         return 0;
     }
@@ -90,7 +97,7 @@ static int run_hook0(LuaHost* host, int hook)
 {
     if (!push_hook(host, hook))
         return 0;
-    return call_hook(host->state, 0);
+    return call_hook(host, hook, 0);
 }
 
 static int run_hook_ints(LuaHost* host, int hook, int n, int a, int b, int c)
@@ -100,7 +107,7 @@ static int run_hook_ints(LuaHost* host, int hook, int n, int a, int b, int c)
     const int values[3] = {a, b, c};
     for (int i = 0; i < n; i++)
         lua_pushinteger(host->state, values[i]);
-    return call_hook(host->state, n);
+    return call_hook(host, hook, n);
 }
 
 void LuaHost::hook_new_game() { run_hook0(this, HOOK_NEW_GAME); }
@@ -186,7 +193,7 @@ int LuaHost::hook_console(const uint16_t* text, int type)
     const int len = utf16_to_utf8_cut(line, text, LUA_CONSOLE_HOOK_BYTES);
     lua_pushlstring(state, line, (size_t)len);
     lua_pushinteger(state, type);
-    return call_hook(state, 2);
+    return call_hook(this, HOOK_CONSOLE, 2);
 }
 
 int LuaHost::hook_command(const char* text)
@@ -194,7 +201,7 @@ int LuaHost::hook_command(const char* text)
     if (!push_hook(this, HOOK_COMMAND))
         return 0;
     lua_pushstring(state, text ? text : "");
-    return call_hook(state, 1);
+    return call_hook(this, HOOK_COMMAND, 1);
 }
 
 void LuaHost::hook_match_begin() { run_hook0(this, HOOK_MATCH_BEGIN); }

@@ -34,8 +34,7 @@ LuaHost::LuaHost() : state(nullptr), script_error(0)
 
 LuaHost::~LuaHost()
 {
-    if (state)
-        lua_close(state);
+    lua_close_limited(state);
     state = nullptr;
 }
 
@@ -52,6 +51,7 @@ static int open_protected(lua_State* L)
         lua_pushcfunction(L, opener);
         lua_call(L, 0, 0);
     }
+    lua_guard_xpcall(L);
     lua_register_api(L);
     return 0;
 }
@@ -60,7 +60,7 @@ int LuaHost::open()
 {
     if (state)
         return 0;
-    state = luaL_newstate();
+    state = lua_open_limited();
     if (!state) {
         fprintf(stderr, "Unable to create the Lua interpreter\n");
         return 1;
@@ -134,7 +134,9 @@ int LuaHost::load_script(const char* command)
         lua_pushfstring(state, "cannot open %s", path);
         failed = 1;
     } else {
-        failed = luaL_loadfile(state, resolve_path(path)) != 0 || lua_pcall(state, 0, 0, 0) != 0;
+        failed = luaL_loadfile(state, resolve_path(path)) != 0;
+        if (!failed)
+            failed = lua_budget_pcall(state, 0, 0, LUA_LOAD_BUDGET_MS, inside);
     }
     if (!failed) {
         script_error = 0;
@@ -144,6 +146,8 @@ int LuaHost::load_script(const char* command)
     const char* msg = lua_tostring(state, -1);
     chatlog_print_ex(tmp_sprintf("Error %s", msg ? msg : "(error object is not a string)"), MSG_INGAME, 1);
     lua_pop(state, 1);
+    if (failed == 2)
+        clear_hooks();
     return 1;
 }
 
@@ -159,11 +163,20 @@ void LuaHost::remove_hooks(const char* text)
     lua_pushstring(state, "remove_hooks");
     lua_rawget(state, LUA_GLOBALSINDEX);
     lua_pushstring(state, text ? text : "");
-    if (lua_pcall(state, 1, 0, 0) != 0) {
+    const int rc = lua_budget_pcall(state, 1, 0, LUA_CALL_BUDGET_MS, "remove_hooks");
+    if (rc != 0) {
         const char* msg = lua_tostring(state, -1);
         fprintf(stderr, "Lua script error: %s\n", msg ? msg : "(error object is not a string)");
+        if (rc == 2)
+            lua_host_overrun(this, msg);
         lua_pop(state, 1);
     }
+}
+
+void lua_host_overrun(LuaHost* host, const char* msg)
+{
+    chatlog_print_ex(tmp_sprintf("Error %s", msg ? msg : "(error object is not a string)"), MSG_INGAME, 1);
+    host->clear_hooks();
 }
 
 void LuaHost::clear_hooks()

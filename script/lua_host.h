@@ -55,7 +55,10 @@ enum LuaHookId {
 // "data/script/" and the functions scripts set for the named events. Main
 // thread only. Every call into Lua is protected: a failing script costs one
 // line on standard error (hooks) or in the chat log (script loads), never the
-// program.
+// program. Every call is timed too: a script load that runs past 2 s, or a
+// hook, remove_hooks or announce call past 100 ms, fails with "script <name>
+// took too long" in the chat log and every hook is released. The interpreter
+// holds at most 256 MiB; past that a script gets Lua's "not enough memory".
 struct LuaHost {
     lua_State* state;
     int script_error;  // 1 after the last script load failed, 0 after one ran

@@ -1,6 +1,8 @@
 #ifndef SCRIPT_LUA_LOCAL_H
 #define SCRIPT_LUA_LOCAL_H
 
+#include <cstddef>
+
 // Inside the script folder: what the host, the hooks and the API families
 // share. Every API function reads its arguments into plain locals before
 // anything with a destructor exists, because a Lua error leaves the function
@@ -14,11 +16,48 @@ extern "C" {
 
 struct LuaHost;
 
+// What one script may cost. Ordinary scripts stay far below these: the start-up script loads
+// in well under a millisecond, a hook call takes microseconds, and a script's data fits in a
+// few megabytes.
+// A script load (start-up script included) may run this long (ms): ample for a script that
+// builds big tables, short enough that a hung start-up script only delays the window.
+#define LUA_LOAD_BUDGET_MS 2000
+// A hook, console or announce call may run this long (ms): six frames at 60 Hz, so a hook that
+// hangs costs the game a visible stall once, never a freeze.
+#define LUA_CALL_BUDGET_MS 100
+// Instructions between two looks at the clock: a look costs tens of nanoseconds, these
+// instructions several microseconds, so the checks cost well under 1% of a script's time.
+#define LUA_BUDGET_INSTRUCTIONS 1000
+// Bytes the interpreter may hold (256 MiB); past it an allocation fails with Lua's own
+// "not enough memory" error and the game goes on.
+#define LUA_MEMORY_CAP ((size_t)256 * 1024 * 1024)
+
 // One row of the API registration table: a global function of the scripts.
 struct LuaApiRow {
     const char* name;
     lua_CFunction function;
 };
+
+/// Creates an interpreter whose memory is capped at LUA_MEMORY_CAP and whose scripts are timed
+/// (lua_budget_pcall). Returns nullptr when memory runs out. Close it with lua_close_limited.
+lua_State* lua_open_limited();
+/// Closes an interpreter made by lua_open_limited; null does nothing.
+void lua_close_limited(lua_State* L);
+/// Replaces the base library's xpcall with one whose message handler cannot outlast the budget.
+/// Call after the base library is open.
+void lua_guard_xpcall(lua_State* L);
+/// Bytes the interpreter made by lua_open_limited holds now; 0 for any other.
+size_t lua_memory_used(lua_State* L);
+/// lua_pcall without a message handler, with a wall-time budget of budget_ms for the outermost
+/// call (a call made while another runs shares the outer one's deadline). Past the budget the
+/// script gets the error "script <what> took too long". Returns 0 ran, 1 failed (error on the
+/// stack, as lua_pcall leaves it), 2 failed because the outermost call ran out of time (error on
+/// the stack).
+int lua_budget_pcall(lua_State* L, int nargs, int nresults, int budget_ms, const char* what);
+
+/// After a call ran out of time: "Error <msg>" in the chat log (not offered to the console hook),
+/// and every hook released, since the script that hung would hang again at its next event.
+void lua_host_overrun(LuaHost* host, const char* msg);
 
 /// The API registration table in its fixed order, closed by a row with a null name.
 const LuaApiRow* lua_api_table();

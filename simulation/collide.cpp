@@ -267,8 +267,11 @@ void collide_callback(void* data, dGeomID a, dGeomID b) {
   // Past the pass's contact budget a pair adds nothing: overlapping bodies
   // would otherwise make the step's cost explode. A blood drop makes one
   // contact of its own island with the ground and costs the solver nothing.
-  const int found = dCollide(a, b, max_contacts, &contacts[0].geom, sizeof(dContact));
+  // Once the budget is spent a pair is not even collided: in a pile of big
+  // boxes the pairs would otherwise ask for tens of thousands of contacts.
   const bool drop = wa->kind == OWNER_BLOOD || wb->kind == OWNER_BLOOD;
+  if (!drop && sane_contacts_spent()) return;
+  const int found = dCollide(a, b, max_contacts, &contacts[0].geom, sizeof(dContact));
   const int n = drop ? found : sane_contacts_take(found);
   if (n <= 0) return;
   for (int i = 0; i < n; i++) {

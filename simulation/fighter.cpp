@@ -374,6 +374,7 @@ static void reset_counters(Player* pl) {
   pl->moves_in = 0;
   pl->moves_in2 = 0;
   pl->received_flags = 0;
+  memset(pl->received_refused, 0, sizeof pl->received_refused);
   pl->rtghost.frame = -1;
 }
 

@@ -122,7 +122,13 @@ static void physics_step() {
   sane_keep_bodies(get_ode_space());
   sane_contacts_begin();
   dSpaceCollide(get_ode_space(), nullptr, collide_callback);
-  dWorldStep(world, (dReal)get_physics_constants()->world_stepsize);
+  // A pass that overran the contact budget is a pile no fight makes: the
+  // iterative solver bounds its cost where the exact one would take tens of
+  // milliseconds. Every other frame keeps the exact step.
+  if (sane_contacts_refused() > 0)
+    dWorldQuickStep(world, (dReal)get_physics_constants()->world_stepsize);
+  else
+    dWorldStep(world, (dReal)get_physics_constants()->world_stepsize);
   dJointGroupEmpty(get_contact_group());
   if (contact_record_count() > 0) process_contacts(gs->match_frame);
   update_trails();
@@ -262,18 +268,35 @@ int fight_is_frozen() {
   return gs->game_paused != 0 || get_client_state()->replay_mode != 0 || gs->ghost_mode != 0;
 }
 
-// The server's numbers reach the bodies only when they are in range; each
-// refused group leaves the body's own.
+// The server's numbers reach the bodies only when they are in range and were
+// not refused on arrival (RECV_* bits in `refused`); each such group leaves
+// the body's own.
 static void set_body_from_server(dBodyID b, const double* pos, const double* quat, const double* linvel,
-                                 const double* angvel) {
+                                 const double* angvel, int refused = 0) {
   if (!b) return;
-  if (sane_quat_usable(quat)) {
+  if (!(refused & RECV_QAT) && sane_quat_usable(quat)) {
     dQuaternion q = {quat[0], quat[1], quat[2], quat[3]};
     dBodySetQuaternion(b, q);
   }
-  if (sane_in_range(SANE_POSITION, pos, 3)) dBodySetPosition(b, pos[0], pos[1], pos[2]);
-  if (sane_in_range(SANE_SPEED, linvel, 3)) dBodySetLinearVel(b, linvel[0], linvel[1], linvel[2]);
-  if (sane_in_range(SANE_SPIN, angvel, 3)) dBodySetAngularVel(b, angvel[0], angvel[1], angvel[2]);
+  if (!(refused & RECV_POS) && sane_in_range(SANE_POSITION, pos, 3)) dBodySetPosition(b, pos[0], pos[1], pos[2]);
+  if (!(refused & RECV_LINVEL) && sane_in_range(SANE_SPEED, linvel, 3))
+    dBodySetLinearVel(b, linvel[0], linvel[1], linvel[2]);
+  if (!(refused & RECV_ANGVEL) && sane_in_range(SANE_SPIN, angvel, 3))
+    dBodySetAngularVel(b, angvel[0], angvel[1], angvel[2]);
+}
+
+// The pose the fighter would take: the server's positions and rotations, the
+// body's own where a group was refused.
+static void server_pose(const Player* pl, double (*pos)[3], double (*quat)[4]) {
+  const ReceivedState* r = &pl->received_state;
+  for (int b = 0; b < NUM_BODIES; b++) {
+    const dBodyID body = pl->bodies[b];
+    const int refused = pl->received_refused[b];
+    const dReal* at = body && (refused & RECV_POS) ? dBodyGetPosition(body) : nullptr;
+    const dReal* q = body && (refused & RECV_QAT) ? dBodyGetQuaternion(body) : nullptr;
+    for (int k = 0; k < 3; k++) pos[b][k] = at ? at[k] : r->pos[b][k];
+    for (int k = 0; k < 4; k++) quat[b][k] = q ? q[k] : r->quat[b][k];
+  }
 }
 
 int apply_server_player_state(int p) {
@@ -287,10 +310,13 @@ int apply_server_player_state(int p) {
   pl->injury = (float)mp->game_values[p];
   pl->score = (float)mp->game_scores[p];
   const ReceivedState* r = &pl->received_state;
+  double pos[NUM_BODIES][3], quat[NUM_BODIES][4];
+  server_pose(pl, pos, quat);
   // A pose piled onto one point (or torn apart) would freeze the solver: the
   // fighter keeps its own.
-  if (sane_pose(r->pos, r->quat, NUM_BODIES)) {
-    for (int b = 0; b < NUM_BODIES; b++) set_body_from_server(pl->bodies[b], r->pos[b], r->quat[b], r->linvel[b], r->angvel[b]);
+  if (sane_pose(pos, quat, NUM_BODIES)) {
+    for (int b = 0; b < NUM_BODIES; b++)
+      set_body_from_server(pl->bodies[b], r->pos[b], r->quat[b], r->linvel[b], r->angvel[b], pl->received_refused[b]);
   } else {
     fprintf(stderr, "Refused the server's pose of fighter %d: out of range or collapsed\n", p);
   }

@@ -1,5 +1,6 @@
 #include "simulation/match_end.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -76,9 +77,10 @@ static void check_time(int n) {
   const GameState* gs = get_game_state();
   const MatchRules* rules = get_match_rules();
   if (gs->match_frame < rules->matchframes) return;
-  int hi = 0, lo = 0;
+  // Whole points decide a tie, truncated in float: scores past 2^31 keep their order.
+  float hi = 0.0f, lo = 0.0f;
   for (int i = 0; i < n; i++) {
-    const int s = (int)player_get(i)->score;
+    const float s = std::trunc(player_get(i)->score);
     if (i == 0 || s > hi) hi = s;
     if (i == 0 || s < lo) lo = s;
   }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,27 @@ int file_exists(const char* path) {
   if (!f) return 0;
   fclose(f);
   return 1;
+}
+
+FILE* fdopen_regular(int fd, const char* mode) {
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  FILE* f = fdopen(fd, mode);
+  if (!f) close(fd);
+  return f;
+}
+
+FILE* fopen_regular(const char* path, const char* mode) {
+  if (!path || !mode) return nullptr;
+  // Non-blocking, so that opening a FIFO cannot wait for a writer.
+  return fdopen_regular(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC), mode);
 }
 
 bool is_writable(const char* path) {

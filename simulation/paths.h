@@ -16,6 +16,13 @@
 const char* resolve_path(const char* name);
 /// 1 when path can be opened for reading (it is opened and closed again), else 0 (also for nullptr).
 int file_exists(const char* path);
+/// Opens path for reading only when it is a regular file: a FIFO or device would block the
+/// reader or never end. Returns the stream, or nullptr (errno set; EINVAL for no regular file).
+FILE* fopen_regular(const char* path, const char* mode);
+/// fopen_regular's second half for a descriptor opened with O_NONBLOCK: keeps it when it names a
+/// regular file, clears O_NONBLOCK and wraps it in a stream. Returns the stream, or nullptr with
+/// the descriptor closed.
+FILE* fdopen_regular(int fd, const char* mode);
 /// true when the process may write to path; false when it may not, path is missing or nullptr.
 bool is_writable(const char* path);
 

@@ -11,6 +11,7 @@
 #include "simulation/physics.h"
 #include "simulation/recorded_frames.h"
 #include "simulation/rules.h"
+#include "simulation/scoring.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
@@ -62,8 +63,8 @@ static void write_header(FILE* f, int n, int use_room_names) {
   fputs("#!/usr/bin/vorlanik\n", f);
   fputs("#made with vorlanik-" REPLAY_PROGRAM_VERSION "\n", f);
   // The line always carries player 0's score, so a reader finds a number after the keyword.
-  fprintf(f, "#SCORE %i", (int)player_get(0)->score);
-  for (int i = 1; i < n; i++) fprintf(f, " %i", (int)player_get(i)->score);
+  fprintf(f, "#SCORE %i", points_as_int(player_get(0)->score));
+  for (int i = 1; i < n; i++) fprintf(f, " %i", points_as_int(player_get(i)->score));
   fputs("\n", f);
   fprintf(f, "#WIN %i", (int)gs->result_kind);
   for (int i = 0; i < n; i++) {
@@ -194,8 +195,8 @@ static void write_frames(FILE* f, int n) {
     for (int p = 0; p < n; p++) changed |= fr->changes[p] != 0;
     if (changed) {
       fprintf(f, "FRAME %i;", (int)fr->frame);
-      for (int p = 0; p < n; p++) fprintf(f, " %i", (int)fr->injury[p]);
-      for (int p = 0; p < n; p++) fprintf(f, " %i", (int)fr->score[p]);
+      for (int p = 0; p < n; p++) fprintf(f, " %i", points_as_int(fr->injury[p]));
+      for (int p = 0; p < n; p++) fprintf(f, " %i", points_as_int(fr->score[p]));
       fputs("\n", f);
     }
     for (int p = 0; p < built && p < NUM_FIGHTERS; p++) {

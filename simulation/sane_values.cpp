@@ -410,6 +410,14 @@ int sane_contacts_take(int n) {
   return take;
 }
 
+int sane_contacts_spent() {
+  const GameState* gs = get_game_state();
+  if (gs->match_frame != pass_frame || gs->ghost_counter != pass_ghost) sane_contacts_begin();
+  if (contacts_made < SANE_FRAME_CONTACTS) return 0;
+  contacts_refused++;
+  return 1;
+}
+
 int sane_contacts_made() { return contacts_made; }
 
 int sane_contacts_refused() { return contacts_refused; }

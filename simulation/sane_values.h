@@ -39,9 +39,13 @@ struct SaneRange {
   double fallback;  // what a value that is not a number becomes
 };
 
-// Contact joints one collision pass may create. The step's cost grows with
-// the cube of the constraint rows, so a pile of overlapping bodies must not
-// feed it thousands of contacts; ordinary fights stay far below this.
+// Contact joints one collision pass may create. The exact step's cost grows
+// with the cube of the constraint rows, so a pile of overlapping bodies must
+// not feed it thousands of contacts; ordinary fights stay far below this (the
+// standard fight makes at most 15 in a pass, two limp fighters in a heap 20).
+// A pass that meets the limit is stepped with the iterative solver, whose
+// cost grows only linearly: even 100 contacts in one island cost the exact
+// step tens of milliseconds.
 #define SANE_FRAME_CONTACTS 100
 // Deepest overlap a contact may report (m). Fighters' parts are a few tenths
 // of a metre, so no ordinary contact comes near it; a body buried deep inside
@@ -101,6 +105,9 @@ int sane_keep_bodies(dSpaceID space);
 void sane_contacts_begin();
 /// How many of n contacts the pass may still create (and counts them). 0..n.
 int sane_contacts_take(int n);
+/// 1 when the pass has no room left, so that a pair need not even be collided (the pair then counts
+/// as one refused contact); 0 while there is room.
+int sane_contacts_spent();
 /// Contacts the present pass created, and how many it was refused.
 int sane_contacts_made();
 int sane_contacts_refused();

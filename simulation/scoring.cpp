@@ -1,6 +1,7 @@
 #include "simulation/scoring.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "net/replay_cache.h"
 #include "simulation/blood.h"
@@ -124,4 +125,12 @@ void process_contacts(int frame) {
       spill_blood_at_contact(r->player_b, r->part_b, r->pos[0], r->pos[1], r->pos[2]);
   }
   contact_records_done();
+}
+
+int points_as_int(float points) {
+  if (std::isnan(points)) return 0;
+  // 2147483520 is the largest float below 2^31.
+  if (points >= 2147483648.0f) return INT32_MAX;
+  if (points <= -2147483648.0f) return INT32_MIN;
+  return (int)points;
 }

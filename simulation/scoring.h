@@ -12,5 +12,8 @@ void process_contacts(int frame);
 /// Returns the damage taken (0 for player -1 or any index that names no built fighter, or a part outside 0..40).
 float score_contact(int player, int other, int part, int ground_contact, float impact, double speed,
                     const double pos[3]);
+/// Injury or score points as a whole number for replays and server lines: truncated toward zero,
+/// held to the int32 range (a pile of heavy objects deals far more than 2^31), 0 for NaN.
+int points_as_int(float points);
 
 #endif

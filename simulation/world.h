@@ -362,6 +362,9 @@ struct Player {
   int32_t batch_index;      // batch slot of the fighter's batched lines
   ReceivedState received_state;
   int32_t received_flags;   // RECV_* bits
+  // Per body, RECV_POS, RECV_QAT, RECV_LINVEL and RECV_ANGVEL for a group the server's last line
+  // gave but that was refused: the body then keeps its own value, not the slot's older one.
+  int32_t received_refused[NUM_BODIES];
   float bruise[NUM_PARTS];  // per body part, then per joint
   float ground_speed;
   float ground_speed_prev;

@@ -1,6 +1,9 @@
 #include "base/config.h"
 
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <future>
 #include <fstream>
 #include <sstream>
 #include <stdio.h>
@@ -545,6 +548,38 @@ TEST_F(ConfigTest, FailedWriteLeavesNoTemporaryFile)
     EXPECT_EQ(1, config_write(&unread));
     ::testing::internal::GetCapturedStderr();
     config_free(&unread);
+}
+
+// Only a regular file is read: a FIFO would block start-up until something wrote to it, a
+// directory reads as nothing. Both are reported like a file that cannot be opened.
+TEST_F(ConfigTest, OnlyRegularFilesAreRead)
+{
+    struct Row {
+        const char* what;
+        int (*make)(const char* path);
+    } rows[] = {
+        {"fifo", [](const char* p) { return mkfifo(p, 0600); }},
+        {"directory", [](const char* p) { return mkdir(p, 0700); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(0, row.make(path.c_str()));
+        ::testing::internal::CaptureStderr();
+        std::future<int> read = std::async(std::launch::async, [this] { return config_read(config, path.c_str()); });
+        const bool ended = read.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!ended) {
+            // Let the blocked reader go: a writer that closes at once gives it an empty file.
+            const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                close(fd);
+        }
+        const int result = read.get();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(ended) << "config_read blocked";
+        EXPECT_EQ(1, result);
+        EXPECT_EQ("unable to open default.cfg\n", err);
+        remove(path.c_str());
+    }
 }
 
 TEST_F(ConfigTest, WriteReplacesAnExistingFileWhole)

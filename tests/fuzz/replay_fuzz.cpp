@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes as a replay file through read_replay, with a replay
 // column that checks what it is handed: lines within the line limit, blocks
-// whose count matches the words the reader kept.
+// whose count matches the words the reader kept; then the same bytes once more
+// through the game's own replay handlers into a world. Seed it with the
+// replays of tests/data/replays.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +12,9 @@
 
 #include "net/replay_reader.h"
 #include "net/replay_reader_local.h"
+#include "simulation/simulation.h"
 #include "simulation/world.h"
+#include "tests/fuzz/fuzz_frames.h"
 
 namespace {
 
@@ -39,6 +43,9 @@ void check_block(int, const char* block) {
 
 // Run with -close_fd_mask=2: the dispatcher's messages would drown the fuzzer's own output.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_frames::enter_scratch_folder("replay");
+  install_ode_message_handlers();
+  if (game_init() != 0) abort();
   game_state_defaults();
   for (int i = 0; i <= PROTOCOL_COMMANDS; i++) {
     table[i] = protocol_command_table[i];
@@ -58,5 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(replay_read_state()->context.pending == 0, "block left pending");
   check(get_game_state()->num_recorded == 1, "frame count");
   check(replay_read_state()->pending_rules == nullptr, "pending rules held");
+
+  // The real handlers: whatever they store must leave a world the engine can hold.
+  f = fmemopen((void*)(size ? data : empty), size ? size : 1, "rb");
+  if (!f) abort();
+  replay_read_state()->context.table = nullptr;
+  read_replay_stream(f);
+  fclose(f);
+  check(replay_read_state()->context.pending == 0, "block left pending (game handlers)");
+  fuzz_frames::check_bodies_finite("after the replay");
+  replay_read_state()->context.table = table;
+  pending_rules_release();
   return 0;
 }

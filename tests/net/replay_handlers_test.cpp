@@ -415,6 +415,47 @@ TEST_F(HandlersTest, HostileValuesChangeNothing) {
   EXPECT_EQ(0, count_pending_downloads());
 }
 
+// A group of a state line that is refused (out of range) leaves its body where it is and as it
+// moves: neither the slot's value from match start nor one from an earlier turn is applied.
+TEST_F(HandlersTest, RefusedStateGroupsLeaveTheirBodies) {
+  Player* p = player_get(0);
+  auto groups = [p](const char* keyword, int width, double lift, int refused) {
+    std::string line = std::string(keyword) + " 0;";
+    char num[64];
+    for (int b = 0; b < NUM_BODIES; b++) {
+      const dReal* v = width == 4 ? dBodyGetQuaternion(p->bodies[b]) : dBodyGetPosition(p->bodies[b]);
+      for (int k = 0; k < width; k++) {
+        const double x = b == refused && k == 0 ? 1e30 : v[k] + (width == 3 && k == 2 ? lift : 0.0);
+        snprintf(num, sizeof num, " %.9g", x);
+        line += num;
+      }
+    }
+    return line + "\n";
+  };
+  const int body = BODY_CHEST;
+  const dReal* at = dBodyGetPosition(p->bodies[body]);
+  const double before[3] = {at[0], at[1], at[2]};
+  const double head_z = dBodyGetPosition(p->bodies[BODY_HEAD])[2];
+  game_lines({groups("QAT", 4, 0, -1), groups("POS", 3, 0.5, body)});
+  EXPECT_EQ(0, apply_server_player_state(0));
+  EXPECT_NEAR(head_z + 0.5, dBodyGetPosition(p->bodies[BODY_HEAD])[2], 1e-6);
+  for (int k = 0; k < 3; k++) EXPECT_EQ(before[k], dBodyGetPosition(p->bodies[body])[k]) << k;
+
+  // A speed taken in one turn and refused in the next: the body keeps the speed it has now.
+  std::string taken = "LINVEL 0;";
+  for (int b = 0; b < NUM_BODIES; b++) taken += " 1 2 3";
+  game_lines({taken + "\n"});
+  EXPECT_EQ(0, apply_server_player_state(0));
+  EXPECT_EQ(1.0, dBodyGetLinearVel(p->bodies[body])[0]);
+  dBodySetLinearVel(p->bodies[body], 4, 5, 6);
+  std::string refused = "LINVEL 0;";
+  for (int b = 0; b < NUM_BODIES; b++) refused += b == body ? " 1e30 0 0" : " 1 2 3";
+  game_lines({refused + "\n"});
+  EXPECT_EQ(0, apply_server_player_state(0));
+  EXPECT_EQ(4.0, dBodyGetLinearVel(p->bodies[body])[0]);
+  EXPECT_EQ(1.0, dBodyGetLinearVel(p->bodies[BODY_HEAD])[0]);
+}
+
 // Lines of every keyword with numbers, words and values no fight has: whatever is stored stays finite.
 TEST_F(HandlersTest, ScrambledLinesKeepEveryValueFinite) {
   const char* tokens[] = {"0", "1", "-1", "2", "19", "20", "21", "4095", "99999999999", "-2147483648", "nan",

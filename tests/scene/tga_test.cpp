@@ -323,7 +323,8 @@ TEST_F(TgaTest, RefusedAndDamagedFiles)
     } cases[] = {
         {"wide.tga", {}, "texture is not power of two 256 128\n", 256, 128},
         {"96.tga", {}, "texture is not power of two 96 96\n", 96},
-        {"negative", negative, "texture is not power of two -8 -8\n", -8},
+        // Header fields are unsigned: -8 is 65,528.
+        {"negative", negative, "texture is not power of two 65528 65528\n", 65528},
         {"zero", header(2, 0, 0, 32), "texture is not power of two 0 0\n", 0},
         {"type4", header(4, 2, 2, 8), "error: unknown TGA image type 4!\n", 2},
         {"type8", header(8, 2, 2, 8), "error: unknown TGA image type 8!\n", 2},
@@ -333,10 +334,10 @@ TEST_F(TgaTest, RefusedAndDamagedFiles)
         {"half_data", cut(c32, 18 + 100), "is cut short\n", SIDE},
         {"last_byte_missing", cut(c32, c32.size() - 1), "is cut short\n", SIDE},
         {"rle_cut", cut(c24_rle, c24_rle.size() - 3), "is cut short\n", SIDE},
-        {"huge", huge, "is cut short\n", 16384},
-        {"huge_rle", huge_rle, "is cut short\n", 16384},
+        {"huge", huge, "more than the largest texture", 16384},
+        {"huge_rle", huge_rle, "more than the largest texture", 16384},
         {"map_cut", bad_map, "is cut short\n", 2},
-        {"map_negative", negative_map, "colour map of -5 entries\n", 2},
+        {"map_negative", negative_map, "is cut short\n", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,6 +366,52 @@ TEST_F(TgaTest, RefusedAndDamagedFiles)
     EXPECT_EQ(1, load_tga_texture(tex, path_of("missing.tga").c_str(), &w, &h, 0));
     EXPECT_EQ("", testing::internal::GetCapturedStderr());
     EXPECT_EQ(-1, w);
+}
+
+// Sides past 4,096 (or the GL's largest texture) are refused from the header, before a byte is
+// allocated: a few megabytes of run-length packets would otherwise claim gigabytes.
+TEST_F(TgaTest, ImagesPastTheLargestSideAreRefusedBeforeAllocating)
+{
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    const int limit = largest < TGA_MAX_SIDE ? (int)largest : TGA_MAX_SIDE;
+    struct Case {
+        const char* name;
+        int type, side, depth;
+        size_t bytes;  // file size; run-length files are full of longest runs
+        int result;
+    } cases[] = {
+        {"rle_8192", 10, 8192, 32, (size_t)8192 * 8192 / 128 * 5, 1},
+        {"rle_16384", 10, 16384, 32, 200, 1},
+        {"grey_32768", 3, 32768, 8, 200, 1},
+        {"rle_largest", 11, limit, 8, (size_t)limit * limit / 128 * 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = header(c.type, c.side, c.side, c.depth);
+        file.resize(18 + c.bytes, 0xFF);
+        write_file(c.name, file);
+        MemStats before{}, after{};
+        mem_stats_get(MEM_TGA, &before);
+        int w = -1, h = -1;
+        testing::internal::CaptureStderr();
+        const int result = load_tga_texture(tex, path_of(c.name).c_str(), &w, &h, 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        mem_stats_get(MEM_TGA, &after);
+        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(c.side, w);
+        EXPECT_EQ(c.side, h);
+        if (c.result == 1) {
+            EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
+            EXPECT_NE(std::string::npos, err.find(" is " + std::to_string(c.side) + " x " + std::to_string(c.side) +
+                                                  " pixels, more than the largest texture"))
+                << err;
+            EXPECT_EQ(before.allocations, after.allocations);
+        } else {
+            EXPECT_EQ("", err);
+        }
+        remove(path_of(c.name).c_str());
+    }
 }
 
 TEST_F(TgaTest, FailedLoadKeepsTheOldImage)

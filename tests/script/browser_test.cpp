@@ -1,7 +1,9 @@
 #include "script/browser.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -122,6 +124,33 @@ TEST_F(Browser, NoBrowserAtAllIsReported)
     testing::internal::CaptureStderr();
     EXPECT_EQ(1, open_in_browser("http://example.invalid/"));
     EXPECT_EQ(1, count_lines(testing::internal::GetCapturedStderr(), "Unable to start a web browser"));
+}
+
+// Browsers that stay open until the test lets them go: every one started is collected, none is left
+// behind as a zombie when more are asked for than the table holds.
+TEST_F(Browser, EveryStartedBrowserIsCollected)
+{
+    write_file("bin/mozilla", "#!/bin/sh\nwhile [ ! -e '" + dir + "/go' ]; do sleep 0.02; done\n");
+    ASSERT_EQ(0, chmod("bin/mozilla", 0755));
+    for (int i = 0; i < BROWSER_CHILDREN; i++)
+        ASSERT_EQ(0, open_in_browser("http://example.invalid/"));
+    testing::internal::CaptureStderr();
+    const int extra = open_in_browser("http://example.invalid/extra");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, extra);
+    EXPECT_EQ(1, count_lines(err, "Unable to start a web browser"));
+    write_file("go", "");
+    wait_for_children();
+    // Nothing of ours is left to collect: waitpid finds no child at all.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    pid_t left = 0;
+    int status = 0;
+    while ((left = waitpid(-1, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(-1, left) << "a browser was never collected";
+    EXPECT_EQ(ECHILD, errno);
+    // Once the others have ended, browsers start again.
+    EXPECT_EQ(0, open_in_browser("http://example.invalid/again"));
 }
 
 TEST_F(Browser, FullScreenIsLeftFirstEvenForANullAddress)

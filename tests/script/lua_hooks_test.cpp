@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "script/lua_announce.h"
 #include "simulation/text.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/layer_hooks.h"
@@ -250,6 +251,44 @@ TEST_F(LuaHooks, HooksMayReplaceThemselvesWhileRunning)
     host->hook_draw2d();
     host->hook_draw2d();
     EXPECT_EQ("1", eval("n"));
+}
+
+// A hook, the console's remove_hooks or a server announcement that never ends is stopped after its
+// budget: the error goes to the chat log, every hook is released and the next event runs nothing.
+TEST_F(LuaHooks, CallsThatNeverEndAreStoppedAndTheHooksReleased)
+{
+    const std::u16string line = wide("a chat line");
+    struct Row {
+        const char* what;
+        const char* setup;
+        std::function<void(LuaHost*)> call;
+    } rows[] = {
+        {"hook enter_frame", "set_event_hook('enter_frame', function() while true do end end)",
+         [](LuaHost* h) { h->hook_enter_frame(); }},
+        {"hook key_down", "set_event_hook('key_down', function() while true do end end)",
+         [](LuaHost* h) { EXPECT_EQ(0, h->hook_key(65, 1)); }},
+        {"hook console", "set_event_hook('console', function() while true do end return 1 end)",
+         [&line](LuaHost* h) { EXPECT_EQ(0, h->hook_console((const uint16_t*)line.c_str(), 0)); }},
+        {"hook draw2d", "set_event_hook('draw2d', function() while true do pcall(function() while true do end end) end end)",
+         [](LuaHost* h) { h->hook_draw2d(); }},
+        {"remove_hooks", "function remove_hooks() while true do end end",
+         [](LuaHost* h) { h->remove_hooks("a"); }},
+        {"announce_callback", "function announce_callback() while true do end end",
+         [](LuaHost*) { EXPECT_EQ(2, lua_announce(1, "hello")); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        chatlog_clear_all();
+        ASSERT_EQ("", run(std::string(row.setup) + "\nset_event_hook('camera', function() return 1 end)"));
+        testing::internal::CaptureStderr();
+        row.call(host.get());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(1, chat_count(std::string("Error script ") + row.what + " took too long"));
+        for (int i = 0; i < LUA_HOOKS; i++)
+            EXPECT_EQ(LUA_HOOK_UNSET, host->lua_hook_refs[i]) << lua_hook_name(i);
+        EXPECT_EQ(0, host->hook_camera());
+        EXPECT_EQ("", run("remove_hooks = nil announce_callback = nil"));
+    }
 }
 
 }  // namespace

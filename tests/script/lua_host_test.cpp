@@ -1,6 +1,7 @@
 #include "script/lua_host.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "tests/script/script_fixture.h"
@@ -206,6 +207,78 @@ TEST_F(ScriptHost, RemoveHooksWithoutTheFunctionOnlyComplains)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(0u, err.rfind("Lua script error: attempt to call a nil value", 0)) << err;
     EXPECT_EQ(1, (int)std::count(err.begin(), err.end(), '\n'));
+}
+
+// Scripts that never end: each load gives up after its budget with the error in the chat log,
+// releases the hooks and leaves the interpreter working.
+TEST_F(ScriptHost, ScriptsThatNeverEndAreStopped)
+{
+    struct Row {
+        const char* name;
+        const char* text;
+    } rows[] = {
+        {"startup.lua", "while true do end\n"},
+        {"loop.lua", "set_event_hook('draw2d', function() end)\nwhile true do end\n"},
+        {"catches.lua", "while true do pcall(function() while true do end end) end\n"},
+        {"coroutine.lua", "coroutine.wrap(function() while true do end end)()\n"},
+        {"handler.lua", "xpcall(function() error('x') end, function() while true do end end)\nwhile true do end\n"},
+        {"handled.lua", "while true do xpcall(function() while true do end end, function(m) return m end) end\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        chatlog_clear_all();
+        write_script(row.name, row.text);
+        if (!strcmp(row.name, "startup.lua")) {
+            start_host("");
+        } else {
+            start_host(counting_startup);
+            EXPECT_EQ(1, host->load_script(row.name));
+            EXPECT_EQ(LUA_HOOK_UNSET, host->lua_hook_refs[HOOK_DRAW2D]);
+        }
+        EXPECT_EQ(1, host->script_error);
+        // A coroutine's error comes back with the position of the resume in front.
+        const std::string message = std::string("script ") + row.name + " took too long";
+        const std::vector<std::string> lines = chat_lines();
+        EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [&message](const std::string& l) {
+                      return l.rfind("Error ", 0) == 0 && l.size() >= message.size() &&
+                             l.compare(l.size() - message.size(), message.size(), message) == 0;
+                  }));
+        EXPECT_EQ("", run("after = 1 + 1"));
+        EXPECT_EQ("2", eval("after"));
+        set_lua_host(nullptr);
+        host.reset();
+    }
+    // xpcall's handler still runs on the error, before the stack unwinds.
+    start_host(counting_startup);
+    EXPECT_EQ("handled boom", eval("select(2, xpcall(function() error('boom', 0) end, function(m) return 'handled ' .. m end))"));
+    EXPECT_EQ("5", eval("select(2, xpcall(function() return 5 end, print))"));
+    EXPECT_EQ("false", eval("xpcall(function() error('x') end, nil)"));
+}
+
+// The interpreter's memory is capped: a script that asks for more gets Lua's own error and the
+// game goes on with the memory given back.
+TEST_F(ScriptHost, ScriptMemoryIsCapped)
+{
+    const char* rows[] = {
+        "big = 'x' while true do big = big .. big end",
+        "local s = ('x'):rep(65536) big = {} for i = 1, 2^14 do big[i] = s .. i end",
+        "big = {} for i = 1, 2^30 do big[i] = i end",
+    };
+    start_host(counting_startup);
+    for (const char* code : rows) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ("not enough memory", run(code));
+        EXPECT_EQ("", run("big = nil collectgarbage()"));
+        EXPECT_LT(number("collectgarbage('count')"), 64.0 * 1024);
+        EXPECT_EQ("", run("small = ('y'):rep(1000)"));
+    }
+    // A script load that runs out: the error in the chat log, the next script runs.
+    write_script("greedy.lua", std::string(rows[0]) + "\n");
+    write_script("modest.lua", "modest = #('z'):rep(10)\n");
+    EXPECT_EQ(1, host->load_script("greedy.lua"));
+    EXPECT_EQ(1, chat_count("Error not enough memory")) << testing::PrintToString(chat_lines());
+    EXPECT_EQ(0, host->load_script("modest.lua"));
+    EXPECT_EQ("10", eval("modest"));
 }
 
 }  // namespace

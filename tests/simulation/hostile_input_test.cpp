@@ -238,18 +238,30 @@ TEST_F(HostileInput, FrameNumbersPastTheRecordedStoreAreRefused) {
 
 // Bodies piled up by any road cost at most the contact budget, and the world still steps finitely.
 TEST_F(HostileInput, PiledBodiesStayWithinTheContactBudget) {
-  start_mod("gamerule\nmaxcontacts 128\n");
-  for (int f = 0; f < NUM_FIGHTERS; f++) {
-    for (int b = 0; b < NUM_BODIES; b++) dBodySetPosition(player_get(f)->bodies[b], 1.0, 1.0, 1.0);
+  std::string heap = "gamerule\nmaxcontacts 128\n";
+  for (int i = 1; i <= MAX_ENV_OBJS; i++)
+    heap += "env_obj " + std::to_string(i) + "\nshape box\nsides 100 100 100\nmass 10000\nforce 0 0 10000\npos 1 1 1\n";
+  const struct {
+    const char* what;
+    std::string mod;
+  } rows[] = {{"both fighters piled", "gamerule\nmaxcontacts 128\n"}, {"128 piled boxes of 100 m", heap}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    start_mod(row.mod);
+    for (int f = 0; f < NUM_FIGHTERS; f++) {
+      for (int b = 0; b < NUM_BODIES; b++) dBodySetPosition(player_get(f)->bodies[b], 1.0, 1.0, 1.0);
+    }
+    begin_turn(0);
+    step_frame(0);
+    int made = 0, refused = 0;
+    sane_contacts_last(&made, &refused);
+    EXPECT_EQ(SANE_FRAME_CONTACTS, made);
+    EXPECT_LT(0, refused);
+    // Once the budget is spent no pair asks for contacts: at most one refused per pair collided.
+    EXPECT_LE(refused, get_client_state()->collision_stats[STAT_COLLIDED]);
+    step_frames(59);
+    expect_world_sane("after 60 frames");
   }
-  begin_turn(0);
-  step_frame(0);
-  int made = 0, refused = 0;
-  sane_contacts_last(&made, &refused);
-  EXPECT_EQ(SANE_FRAME_CONTACTS, made);
-  EXPECT_LT(0, refused);
-  step_frames(59);
-  expect_world_sane("after 60 frames");
 }
 
 // Runaway bodies are held in the world before the collision pass sees them.

@@ -48,6 +48,11 @@ TEST_F(MatchEnd, TimeEndsByScoreWithTiesByDrawwinner) {
       {-3.5f, -3.2f, 0, RESULT_DRAW, {-1, -1}, {-1, -1}},
       {150.0f, 20.0f, 0, RESULT_SCORE, {0, -1}, {-1, 1}},
       {20.0f, 150.5f, 1, RESULT_SCORE, {-1, 1}, {0, -1}},
+      // Past 2^31 the real values still decide.
+      {1e12f, 2e12f, 0, RESULT_SCORE, {-1, 1}, {0, -1}},
+      {-3e12f, -1e12f, 0, RESULT_SCORE, {-1, 1}, {0, -1}},
+      {5e9f, -5e9f, 0, RESULT_SCORE, {0, -1}, {-1, 1}},
+      {3e9f, 3e9f, 0, RESULT_DRAW, {-1, -1}, {-1, -1}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.s0 << " vs " << r.s1 << " drawwinner " << r.drawwinner);

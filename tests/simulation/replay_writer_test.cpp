@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -363,6 +364,40 @@ TEST_F(ReplayWriterTest, FullStoreWritesEveryFrame) {
       std::string last = "\nFRAME " + std::to_string(row.frames - 1) + "; 0 0 0 0\nJOINT 0; 0 1\n";
       EXPECT_EQ(text.size() - last.size(), text.rfind(last));
     }
+  }
+}
+
+// A pile of heavy objects deals more than an int holds: the replay carries the nearest int, never
+// a wrapped or undefined number, in the header and in the frames.
+TEST_F(ReplayWriterTest, PointsPastTheIntRangeAreHeldToIt) {
+  const struct {
+    float injury, score;
+    const char* written;
+  } rows[] = {
+      {1.6e12f, -1.6e12f, "2147483647 -2147483648"},
+      {-3e9f, 3e9f, "-2147483648 2147483647"},
+      {2147483520.0f, -2147483648.0f, "2147483520 -2147483648"},
+      {NAN, -NAN, "0 0"},
+      {12.9f, -3.7f, "12 -3"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.written);
+    reset_fight();
+    player_get(0)->score = row.injury;
+    player_get(1)->score = row.score;
+    RecordedFrame* f = frame(0);
+    f->frame = 0;
+    f->changes[0] = 1;
+    f->injury[0] = row.injury;
+    f->injury[1] = row.score;
+    f->score[0] = row.score;
+    f->score[1] = row.injury;
+    get_game_state()->num_recorded = 1;
+    const std::string text = written();
+    EXPECT_NE(std::string::npos, text.find(std::string("#SCORE ") + row.written + "\n")) << text;
+    const std::string a = row.written;
+    const std::string swapped = a.substr(a.find(' ') + 1) + " " + a.substr(0, a.find(' '));
+    EXPECT_NE(std::string::npos, text.find("\nFRAME 0; " + a + " " + swapped + "\n")) << text;
   }
 }
 
