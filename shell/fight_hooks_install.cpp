@@ -17,6 +17,7 @@
 #include "shell/game_state.h"
 #include "shell/match_result.h"
 #include "shell/options.h"
+#include "shader/shader_hooks.h"
 #include "shell/sdl.h"
 #include "shell/sound.h"
 #include "simulation/fight_hooks.h"
@@ -220,4 +221,8 @@ void install_fight_hooks()
     sound_fill_fight_hooks(&hooks);
     fill_flow_hooks(&hooks);
     set_fight_hooks(&hooks);
+
+    ShaderHooks shader_hooks{};
+    shader_hooks.request_window_resize = &request_window_resize;
+    set_shader_hooks(&shader_hooks);
 }

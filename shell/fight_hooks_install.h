@@ -5,7 +5,8 @@
 // side: scripts, the chat log, options, the camera keyframes, the window and
 // the named colours.
 
-/// Fills the simulation's hook table with what the game has built so far and installs it.
+/// Fills the simulation's and the shader renderers' hook tables with what the game has built so far
+/// and installs them.
 void install_fight_hooks();
 
 #endif

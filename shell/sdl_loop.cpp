@@ -9,6 +9,7 @@
 #include "net/frame_events.h"
 #include "net/replay_cache.h"
 #include "render/renderer.h"
+#include "shader/world_shader.h"
 #include "shell/chatlog.h"
 #include "shell/config.h"
 #include "shell/music.h"
@@ -47,6 +48,7 @@ void run_main_loop(AppCallbacks* callbacks)
     if (option_value(OPT_REPLAYCACHE) && replaycache_alloc() != 0)
         fprintf(stderr, "Unable to allocate the replay cache\n");
     init_sdl(option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
+    apply_worldshader_preset();
     create_renderer();
     render_init_gl_state();
     set_gui_manager(new GuiManager());
