@@ -176,6 +176,8 @@ TEST_F(WorldShaderFile, ExportEditAndLoadRoundTrip)
 {
     get_world_shader()->preset_index = 0;
     apply_worldshader_preset();
+    // An older, longer file keeps nothing of its own.
+    write_file(std::string(20000, '#') + "\nfog_distance 1\n");
     ASSERT_EQ(0, export_worldshader(path.c_str()));
     std::string text = read_file();
     for (const char* line : {"background_color 1.00 1.00 1.00\n", "sharp_shadow 0\n", "sky_on 1\n",
