@@ -44,7 +44,7 @@
 struct ShaderProgram {
     const char* prefix;           // before the header and the fragment source; "" for most rows
     const char* name;             // null on the end row
-    uint32_t* handle;             // receives the linked program; null after a failed row
+    uint32_t* handle;             // receives the linked program; 0 there after a failed row
     const char* header;           // null or common_fragment_header
     const char* fragment_source;
     const char* vertex_source;
