@@ -19,6 +19,8 @@
 #include "script/lua_host.h"
 #include "script/script_textures.h"
 #include "shader/render_shader.h"
+#include "shader/shader_hooks.h"
+#include "app/sdl.h"
 
 // The chat log offers each line to the scripts of the running host; before
 // start-up made one (and after shutdown) nothing takes it.
@@ -104,8 +106,16 @@ static void install_hair_hooks()
     set_hair_hooks(&hair);
 }
 
+static void install_shader_hooks()
+{
+    ShaderHooks shader{};
+    shader.request_window_resize = &request_window_resize;
+    set_shader_hooks(&shader);
+}
+
 void install_layer_hooks()
 {
+    install_shader_hooks();
     install_hair_hooks();
     install_chatlog_hooks();
     install_render_hooks();

@@ -14,6 +14,7 @@
 #include "base/music.h"
 #include "base/options.h"
 #include "app/startup.h"
+#include "shader/world_shader.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
@@ -47,6 +48,7 @@ void run_main_loop(AppCallbacks* callbacks)
     if (option_value(OPT_REPLAYCACHE) && replaycache_alloc() != 0)
         fprintf(stderr, "Unable to allocate the replay cache\n");
     init_sdl(option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
+    apply_worldshader_preset();
     create_renderer();
     render_init_gl_state();
     set_gui_manager(new GuiManager());

@@ -16,6 +16,9 @@ void console_reset();
 /// Loads the world-shader settings "data/shader/<name>" and remembers the name. Returns 0 loaded,
 /// 1 after printing "unable to load data/shader/%s".
 int console_load_world_shader(const char* name);
+/// Writes the world-shader settings to "data/shader/<name>" (a bare file name). Returns 0 written,
+/// 1 after printing "unable to export to data/shader/%s".
+int console_export_world_shader(const char* name);
 /// The shader loaded last ("" before any).
 const char* console_last_world_shader();
 

@@ -93,6 +93,19 @@ int console_load_world_shader(const char* name)
     return 0;
 }
 
+int console_export_world_shader(const char* name)
+{
+    char path[PATH_NAME_MAX + sizeof WORLD_SHADER_DIR + 2];
+    // As for loading: a bare name, so no command can write outside the folder.
+    if (path_join_bare(path, sizeof path, WORLD_SHADER_DIR, name) != 0 || export_worldshader(resolve_path(path)) != 0) {
+        char msg[PATH_NAME_MAX + 64];
+        snprintf(msg, sizeof msg, "unable to export to data/shader/%s", name ? name : "");
+        chatlog_print(msg, MSG_INGAME);
+        return 1;
+    }
+    return 0;
+}
+
 const char* console_last_world_shader()
 {
     return last_world_shader;

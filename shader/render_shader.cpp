@@ -1,33 +1,278 @@
+#include "render/gl.h"
 #include "shader/render_shader.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
-RenderShader::RenderShader() {}
+#include "render/texture.h"
+#include "shader/shader_programs.h"
+#include "shader/stain_hook.h"
+#include "shader/world_shader.h"
+#include "base/options.h"
+
+// The sky and sun images' sides in pixels.
+#define SKY_TEXTURE_SIZE 64
+#define SUN_TEXTURE_SIZE 32
+
+static const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+RenderShader::RenderShader()
+{
+    memset(capability_line, 0, sizeof capability_line);
+    queue_transparent = false;
+    memset(fluid_drops, 0, sizeof fluid_drops);
+    fluid_drop_end = fluid_drops;
+    memset(fluid_groups, 0, sizeof fluid_groups);
+    memset(camera_eye, 0, sizeof camera_eye);
+    memset(zero_vector, 0, sizeof zero_vector);
+    sky_texture = 0;
+    memset(shadow_spheres, 0, sizeof shadow_spheres);
+    shadow_sphere_end = shadow_spheres;
+    for (MeshPair* set : {sphere_meshes, box_meshes, capsule_meshes})
+        for (int i = 0; i < MESH_DETAIL_LEVELS; i++) {
+            set[i].mesh.init();
+            set[i].shadow_volume.init();
+        }
+    for (MeshPair& p : hair_meshes) {
+        p.mesh.init();
+        p.shadow_volume.init();
+    }
+    for (auto& player : obj_meshes)
+        for (MeshPair& p : player) {
+            p.mesh.init();
+            p.shadow_volume.init();
+        }
+    for (auto& shape : curved_meshes)
+        for (MeshPair& p : shape) {
+            p.mesh.init();
+            p.shadow_volume.init();
+        }
+    for (DrawnObject* list : {body_objects, world_objects, transparent_objects})
+        for (int i = 0; i < DRAWN_OBJECTS_MAX; i++) {
+            memset(&list[i], 0, sizeof list[i]);
+            memcpy(list[i].basis, identity3, sizeof identity3);
+            memcpy(list[i].rotation, identity3, sizeof identity3);
+        }
+    body_objects_end = body_objects;
+    world_objects_end = world_objects;
+    transparent_objects_end = transparent_objects;
+    ranmar_init_default(&stain_random);
+    get_world_shader()->current_lighting_model = nullptr;
+    render_target_kind = GL_TEXTURE_2D;
+    stain_target = 0;
+    anaglyph_target = 0;
+    bound_target = -9999;
+    dof_color_copy = 0;
+    dof_depth_copy = 0;
+    memset(anaglyph_textures, 0, sizeof anaglyph_textures);
+    sun_texture = 0;
+    memset(render_targets, 0, sizeof render_targets);
+    render_target_count = 0;
+    unsigned char white[2 * 2 * 4];
+    memset(white, 255, sizeof white);
+    white_texture = create_mipmap_texture(white, 2, 2);
+    empty_texture = new Texture();
+    empty_texture->unload();
+}
+
+void RenderShader::destroy_meshes()
+{
+    for (auto& shape : curved_meshes)
+        for (MeshPair& p : shape) {
+            p.shadow_volume.destroy();
+            p.mesh.destroy();
+        }
+    for (auto& player : obj_meshes)
+        for (MeshPair& p : player) {
+            p.shadow_volume.destroy();
+            p.mesh.destroy();
+        }
+    for (MeshPair* set : {hair_meshes, capsule_meshes, box_meshes, sphere_meshes}) {
+        const int n = set == hair_meshes ? HAIR_MESHES : MESH_DETAIL_LEVELS;
+        for (int i = n - 1; i >= 0; i--) {
+            set[i].shadow_volume.destroy();
+            set[i].mesh.destroy();
+        }
+    }
+}
 
 RenderShader::~RenderShader()
 {
+    delete_render_targets(this);
+    if (white_texture) {
+        GLuint id = white_texture;
+        glDeleteTextures(1, &id);
+        white_texture = 0;
+    }
+    if (empty_texture) {
+        empty_texture->release();
+        delete empty_texture;
+        empty_texture = nullptr;
+    }
     release_render_resources(this);
+    destroy_meshes();
+}
+
+// The stain reset the game calls reaches whichever renderer is active.
+static void clear_active_renderer_stains()
+{
+    if (renderer)
+        renderer->clear_bloodstains();
+}
+
+static uint32_t upload_rgba(const unsigned char* rgba, int w, int h)
+{
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return id;
+}
+
+static void delete_texture(uint32_t* id)
+{
+    if (!*id)
+        return;
+    GLuint name = *id;
+    glDeleteTextures(1, &name);
+    *id = 0;
+}
+
+static unsigned char to_byte(float v)
+{
+    return (unsigned char)(v <= 0.0f ? 0 : v >= 1.0f ? 255 : (int)lroundf(v * 255.0f));
 }
 
 bool RenderShader::init()
 {
-    fprintf(stderr, "Shader renderer not available\n");
-    return false;
+    write_gl_stats(capability_line);
+    if (check_gl_extensions(capability_line) != 0) {
+        append_capability(capability_line, ",NOSHADER\n");
+        option_get(OPT_SHADERS)->value = 0;
+        save_gl_stats(capability_line);
+        return false;
+    }
+    if (init_shader_programs() != 0) {
+        append_capability(capability_line, ",FAIL\n");
+        option_get(OPT_SHADERS)->value = 0;
+        save_gl_stats(capability_line);
+        return false;
+    }
+    // A target the driver refuses switches its feature (or the shaders) off itself.
+    create_render_targets(this);
+    apply_world_shader();
+    clear_bloodstains();
+    get_world_shader()->current_lighting_model = find_lighting_model("default");
+    if (option_value(OPT_ANAGLYPHIC) == 1) {
+        for (uint32_t& t : anaglyph_textures) {
+            delete_texture(&t);
+            t = upload_rgba(nullptr, option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
+        }
+    }
+    append_capability(capability_line, ",SUCCESS\n");
+    save_gl_stats(capability_line);
+    set_renderer_reset_stains(&clear_active_renderer_stains);
+    return true;
 }
 
-void RenderShader::release() {}
+void RenderShader::release()
+{
+    set_renderer_reset_stains(nullptr);
+    delete_render_targets(this);
+    bound_target = -9999;
+    delete_texture(&sky_texture);
+    delete_texture(&sun_texture);
+    delete_texture(&dof_color_copy);
+    delete_texture(&dof_depth_copy);
+    for (uint32_t& t : anaglyph_textures)
+        delete_texture(&t);
+    delete_shader_programs();
+    get_world_shader()->current_lighting_model = nullptr;
+}
+
+void RenderShader::draw_scene()
+{
+    body_objects_end = body_objects;
+    world_objects_end = world_objects;
+    transparent_objects_end = transparent_objects;
+    shadow_sphere_end = shadow_spheres;
+    fluid_drop_end = fluid_drops;
+    for (FluidGroup& g : fluid_groups) {
+        g.newest = nullptr;
+        g.second = nullptr;
+    }
+}
+
+void RenderShader::draw_reflections_and_shadows() {}
+
+void RenderShader::draw_queued_lists() {}
+
+// The sky image holds the colour of every upward direction, the zenith in the
+// middle and the horizon at the rim; the sun is a soft disc in the sun colour.
+void RenderShader::apply_world_shader()
+{
+    const WorldShader* w = get_world_shader();
+    static unsigned char sky[SKY_TEXTURE_SIZE * SKY_TEXTURE_SIZE * 4];
+    const float half = SKY_TEXTURE_SIZE * 0.5f;
+    for (int y = 0; y < SKY_TEXTURE_SIZE; y++)
+        for (int x = 0; x < SKY_TEXTURE_SIZE; x++) {
+            float dx = (x + 0.5f - half) / half, dy = (y + 0.5f - half) / half;
+            float horizon = fminf(sqrtf(dx * dx + dy * dy), 1.0f);
+            unsigned char* p = &sky[4 * (y * SKY_TEXTURE_SIZE + x)];
+            // The programs double the sky texture's colour.
+            for (int c = 0; c < 3; c++)
+                p[c] = to_byte(0.5f * (w->sky_color[c] * (1.0f - horizon) + w->background_color[c] * horizon));
+            p[3] = 255;
+        }
+    static unsigned char sun[SUN_TEXTURE_SIZE * SUN_TEXTURE_SIZE * 4];
+    const float sun_half = SUN_TEXTURE_SIZE * 0.5f;
+    for (int y = 0; y < SUN_TEXTURE_SIZE; y++)
+        for (int x = 0; x < SUN_TEXTURE_SIZE; x++) {
+            float dx = (x + 0.5f - sun_half) / sun_half, dy = (y + 0.5f - sun_half) / sun_half;
+            float glow = fmaxf(0.0f, 1.0f - sqrtf(dx * dx + dy * dy));
+            unsigned char* p = &sun[4 * (y * SUN_TEXTURE_SIZE + x)];
+            for (int c = 0; c < 3; c++)
+                p[c] = to_byte(w->sun_color[c] * 0.5f);
+            p[3] = to_byte(glow * glow);
+        }
+    delete_texture(&sky_texture);
+    delete_texture(&sun_texture);
+    sky_texture = upload_rgba(sky, SKY_TEXTURE_SIZE, SKY_TEXTURE_SIZE);
+    sun_texture = upload_rgba(sun, SUN_TEXTURE_SIZE, SUN_TEXTURE_SIZE);
+}
+
+void RenderShader::clear_bloodstains()
+{
+    if (option_value(OPT_SHADERS) == 0)
+        return;
+    if (stain_target >= 0 && stain_target < render_target_count) {
+        bind_render_target(this, stain_target);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        bind_render_target(this, -1);
+    }
+    glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
+}
 
 RenderShaderRaytrace::RenderShaderRaytrace() {}
 
-RenderShaderRaytrace::~RenderShaderRaytrace()
-{
-    release_render_resources(this);
-}
+RenderShaderRaytrace::~RenderShaderRaytrace() {}
 
 bool RenderShaderRaytrace::init()
 {
-    fprintf(stderr, "Ray tracing renderer not available\n");
-    return false;
+    if (!RenderShader::init())
+        return false;
+    save_gl_stats(capability_line);
+    return true;
 }
 
-void RenderShaderRaytrace::release() {}
+void RenderShaderRaytrace::release()
+{
+    RenderShader::release();
+}

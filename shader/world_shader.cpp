@@ -6,6 +6,7 @@
 
 #include "render/renderer.h"
 #include "base/colors.h"
+#include "shader/shader_programs.h"
 
 const WorldShaderSetting worldshader_setting_table[NUM_WORLDSHADER_SETTINGS + 1] = {
     {0, "background_color", WS_KIND_COLOR},
@@ -63,7 +64,24 @@ static WorldShader world_shader = {
     46.0f,
     true,
     true,
+    0,
+    nullptr,
 };
+
+const LightingModel lighting_model_table[2] = {
+    {"default", &active_programs.diff, &active_programs.difftex, &active_programs.difftex_bump},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+const LightingModel* find_lighting_model(const char* name)
+{
+    if (!name)
+        return nullptr;
+    for (const LightingModel* m = lighting_model_table; m->name; m++)
+        if (strcmp(m->name, name) == 0)
+            return m;
+    return nullptr;
+}
 
 WorldShader* get_world_shader()
 {
@@ -100,7 +118,7 @@ int set_background(unsigned int id, float first, float second, float third)
 {
     WorldShader* w = &world_shader;
     if (id >= NUM_WORLDSHADER_SETTINGS) {
-        fprintf(stderr, "set_background : no such id %u\n", id);
+        fprintf(stderr, "set_background : no such id %i\n", (int)id);
         return 1;
     }
     switch (id) {
@@ -129,34 +147,53 @@ int set_background(unsigned int id, float first, float second, float third)
     return 0;
 }
 
-void parse_worldshader_line(const char* line)
+int set_worldshader_setting(unsigned int id, float first, float second, float third, float)
 {
-    if (!line || line[0] == '#')
-        return;
-    char name[33] = "";
-    float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (sscanf(line, "%32s %f %f %f %f", name, &v[0], &v[1], &v[2], &v[3]) < 1)
-        return;
-    for (int i = 0; worldshader_setting_table[i].name; i++) {
-        if (strcmp(worldshader_setting_table[i].name, name) == 0) {
-            set_background((unsigned int)worldshader_setting_table[i].id, v[0], v[1], v[2]);
-            return;
-        }
-    }
+    int result = set_background(id, first, second, third);
+    renderer_apply_worldshader();
+    return result;
 }
 
-int load_worldshader(const char* path)
+static void read3(float* out, const float* in, float fourth)
 {
-    FILE* f = path ? fopen(path, "r") : nullptr;
-    if (!f) {
-        fprintf(stderr, "Unable to open %s\n", path ? path : "(null)");
+    out[0] = in[0];
+    out[1] = in[1];
+    out[2] = in[2];
+    out[3] = fourth;
+}
+
+int get_shader(unsigned int id, float out[4])
+{
+    const WorldShader* w = &world_shader;
+    if (id >= NUM_WORLDSHADER_SETTINGS) {
+        fprintf(stderr, "get_shader : no such id %i\n", (int)id);
         return 1;
     }
-    char line[WORLDSHADER_LINE_SIZE];
-    while (fgets(line, sizeof line, f))
-        parse_worldshader_line(line);
-    fclose(f);
-    renderer_apply_worldshader();
+    switch (id) {
+    case 0: read3(out, w->background_color, w->background_color[3]); break;
+    case 1: read3(out, w->mirror_color, w->mirror_color[3]); break;
+    case 2: read3(out, w->floor_color, w->floor_color[3]); break;
+    case 3: read3(out, w->sunshine_color, w->sunshine_color[3]); break;
+    case 4: read3(out, w->ambient_color, w->ambient_color[3]); break;
+    case 5: out[0] = w->fog_distance; break;
+    case 6: out[0] = w->sharp_shadow ? 1.0f : 0.0f; break;
+    case 7: out[0] = w->sky_on ? 1.0f : 0.0f; break;
+    case 8: read3(out, w->ambient_light_dir, 1.0f); break;
+    case 9: read3(out, w->sun_light_dir, 1.0f); break;
+    case 10: read3(out, w->sunbeam_color, 1.0f); break;
+    case 11: read3(out, w->sun_color, 1.0f); break;
+    case 12: read3(out, w->sky_color, 1.0f); break;
+    case 13: read3(out, w->polar_light_color, 1.0f); break;
+    case 14: read3(out, w->polar_light_dir, 1.0f); break;
+    case 15: out[0] = w->sky_blend_power; break;
+    default: {
+        const float* rgb = color_table[WORLDSHADER_UI_COLOR_ROW + (int)id - WORLDSHADER_FIRST_UI_COLOR].rgb;
+        out[0] = rgb[0];
+        out[1] = rgb[1];
+        out[2] = rgb[2];
+        break;
+    }
+    }
     return 0;
 }
 

@@ -5,7 +5,9 @@
 // floor, mirror, sun, sky, polar light) and the interface text colours, read
 // from world-shader files in "data/shader/". Settings 0 to 15 live in the one
 // WorldShader record, 16 to 33 are r, g, b of the colour table rows 77 to 94.
-// Main thread only.
+// Files are read and written in the C numeric locale. Main thread only.
+
+#include <cstdint>
 
 #define NUM_WORLDSHADER_SETTINGS 34
 // Setting ids from this one up are interface colours.
@@ -27,6 +29,16 @@ struct WorldShaderSetting {
     int kind;          // WS_KIND_*
 };
 
+// A way of lighting objects: which active program slots (shader/shader_programs.h)
+// it draws plain, textured and bump-mapped objects with. It points at the slots,
+// so it follows whatever programs the feature selection put there.
+struct LightingModel {
+    const char* name;  // null on the end row
+    uint32_t* diff;
+    uint32_t* difftex;
+    uint32_t* difftex_bump;
+};
+
 struct WorldShader {
     float background_color[4];
     float mirror_color[4];
@@ -44,22 +56,72 @@ struct WorldShader {
     float fog_distance;
     bool sharp_shadow;
     bool sky_on;
+    int preset_index;                             // the preset start-up applies, modulo 6
+    const LightingModel* current_lighting_model;  // null until a shader renderer starts
 };
+
+// Presets: for each of the settings 0 to 15 a "present" word and its values
+// (an absent setting takes the default preset's), then the interface colours.
+struct WorldShaderPresetVector {
+    float present;
+    float v[3];
+};
+struct WorldShaderPresetValue {
+    float present;
+    float v;
+};
+struct WorldShaderPresetFlag {
+    int present;
+    int v;
+};
+struct WorldShaderPreset {
+    WorldShaderPresetVector background_color, mirror_color, floor_color, sunshine_color, ambient_color;
+    WorldShaderPresetValue fog_distance;
+    WorldShaderPresetFlag sharp_shadow, sky_on;
+    WorldShaderPresetVector ambient_light_dir, sun_light_dir, sunbeam_color, sun_color, sky_color,
+        polar_light_color, polar_light_dir;
+    WorldShaderPresetValue sky_blend_power;
+    float ui_colors[NUM_WORLDSHADER_SETTINGS - WORLDSHADER_FIRST_UI_COLOR][3];
+};
+static_assert(sizeof(WorldShaderPreset) == 440, "a preset is 440 bytes");
+
+#define NUM_WORLDSHADER_PRESETS 6
+extern const WorldShaderPreset worldshader_presets[NUM_WORLDSHADER_PRESETS];
+// Fills every setting an applied preset leaves out; its colours are the interface's.
+extern const WorldShaderPreset default_worldshader_preset;
+// One row, "default", then a row with a null name.
+extern const LightingModel lighting_model_table[2];
 
 // NUM_WORLDSHADER_SETTINGS rows in id order, then {-1, nullptr, 0}.
 extern const WorldShaderSetting worldshader_setting_table[NUM_WORLDSHADER_SETTINGS + 1];
 
 /// The one world-shader record; never null.
 WorldShader* get_world_shader();
-/// Stores setting `id` from three values (colours get alpha 1, directions are normalised, flags
-/// become true for any value but 0). Returns 0, or 1 after "set_background : no such id %i" for
-/// an id above 33. Does not refresh the renderer.
+/// Stores setting `id` from three values (colours get alpha 1, directions and setting 14 are
+/// normalised unless zero, flags become true for any value but 0, NaN included). Returns 0, or 1
+/// after "set_background : no such id %i" for an id above 33. Does not refresh the renderer.
 int set_background(unsigned int id, float first, float second, float third);
+/// set_background, then the renderer applies the settings; the fourth value is not used.
+/// Returns set_background's result.
+int set_worldshader_setting(unsigned int id, float first, float second, float third, float fourth);
+/// Reads setting `id` into out: colours 0-4 r, g, b, a; values and flags out[0] (flags 0 or 1);
+/// directions and colours 10-14 x, y, z and out[3] = 1; interface colours out[0..2] only.
+/// Returns 0, or 1 after "get_shader : no such id %i" for an id above 33.
+int get_shader(unsigned int id, float out[4]);
+/// Applies preset preset_index modulo 6 (missing settings from the default preset) and the
+/// default preset's interface colours. Does not refresh the renderer.
+void apply_worldshader_preset();
+/// The first lighting model named exactly `name`, or null.
+const LightingModel* find_lighting_model(const char* name);
 /// Applies one world-shader file line "<name> [values]"; '#' lines and unknown names change nothing.
 void parse_worldshader_line(const char* line);
 /// Reads the world-shader file at `path` line by line, then refreshes the renderer. Returns 0, or
 /// 1 after "Unable to open %s" on standard error when it cannot be opened (nothing changed).
 int load_worldshader(const char* path);
+/// Writes all 34 settings to the file at `path` (created or truncated), one "<name> <values>"
+/// line each in id order. Returns 0, or 1 after "Unable to open %s %s" (path, reason) or
+/// "Unable to write %s" on standard error.
+int export_worldshader(const char* path);
 /// The active renderer applies the settings; nothing without a renderer.
 void renderer_apply_worldshader();
 

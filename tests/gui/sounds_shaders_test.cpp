@@ -260,7 +260,10 @@ TEST(ConsoleRuleOps, WorldShaderNamesStayInTheirFolder)
     for (const char* name : refused) {
         SCOPED_TRACE(name);
         EXPECT_EQ(1, console_load_world_shader(name));
+        EXPECT_EQ(1, console_export_world_shader(name));
     }
+    EXPECT_EQ(1, console_export_world_shader(nullptr));
+    EXPECT_FALSE(std::filesystem::exists("x.inc"));
     EXPECT_EQ(1, console_load_world_shader(nullptr));
     EXPECT_EQ(1, console_load_world_shader("missing.inc"));
 }

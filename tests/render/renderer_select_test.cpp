@@ -149,20 +149,22 @@ TEST_F(RendererSelectTest, OptionsChooseTheRendererAndItsFallBacks)
     }
 }
 
-TEST_F(RendererSelectTest, RealRenderersFallBackToTheFixedFunctionOne)
+TEST_F(RendererSelectTest, RealRenderersFollowTheOptions)
 {
     for (int shaders = 0; shaders <= 1; shaders++) {
         for (int raytracing = 0; raytracing <= 1; raytracing++) {
             SCOPED_TRACE(testing::Message() << "shaders " << shaders << " raytracing " << raytracing);
             option_get(OPT_SHADERS)->value = shaders;
             option_get(OPT_RAYTRACING)->value = raytracing;
+            testing::internal::CaptureStdout();
             testing::internal::CaptureStderr();
             create_renderer();
-            std::string messages = testing::internal::GetCapturedStderr();
-            EXPECT_NE(nullptr, dynamic_cast<RenderBasic*>(renderer));
-            EXPECT_EQ(shaders == 1, messages.find("Shader renderer not available") != std::string::npos);
-            EXPECT_EQ(shaders == 1 && raytracing == 1,
-                      messages.find("Ray tracing renderer not available") != std::string::npos);
+            testing::internal::GetCapturedStdout();
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(shaders == 0, dynamic_cast<RenderBasic*>(renderer) != nullptr);
+            EXPECT_EQ(shaders == 1, dynamic_cast<RenderShader*>(renderer) != nullptr);
+            EXPECT_EQ(shaders == 1 && raytracing == 1, dynamic_cast<RenderShaderRaytrace*>(renderer) != nullptr);
+            EXPECT_EQ(shaders, option_value(OPT_SHADERS));
             destroy_renderer();
         }
     }

@@ -1,0 +1,130 @@
+#include "shader/world_shader.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <locale.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+// World-shader files: "<name> <numbers>" lines, '#' lines skipped. Numbers
+// are read and written with a '.' whatever locale the program runs in.
+
+namespace {
+
+// The C numeric locale on this thread while it lives.
+struct CNumericLocale {
+    locale_t c_locale;
+    locale_t previous;
+    CNumericLocale()
+    {
+        c_locale = newlocale(LC_NUMERIC_MASK, "C", (locale_t)0);
+        previous = c_locale ? uselocale(c_locale) : (locale_t)0;
+    }
+    ~CNumericLocale()
+    {
+        if (!c_locale)
+            return;
+        uselocale(previous);
+        freelocale(c_locale);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+};
+
+}  // namespace
+
+static void parse_line(const char* line)
+{
+    if (!line || line[0] == '#')
+        return;
+    char name[33] = "";
+    float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (sscanf(line, "%32s %f %f %f %f", name, &v[0], &v[1], &v[2], &v[3]) < 1)
+        return;
+    for (int i = 0; worldshader_setting_table[i].name; i++) {
+        if (strcmp(worldshader_setting_table[i].name, name) == 0) {
+            set_background((unsigned int)worldshader_setting_table[i].id, v[0], v[1], v[2]);
+            return;
+        }
+    }
+}
+
+void parse_worldshader_line(const char* line)
+{
+    CNumericLocale c_numbers;
+    parse_line(line);
+}
+
+int load_worldshader(const char* path)
+{
+    FILE* f = path ? fopen(path, "r") : nullptr;
+    if (!f) {
+        // One line, like every other message, so the next one starts on its own.
+        fprintf(stderr, "Unable to open %s\n", path ? path : "(null)");
+        return 1;
+    }
+    {
+        CNumericLocale c_numbers;
+        char line[WORLDSHADER_LINE_SIZE];
+        while (fgets(line, sizeof line, f))
+            parse_line(line);
+    }
+    fclose(f);
+    renderer_apply_worldshader();
+    return 0;
+}
+
+// Opens `path` for writing from its start without emptying it first: ext4
+// flushes a file emptied and rewritten when it is closed, which costs
+// milliseconds; the old tail is cut off once the new text is written.
+static FILE* open_for_rewrite(const char* path)
+{
+    int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return nullptr;
+    FILE* f = fdopen(fd, "w");
+    if (!f)
+        close(fd);
+    return f;
+}
+
+int export_worldshader(const char* path)
+{
+    FILE* f = path ? open_for_rewrite(path) : nullptr;
+    if (!f) {
+        fprintf(stderr, "Unable to open %s %s\n", path ? path : "(null)", strerror(path ? errno : EINVAL));
+        return 1;
+    }
+    bool written = true;
+    {
+        CNumericLocale c_numbers;
+        for (int i = 0; worldshader_setting_table[i].name; i++) {
+            const WorldShaderSetting* s = &worldshader_setting_table[i];
+            float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            get_shader((unsigned int)s->id, v);
+            int n = 0;
+            if (s->kind == WS_KIND_FLAG)
+                n = fprintf(f, "%s %i\n", s->name, (int)v[0]);
+            else if (s->kind == WS_KIND_VALUE)
+                n = fprintf(f, "%s %.2f\n", s->name, v[0]);
+            else
+                n = fprintf(f, "%s %.2f %.2f %.2f\n", s->name, v[0], v[1], v[2]);
+            if (n < 0)
+                written = false;
+        }
+    }
+    if (fflush(f) != 0)
+        written = false;
+    const long length = ftell(f);
+    if (length < 0 || ftruncate(fileno(f), (off_t)length) != 0)
+        written = false;
+    if (fclose(f) != 0)
+        written = false;
+    // A full disk must not look like a saved file.
+    if (!written) {
+        fprintf(stderr, "Unable to write %s\n", path);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,286 @@
+#include "render/gl.h"
+#include "shader/render_shader.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "shader/shader_programs.h"
+#include "shader/stain_hook.h"
+#include "base/options.h"
+#include "tests/render/render_test_env.h"
+#include "tests/support/gl_window.h"
+
+namespace {
+
+TEST(RenderTargets, EachBandShowsItsOwnSliceOfTheImage)
+{
+    struct Case {
+        int window_w, window_h, tex_w, tex_h;
+        float s, t;
+    } cases[] = {
+        {1280, 720, 2048, 1024, 0.625f, 0.703125f},
+        {320, 240, 512, 256, 0.625f, 0.9375f},
+        {1024, 1024, 1024, 1024, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window_w << "x" << c.window_h << " in " << c.tex_w << "x" << c.tex_h);
+        for (int band = 0; band < SCREEN_BANDS; band++) {
+            SCOPED_TRACE(band);
+            ScreenBand b = screen_band(band, c.window_w, c.window_h, c.tex_w, c.tex_h);
+            EXPECT_FLOAT_EQ(band * 0.125f - 1.0f, b.y0);
+            EXPECT_FLOAT_EQ((band + 1) * 0.125f - 1.0f, b.y1);
+            EXPECT_FLOAT_EQ(c.s, b.s);
+            EXPECT_FLOAT_EQ(c.t * band / 16.0f, b.t0);
+            EXPECT_FLOAT_EQ(c.t * (band + 1) / 16.0f, b.t1);
+        }
+        // The bands meet: together they cover the whole image once.
+        EXPECT_FLOAT_EQ(c.t, screen_band(15, c.window_w, c.window_h, c.tex_w, c.tex_h).t1);
+    }
+    // A texture without pixels gives no coordinates rather than a division by zero.
+    EXPECT_EQ(0.0f, screen_band(3, 320, 240, 0, 0).s);
+}
+
+class RenderTargetsGl : public testing::Test {
+protected:
+    static void SetUpTestSuite() { env_result = render_test::open_render_env("RenderTargets", &saved_cwd, &folder); }
+    static void TearDownTestSuite()
+    {
+        if (env_result == 0)
+            render_test::close_render_env(saved_cwd, folder);
+    }
+    void SetUp() override { ASSERT_EQ(0, env_result) << "needs a display (run under xvfb-run)"; }
+    void TearDown() override
+    {
+        destroy_renderer();
+        option_get(OPT_SHADERS)->value = 0;
+        option_get(OPT_DEPTHOFFIELD)->value = 0;
+        option_get(OPT_ANAGLYPHIC)->value = 0;
+    }
+
+    // A shader renderer with the given options; null when it did not start.
+    static RenderShader* start(int depth_of_field, int anaglyph)
+    {
+        option_get(OPT_SHADERS)->value = 1;
+        option_get(OPT_RAYTRACING)->value = 0;
+        option_get(OPT_DEPTHOFFIELD)->value = depth_of_field;
+        option_get(OPT_ANAGLYPHIC)->value = anaglyph;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        create_renderer();
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        return dynamic_cast<RenderShader*>(renderer);
+    }
+
+    static inline int env_result = 1;
+    static inline std::string saved_cwd, folder;
+};
+
+TEST_F(RenderTargetsGl, InitCreatesTheTargetsTheOptionsAskFor)
+{
+    struct Case {
+        int dof, anaglyph;
+        std::vector<std::pair<int, int>> sizes;
+        int anaglyph_target;
+    } cases[] = {
+        {0, 0, {{80, 60}, {4096, 4096}}, 0},
+        {0, 1, {{80, 60}, {4096, 4096}, {320, 240}}, 2},
+        {1, 1, {{80, 60}, {4096, 4096}, {320, 240}, {320, 240}, {320, 240}}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "depth of field " << c.dof << ", anaglyph " << c.anaglyph);
+        RenderShader* r = start(c.dof, c.anaglyph);
+        ASSERT_NE(nullptr, r);
+        ASSERT_EQ((int)c.sizes.size(), r->render_target_count);
+        EXPECT_EQ(1, r->stain_target);
+        EXPECT_EQ(c.anaglyph_target, r->anaglyph_target);
+        for (int i = 0; i < r->render_target_count; i++) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(c.sizes[i].first, r->render_targets[i].width);
+            EXPECT_EQ(c.sizes[i].second, r->render_targets[i].height);
+            bind_render_target(r, i);
+            EXPECT_EQ((GLenum)GL_FRAMEBUFFER_COMPLETE_EXT, glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT));
+            GLint viewport[4];
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            EXPECT_EQ(c.sizes[i].first, viewport[2]);
+            EXPECT_EQ(c.sizes[i].second, viewport[3]);
+        }
+        bind_render_target(r, -1);
+        GLint bound = -1, viewport[4];
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(0, bound);
+        EXPECT_EQ(render_test::kWidth, viewport[2]);
+        EXPECT_EQ(1, option_value(OPT_SHADERS));
+        destroy_renderer();
+    }
+}
+
+TEST_F(RenderTargetsGl, ASeventeenthTargetIsRefused)
+{
+    RenderShader* r = start(0, 0);
+    ASSERT_NE(nullptr, r);
+    while (r->render_target_count < MAX_RENDER_TARGETS)
+        ASSERT_EQ(0, create_render_target(r, 4, 4));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, create_render_target(r, 4, 4));
+    EXPECT_EQ("create_render_target: all 16 targets in use\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(MAX_RENDER_TARGETS, r->render_target_count);
+}
+
+TEST_F(RenderTargetsGl, TheStainResetClearsTheStainTarget)
+{
+    RenderShader* r = start(0, 0);
+    ASSERT_NE(nullptr, r);
+    bind_render_target(r, r->stain_target);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    unsigned char before[4] = {0, 0, 0, 0}, after[4] = {9, 9, 9, 9};
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, before);
+    EXPECT_EQ(255, before[0]);
+    bind_render_target(r, -1);
+    renderer_reset_stains();
+    bind_render_target(r, r->stain_target);
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, after);
+    bind_render_target(r, -1);
+    EXPECT_EQ(0, after[0]);
+    EXPECT_EQ(0, after[3]);
+}
+
+// The window image in a larger texture, drawn back through the bands with
+// "sh_texture": every window row gets its own row of the image.
+TEST_F(RenderTargetsGl, BandsDrawTheWindowImageOnce)
+{
+    RenderShader* r = start(0, 0);
+    ASSERT_NE(nullptr, r);
+    const int tw = 512, th = 256;
+    std::vector<unsigned char> image(tw * th * 4, 0);
+    for (int y = 0; y < th; y++)
+        for (int x = 0; x < tw; x++) {
+            unsigned char* p = &image[4 * (y * tw + x)];
+            p[0] = (unsigned char)(y < render_test::kHeight ? y * 255 / (render_test::kHeight - 1) : 0);
+            p[1] = (unsigned char)(x < render_test::kWidth ? x * 255 / (render_test::kWidth - 1) : 0);
+            p[2] = 64;
+            p[3] = 255;
+        }
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+    const uint32_t program = *shader_program_table[44].handle;
+    ASSERT_TRUE(glIsProgram(program));
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "texture0"), 0);
+    bind_render_target(r, -1);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    draw_screen_bands(tw, th);
+    glUseProgram(0);
+    gl_test_save_artefact("shader_screen_bands");
+    for (int y : {0, 7, 15, 16, 100, 119, 120, 200, 239}) {
+        SCOPED_TRACE(y);
+        unsigned char rgb[3];
+        // gl_test_read_pixel counts rows from the top.
+        gl_test_read_pixel(160, render_test::kHeight - 1 - y, rgb);
+        EXPECT_NEAR(y * 255 / (render_test::kHeight - 1), rgb[0], 2);
+        EXPECT_NEAR(160 * 255 / (render_test::kWidth - 1), rgb[1], 2);
+    }
+    glDeleteTextures(1, &tex);
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(GL_MODELVIEW, mode);
+}
+
+// Every GL object the renderer made, by kind.
+struct Owned {
+    std::vector<GLuint> programs, shaders, textures, framebuffers;
+};
+
+Owned owned_by(const RenderShader* r)
+{
+    Owned o;
+    for (int i = 0; i < NUM_SHADER_PROGRAMS; i++) {
+        o.programs.push_back(*shader_program_table[i].handle);
+        o.shaders.push_back(shader_program_table[i].vertex_shader);
+        o.shaders.push_back(shader_program_table[i].fragment_shader);
+    }
+    for (int i = 0; i < r->render_target_count; i++) {
+        o.textures.push_back(r->render_targets[i].texture);
+        o.framebuffers.push_back(r->render_targets[i].framebuffer);
+    }
+    // The anaglyph textures exist only with the option on.
+    for (GLuint t : {r->sky_texture, r->sun_texture, r->anaglyph_textures[0], r->anaglyph_textures[1]})
+        if (t)
+            o.textures.push_back(t);
+    return o;
+}
+
+void expect_all_alive(const Owned& o)
+{
+    for (GLuint p : o.programs)
+        EXPECT_TRUE(glIsProgram(p));
+    for (GLuint t : o.textures)
+        EXPECT_TRUE(glIsTexture(t));
+    for (GLuint f : o.framebuffers)
+        EXPECT_TRUE(glIsFramebufferEXT(f));
+}
+
+void expect_all_gone(const Owned& o)
+{
+    for (GLuint p : o.programs)
+        EXPECT_FALSE(glIsProgram(p)) << p;
+    for (GLuint s : o.shaders)
+        EXPECT_FALSE(glIsShader(s)) << s;
+    for (GLuint t : o.textures)
+        EXPECT_FALSE(glIsTexture(t)) << t;
+    for (GLuint f : o.framebuffers)
+        EXPECT_FALSE(glIsFramebufferEXT(f)) << f;
+}
+
+TEST_F(RenderTargetsGl, ReleaseLeavesNothingOfTheRenderer)
+{
+    RenderShader* r = start(1, 1);
+    ASSERT_NE(nullptr, r);
+    Owned o = owned_by(r);
+    EXPECT_EQ(5u, o.framebuffers.size());
+    EXPECT_EQ(4u, o.textures.size() - o.framebuffers.size());
+    expect_all_alive(o);
+    r->release();
+    EXPECT_EQ(0, r->render_target_count);
+    // A second release finds nothing more to do.
+    r->release();
+    expect_all_gone(o);
+    // The white texture lives until the object goes.
+    const GLuint white = r->white_texture;
+    EXPECT_TRUE(glIsTexture(white));
+    destroy_renderer();
+    EXPECT_FALSE(glIsTexture(white));
+}
+
+TEST_F(RenderTargetsGl, TogglingTheShadersTenTimesLeaksNothing)
+{
+    for (int round = 0; round < 10; round++) {
+        SCOPED_TRACE(round);
+        RenderShader* r = start(round % 2, 0);
+        ASSERT_NE(nullptr, r);
+        Owned o = owned_by(r);
+        expect_all_alive(o);
+        // Back to the fixed-function renderer, as the settings window does.
+        option_get(OPT_SHADERS)->value = 0;
+        testing::internal::CaptureStderr();
+        create_renderer();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(nullptr, dynamic_cast<RenderShader*>(renderer));
+        expect_all_gone(o);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+#include "shader/world_shader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shader/shader_programs.h"
+#include "base/colors.h"
+
+namespace {
+
+// Every test starts from the record and colours as they were and puts them back.
+class WorldShaderFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = *get_world_shader();
+        memcpy(saved_colors, color_table, sizeof saved_colors);
+        path = std::string("WorldShader.") + testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+               std::to_string(getpid()) + ".tmp";
+    }
+    void TearDown() override
+    {
+        *get_world_shader() = saved;
+        memcpy(color_table, saved_colors, sizeof saved_colors);
+        remove(path.c_str());
+    }
+    std::string read_file() const
+    {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void write_file(const std::string& text) const
+    {
+        std::ofstream out(path);
+        out << text;
+    }
+    WorldShader saved;
+    NamedColor saved_colors[NUM_NAMED_COLORS + 1];
+    std::string path;
+};
+
+// What get_shader reads back for a setting, four values (out[3] starts at 7).
+std::vector<float> read_back(unsigned int id)
+{
+    float out[4] = {7.0f, 7.0f, 7.0f, 7.0f};
+    EXPECT_EQ(0, get_shader(id, out));
+    return {out[0], out[1], out[2], out[3]};
+}
+
+void expect_values(const std::vector<float>& expected, const std::vector<float>& got, float tolerance)
+{
+    ASSERT_EQ(expected.size(), got.size());
+    for (size_t i = 0; i < expected.size(); i++) {
+        if (std::isnan(expected[i]))
+            EXPECT_TRUE(std::isnan(got[i])) << i;
+        else
+            EXPECT_NEAR(expected[i], got[i], tolerance) << i;
+    }
+}
+
+TEST(WorldShader, TableHoldsThirtyFourSettingsByKind)
+{
+    struct Row {
+        int id;
+        const char* name;
+        int kind;
+    } rows[] = {{0, "background_color", WS_KIND_COLOR}, {5, "fog_distance", WS_KIND_VALUE},
+                {6, "sharp_shadow", WS_KIND_FLAG},      {7, "sky_on", WS_KIND_FLAG},
+                {8, "ambient_light_dir", WS_KIND_DIRECTION}, {9, "sun_light_dir", WS_KIND_DIRECTION},
+                {14, "polar_light_dir", WS_KIND_COLOR}, {15, "sky_blend_power", WS_KIND_VALUE},
+                {16, "text", WS_KIND_COLOR},            {33, "msg_urlsel", WS_KIND_COLOR}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.id, worldshader_setting_table[r.id].id);
+        EXPECT_STREQ(r.name, worldshader_setting_table[r.id].name);
+        EXPECT_EQ(r.kind, worldshader_setting_table[r.id].kind);
+    }
+    EXPECT_EQ(nullptr, worldshader_setting_table[NUM_WORLDSHADER_SETTINGS].name);
+    // Interface colours are the colour table's rows 77 to 94.
+    EXPECT_STREQ("text", color_table[77].name);
+    EXPECT_STREQ("msg_urlsel", color_table[94].name);
+}
+
+TEST_F(WorldShaderFile, SettingsAreStoredAndReadBackByKind)
+{
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        unsigned int id;
+        float in[3];
+        std::vector<float> out;
+    } cases[] = {
+        {"a colour gets alpha 1", 2, {0.1f, 0.2f, 0.3f}, {0.1f, 0.2f, 0.3f, 1.0f}},
+        {"a value", 5, {12.5f, 9.0f, 9.0f}, {12.5f, 7.0f, 7.0f, 7.0f}},
+        {"any value but 0 is true", 6, {0.5f, 0.0f, 0.0f}, {1.0f, 7.0f, 7.0f, 7.0f}},
+        {"0 is false", 7, {0.0f, 1.0f, 1.0f}, {0.0f, 7.0f, 7.0f, 7.0f}},
+        {"NaN is true", 6, {nan, 0.0f, 0.0f}, {1.0f, 7.0f, 7.0f, 7.0f}},
+        {"a direction is normalised", 9, {0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 1.0f, 1.0f}},
+        {"a zero direction stays zero", 9, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {"a NaN direction stays NaN", 8, {nan, 1.0f, 0.0f}, {nan, nan, nan, 1.0f}},
+        {"the polar light is normalised like a direction", 14, {3.0f, 0.0f, 4.0f}, {0.6f, 0.0f, 0.8f, 1.0f}},
+        {"colours 10 to 13 are kept as given", 11, {2.0f, 2.0f, -1.0f}, {2.0f, 2.0f, -1.0f, 1.0f}},
+        {"an interface colour leaves the fourth value", 20, {0.3f, 0.4f, 0.5f}, {0.3f, 0.4f, 0.5f, 7.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(0, set_background(c.id, c.in[0], c.in[1], c.in[2]));
+        expect_values(c.out, read_back(c.id), 1e-6f);
+    }
+    EXPECT_NEAR(0.4f, color_table[77 + 4].rgb[1], 1e-6f);
+
+    WorldShader before = *get_world_shader();
+    float out[4] = {5, 5, 5, 5};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, set_background(34, 1, 1, 1));
+    EXPECT_EQ(1, get_shader(34, out));
+    EXPECT_EQ(1, set_worldshader_setting(4000000000u, 1, 1, 1, 1));
+    EXPECT_EQ("set_background : no such id 34\nget_shader : no such id 34\nset_background : no such id -294967296\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_EQ(0, memcmp(&before, get_world_shader(), sizeof before));
+    EXPECT_EQ(5.0f, out[0]);
+}
+
+TEST_F(WorldShaderFile, ThePresetGivesTheStartUpValues)
+{
+    get_world_shader()->preset_index = 0;
+    apply_worldshader_preset();
+    struct Start {
+        unsigned int id;
+        std::vector<float> out;
+    } starts[] = {
+        {0, {1, 1, 1, 1}},          {1, {0.2f, 0.2f, 0.2f, 1}},  {2, {0.75f, 0.8f, 0.85f, 1}},
+        {3, {0, 0, 0, 1}},          {4, {1, 1, 1, 1}},           {5, {46, 7, 7, 7}},
+        {6, {0, 7, 7, 7}},          {7, {1, 7, 7, 7}},           {8, {0, 0.7071f, 0.7071f, 1}},
+        {9, {0, 0.9678f, 0.2516f, 1}}, {10, {0, 0.5f, 1, 1}},    {11, {2, 2, 2, 1}},
+        {12, {0.6f, 0.3f, 0.1f, 1}}, {13, {0, 0, 0, 1}},          {14, {0, 0, 0, 1}},
+        {15, {0, 7, 7, 7}},         {16, {0.01f, 0.01f, 0.01f, 7}}, {25, {0.1f, 0.1f, 0.5f, 7}},
+        {28, {0.58f, 0, 0, 7}},     {31, {0.4f, 0.2f, 0, 7}},    {33, {1, 0, 1, 7}},
+    };
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.id);
+        expect_values(s.out, read_back(s.id), 1e-4f);
+    }
+    // Applying it again changes nothing.
+    WorldShader once = *get_world_shader();
+    NamedColor colors[NUM_NAMED_COLORS + 1];
+    memcpy(colors, color_table, sizeof colors);
+    apply_worldshader_preset();
+    EXPECT_EQ(0, memcmp(&once, get_world_shader(), sizeof once));
+    EXPECT_EQ(0, memcmp(colors, color_table, sizeof colors));
+
+    // Another preset takes the settings it leaves out from the default one, and the
+    // interface colours always from the default one.
+    get_world_shader()->preset_index = 9;  // preset 3
+    apply_worldshader_preset();
+    expect_values({0.2f, 0.3f, 0.5f, 1}, read_back(0), 1e-6f);
+    expect_values({70, 7, 7, 7}, read_back(5), 1e-6f);
+    expect_values({0.4f, 0.2f, 0, 7}, read_back(31), 1e-6f);
+    get_world_shader()->preset_index = 4;
+    apply_worldshader_preset();
+    expect_values({0, 0, 0, 1}, read_back(13), 1e-6f);  // polar light from the default preset
+    expect_values({0, 7, 7, 7}, read_back(15), 1e-6f);
+}
+
+TEST_F(WorldShaderFile, ExportEditAndLoadRoundTrip)
+{
+    get_world_shader()->preset_index = 0;
+    apply_worldshader_preset();
+    // An older, longer file keeps nothing of its own.
+    write_file(std::string(20000, '#') + "\nfog_distance 1\n");
+    ASSERT_EQ(0, export_worldshader(path.c_str()));
+    std::string text = read_file();
+    for (const char* line : {"background_color 1.00 1.00 1.00\n", "sharp_shadow 0\n", "sky_on 1\n",
+                             "fog_distance 46.00\n", "sky_blend_power 0.00\n", "sun_light_dir 0.00 0.97 0.25\n",
+                             "msg_player 0.40 0.20 0.00\n"})
+        EXPECT_NE(std::string::npos, text.find(line)) << line;
+    size_t lines = 0;
+    for (char c : text)
+        lines += c == '\n';
+    EXPECT_EQ(34u, lines);
+    EXPECT_EQ(0u, text.find("background_color "));
+
+    std::vector<std::vector<float>> exported;
+    for (unsigned int id = 0; id < NUM_WORLDSHADER_SETTINGS; id++)
+        exported.push_back(read_back(id));
+    EXPECT_EQ(0, set_worldshader_setting(5, 3.0f, 0, 0, 0));
+    EXPECT_EQ(0, set_worldshader_setting(31, 0.9f, 0.9f, 0.9f, 0));
+    EXPECT_EQ(0, set_worldshader_setting(9, 1.0f, 0, 0, 0));
+    ASSERT_EQ(0, load_worldshader(path.c_str()));
+    for (unsigned int id = 0; id < NUM_WORLDSHADER_SETTINGS; id++) {
+        SCOPED_TRACE(id);
+        // Two decimals; directions normalised again on reading.
+        expect_values(exported[id], read_back(id), 0.006f);
+    }
+}
+
+TEST_F(WorldShaderFile, FileLinesEdgeCases)
+{
+    get_world_shader()->fog_distance = 46.0f;
+    get_world_shader()->sharp_shadow = false;
+    write_file("# fog_distance 5\n"
+               "FOG_DISTANCE 6\n"
+               "no_such_setting 1 2 3\n"
+               "\n"
+               "sharp_shadow 1 extra words here\n"
+               "sky_color 0.1 0.2 0.3 0.4 0.5\n"
+               "fog_distance\n");
+    ASSERT_EQ(0, load_worldshader(path.c_str()));
+    EXPECT_EQ(0.0f, get_world_shader()->fog_distance);
+    EXPECT_TRUE(get_world_shader()->sharp_shadow);
+    expect_values({0.1f, 0.2f, 0.3f, 1}, read_back(12), 1e-6f);
+
+    // A line longer than 255 characters is read in pieces; its tail is a line of its own.
+    write_file("fog_distance 9" + std::string(300, ' ') + "\n");
+    ASSERT_EQ(0, load_worldshader(path.c_str()));
+    EXPECT_EQ(9.0f, get_world_shader()->fog_distance);
+}
+
+TEST_F(WorldShaderFile, MissingFilesAreReported)
+{
+    WorldShader before = *get_world_shader();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, load_worldshader("no-such-world-shader.inc"));
+    EXPECT_EQ("Unable to open no-such-world-shader.inc\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(0, memcmp(&before, get_world_shader(), sizeof before));
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, export_worldshader("no-such-folder/ws.inc"));
+    EXPECT_EQ("Unable to open no-such-folder/ws.inc No such file or directory\n",
+              testing::internal::GetCapturedStderr());
+}
+
+TEST(WorldShader, TheDefaultLightingModelUsesTheActiveSlots)
+{
+    const LightingModel* m = find_lighting_model("default");
+    ASSERT_NE(nullptr, m);
+    EXPECT_EQ(&lighting_model_table[0], m);
+    EXPECT_EQ(&active_programs.diff, m->diff);
+    EXPECT_EQ(&active_programs.difftex, m->difftex);
+    EXPECT_EQ(&active_programs.difftex_bump, m->difftex_bump);
+    EXPECT_EQ(nullptr, find_lighting_model("Default"));
+    EXPECT_EQ(nullptr, find_lighting_model(nullptr));
+    EXPECT_EQ(nullptr, lighting_model_table[1].name);
+}
+
+}  // namespace
