@@ -39,6 +39,17 @@ static int load_exact(Texture* tex, const char* dir, const char* name)
     return tex->load_exact(dir, name, false) ? 0 : 1;
 }
 
+// Loads <dir>/<format filled with the part's template name> into a player's slot; the name is
+// looked up only once the slot is known to exist (a null slot means an index out of range).
+static int load_part_file(Texture* tex, const char* dir, const char* format, const char* part_name)
+{
+    if (!tex)
+        return 1;
+    char name[64];
+    snprintf(name, sizeof name, format, part_name);
+    return load_exact(tex, dir, name);
+}
+
 static int unload(Texture* tex)
 {
     if (!tex)
@@ -80,11 +91,7 @@ int set_player_bodypart_gradient(int player, int part, const float c1[3], const 
 int set_player_bodypart_bump(int player, int part, const char* dir)
 {
     Texture* tex = bodypart_texture(bodypart_bump_textures, player, part);
-    if (!tex)
-        return 1;
-    char name[64];
-    snprintf(name, sizeof name, "%s_bump", default_bodies[part].name);
-    return load_exact(tex, dir, name);
+    return load_part_file(tex, dir, "%s_bump", tex ? default_bodies[part].name : "");
 }
 
 int clear_player_bodypart_bump(int player, int part)
@@ -95,11 +102,7 @@ int clear_player_bodypart_bump(int player, int part)
 int set_player_joint_texture(int player, int joint, const char* dir)
 {
     Texture* tex = joint_texture(joint_textures, player, joint);
-    if (!tex)
-        return 1;
-    char name[64];
-    snprintf(name, sizeof name, "j_%s", default_joints[joint].name);
-    return load_exact(tex, dir, name);
+    return load_part_file(tex, dir, "j_%s", tex ? default_joints[joint].name : "");
 }
 
 int clear_player_joint_texture(int player, int joint)
@@ -110,11 +113,7 @@ int clear_player_joint_texture(int player, int joint)
 int set_player_joint_bump(int player, int joint, const char* dir)
 {
     Texture* tex = joint_texture(joint_bump_textures, player, joint);
-    if (!tex)
-        return 1;
-    char name[64];
-    snprintf(name, sizeof name, "j_%s_bump", default_joints[joint].name);
-    return load_exact(tex, dir, name);
+    return load_part_file(tex, dir, "j_%s_bump", tex ? default_joints[joint].name : "");
 }
 
 int clear_player_joint_bump(int player, int joint)

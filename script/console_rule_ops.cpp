@@ -79,31 +79,32 @@ void console_reset()
         request_new_game();
 }
 
-int console_load_world_shader(const char* name)
+// Runs `op` on data/shader/<name>. Only a bare name: the console and a server's RUN line reach
+// here too, and no name may leave the folder (read or written). On failure the player reads
+// "<failure>data/shader/<name>"; returns 0 done, 1 refused or failed.
+static int world_shader_file_op(const char* name, int (*op)(const char* path), const char* failure)
 {
     char path[PATH_NAME_MAX + sizeof WORLD_SHADER_DIR + 2];
-    // Only a bare name: the console and a server's RUN line reach here too, and no name may leave the folder.
-    if (path_join_bare(path, sizeof path, WORLD_SHADER_DIR, name) != 0 || load_worldshader(resolve_path(path)) != 0) {
+    if (path_join_bare(path, sizeof path, WORLD_SHADER_DIR, name) != 0 || op(resolve_path(path)) != 0) {
         char msg[PATH_NAME_MAX + 64];
-        snprintf(msg, sizeof msg, "unable to load data/shader/%s", name ? name : "");
+        snprintf(msg, sizeof msg, "%sdata/shader/%s", failure, name ? name : "");
         chatlog_print(msg, MSG_INGAME);
         return 1;
     }
+    return 0;
+}
+
+int console_load_world_shader(const char* name)
+{
+    if (world_shader_file_op(name, &load_worldshader, "unable to load ") != 0)
+        return 1;
     n_strncpyz(last_world_shader, name, WORLD_SHADER_NAME_SIZE);
     return 0;
 }
 
 int console_export_world_shader(const char* name)
 {
-    char path[PATH_NAME_MAX + sizeof WORLD_SHADER_DIR + 2];
-    // As for loading: a bare name, so no command can write outside the folder.
-    if (path_join_bare(path, sizeof path, WORLD_SHADER_DIR, name) != 0 || export_worldshader(resolve_path(path)) != 0) {
-        char msg[PATH_NAME_MAX + 64];
-        snprintf(msg, sizeof msg, "unable to export to data/shader/%s", name ? name : "");
-        chatlog_print(msg, MSG_INGAME);
-        return 1;
-    }
-    return 0;
+    return world_shader_file_op(name, &export_worldshader, "unable to export to ");
 }
 
 const char* console_last_world_shader()

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -88,6 +89,27 @@ inline void step_frames(int n) {
     if (get_game_state()->game_paused && !get_game_state()->match_over) begin_turn(0);
   }
   check_bodies_finite("after the frames");
+}
+
+// A fuzzer's start-up: its scratch folder, the physics engine's messages, the world. Aborts when
+// the world cannot be made.
+inline void init_world(const char* name)
+{
+  enter_scratch_folder(name);
+  install_ode_message_handlers();
+  if (game_init() != 0) abort();
+}
+
+// A server match with the default rules at its first turn, as each input starts from.
+inline void start_server_match()
+{
+  MatchRules rules;
+  memset(&rules, 0, sizeof rules);
+  fill_default_rules(1, &rules);
+  get_client_state()->replay_mode = 0;
+  get_client_state()->frame_tick = 0;
+  start_fight(GAME_SERVER, 0, &rules, 0);
+  begin_turn(0);
 }
 
 }  // namespace fuzz_frames

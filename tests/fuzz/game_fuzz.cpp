@@ -29,20 +29,12 @@ void apply_and_step() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_frames::enter_scratch_folder("game");
-  install_ode_message_handlers();
-  if (game_init() != 0) abort();
+  fuzz_frames::init_world("game");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  MatchRules rules;
-  memset(&rules, 0, sizeof rules);
-  fill_default_rules(1, &rules);
-  get_client_state()->replay_mode = 0;
-  get_client_state()->frame_tick = 0;
-  start_fight(GAME_SERVER, 0, &rules, 0);
-  begin_turn(0);
+  fuzz_frames::start_server_match();
   net_fighters_clear();
   ProtocolContext ctx;
   protocol_context_init(&ctx);

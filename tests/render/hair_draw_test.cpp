@@ -27,6 +27,7 @@
 #include "tests/render/render_test_env.h"
 #include "tests/support/fight_recorder.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/layer_hooks.h"
 
 namespace {
 
@@ -34,33 +35,9 @@ const int kW = 1280;
 const int kH = 720;
 const int kGreen = 10;  // the named colour "green"
 
-class WindowEnv : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (gl_test_window_open(kW, kH) != 0)
-            return;
-        option_get(OPT_WIDTH)->value = kW;
-        option_get(OPT_HEIGHT)->value = kH;
-        char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd))
-            return;
-        saved_cwd = cwd;
-        folder = render_test::make_work_folder("hair_draw_test", true);
-        ok = chdir(folder.c_str()) == 0;
-    }
-    void TearDown() override
-    {
-        if (!saved_cwd.empty() && chdir(saved_cwd.c_str()) == 0)
-            render_test::remove_folder(folder);
-        gl_test_window_close();
-    }
-    static inline bool ok = false;
-    std::string saved_cwd;
-    std::string folder;
-};
-
-testing::Environment* const window_env = testing::AddGlobalTestEnvironment(new WindowEnv);
+using WindowEnv = render_test::WindowFolderEnv;
+testing::Environment* const window_env =
+    testing::AddGlobalTestEnvironment(new WindowEnv("hair_draw_test", kW, kH));
 
 // 16 strands fanned round the head, green, untextured.
 void give_hair(int fighter, int segments, int slices, int mode)

@@ -71,6 +71,40 @@ inline void close_render_env(const std::string& saved_cwd, const std::string& fo
     gl_test_window_close();
 }
 
+// The whole program's one window of width x height, with the options sized to it, and a folder
+// holding the fonts that its suites make their own renderers in; `ok` says whether both are there.
+class WindowFolderEnv : public testing::Environment {
+public:
+    WindowFolderEnv(const char* name, int width, int height) : name_(name), width_(width), height_(height) {}
+    void SetUp() override
+    {
+        if (gl_test_window_open(width_, height_) != 0)
+            return;
+        option_get(OPT_WIDTH)->value = width_;
+        option_get(OPT_HEIGHT)->value = height_;
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd))
+            return;
+        saved_cwd_ = cwd;
+        folder_ = make_work_folder(name_, true);
+        ok = chdir(folder_.c_str()) == 0;
+    }
+    void TearDown() override
+    {
+        if (!saved_cwd_.empty() && chdir(saved_cwd_.c_str()) == 0)
+            remove_folder(folder_);
+        gl_test_window_close();
+    }
+    static inline bool ok = false;
+
+private:
+    const char* name_;
+    int width_;
+    int height_;
+    std::string saved_cwd_;
+    std::string folder_;
+};
+
 // A suite drawing through the real renderer: one window, folder and renderer
 // for all its tests, named after the suite.
 class RendererSuite : public testing::Test {

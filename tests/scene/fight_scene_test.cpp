@@ -34,33 +34,9 @@ const int kH = 720;
 
 // One window and a folder with the fonts for the whole program: the
 // recording suite and the frame suite each make their own renderer in it.
-class WindowEnv : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (gl_test_window_open(kW, kH) != 0)
-            return;
-        option_get(OPT_WIDTH)->value = kW;
-        option_get(OPT_HEIGHT)->value = kH;
-        char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd))
-            return;
-        saved_cwd = cwd;
-        folder = render_test::make_work_folder("fight_scene_test", true);
-        ok = chdir(folder.c_str()) == 0;
-    }
-    void TearDown() override
-    {
-        if (!saved_cwd.empty() && chdir(saved_cwd.c_str()) == 0)
-            render_test::remove_folder(folder);
-        gl_test_window_close();
-    }
-    static inline bool ok = false;
-    std::string saved_cwd;
-    std::string folder;
-};
-
-testing::Environment* const window_env = testing::AddGlobalTestEnvironment(new WindowEnv);
+using WindowEnv = render_test::WindowFolderEnv;
+testing::Environment* const window_env =
+    testing::AddGlobalTestEnvironment(new WindowEnv("fight_scene_test", kW, kH));
 
 // What one draw operation was asked, with the drawing colour it found.
 struct Call {

@@ -13,6 +13,7 @@
 #include "shader/render_shader.h"
 #include "base/options.h"
 #include "tests/render/render_test_env.h"
+#include "tests/support/layer_hooks.h"
 
 namespace {
 

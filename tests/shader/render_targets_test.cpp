@@ -12,6 +12,7 @@
 #include "base/options.h"
 #include "tests/render/render_test_env.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/layer_hooks.h"
 
 namespace {
 
