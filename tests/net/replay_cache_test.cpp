@@ -3,6 +3,7 @@
 // trigger sounds, the match result, the damage sums and cache playback with
 // its logged sounds; and the frame sound and speech logs on their own.
 
+#include "net/fight_hooks_fill.h"
 #include "net/replay_cache.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,7 @@ void install_spy_hooks() {
   h.set_cache_playback = &replaycache_set_playback;
   h.restart_replay = [] { rewinds++; };
   h.script_leave_game = [] { leave_games++; };
+  fill_headless_fight_hooks(&h);
   set_fight_hooks(&h);
 }
 
