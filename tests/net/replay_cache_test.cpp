@@ -3,7 +3,6 @@
 // trigger sounds, the match result, the damage sums and cache playback with
 // its logged sounds; and the frame sound and speech logs on their own.
 
-#include "net/fight_hooks_fill.h"
 #include "net/replay_cache.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +20,7 @@
 #include <ode/ode.h>
 
 #include "bench/fight_driver.h"
+#include "net/fight_hooks_fill.h"
 #include "net/frame_events.h"
 #include "simulation/simulation.h"
 
