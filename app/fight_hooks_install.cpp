@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "net/fight_hooks_fill.h"
 #include "net/flow.h"
 #include "net/game_connection.h"
 #include "net/replay_cache.h"
@@ -221,6 +222,7 @@ void install_fight_hooks()
     hooks.end_blood_drops = &end_blood_drops;
     sound_fill_fight_hooks(&hooks);
     fill_flow_hooks(&hooks);
+    fill_headless_fight_hooks(&hooks);
     set_fight_hooks(&hooks);
     install_layer_hooks();
 }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "net/fight_hooks_fill.h"
+#include "simulation/fight_hooks.h"
 #include "simulation/simulation.h"
 
 // Milliseconds per frame callback at 60 frames per second.
@@ -242,6 +244,11 @@ int play_fight(const FightSetup* setup, FightOutcome* outcome) {
   FightOutcome* out = outcome ? outcome : &local;
   memset(out, 0, sizeof *out);
   if (!setup) return 2;
+  // The fight keeps its replay cache, trails and looks as the game's does; the caller's other
+  // hooks (sounds, messages) stay as installed.
+  FightHooks hooks = *fight_hooks();
+  fill_headless_fight_hooks(&hooks);
+  set_fight_hooks(&hooks);
   if (start_scripted_fight(setup) != 0) return 2;
   if (setup->physics_only)
     play_physics_only(setup, out);

@@ -3,12 +3,11 @@
 
 #include <cstdint>
 
-// One flame as the FLAME lines carry it: the 52 parameters' integer parts
-// (what the writer prints back) and the scaled values the particle actions use.
+#include "simulation/appearance.h"
 
-#define FLAME_PARAMS 52
-#define FLAME_WORDS 128
-#define FLAME_SLOTS 21
+// The flame parameters of the FLAME lines: their table and the setter that
+// fills a FlameParams record (simulation/appearance.h).
+
 // Slots the FLAME0 .. FLAME4 lines fill; the others stay zero.
 #define FLAME_LINES 5
 
@@ -35,12 +34,6 @@ struct FlameParamGroup {
 extern const FlameParamDef flame_param_table[FLAME_PARAMS + 1];
 /// "MISC" 1, "RGB" 2, "AGE" 3, "SIZE" 4, "XYZ" 5, "SFX" 6.
 extern const FlameParamGroup flame_param_groups[FLAME_GROUPS];
-
-struct FlameParams {
-  int32_t raw[FLAME_WORDS];  // 0..51 used
-  float value[FLAME_WORDS];  // 0..51 used
-  int32_t spare[3];
-};
 
 /// Stores parameter k (0..51) of the flame from x: the integer part as raw, the scaled value for the
 /// particle actions. x must be finite and within the int range. Returns k, -1 for a null record, a k

@@ -3,16 +3,7 @@
 
 #include <cstdint>
 
-// A fighter's role-playing values, one record per fighter record. The RPG
-// line carries them as scale_x scale_y scale_z speed dm_threshold strength.
-struct RpgStats {
-  int32_t speed;         // percent of the joints' motor velocity
-  int32_t dm_threshold;  // dismemberment threshold given to every joint
-  int32_t strength;      // percent of the joints' motor strength
-  int32_t scale_x;       // body size in percent
-  int32_t scale_y;
-  int32_t scale_z;
-};
+#include "simulation/rpg_stats.h"
 
 // Longest RPG line with its terminator.
 #define RPG_LINE_SIZE 1024

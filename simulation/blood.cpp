@@ -1,6 +1,6 @@
 #include "simulation/blood.h"
 
-#include "net/replay_cache.h"
+#include "simulation/fight_hooks.h"
 #include "simulation/world.h"
 
 static int blood_next;
@@ -125,7 +125,7 @@ void blood_drop_landed(int index, double speed) {
   }
   float shape[STAIN_SHAPE_FLOATS] = {};
   FIGHT_HOOK(get_stain_shape, shape);
-  replaycache_store_blood(get_game_state()->match_frame, shape, index);
+  FIGHT_HOOK(replay_cache_store_blood, get_game_state()->match_frame, shape, index);
   const FightHooks* h = fight_hooks();
   if (h->window_minimized && h->window_minimized()) return;
   const float* rgb = drop_color(d);

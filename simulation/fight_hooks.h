@@ -16,7 +16,10 @@
 // A stain shape: 8 pairs of floats.
 #define STAIN_SHAPE_FLOATS 16
 
+struct GameState;
+struct PlayerCustoms;
 struct ReplayCameraKey;
+struct RpgStats;
 
 // A fighter's ground-impact marker as the scene keeps it: where the fighter
 // touched the ground for a disqualification, drawn as a ring that spreads as
@@ -132,6 +135,52 @@ struct FightHooks {
   /// Ends this client's turn (server: sends the moves).
   void (*end_turn)(int flag);
   void (*request_new_game)();
+
+  // The replay cache and the frame events of the game's net side: what a fight keeps of each frame
+  // for stepping back and forth, and the speech and sounds recorded frames carry.
+  /// Empties the replay cache (fight start); without it the cache keeps the last fight's frames.
+  void (*replay_cache_clear)();
+  /// Keeps match frame `frame` whole (bodies, joints, blood, hair, markers); without it nothing is kept.
+  void (*replay_cache_store_frame)(int frame);
+  /// Keeps the joint states and grips of match frame `frame`; without it nothing is kept.
+  void (*replay_cache_store_joints)(int frame);
+  /// Keeps the game state a played-back cache ends on (match end); without it nothing is kept.
+  void (*replay_cache_store_state)(const GameState* state);
+  /// Non-zero once the cache holds a fight to play back; without it the fight is never played back.
+  int (*replay_cache_ready)();
+  /// Notes that blood drop `drop` landed at match frame `frame`; without it nothing is noted.
+  void (*replay_cache_add_event)(int frame, int drop);
+  /// Notes a hit on `part` of fighter `player` at match frame `frame`; without it nothing is noted.
+  void (*replay_cache_add_hit)(int frame, int player, int part, float damage, float impact);
+  /// Keeps the stain shape drop `drop` left at match frame `frame`; without it nothing is kept.
+  void (*replay_cache_store_blood)(int frame, const float shape[STAIN_SHAPE_FLOATS], int drop);
+  /// Empties the recorded speech and sounds of every frame (fight start); without it they stay.
+  void (*frame_events_clear)();
+  /// Keeps the fighters' speech at match frame `frame`; without it nothing is kept.
+  void (*frame_speech_store)(int frame);
+  /// Writes the move string of joint states, left and right grip into buf (size bytes): the
+  /// length written; without it the move strings stay empty.
+  int (*encode_move_string)(const int32_t states[20], int grip_l, int grip_r, char* buf, int size);
+
+  // The customisation side: motion trails, hair, the fighters' looks and role-playing values.
+  /// Empties every motion trail (fight start, match end); without it the trails stay.
+  void (*trails_reset)();
+  /// Adds this frame's points to the motion trails; without it the trails stay still.
+  void (*trails_update)();
+  /// Builds every fighter's hair afresh (match end); without it the hair stays as it was.
+  void (*hair_reload_all)();
+  /// Gives the fighters the looks received for a game of `game_type` (fight start); without it the
+  /// fighters keep the looks they have.
+  void (*commit_received_customs)(int game_type);
+  /// Frees the models a look owns and zeroes it; without it the look is only zeroed with its fighter
+  /// record and the models it owned are not freed.
+  void (*clear_player_customs)(PlayerCustoms* customs);
+  /// The role-playing values of fighter record `player`; a null getter answers nullptr, so the
+  /// fighters keep their built-in strength, speed and size.
+  const RpgStats* (*rpg_stats)(int player);
+  /// The "RPG" line of fighter record `player` for a replay file; without it, or on nullptr, the
+  /// replay has no "RPG" lines.
+  const char* (*rpg_line)(int player);
 };
 
 /// Installs the hooks (copied); nullptr removes them all.

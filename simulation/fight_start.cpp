@@ -5,10 +5,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "custom/custom_store.h"
-#include "custom/trails.h"
-#include "net/frame_events.h"
-#include "net/replay_cache.h"
 #include "simulation/blood.h"
 #include "simulation/collide.h"
 #include "simulation/envobj.h"
@@ -235,7 +231,7 @@ static void reset_for_fight(int game_type) {
   FIGHT_HOOK(clear_message);
   FIGHT_HOOK(ground_impacts_clear);
   clear_all_emotes();
-  reset_trails();
+  FIGHT_HOOK(trails_reset);
   cs->selected_env_obj = -1;
   cs->selected_env_joint = -1;
   cs->selected_player = -1;
@@ -312,9 +308,8 @@ static void start(int game_type, int from_replay, MatchRules* rules, int keep_lo
   FIGHT_HOOK(set_cache_playback, 0);
   cs->game_type = game_type;
   gs->match_frame = 0;
-  replaycache_clear();
-  frame_speech_clear();
-  frame_sounds_clear();
+  FIGHT_HOOK(replay_cache_clear);
+  FIGHT_HOOK(frame_events_clear);
   gs->ghost_playback_mode = 0;
 
   gs->num_players = rules->num_players;
@@ -380,8 +375,8 @@ static void start(int game_type, int from_replay, MatchRules* rules, int keep_lo
     }
   }
   if (!edited) {
-    commit_received_customs(game_type);
-    replaycache_store_joints(0);
+    FIGHT_HOOK(commit_received_customs, game_type);
+    FIGHT_HOOK(replay_cache_store_joints, 0);
   }
   if (cs->replay_mode == 0) {
     rule_locks_remembered_clear();

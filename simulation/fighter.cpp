@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "custom/custom_store.h"
-#include "custom/rpg.h"
 #include "simulation/envobj.h"
+#include "simulation/fight_hooks.h"
 #include "simulation/physics.h"
+#include "simulation/rpg_stats.h"
 #include "simulation/sane_values.h"
 #include "simulation/text.h"
 #include "simulation/vecmath.h"
@@ -44,7 +44,7 @@ static double placement_radians(double degrees) { return degrees * PLACEMENT_DEG
 void player_clear_record(Player* p) {
   if (!p) return;
   // The record owns the models it was given; zeroing it would lose them.
-  clear_player_customs(&p->customs);
+  FIGHT_HOOK(clear_player_customs, &p->customs);
   void* items[NUM_BODIES];
   memcpy(items, p->items, sizeof items);
   memset(p, 0, sizeof *p);

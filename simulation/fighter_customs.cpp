@@ -1,8 +1,8 @@
-#include "custom/rpg.h"
+#include "simulation/fight_hooks.h"
 #include "simulation/fighter.h"
 
-// Kept apart from the rest of the fighter code so that only a build that
-// applies role-playing values needs the customisation records linked in.
+// The role-playing values come from the customisation side through the fight
+// hooks; without them the fighters keep their built-in tables.
 
 void apply_fighter_customs(WorldDef* def) {
   if (!def) return;
@@ -16,7 +16,7 @@ void apply_fighter_customs(WorldDef* def) {
       if (def->bodies[k] == def->bodies[i] || def->joints[k] == def->joints[i]) shared = true;
     }
     if (shared) continue;
-    apply_fighter_rpg(def, i, get_rpg_stats(i));
+    if (fight_hooks()->rpg_stats) apply_fighter_rpg(def, i, fight_hooks()->rpg_stats(i));
   }
 }
 

@@ -6,10 +6,6 @@
 
 #include <ode/ode.h>
 
-#include "custom/trails.h"
-#include "net/frame_events.h"
-#include "net/move_string.h"
-#include "net/replay_cache.h"
 #include "simulation/collide.h"
 #include "simulation/envobj.h"
 #include "simulation/fight_hooks.h"
@@ -50,7 +46,7 @@ static int fighter_count() {
 static void encode_moves() {
   for (int i = 0; i < fighter_count(); i++) {
     const Player* p = player_get(i);
-    encode_move_string(p->joint_request, p->grip_request_l, p->grip_request_r, move_strings[i], MOVE_TEXT2_OFFSET);
+    FIGHT_HOOK(encode_move_string, p->joint_request, p->grip_request_l, p->grip_request_r, move_strings[i], MOVE_TEXT2_OFFSET);
   }
 }
 
@@ -131,7 +127,7 @@ static void physics_step() {
     dWorldStep(world, (dReal)get_physics_constants()->world_stepsize);
   dJointGroupEmpty(get_contact_group());
   if (contact_record_count() > 0) process_contacts(gs->match_frame);
-  update_trails();
+  FIGHT_HOOK(trails_update);
 }
 
 static void replay_turn_stop() {
@@ -155,7 +151,7 @@ static void joint_checks() {
   const ClientState* cs = get_client_state();
   const int live_unpaused = cs->replay_mode == 0 && gs->game_paused == 0 && !gs->match_over;
   if (live_unpaused && gs->ghost_mode == 0) {
-    replaycache_store_joints(gs->match_frame);
+    FIGHT_HOOK(replay_cache_store_joints, gs->match_frame);
     if (cs->game_type == 1) {
       apply_scheduled_breaks(gs->match_frame);
     } else if (get_match_rules()->flags & (RULE_FLAG_DISMEMBER | RULE_FLAG_FRACTURE)) {
@@ -174,7 +170,7 @@ static void replay_handover() {
   if (cs->replay_mode == 2) {
     FIGHT_HOOK(next_replay);
   } else {
-    if (replaycache_ready() && (cs->game_type != 1 || cs->results_applied > 1)) FIGHT_HOOK(set_cache_playback, 1);
+    if (fight_hooks()->replay_cache_ready && fight_hooks()->replay_cache_ready() && (cs->game_type != 1 || cs->results_applied > 1)) FIGHT_HOOK(set_cache_playback, 1);
     FIGHT_HOOK(replay_rewind, 0);
   }
   gs->over_frame = 0;
@@ -239,8 +235,8 @@ int step_frame(int no_physics) {
     apply_pending_moves();
     if (gs->ghost_mode == 0) {
       if (!no_physics) {
-        replaycache_store_frame(gs->match_frame);
-        frame_speech_store(gs->match_frame);
+        FIGHT_HOOK(replay_cache_store_frame, gs->match_frame);
+        FIGHT_HOOK(frame_speech_store, gs->match_frame);
         shrink_ground_impacts();
       }
       gs->match_frame++;

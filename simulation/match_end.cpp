@@ -5,9 +5,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "custom/hair.h"
-#include "custom/trails.h"
-#include "net/replay_cache.h"
 #include "simulation/blood.h"
 #include "simulation/collide.h"
 #include "simulation/envobj.h"
@@ -59,7 +56,7 @@ void end_match(int kind, const int* winners, const int* losers) {
   gs->match_over = 1;
   gs->result_kind = kind;
   gs->end_frame = gs->match_frame;
-  replaycache_store_state(gs);
+  FIGHT_HOOK(replay_cache_store_state, gs);
 }
 
 // Takes a disqualified fighter out of the fight: marker, selection, motors off.
@@ -231,8 +228,8 @@ void reset_fight(int keep_placement) {
   for (int i = 0; i < NUM_FIGHTERS; i++) gs->losers[i] = gs->winners[i] = -1;
   apply_world_rules();
   if (fight_hooks()->option_get && fight_hooks()->option_get("benchmark")) gs->start_time = (int32_t)time(nullptr);
-  reset_trails();
-  reload_all_hair();
+  FIGHT_HOOK(trails_reset);
+  FIGHT_HOOK(hair_reload_all);
 }
 
 // Separator in front of the k-th name of the title order: teammates are joined by " & ".

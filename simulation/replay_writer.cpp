@@ -4,7 +4,6 @@
 #include <cstring>
 #include <locale.h>
 
-#include "custom/rpg.h"
 #include "simulation/fight_hooks.h"
 #include "simulation/multiplayer.h"
 #include "simulation/paths.h"
@@ -85,8 +84,11 @@ static void write_header(FILE* f, int n, int use_room_names) {
   fputs("AUTHOR 0; ", f);
   put_text(f, cs->replay_author, (int)sizeof cs->replay_author);
   fputs("\n", f);
-  if (rules->rpg) {
-    for (int i = 0; i < n; i++) fputs(write_rpg(i, get_rpg_stats(i)), f);
+  if (rules->rpg && fight_hooks()->rpg_line) {
+    for (int i = 0; i < n; i++) {
+      const char* line = fight_hooks()->rpg_line(i);
+      if (line) fputs(line, f);
+    }
   }
   if (rules->engage_set == 1) {
     for (int i = 0; i < n; i++) {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "net/replay_cache.h"
 #include "simulation/blood.h"
 #include "simulation/collide.h"
 #include "simulation/contact_ops.h"
@@ -115,8 +114,8 @@ void process_contacts(int frame) {
     const int ground_b = r->player_a == -1 && r->touched_kind == OWNER_GROUND;
     const float damage_a = score_contact(r->player_a, r->player_b, r->part_a, ground_a, impact, r->speed, r->pos);
     const float damage_b = score_contact(r->player_b, r->player_a, r->part_b, ground_b, impact, r->speed, r->pos);
-    replaycache_add_hit(frame, r->player_a, r->part_a, damage_a, impact);
-    replaycache_add_hit(frame, r->player_b, r->part_b, damage_b, impact);
+    FIGHT_HOOK(replay_cache_add_hit, frame, r->player_a, r->part_a, damage_a, impact);
+    FIGHT_HOOK(replay_cache_add_hit, frame, r->player_b, r->part_b, damage_b, impact);
     if (ground_a || ground_b || !((double)impact > BLOOD_IMPACT)) continue;
     // The blood is the hit side's own, so it takes that fighter's colour.
     if (damage_a > damage_b && flag_a)

@@ -10,7 +10,7 @@
 
 #include <ode/ode.h>
 
-#include "custom/customs.h"
+#include "simulation/appearance.h"
 #include "simulation/limits.h"
 
 enum BodyPartId {

@@ -5,6 +5,7 @@
 #include "base/camera_keyframes.h"
 #include "base/colors.h"
 #include "base/options.h"
+#include "net/fight_hooks_fill.h"
 #include "simulation/fight_hooks.h"
 
 namespace {
@@ -76,6 +77,20 @@ TEST_F(FightHooksInstallTest, CameraKeysScriptsAndWindow)
     h->script_leave_game();
     EXPECT_EQ(h->script_load("startup.lua"), 1);
     EXPECT_NE(h->chat_message, nullptr);
+}
+
+// The game's fight keeps its replay cache, trails and looks as the headless driver's does.
+TEST_F(FightHooksInstallTest, HeadlessEntriesAsTheDriverHasThem)
+{
+    FightHooks headless{};
+    fill_headless_fight_hooks(&headless);
+    const FightHooks* h = fight_hooks();
+    EXPECT_EQ(h->replay_cache_store_frame, headless.replay_cache_store_frame);
+    EXPECT_EQ(h->replay_cache_ready, headless.replay_cache_ready);
+    EXPECT_EQ(h->encode_move_string, headless.encode_move_string);
+    EXPECT_EQ(h->trails_update, headless.trails_update);
+    EXPECT_EQ(h->clear_player_customs, headless.clear_player_customs);
+    EXPECT_EQ(h->rpg_line, headless.rpg_line);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/fight_driver.h"
+#include "net/fight_hooks_fill.h"
 #include "net/frame_events.h"
 #include "simulation/simulation.h"
 #include "simulation/world.h"
@@ -390,6 +391,7 @@ TEST_F(SoundTest, StandardFightSoundsOnTheirCadences)
     ASSERT_EQ(0, fight_script_load(VK_TEST_DATA_DIR "/../support/standard_fight.moves", &script));
     FightHooks hooks{};
     sound_fill_fight_hooks(&hooks);
+    fill_headless_fight_hooks(&hooks);
     set_fight_hooks(&hooks);
     FightSetup setup = {};
     setup.matchframes = 500;

@@ -20,6 +20,7 @@
 #include <ode/ode.h>
 
 #include "bench/fight_driver.h"
+#include "net/fight_hooks_fill.h"
 #include "net/frame_events.h"
 #include "simulation/simulation.h"
 
@@ -58,6 +59,7 @@ void install_spy_hooks() {
   h.set_cache_playback = &replaycache_set_playback;
   h.restart_replay = [] { rewinds++; };
   h.script_leave_game = [] { leave_games++; };
+  fill_headless_fight_hooks(&h);
   set_fight_hooks(&h);
 }
 

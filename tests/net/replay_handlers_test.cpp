@@ -15,6 +15,7 @@
 #include "custom/downloads.h"
 #include "custom/equipment.h"
 #include "custom/rpg.h"
+#include "net/fight_hooks_fill.h"
 #include "net/protocol.h"
 #include "net/replay_reader.h"
 #include "app/game_state.h"
@@ -258,6 +259,7 @@ TEST_F(HandlersTest, WorldAndGameCompleteATurn) {
     MatchRules rules = *get_local_rules();
     rules.num_players = 2;
     start_fight(GAME_SERVER, 0, &rules, 1);
+    fill_headless_fight_hooks(&hooks);
     set_fight_hooks(&hooks);
     get_game_state()->turn_frame = 0;
     game_lines({"JOINT 0; 1 1\n", "JOINT 1; 2 2\n"});

@@ -9,6 +9,7 @@
 #include <ode/ode.h>
 
 #include "bench/fight_driver.h"
+#include "net/fight_hooks_fill.h"
 #include "net/replay_cache.h"
 #include "scene/joint_labels.h"
 #include "simulation/simulation.h"
@@ -47,6 +48,7 @@ void install_script_hooks()
         LuaHost* l = get_lua_host();
         return l ? l->load_script(command) : 1;
     };
+    fill_headless_fight_hooks(&h);
     set_fight_hooks(&h);
 }
 

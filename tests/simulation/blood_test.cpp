@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "net/fight_hooks_fill.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
 #include "tests/support/classic_world_fixture.h"
@@ -90,6 +91,7 @@ class BloodTest : public vk_test_support::ClassicWorldTest {
     h.begin_blood_drops = &begin_drops;
     h.add_blood_drop = &add_blood_drop;
     h.end_blood_drops = &end_drops;
+    fill_headless_fight_hooks(&h);
     set_fight_hooks(&h);
   }
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "net/fight_hooks_fill.h"
 #include "simulation/contact_ops.h"
 #include "simulation/envobj.h"
 #include "simulation/fighter.h"
@@ -53,6 +54,7 @@ class CollideTest : public vk_test_support::ContactWorldTest {
     sounds_played.clear();
     FightHooks h{};
     h.trigger_sound = &record_sound;
+    fill_headless_fight_hooks(&h);
     set_fight_hooks(&h);
   }
   void TearDown() override {

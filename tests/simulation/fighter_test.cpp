@@ -11,6 +11,8 @@
 
 #include "custom/obj_mesh.h"
 #include "custom/rpg.h"
+#include "net/fight_hooks_fill.h"
+#include "simulation/fight_hooks.h"
 #include "simulation/envobj.h"
 #include "simulation/physics.h"
 #include "simulation/vecmath.h"
@@ -84,6 +86,9 @@ TEST_F(FighterTest, ClearingARecordReleasesItsModels) {
   p.customs.obj[3].mesh->positions = new float[6]();
   p.customs.obj[20].mesh = new ObjMesh{};
   p.items[2] = &p;
+  FightHooks h{};
+  fill_headless_fight_hooks(&h);
+  set_fight_hooks(&h);
   player_clear_record(&p);
   EXPECT_EQ(nullptr, p.customs.obj[3].mesh);
   EXPECT_EQ(nullptr, p.customs.obj[20].mesh);

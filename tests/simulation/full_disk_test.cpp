@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/fight_driver.h"
+#include "net/fight_hooks_fill.h"
 #include "simulation/simulation.h"
 
 namespace fs = std::filesystem;
@@ -80,6 +81,7 @@ TEST_F(FullDisk, AutosaveKeepsTheOldReplayAndReportsTheFailure) {
   ASSERT_EQ(0, play_fight(&setup, nullptr));
   FightHooks h{};
   h.chat_message = &capture_message;
+  fill_headless_fight_hooks(&h);
   set_fight_hooks(&h);
   messages.clear();
   get_client_state()->autosave_allowed = 1;

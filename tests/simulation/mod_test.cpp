@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "net/fight_hooks_fill.h"
 #include "simulation/fight_hooks.h"
 #include "simulation/mod.h"
 #include "simulation/physics.h"
@@ -57,6 +58,7 @@ void record_chat(const char* text, int type) { chat_lines.push_back(std::to_stri
 void install_chat_recorder() {
   FightHooks h{};
   h.chat_message = &record_chat;
+  fill_headless_fight_hooks(&h);
   set_fight_hooks(&h);
 }
 

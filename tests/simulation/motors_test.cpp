@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "net/fight_hooks_fill.h"
 #include "simulation/collide.h"
 #include "simulation/contact_ops.h"
 #include "simulation/fighter.h"
@@ -366,6 +367,7 @@ TEST_F(MotorsTest, GripOnAFighterHoldsTheTwoBodiesAtTheirMidpoint) {
   build();
   FightHooks h{};
   h.grip_sound = &count_grip_sound;
+  fill_headless_fight_hooks(&h);
   set_fight_hooks(&h);
   Player* p = player_get(0);
   Player* o = player_get(1);

@@ -9,6 +9,7 @@
 
 #include <ode/ode.h>
 
+#include "net/fight_hooks_fill.h"
 #include "simulation/contact_ops.h"
 #include "simulation/envobj.h"
 #include "simulation/fight_hooks.h"
@@ -54,6 +55,7 @@ class RecordedFramesTest : public testing::Test {
     shouts = 0;
     FightHooks h{};
     h.shout_sound = &count_shout;
+    fill_headless_fight_hooks(&h);
     set_fight_hooks(&h);
     get_game_state()->match_frame = 11;
     get_client_state()->frame_tick = 70000;

@@ -15,6 +15,7 @@
 
 #include "custom/rpg.h"
 #include "base/camera_keyframes.h"
+#include "net/fight_hooks_fill.h"
 #include "simulation/fight_hooks.h"
 #include "simulation/multiplayer.h"
 #include "simulation/paths.h"
@@ -101,6 +102,7 @@ class ReplayWriterTest : public testing::Test {
     FightHooks h{};
     h.replay_camera_key = &camera_keyframe_read;
     h.chat_message = &capture_message;
+    fill_headless_fight_hooks(&h);
     set_fight_hooks(&h);
     messages.clear();
     clear_bouts();

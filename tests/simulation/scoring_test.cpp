@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "net/fight_hooks_fill.h"
 #include "simulation/blood.h"
 #include "simulation/collide.h"
 #include "simulation/fighter.h"
@@ -36,6 +37,7 @@ class ScoringTest : public vk_test_support::ContactWorldTest {
     impacts.clear();
     FightHooks h{};
     h.ground_impact_set = &record_impact;
+    fill_headless_fight_hooks(&h);
     set_fight_hooks(&h);
     set_world_version(0);
     ASSERT_EQ(build_world(&def), 0);

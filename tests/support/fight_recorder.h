@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "net/fight_hooks_fill.h"
 #include "simulation/simulation.h"
 #include "tests/support/classic_world.h"
 
@@ -60,6 +61,7 @@ inline void install_fight_recorder() {
     fight_calls().last_impact_player = player;
     memcpy(fight_calls().last_impact_pos, pos, sizeof fight_calls().last_impact_pos);
   };
+  fill_headless_fight_hooks(&h);
   set_fight_hooks(&h);
 }
 
