@@ -19,6 +19,7 @@
 #include "simulation/fight_start.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
+#include "tests/support/layer_hooks.h"
 
 // What one frame draws and in which order, watched through a recording
 // FrameSteps record: no window and no renderer are needed.

@@ -12,6 +12,7 @@
 #include "base/options.h"
 #include "app/sdl.h"
 #include "tests/script/console_fixture.h"
+#include "tests/support/layer_hooks.h"
 
 namespace {
 
