@@ -4,7 +4,6 @@
 
 static int camera_keys = 0;
 static int camera_input_blocked = 0;
-static int hover_kind = HOVER_NOTHING;
 static int select_disabled_player = -1;
 
 int get_camera_keys()
@@ -25,16 +24,6 @@ void set_camera_input_blocked(int blocked)
 int get_camera_input_blocked()
 {
     return camera_input_blocked;
-}
-
-int get_hover_kind()
-{
-    return hover_kind;
-}
-
-void set_hover_kind(int kind)
-{
-    hover_kind = kind;
 }
 
 void set_select_disabled_player(int player)

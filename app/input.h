@@ -9,10 +9,8 @@
 
 struct GameState;
 
-// What the last pick found (hover_kind).
-#define HOVER_NOTHING 0
-#define HOVER_JOINT 1
-#define HOVER_HAND 2
+// What the last pick found (HOVER_*, get_hover_kind, set_hover_kind).
+#include "scene/hover.h"
 
 // The chat log's rows when folded and unfolded by the chat toggle key.
 #define CHAT_ROWS_FOLDED 5
@@ -75,9 +73,6 @@ void set_camera_keys(int keys);
 /// Scripts stop keys from moving the camera (1) or let them again (0).
 void set_camera_input_blocked(int blocked);
 int get_camera_input_blocked();
-/// HOVER_NOTHING, HOVER_JOINT or HOVER_HAND: what the last pick found.
-int get_hover_kind();
-void set_hover_kind(int kind);
 /// A fighter a click may not select (-1 none), set by the scripts.
 void set_select_disabled_player(int player);
 int get_select_disabled_player();

@@ -15,6 +15,7 @@
 #include "scene/chat_caches.h"
 #include "scene/chat_layer.h"
 #include "scene/fight_scene.h"
+#include "scene/scene_hooks.h"
 #include "scene/text.h"
 #include "script/lua_host.h"
 #include "script/script_textures.h"
@@ -113,8 +114,43 @@ static void install_shader_hooks()
     set_shader_hooks(&shader);
 }
 
+static void script_draw3d()
+{
+    if (LuaHost* host = get_lua_host())
+        host->hook_draw3d();
+}
+
+static void script_draw2d()
+{
+    if (LuaHost* host = get_lua_host())
+        host->hook_draw2d();
+}
+
+static void leave_chat_input()
+{
+    close_screen(SCREEN_CHAT_INPUT);
+    restore_screen_state();
+}
+
+static void install_scene_hooks()
+{
+    SceneHooks* h = scene_hooks();
+    h->is_frame_repeat = &is_frame_repeat;
+    h->is_window_minimized = &is_window_minimized;
+    h->set_mouse_cursor = &set_mouse_cursor;
+    h->version_text = &get_version_text;
+    h->is_fullscreen = &get_fullscreen;
+    h->toggle_fullscreen = &toggle_fullscreen;
+    h->script_draw3d = &script_draw3d;
+    h->script_draw2d = &script_draw2d;
+    h->screen_shows_scene = &screen_shows_scene;
+    h->screen_page = &screen_page;
+    h->leave_chat_input = &leave_chat_input;
+}
+
 void install_layer_hooks()
 {
+    install_scene_hooks();
     install_shader_hooks();
     install_hair_hooks();
     install_chatlog_hooks();

@@ -17,17 +17,11 @@
 // A web link handed to the browser is cut to this many characters.
 #define CHAT_LINK_MAX 255
 
-static int current_screen = SCREEN_PLAY;
 static int text_focus = 0;
-
-int get_current_screen()
-{
-    return current_screen;
-}
 
 void screens_set_current(int id)
 {
-    current_screen = id;
+    set_current_screen(id);
 }
 
 int screens_logged_in()
@@ -58,7 +52,7 @@ void set_screen_arg(int id, int arg)
 {
     if (id < 0 || id >= NUM_SCREENS)
         return;
-    current_screen = id;
+    set_current_screen(id);
     screen_table[id].arg = arg;
     if (screen_table[id].enter)
         screen_table[id].enter(id);
@@ -66,7 +60,7 @@ void set_screen_arg(int id, int arg)
 
 int get_screen_arg()
 {
-    const ScreenEntry* e = screen_get(current_screen);
+    const ScreenEntry* e = screen_get(get_current_screen());
     return e ? e->arg : -1;
 }
 
@@ -80,7 +74,7 @@ void screens_back_to_play(int id)
     screens_toggle(SCREEN_HUD);
     enable_game_input();
     chat_dirty = 1;
-    current_screen = SCREEN_PLAY;
+    set_current_screen(SCREEN_PLAY);
 }
 
 void close_screen(int id)
@@ -95,7 +89,7 @@ void close_player_menu()
 
 int restore_screen_state()
 {
-    current_screen = SCREEN_PLAY;
+    set_current_screen(SCREEN_PLAY);
     enable_game_input();
     return 0;
 }
@@ -125,16 +119,16 @@ void leave_register_screen()
 {
     screens_close(SCREEN_REGISTER);
     screens_toggle(SCREEN_LOGIN);
-    current_screen = SCREEN_LOGIN;
+    set_current_screen(SCREEN_LOGIN);
 }
 
 void screen_back()
 {
     GuiManager* gui = get_gui_manager();
     if (gui && gui->mod_maker_open()) {
-        current_screen = SCREEN_MOD_MAKER;
+        set_current_screen(SCREEN_MOD_MAKER);
     } else {
-        switch (current_screen) {
+        switch (get_current_screen()) {
         case SCREEN_PLAY:
         case SCREEN_SETUP_MENU:
         case SCREEN_FREE_PLAY_MENU:
@@ -144,7 +138,7 @@ void screen_back()
             return;
         case SCREEN_OPTIONS:
         case SCREEN_UTILS_MENU:
-            screens_close(current_screen);
+            screens_close(get_current_screen());
             set_screen(SCREEN_SETUP_MENU);
             return;
         case SCREEN_REGISTER:
@@ -152,13 +146,13 @@ void screen_back()
             return;
         case SCREEN_CREATE_ROOM:
             screens_close(SCREEN_CREATE_ROOM);
-            current_screen = SCREEN_MULTIPLAYER;
+            set_current_screen(SCREEN_MULTIPLAYER);
             return;
         default:
             break;
         }
     }
-    screens_back_to_play(current_screen);
+    screens_back_to_play(get_current_screen());
 }
 
 void chat_input_submit()
@@ -166,7 +160,7 @@ void chat_input_submit()
     GuiManager* gui = get_gui_manager();
     if (gui)
         gui->submit_display(SCREEN_CHAT_INPUT);
-    current_screen = SCREEN_PLAY;
+    set_current_screen(SCREEN_PLAY);
     enable_game_input();
 }
 
@@ -174,7 +168,7 @@ void restore_play_screen()
 {
     screens_toggle(SCREEN_HUD);
     enable_game_input();
-    current_screen = SCREEN_PLAY;
+    set_current_screen(SCREEN_PLAY);
 }
 
 int open_chat_link()

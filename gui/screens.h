@@ -1,44 +1,11 @@
 #ifndef GUI_SCREENS_H
 #define GUI_SCREENS_H
 
-// The screen the player is on: 0 is the fight itself, the others are menus
-// and windows. Main thread only.
+// The screens and their switching: entering, leaving and Escape. The ids and
+// the current screen itself are scene/current_screen.h's. Main thread only.
 
-// Screens the start-up code switches to.
-#define SCREEN_PLAY 0
-#define SCREEN_MULTIPLAYER 1
-#define SCREEN_REPLAYS 2
-#define SCREEN_MODS 3
-#define SCREEN_SHADERS 4
-#define SCREEN_FLAME_BROWSER 5
-#define SCREEN_SAVE_REPLAY 6
-#define SCREEN_SCRIPTS 7
-#define SCREEN_SOUNDS 8
-#define SCREEN_OPTIONS 12
-#define SCREEN_GAME_RULES 14
-#define SCREEN_QUIT 15
-#define SCREEN_MAIN_MENU 16
-#define SCREEN_SETUP_MENU 17
-#define SCREEN_FREE_PLAY_MENU 20
-#define SCREEN_FIGHT_SCHOOL_MENU 21
-#define SCREEN_UTILS_MENU 22
-#define SCREEN_FIRST_LESSON 23
-#define SCREEN_CHAT_INPUT 28
-#define SCREEN_LOGIN 29
-#define SCREEN_REGISTER 30
-#define SCREEN_CREATE_ROOM 31
-#define SCREEN_FLAME_FORGE 32
-#define SCREEN_HAIR_MAKER 33
-#define SCREEN_HUD 34
-#define SCREEN_MOD_MAKER 35
-#define SCREEN_BUDDY_LIST 36
-#define SCREEN_COMMAND_LIST 37
-#define SCREEN_CREDITS 38
-// Screen ids run 0..38.
-#define NUM_SCREENS 39
+#include "scene/current_screen.h"
 
-/// The current screen id (0 at start).
-int get_current_screen();
 /// Makes `id` (0..38) the current screen with no argument; other ids are ignored.
 void set_screen(int id);
 /// Makes `id` (0..38) the current screen with an argument; other ids are ignored.

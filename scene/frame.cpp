@@ -1,7 +1,8 @@
 #include "scene/frame.h"
 
-#include "gui/screens.h"
+#include "scene/current_screen.h"
 #include "scene/frame_steps.h"
+#include "scene/scene_hooks.h"
 #include "base/camera.h"
 #include "base/colors.h"
 #include "app/game_flow.h"
@@ -75,7 +76,8 @@ static void draw_scene_overlays(const FrameSteps* s, const GameState* gs)
 
 static void draw_page_of(const FrameSteps* s, int screen)
 {
-    PageFn page = screen_page(screen);
+    const SceneHooks* h = scene_hooks();
+    PageFn page = h->screen_page ? h->screen_page(screen) : nullptr;
     if (!page)
         return;
     s->begin_2d();
@@ -96,13 +98,14 @@ void display_frame(const MatchRules* rules, const MpMatch* match)
     s->update_chat_layer();
     const int screen = get_current_screen();
     set_named_color(FRAME_BASE_COLOR);
-    const int show_scene = screen_shows_scene(screen);
+    const SceneHooks* h = scene_hooks();
+    const int show_scene = h->screen_shows_scene ? h->screen_shows_scene(screen) : 0;
     if (show_scene) {
         s->update_camera_view(gs, CAMERA_SMOOTHING);
         if (s->is_window_minimized())
             return;
         draw_scene_overlays(s, gs);
-        if (show_scene != 1 || !screen_page(screen)) {
+        if (show_scene != 1 || !(h->screen_page && h->screen_page(screen))) {
             if (option_value(OPT_AVATAR) && show_scene == 1 && get_client_state()->game_type == GAME_SERVER)
                 s->draw_avatars_3d();
             s->draw_hud(gs, rules, match);

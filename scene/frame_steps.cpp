@@ -11,11 +11,10 @@
 #include "scene/frame_hooks.h"
 #include "scene/hud.h"
 #include "scene/text.h"
-#include "script/lua_host.h"
 #include "base/camera.h"
 #include "base/options.h"
 #include "scene/project_body.h"
-#include "app/sdl.h"
+#include "scene/scene_hooks.h"
 #include "simulation/blood.h"
 #include "simulation/world.h"
 
@@ -37,16 +36,30 @@ static void run_finish_scene()
         renderer->finish_scene();
 }
 
+static int run_is_frame_repeat()
+{
+    const SceneHooks* h = scene_hooks();
+    return h->is_frame_repeat ? h->is_frame_repeat() : 0;
+}
+
+static int run_is_window_minimized()
+{
+    const SceneHooks* h = scene_hooks();
+    return h->is_window_minimized ? h->is_window_minimized() : 0;
+}
+
 static void run_hook_draw3d()
 {
-    if (LuaHost* host = get_lua_host())
-        host->hook_draw3d();
+    const SceneHooks* h = scene_hooks();
+    if (h->script_draw3d)
+        h->script_draw3d();
 }
 
 static void run_hook_draw2d()
 {
-    if (LuaHost* host = get_lua_host())
-        host->hook_draw2d();
+    const SceneHooks* h = scene_hooks();
+    if (h->script_draw2d)
+        h->script_draw2d();
 }
 
 static void run_draw_avatars_3d()
@@ -101,8 +114,8 @@ void draw_hud_chat(int chatcache)
 static FrameSteps make_default_steps()
 {
     FrameSteps s{};
-    s.is_frame_repeat = &is_frame_repeat;
-    s.is_window_minimized = &is_window_minimized;
+    s.is_frame_repeat = &run_is_frame_repeat;
+    s.is_window_minimized = &run_is_window_minimized;
     s.emit_flames = &emit_flames;
     s.step_hair = &frame_step_hair;
     s.update_chat_layer = &update_chat_layer;

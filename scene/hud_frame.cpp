@@ -4,12 +4,11 @@
 
 #include "custom/downloads.h"
 #include "custom/equipment.h"
-#include "gui/screens.h"
 #include "scene/fight_scene.h"
 #include "scene/frame_steps.h"
+#include "scene/current_screen.h"
 #include "base/user_list.h"
 #include "base/colors.h"
-#include "app/input.h"
 #include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/ghosts.h"

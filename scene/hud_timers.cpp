@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "gui/screens.h"
 #include "net/handlers.h"
+#include "scene/current_screen.h"
 #include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/multiplayer.h"

@@ -1,11 +1,11 @@
 #include "scene/frame.h"
 
-#include "gui/screens.h"
 #include "net/flow.h"
+#include "scene/current_screen.h"
+#include "scene/hover.h"
+#include "scene/scene_hooks.h"
 #include "base/chatlog.h"
-#include "app/input.h"
 #include "base/options.h"
-#include "app/sdl.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
 
@@ -30,10 +30,14 @@ void update_mouse_cursor()
     const int kind = mouse_cursor_kind();
     // A web address in the chat under the pointer wins: the chat line gives way so the click opens it.
     if (option_value(OPT_CHAT) && chatlog_hover_url()) {
-        close_screen(SCREEN_CHAT_INPUT);
-        restore_screen_state();
-        set_mouse_cursor(CURSOR_HAND);
+        const SceneHooks* h = scene_hooks();
+        if (h->leave_chat_input)
+            h->leave_chat_input();
+        if (h->set_mouse_cursor)
+            h->set_mouse_cursor(CURSOR_HAND);
         return;
     }
-    set_mouse_cursor(kind);
+    const SceneHooks* h = scene_hooks();
+    if (h->set_mouse_cursor)
+        h->set_mouse_cursor(kind);
 }

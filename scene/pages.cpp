@@ -8,8 +8,8 @@
 #include "render/renderer.h"
 #include "scene/draw_2d.h"
 #include "scene/frame_hooks.h"
+#include "scene/scene_hooks.h"
 #include "base/options.h"
-#include "app/sdl.h"
 #include "simulation/world.h"
 
 // The menu art is 344 x 450 pixels about the window centre.
@@ -20,6 +20,8 @@
 #define ABOUT_SPLAT_Y 200.0f
 #define ABOUT_SPLAT_GROWTH 10.0
 #define CREDITS_LOGO_SCALE 0.5f
+// The version text holds at most 127 characters.
+#define ABOUT_VERSION_SIZE 128
 
 static double about_angle = 0.0;
 
@@ -65,8 +67,10 @@ void draw_about_page()
                            (float)(ABOUT_SPLAT_GROWTH * sin(about_angle) + 1.0));
     static const char* const lines[] = {ABOUT_LINE_1, ABOUT_LINE_2, ABOUT_LINE_3, nullptr};
     draw_centered_lines(lines);
-    char footer[VERSION_TEXT_SIZE + 64];
-    snprintf(footer, sizeof footer, ABOUT_FOOTER_FORMAT, get_version_text());
+    const SceneHooks* h = scene_hooks();
+    const char* version = h->version_text ? h->version_text() : nullptr;
+    char footer[ABOUT_VERSION_SIZE + 64];
+    snprintf(footer, sizeof footer, ABOUT_FOOTER_FORMAT, version ? version : "");
     draw_footer_text(footer);
 }
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/sdl.h"
+#include "scene/scene_hooks.h"
 
 extern char** environ;
 
@@ -59,8 +59,9 @@ static int spawn_browser(const char* program, const char* url, pid_t* pid)
 int open_in_browser(const char* url)
 {
     // The browser's window would open behind a full-screen game.
-    if (get_fullscreen())
-        toggle_fullscreen();
+    const SceneHooks* h = scene_hooks();
+    if (h->is_fullscreen && h->is_fullscreen() && h->toggle_fullscreen)
+        h->toggle_fullscreen();
     if (!url)
         return 3;
     if (!url_is_safe(url)) {

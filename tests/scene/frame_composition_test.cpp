@@ -11,6 +11,7 @@
 #include "gui/screens.h"
 #include "net/replay_cache.h"
 #include "scene/frame_steps.h"
+#include "scene/scene_hooks.h"
 #include "base/user_list.h"
 #include "base/camera.h"
 #include "app/game_flow.h"
@@ -19,6 +20,7 @@
 #include "simulation/fight_start.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
+#include "tests/support/layer_hooks.h"
 
 // What one frame draws and in which order, watched through a recording
 // FrameSteps record: no window and no renderer are needed.
@@ -281,6 +283,27 @@ TEST_F(FrameComposition, AboutScreenDrawsOnlyItsPage)
     set_screen(11);
     frame();
     EXPECT_EQ(calls, (Calls{"update_chat_layer", "begin_2d", "page about", "cursor", "end_2d"}));
+}
+
+// Without the application's hooks the frame knows no window, no scripts and no screen table:
+// nothing is repeated or minimised, no screen shows the scene or a page, the pointer stays.
+TEST_F(FrameComposition, EmptySceneHooksDrawNeitherSceneNorPage)
+{
+    const SceneHooks saved = *scene_hooks();
+    *scene_hooks() = SceneHooks{};
+    frame();
+    EXPECT_EQ(calls, (Calls{"update_chat_layer"}));
+    const FrameSteps* real = default_frame_steps();
+    EXPECT_EQ(0, real->is_frame_repeat());
+    EXPECT_EQ(0, real->is_window_minimized());
+    real->hook_draw3d();
+    real->hook_draw2d();
+    update_mouse_cursor();
+    scene_hooks()->is_frame_repeat = +[] { return 1; };
+    scene_hooks()->is_window_minimized = +[] { return 1; };
+    EXPECT_EQ(1, real->is_frame_repeat());
+    EXPECT_EQ(1, real->is_window_minimized());
+    *scene_hooks() = saved;
 }
 
 TEST_F(FrameComposition, MinimizedWindowStopsAfterTheCamera)

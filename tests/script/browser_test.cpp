@@ -10,8 +10,10 @@
 #include <thread>
 
 #include "base/options.h"
+#include "scene/scene_hooks.h"
 #include "app/sdl.h"
 #include "tests/script/console_fixture.h"
+#include "tests/support/layer_hooks.h"
 
 namespace {
 
@@ -159,6 +161,17 @@ TEST_F(Browser, FullScreenIsLeftFirstEvenForANullAddress)
     EXPECT_EQ(3, open_in_browser(nullptr));
     EXPECT_EQ(0, get_fullscreen());
     EXPECT_FALSE(exists("mozilla.log"));
+}
+
+TEST_F(Browser, WithoutWindowHooksFullScreenStays)
+{
+    const SceneHooks saved = *scene_hooks();
+    scene_hooks()->is_fullscreen = nullptr;
+    scene_hooks()->toggle_fullscreen = nullptr;
+    option_get(OPT_FULLSCREEN)->value = 1;
+    EXPECT_EQ(3, open_in_browser(nullptr));
+    *scene_hooks() = saved;
+    EXPECT_EQ(1, get_fullscreen());
 }
 
 }  // namespace

@@ -1,0 +1,8 @@
+#include "scene/scene_hooks.h"
+
+static SceneHooks hooks;
+
+SceneHooks* scene_hooks()
+{
+    return &hooks;
+}
