@@ -4,6 +4,7 @@
 #include "base/sound.h"
 #include "custom/hair_hooks.h"
 #include "gui/chat_tabs.h"
+#include "gui/gui_hooks.h"
 #include "gui/screens.h"
 #include "modmaker/modmaker.h"
 #include "net/frame_events.h"
@@ -21,6 +22,7 @@
 #include "script/script_textures.h"
 #include "shader/render_shader.h"
 #include "shader/shader_hooks.h"
+#include "app/game_flow.h"
 #include "app/sdl.h"
 
 // The chat log offers each line to the scripts of the running host; before
@@ -148,9 +150,29 @@ static void install_scene_hooks()
     h->leave_chat_input = &leave_chat_input;
 }
 
+static void install_gui_hooks()
+{
+    GuiHooks* h = gui_hooks();
+    h->new_local_game = &new_local_game;
+    h->start_tutorial = &start_tutorial;
+    h->quit_game = &quit_game;
+    h->enable_game_input = &enable_game_input;
+    h->disable_game_input = &disable_game_input;
+    h->is_window_minimized = &is_window_minimized;
+    h->request_window_resize = &request_window_resize;
+    h->get_frame_delta_ms = &get_frame_delta_ms;
+    h->set_camera_grab = &set_camera_grab;
+    h->refresh_replay_list = &refresh_replay_list;
+    h->refresh_mod_list = &refresh_mod_list;
+    h->refresh_script_list = &refresh_script_list;
+    h->refresh_shader_list = &refresh_shader_list;
+    h->decay_bruises = &decay_bruises;
+}
+
 void install_layer_hooks()
 {
     install_scene_hooks();
+    install_gui_hooks();
     install_shader_hooks();
     install_hair_hooks();
     install_chatlog_hooks();

@@ -7,8 +7,8 @@
 #include "gui/truetypefont.h"
 #include "gui/vk_list_box.h"
 #include "gui/vk_scroll_area.h"
+#include "gui/gui_hooks.h"
 #include "script/console_ops.h"
-#include "app/game_flow.h"
 #include "base/options.h"
 
 
@@ -151,7 +151,8 @@ void Mods::close()
 
 void Mods::rescan()
 {
-    refresh_mod_list();
+    if (gui_hooks()->refresh_mod_list)
+        gui_hooks()->refresh_mod_list();
 }
 
 int Mods::load_selected()
@@ -208,7 +209,8 @@ void Scripts::close()
 
 void Scripts::rescan()
 {
-    refresh_script_list();
+    if (gui_hooks()->refresh_script_list)
+        gui_hooks()->refresh_script_list();
 }
 
 int Scripts::load_selected()

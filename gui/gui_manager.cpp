@@ -32,9 +32,9 @@
 #include "gui/sounds.h"
 #include "gui/text_gui.h"
 #include "gui/truetypefont.h"
+#include "gui/gui_hooks.h"
 #include "net/handlers.h"
 #include "base/options.h"
-#include "app/sdl.h"
 
 static GuiManager* gui_manager = nullptr;
 
@@ -296,7 +296,8 @@ void GuiManager::toggle_display(int id)
             window_open_set(id, true);
         } else {
             window_open_set(id, false);
-            enable_game_input();
+            if (gui_hooks()->enable_game_input)
+                gui_hooks()->enable_game_input();
         }
         break;
     case SCREEN_REPLAYS:
@@ -306,7 +307,8 @@ void GuiManager::toggle_display(int id)
             window_open_set(SCREEN_CHAT_INPUT, false);
         } else {
             window_open_set(id, false);
-            enable_game_input();
+            if (gui_hooks()->enable_game_input)
+                gui_hooks()->enable_game_input();
             window_open_set(SCREEN_CHAT_INPUT, true);
         }
         break;
@@ -320,13 +322,14 @@ void GuiManager::toggle_display(int id)
             window_open_set(id, true);
         } else {
             window_open_set(id, false);
-            enable_game_input();
+            if (gui_hooks()->enable_game_input)
+                gui_hooks()->enable_game_input();
         }
         break;
     case SCREEN_SAVE_REPLAY:
         window_open_set(id, !open);
-        if (open)
-            enable_game_input();
+        if (open && gui_hooks()->enable_game_input)
+            gui_hooks()->enable_game_input();
         break;
     case SCREEN_SOUNDS:
     case SCREEN_FLAME_FORGE:
@@ -342,7 +345,8 @@ void GuiManager::toggle_display(int id)
             window_open_set(id, true);
         } else {
             window_open_set(id, false);
-            enable_game_input();
+            if (gui_hooks()->enable_game_input)
+                gui_hooks()->enable_game_input();
         }
         break;
     case 16:
@@ -402,7 +406,8 @@ void GuiManager::toggle_display(int id)
             window_open_set(id, true);
         } else {
             window_open_set(id, false);
-            enable_game_input();
+            if (gui_hooks()->enable_game_input)
+                gui_hooks()->enable_game_input();
         }
         break;
     case 30:
@@ -537,7 +542,7 @@ void GuiManager::logic_and_draw()
     mGui->logic();
     // However many hair changes this frame's events made, the hair is rebuilt once.
     run_requested_hair_reload();
-    if (!is_window_minimized())
+    if (!(gui_hooks()->is_window_minimized && gui_hooks()->is_window_minimized()))
         mGui->draw();
 }
 

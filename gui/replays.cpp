@@ -8,6 +8,7 @@
 #include "gui/truetypefont.h"
 #include "gui/vk_list_box.h"
 #include "gui/vk_scroll_area.h"
+#include "gui/gui_hooks.h"
 #include "render/forward.h"
 #include "script/console_ops.h"
 #include "app/game_flow.h"
@@ -89,7 +90,8 @@ void Replays::open()
     if (mOpen)
         return;
     mQuickLoad->setVisible(option_value(OPT_REPLAYCACHE) != 0);
-    refresh_replay_list();
+    if (gui_hooks()->refresh_replay_list)
+        gui_hooks()->refresh_replay_list();
     // A filter kept across a rescan would point at the old list's rows.
     mModel->set_filter(nullptr);
     const int x = (int)(option_value(OPT_WIDTH) * 0.5 - mFrame->getWidth() * 0.5);
@@ -147,7 +149,8 @@ int Replays::load_and_cache()
     int steps = 0;
     do {
         step_frame(0);
-        decay_bruises();
+        if (gui_hooks()->decay_bruises)
+            gui_hooks()->decay_bruises();
         for (int i = 0; i < gs->num_players && i < 2; i++)
             step_hair(hair_state_get(i), 0);
         steps++;

@@ -1,15 +1,14 @@
 #include "gui/screens.h"
 
 #include "gui/screens_local.h"
+#include "gui/gui_hooks.h"
 #include "net/flow.h"
 #include "render/forward.h"
 #include "scene/frame.h"
 #include "script/console.h"
 #include "base/camera.h"
 #include "base/chatlog.h"
-#include "app/game_flow.h"
 #include "app/game_state.h"
-#include "app/sdl.h"
 #include "app/startup.h"
 
 // Field of view of the play screen and the lessons, in degrees.
@@ -21,7 +20,8 @@ static void enter_play(int id)
     camera_reset_position();
     set_camera_mode(0);
     render_set_perspective(PLAY_FOV);
-    new_local_game();
+    if (gui_hooks()->new_local_game)
+        gui_hooks()->new_local_game();
     screens_back_to_play(SCREEN_MAIN_MENU);
 }
 
@@ -47,7 +47,8 @@ static void enter_toggle(int id)
 static void enter_shop(int id)
 {
     (void)id;
-    new_local_game();
+    if (gui_hooks()->new_local_game)
+        gui_hooks()->new_local_game();
     open_zulishop("zulishop/zulishop2.lua");
     screens_close(SCREEN_MAIN_MENU);
     restore_screen_state();
@@ -67,12 +68,14 @@ static void enter_options(int id)
 static void enter_quit(int id)
 {
     (void)id;
-    quit_game();
+    if (gui_hooks()->quit_game)
+        gui_hooks()->quit_game();
 }
 
 static void enter_main_menu(int id)
 {
-    disable_game_input();
+    if (gui_hooks()->disable_game_input)
+        gui_hooks()->disable_game_input();
     screens_close(SCREEN_HUD);
     screens_close(SCREEN_SETUP_MENU);
     screens_toggle(id);
@@ -80,20 +83,23 @@ static void enter_main_menu(int id)
 
 static void enter_setup_menu(int id)
 {
-    disable_game_input();
+    if (gui_hooks()->disable_game_input)
+        gui_hooks()->disable_game_input();
     screens_toggle(id);
 }
 
 static void enter_sub_menu(int id)
 {
-    disable_game_input();
+    if (gui_hooks()->disable_game_input)
+        gui_hooks()->disable_game_input();
     screens_close(SCREEN_MAIN_MENU);
     screens_toggle(id);
 }
 
 static void enter_utils_menu(int id)
 {
-    disable_game_input();
+    if (gui_hooks()->disable_game_input)
+        gui_hooks()->disable_game_input();
     screens_close(SCREEN_SETUP_MENU);
     screens_toggle(id);
 }
@@ -105,10 +111,12 @@ static void enter_lesson(int id)
 {
     set_camera_mode(0);
     render_set_perspective(PLAY_FOV);
-    if (id >= 23 && id <= 25)
-        start_tutorial(lesson_scripts[id - 23]);
-    else
+    if (id >= 23 && id <= 25) {
+        if (gui_hooks()->start_tutorial)
+            gui_hooks()->start_tutorial(lesson_scripts[id - 23]);
+    } else {
         console_run("ls /tutorial/fight_vav_v01.lua", 0);
+    }
     screens_close(SCREEN_FIGHT_SCHOOL_MENU);
     restore_screen_state();
 }
@@ -116,7 +124,8 @@ static void enter_lesson(int id)
 static void enter_chat(int id)
 {
     screens_toggle(id);
-    disable_game_input();
+    if (gui_hooks()->disable_game_input)
+        gui_hooks()->disable_game_input();
 }
 
 static void enter_login(int id)
@@ -134,7 +143,8 @@ static void enter_register(int id)
 
 static void enter_mod_maker(int id)
 {
-    disable_game_input();
+    if (gui_hooks()->disable_game_input)
+        gui_hooks()->disable_game_input();
     screens_close(SCREEN_FIGHT_SCHOOL_MENU);
     screens_close(SCREEN_HUD);
     screens_close(SCREEN_SETUP_MENU);

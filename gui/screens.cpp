@@ -5,12 +5,12 @@
 
 #include "gui/gui_manager.h"
 #include "gui/screens_local.h"
+#include "gui/gui_hooks.h"
 #include "net/web_login.h"
 #include "script/browser.h"
 #include "base/chatlog.h"
 #include "app/game_state.h"
 #include "base/options.h"
-#include "app/sdl.h"
 #include "base/settings_changes.h"
 #include "simulation/text.h"
 
@@ -72,7 +72,8 @@ void screens_back_to_play(int id)
     screens_close(SCREEN_SETUP_MENU);
     screens_close(SCREEN_FREE_PLAY_MENU);
     screens_toggle(SCREEN_HUD);
-    enable_game_input();
+    if (gui_hooks()->enable_game_input)
+        gui_hooks()->enable_game_input();
     chat_dirty = 1;
     set_current_screen(SCREEN_PLAY);
 }
@@ -90,7 +91,8 @@ void close_player_menu()
 int restore_screen_state()
 {
     set_current_screen(SCREEN_PLAY);
-    enable_game_input();
+    if (gui_hooks()->enable_game_input)
+        gui_hooks()->enable_game_input();
     return 0;
 }
 
@@ -105,7 +107,8 @@ void leave_options_screen()
     close_screen(SCREEN_OPTIONS);
     if (settings_change_count != 0) {
         settings_change_count = 0;
-        request_window_resize(option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
+        if (gui_hooks()->request_window_resize)
+            gui_hooks()->request_window_resize(option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
     }
 }
 
@@ -161,13 +164,15 @@ void chat_input_submit()
     if (gui)
         gui->submit_display(SCREEN_CHAT_INPUT);
     set_current_screen(SCREEN_PLAY);
-    enable_game_input();
+    if (gui_hooks()->enable_game_input)
+        gui_hooks()->enable_game_input();
 }
 
 void restore_play_screen()
 {
     screens_toggle(SCREEN_HUD);
-    enable_game_input();
+    if (gui_hooks()->enable_game_input)
+        gui_hooks()->enable_game_input();
     set_current_screen(SCREEN_PLAY);
 }
 

@@ -11,8 +11,8 @@
 #include "gui/truetypefont.h"
 #include "gui/vk_list_box.h"
 #include "gui/vk_scroll_area.h"
+#include "gui/gui_hooks.h"
 #include "script/console_ops.h"
-#include "app/game_flow.h"
 
 // A shader's name reaches the loader with at most this many characters.
 #define SHADER_NAME_MAX 255
@@ -90,7 +90,8 @@ void Shaders::open()
 {
     if (!mOpen) {
         mOpen = true;
-        refresh_shader_list();
+        if (gui_hooks()->refresh_shader_list)
+            gui_hooks()->refresh_shader_list();
         mTop->add(mWindow, 5, 5);
         mList->requestFocus();
     }

@@ -3,7 +3,7 @@
 #include <math.h>
 
 #include "gui/truetypefont.h"
-#include "app/sdl.h"
+#include "gui/gui_hooks.h"
 
 // The swing's amplitude in pixels at rest; it decays as 1/a.
 #define WOBBLE_AMPLITUDE 4.0f
@@ -48,7 +48,7 @@ void VKButton::draw(gcn::Graphics* graphics)
     if (mHover || isFocused()) {
         const float x = mWobble == 0.0f ? WOBBLE_AMPLITUDE : WOBBLE_AMPLITUDE * sinf(mWobble) / mWobble;
         mFont->drawStringf(graphics, mHoverCaption, x, 0.0f);
-        int ms = get_frame_delta_ms();
+        int ms = gui_hooks()->get_frame_delta_ms ? gui_hooks()->get_frame_delta_ms() : 0;
         ms = ms < 1 ? 1 : (ms > 200 ? 200 : ms);
         mWobble += WOBBLE_RATE * (float)ms;
     } else {

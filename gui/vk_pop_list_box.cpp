@@ -10,10 +10,10 @@
 #include <string>
 
 #include "gui/list_models.h"
+#include "gui/gui_hooks.h"
 #include "net/buddies.h"
 #include "script/console_ops.h"
 #include "base/chatlog.h"
-#include "app/sdl.h"
 
 // A player name as the commands take it: at most this many bytes, NUL included.
 #define POPUP_NAME_SIZE 256
@@ -64,7 +64,8 @@ void VKPopListBox::select_row_at(float y)
 static void release_grab(bool opening)
 {
     if (opening) {
-        set_camera_grab(0);
+        if (gui_hooks()->set_camera_grab)
+            gui_hooks()->set_camera_grab(0);
         return;
     }
     if (SDL_SetRelativeMouseMode(SDL_FALSE) != 0)

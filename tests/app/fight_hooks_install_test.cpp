@@ -6,7 +6,9 @@
 #include "base/colors.h"
 #include "base/options.h"
 #include "net/fight_hooks_fill.h"
+#include "gui/gui_hooks.h"
 #include "simulation/fight_hooks.h"
+#include "app/sdl.h"
 
 namespace {
 
@@ -91,6 +93,34 @@ TEST_F(FightHooksInstallTest, HeadlessEntriesAsTheDriverHasThem)
     EXPECT_EQ(h->trails_update, headless.trails_update);
     EXPECT_EQ(h->clear_player_customs, headless.clear_player_customs);
     EXPECT_EQ(h->rpg_line, headless.rpg_line);
+}
+
+// The screens reach the game's input, the window and the game flow only through their table.
+TEST_F(FightHooksInstallTest, GuiHooksReachInputAndWindow)
+{
+    const GuiHooks* h = gui_hooks();
+    ASSERT_NE(h->new_local_game, nullptr);
+    ASSERT_NE(h->start_tutorial, nullptr);
+    ASSERT_NE(h->quit_game, nullptr);
+    ASSERT_NE(h->request_window_resize, nullptr);
+    ASSERT_NE(h->refresh_replay_list, nullptr);
+    ASSERT_NE(h->refresh_mod_list, nullptr);
+    ASSERT_NE(h->refresh_script_list, nullptr);
+    ASSERT_NE(h->refresh_shader_list, nullptr);
+    ASSERT_NE(h->decay_bruises, nullptr);
+    const int was = get_game_input_enabled();
+    h->disable_game_input();
+    EXPECT_EQ(get_game_input_enabled(), 0);
+    EXPECT_EQ(h->enable_game_input(), 0);
+    EXPECT_NE(get_game_input_enabled(), 0);
+    if (!was)
+        h->disable_game_input();
+    EXPECT_EQ(h->is_window_minimized(), 0);
+    const int ms = h->get_frame_delta_ms();
+    EXPECT_GE(ms, 1);
+    EXPECT_LE(ms, 200);
+    h->set_camera_grab(0);
+    EXPECT_EQ(get_camera_grab(), 0);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "app/startup.h"
 #include "tests/gui/gui_fonts.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/layer_hooks.h"
 
 namespace {
 

@@ -1,0 +1,8 @@
+#include "gui/gui_hooks.h"
+
+static GuiHooks hooks;
+
+GuiHooks* gui_hooks()
+{
+    return &hooks;
+}
