@@ -11,6 +11,7 @@
 #include "render/forward.h"
 #include "script/console_ops.h"
 #include "app/game_flow.h"
+#include "net/playback.h"
 #include "base/options.h"
 #include "base/sound.h"
 #include "simulation/frame_step.h"

@@ -8,7 +8,7 @@
 #include "base/camera.h"
 #include "base/chatlog.h"
 #include "app/game_flow.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "app/sdl.h"
 #include "app/startup.h"
 

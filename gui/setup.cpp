@@ -11,7 +11,7 @@
 #include "gui/text_listeners.h"
 #include "gui/truetypefont.h"
 #include "net/flow.h"
-#include "app/game_flow.h"
+#include "net/playback.h"
 #include "app/input.h"
 #include "base/config.h"
 #include "base/options.h"

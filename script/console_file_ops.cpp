@@ -16,6 +16,7 @@
 #include "script/lua_host.h"
 #include "base/chatlog.h"
 #include "app/game_flow.h"
+#include "net/playback.h"
 #include "simulation/fight_start.h"
 #include "simulation/paths.h"
 #include "simulation/replay_writer.h"

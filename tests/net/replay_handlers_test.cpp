@@ -17,7 +17,7 @@
 #include "custom/rpg.h"
 #include "net/protocol.h"
 #include "net/replay_reader.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "base/options.h"
 #include "simulation/fight_hooks.h"
 #include "simulation/fight_start.h"

@@ -13,7 +13,7 @@
 #include "scene/frame_steps.h"
 #include "base/user_list.h"
 #include "base/camera.h"
-#include "app/game_flow.h"
+#include "net/playback.h"
 #include "app/input.h"
 #include "base/options.h"
 #include "simulation/fight_start.h"
