@@ -5,7 +5,7 @@
 #include "base/camera.h"
 #include "base/camera_keyframes.h"
 #include "base/camera_local.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/rules.h"

@@ -5,13 +5,15 @@
 #include "custom/downloads.h"
 #include "gui/screens.h"
 #include "net/game_connection.h"
+#include "net/playback.h"
 #include "net/replay_cache.h"
 #include "net/spec_link.h"
 #include "scene/frame.h"
 #include "script/lua_host.h"
 #include "base/camera.h"
 #include "base/camera_keyframes.h"
-#include "app/game_state.h"
+#include "base/frame_time.h"
+#include "net/game_state.h"
 #include "app/match_result.h"
 #include "base/options.h"
 #include "simulation/fight_start.h"
@@ -21,51 +23,19 @@
 #include "simulation/rules.h"
 #include "simulation/world.h"
 
-static double playback_speed = 0.0;
-static double saved_playback_speed = 0.0;
-static double playback_fraction = 0.0;
 static int frame_callback_count = 0;
 static int link_poll_count = 0;
-static int frame_time_ms = 0;
 
-double get_playback_speed() { return playback_speed; }
-void set_playback_speed(double speed) { playback_speed = speed; }
-void restore_playback_speed() { playback_speed = saved_playback_speed; }
-void set_saved_playback_speed(double speed) { saved_playback_speed = speed; }
-double get_saved_playback_speed() { return saved_playback_speed; }
-double get_playback_fraction() { return playback_fraction; }
-void set_playback_fraction(double fraction) { playback_fraction = fraction; }
 int get_frame_callback_count() { return frame_callback_count; }
 int get_link_poll_count() { return link_poll_count; }
-int get_frame_time_ms() { return frame_time_ms; }
-void set_frame_time_ms(int ms) { frame_time_ms = ms; }
-
-// The cache keeps the flag, so the frame step and the replays window see the same one.
-int is_cache_playback() { return replaycache_get_playback(); }
-int get_cache_playback() { return replaycache_get_playback(); }
-
-void set_cache_playback(int on)
-{
-    replaycache_set_playback(on);
-}
 
 void step_cache_playback()
 {
-    if (replaycache_step_playback(playback_speed, &playback_fraction) == 2)
+    double fraction = get_playback_fraction();
+    const int rc = replaycache_step_playback(get_playback_speed(), &fraction);
+    set_playback_fraction(fraction);
+    if (rc == 2)
         show_match_result(get_game_state());
-}
-
-void decay_bruises()
-{
-    const GameState* gs = get_game_state();
-    if (!option_value(OPT_BRUISE) || gs->game_paused != 0 || gs->ghost_mode != 0)
-        return;
-    for (int i = 0; i < gs->num_players && i < NUM_FIGHTERS; i++) {
-        Player* p = player_get(i);
-        for (int b = 0; b < NUM_BODIES; b++)
-            if (p->bruise[b] > BRUISE_MIN)
-                p->bruise[b] *= BRUISE_DECAY;
-    }
 }
 
 // Replay playback without the cache: the recorded frames from the start.
@@ -115,7 +85,7 @@ static void record_keyframe()
 
 void app_frame_callback(int argument)
 {
-    frame_time_ms = (int)SDL_GetTicks();
+    set_frame_time_ms((int)SDL_GetTicks());
     if (frame_callback_count % LINK_POLL_INTERVAL == 0)
         poll_links();
     frame_callback_count++;

@@ -9,16 +9,8 @@
 
 // The frame callback polls the spectator links and downloads every this many calls.
 #define LINK_POLL_INTERVAL 5
-// Bruise values fade by this factor each frame while the fight runs.
-#define BRUISE_DECAY 0.99f
-#define BRUISE_MIN 0.001f
 // Camera keyframes are stored every this many match frames while recording.
 #define KEYFRAME_INTERVAL 10
-// Speeds closer to 0 than this count as paused.
-#define PLAYBACK_PAUSED_SPEED 0.001
-// The replay folder, and the pattern its names are scanned with.
-#define REPLAY_DIR "replay"
-#define REPLAY_NAME_PATTERN "rpl"
 
 /// The main loop's frame slot: polls, one step of the game, the scene, bruises and keyframes.
 void app_frame_callback(int argument);
@@ -66,26 +58,8 @@ void set_replay_list_index(int index);
 /// Names in the replay list after the last scan (-1 when the folder could not be opened).
 int get_replay_list_count();
 
-double get_playback_speed();
-void set_playback_speed(double speed);
-/// The speed becomes the saved one (the speed before a pause).
-void restore_playback_speed();
-void set_saved_playback_speed(double speed);
-double get_saved_playback_speed();
-int is_cache_playback();
-void set_cache_playback(int on);
-int get_cache_playback();
-double get_playback_fraction();
-void set_playback_fraction(double fraction);
 /// One displayed frame of cache playback at the playback speed; shows the result a frame holds.
 void step_cache_playback();
-/// Bruises fade (x BRUISE_DECAY) while option "bruise" is on and the fight is neither frozen nor ghosted.
-void decay_bruises();
-/// The millisecond stamp taken at the start of the frame callback; every timed effect on screen
-/// (messages, shouts, emotes, name flashes) measures against it, never against frame counts.
-int get_frame_time_ms();
-/// Sets the stamp (tests, and drawing outside the frame callback).
-void set_frame_time_ms(int ms);
 /// Frame callbacks run so far, and how many of them polled the links and downloads.
 int get_frame_callback_count();
 int get_link_poll_count();

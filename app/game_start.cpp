@@ -8,7 +8,7 @@
 #include "base/camera_keyframes.h"
 #include "base/chatlog.h"
 #include "base/filelist.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "app/startup.h"
 #include "simulation/fight_start.h"
 #include "simulation/motors.h"

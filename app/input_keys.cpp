@@ -9,7 +9,7 @@
 #include "script/lua_host.h"
 #include "base/camera.h"
 #include "base/chatlog.h"
-#include "app/game_flow.h"
+#include "net/playback.h"
 #include "base/options.h"
 #include "app/sdl.h"
 #include "simulation/frame_step.h"

@@ -1,7 +1,7 @@
 #include "app/joint_actions.h"
 
 #include "net/flow.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "base/sound.h"
 #include "simulation/ghosts.h"
 #include "simulation/grips.h"

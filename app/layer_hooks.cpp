@@ -8,17 +8,22 @@
 #include "gui/screens.h"
 #include "modmaker/modmaker.h"
 #include "net/frame_events.h"
+#include "net/net_hooks.h"
 #include "net/replay_cache.h"
 #include "render/player_assets.h"
 #include "render/render_basic.h"
 #include "render/render_hooks.h"
 #include "render/renderer.h"
+#include "scene/message.h"
 #include "scene/chat_caches.h"
 #include "scene/chat_layer.h"
 #include "scene/fight_scene.h"
 #include "scene/scene_hooks.h"
 #include "scene/text.h"
+#include "script/console.h"
+#include "script/lua_announce.h"
 #include "script/lua_host.h"
+#include "script/script_hooks.h"
 #include "script/script_textures.h"
 #include "shader/render_shader.h"
 #include "shader/shader_hooks.h"
@@ -167,16 +172,93 @@ static void install_gui_hooks()
     h->refresh_script_list = &refresh_script_list;
     h->refresh_shader_list = &refresh_shader_list;
     h->decay_bruises = &decay_bruises;
+    h->start_server_refresh = &start_server_refresh;
+}
+
+static void show_centerprint(int font, int color, int seconds, const char* line)
+{
+    show_message(nullptr, font, color, seconds, line, nullptr, nullptr, 0, 0);
+}
+
+static void announce_to_scripts(int n, const char* text)
+{
+    lua_announce(n, text);
+}
+
+static int console_run_peer(const char* line)
+{
+    return console_run(line, CONSOLE_PEER);
+}
+
+// The scripts' hooks reach the running host; before start-up made one (and after shutdown) nothing runs.
+static void lua_leave_game()
+{
+    if (LuaHost* host = get_lua_host())
+        host->hook_leave_game();
+}
+
+static void lua_enter_freeze()
+{
+    if (LuaHost* host = get_lua_host())
+        host->hook_enter_freeze();
+}
+
+static void lua_exit_freeze()
+{
+    if (LuaHost* host = get_lua_host())
+        host->hook_exit_freeze();
+}
+
+static void lua_play()
+{
+    if (LuaHost* host = get_lua_host())
+        host->hook_play();
+}
+
+static void lua_load_script(const char* script)
+{
+    if (LuaHost* host = get_lua_host())
+        host->load_script(script);
+}
+
+static void install_net_hooks()
+{
+    NetHooks* h = net_hooks();
+    h->new_local_game = &new_local_game;
+    h->start_mp_game = &start_mp_game;
+    h->restart_replay = &restart_replay;
+    h->restart_replay_flag = &restart_replay_flag;
+    h->set_replay_list_index = &set_replay_list_index;
+    h->step_cache_playback = &step_cache_playback;
+    h->close_screen = &close_screen;
+    h->set_chat_tab_caption = &set_chat_tab_caption;
+    h->show_centerprint = &show_centerprint;
+    h->lua_announce = &announce_to_scripts;
+    h->console_run_peer = &console_run_peer;
+    h->lua_leave_game = &lua_leave_game;
+    h->lua_enter_freeze = &lua_enter_freeze;
+    h->lua_exit_freeze = &lua_exit_freeze;
+    h->lua_play = &lua_play;
+    h->lua_load_script = &lua_load_script;
+}
+
+static void install_script_hooks()
+{
+    ScriptHooks* h = script_hooks();
+    h->new_local_game = &new_local_game;
+    h->load_replay_named = &load_replay_named;
 }
 
 void install_layer_hooks()
 {
+    install_script_hooks();
     install_scene_hooks();
     install_gui_hooks();
     install_shader_hooks();
     install_hair_hooks();
     install_chatlog_hooks();
     install_render_hooks();
+    install_net_hooks();
     set_sound_recorder(&frame_sounds_add);
     frame_sounds_set_player(&play_logged_sound);
 }

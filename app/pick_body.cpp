@@ -6,7 +6,7 @@
 
 #include "gui/screens.h"
 #include "script/lua_host.h"
-#include "app/game_flow.h"
+#include "base/frame_time.h"
 #include "app/joint_actions.h"
 #include "base/options.h"
 #include "app/sdl.h"

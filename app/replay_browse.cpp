@@ -1,4 +1,5 @@
 #include "app/game_flow.h"
+#include "net/playback.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include "custom/hair.h"
 #include "gui/screens.h"
 #include "net/connection.h"
+#include "net/game_connection.h"
 #include "net/flow.h"
 #include "net/replay_reader.h"
 #include "script/lua_host.h"

@@ -10,6 +10,7 @@
 #include "net/content_server.h"
 #include "net/flow.h"
 #include "net/frame_events.h"
+#include "net/game_connection.h"
 #include "net/replay_cache.h"
 #include "net/server_dirs.h"
 #include "net/server_list.h"
@@ -24,7 +25,7 @@
 #include "base/config.h"
 #include "base/filelist.h"
 #include "app/game_flow.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "app/input.h"
 #include "app/fight_hooks_install.h"
 #include "base/music.h"
@@ -47,12 +48,10 @@ static TextLines* chat_input_lines = nullptr;
 static ScrollList* chat_input_scroll = nullptr;
 static ServerList* server_list = nullptr;
 static WorkerThread* server_refresh_thread = nullptr;
-static NetConnection* game_conn = nullptr;
 static HairState* hair_states = nullptr;
 static UserList* tab_user_lists = nullptr;
 static UserList* room_user_list = nullptr;
 static SpecLink* spec_links = nullptr;
-static FileList* file_lists[NUM_FILE_LISTS] = {};
 static ScriptTextures* script_textures = nullptr;
 static LuaHost* lua_host = nullptr;
 
@@ -64,29 +63,6 @@ TextLines* get_chat_input_lines()
 ScrollList* get_chat_input_scroll()
 {
     return chat_input_scroll;
-}
-
-FileList* get_file_list(int i)
-{
-    if (i < 0 || i >= NUM_FILE_LISTS)
-        return nullptr;
-    return file_lists[i];
-}
-
-void set_file_list(int i, FileList* list)
-{
-    if (i >= 0 && i < NUM_FILE_LISTS)
-        file_lists[i] = list;
-}
-
-NetConnection* get_game_conn()
-{
-    return game_conn;
-}
-
-void set_game_conn(NetConnection* conn)
-{
-    game_conn = conn;
 }
 
 WorkerThread* get_server_refresh_thread()
@@ -147,7 +123,8 @@ static void build_objects()
     worker_init(server_refresh_thread, &refresh_init, &refresh_step, &refresh_keep_running,
                 SERVER_REFRESH_INTERVAL_MS);
 
-    game_conn = new NetConnection();
+    NetConnection* game_conn = new NetConnection();
+    set_game_conn(game_conn);
     net_init(game_conn);
     lobby_servers_init(game_conn);
 
@@ -172,9 +149,12 @@ static void build_objects()
         spec_link_init(&spec_links[i], i);
     set_spec_links(spec_links);
 
-    for (int i = 0; i < NUM_FILE_LISTS; i++)
-        if (filelist_create(&file_lists[i]) != 0)
+    for (int i = 0; i < NUM_FILE_LISTS; i++) {
+        FileList* list = nullptr;
+        if (filelist_create(&list) != 0)
             fprintf(stderr, "Unable to allocate file list %i\n", i);
+        set_file_list(i, list);
+    }
 
     script_textures = new ScriptTextures();
     set_script_textures(script_textures);
@@ -221,9 +201,10 @@ static void destroy_objects()
     delete server_list;
     server_list = nullptr;
 
+    NetConnection* game_conn = get_game_conn();
     net_close(game_conn);
     delete game_conn;
-    game_conn = nullptr;
+    set_game_conn(nullptr);
 
     set_user_lists(nullptr, nullptr);
     delete[] tab_user_lists;
@@ -232,8 +213,8 @@ static void destroy_objects()
     room_user_list = nullptr;
 
     for (int i = 0; i < NUM_FILE_LISTS; i++) {
-        filelist_destroy(file_lists[i]);
-        file_lists[i] = nullptr;
+        filelist_destroy(get_file_list(i));
+        set_file_list(i, nullptr);
     }
 }
 
@@ -273,12 +254,12 @@ int game_main(int argc, char** argv)
 
     enter_main_loop(argc, argv, option_value(OPT_WIDTH), option_value(OPT_HEIGHT), &callbacks);
 
-    if (net_is_connected(game_conn))
-        net_shutdown(game_conn);
+    if (net_is_connected(get_game_conn()))
+        net_shutdown(get_game_conn());
     shutdown_downloads();
     set_download_hooks(nullptr);
     history_save();
-    net_close(game_conn);
+    net_close(get_game_conn());
     destroy_objects();
     destroy_world();
     set_fight_hooks(nullptr);

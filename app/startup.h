@@ -7,17 +7,12 @@
 
 struct TextLines;
 struct ScrollList;
-struct FileList;
-struct NetConnection;
 struct WorkerThread;
 
 // The chat input keeps 32 lines.
 #define CHAT_INPUT_LINES 32
 // The version the title and the start-up defaults show.
 #define GAME_VERSION_TEXT "4.7-beta4"
-// File lists kept for the browsers: replays, scripts, mods, shaders and two more.
-#define NUM_FILE_LISTS 6
-#define FILE_LIST_REPLAYS 0
 // Below this display height a first start picks the small window without shaders.
 #define SMALL_SCREEN_MAX_HEIGHT 749
 #define SMALL_WINDOW_WIDTH 960
@@ -40,16 +35,6 @@ void first_start_check();
 /// The chat input's lines and their scroll model; nullptr outside start-up..shutdown.
 TextLines* get_chat_input_lines();
 ScrollList* get_chat_input_scroll();
-/// File list i (0..5), or nullptr.
-FileList* get_file_list(int i);
-/// Makes `list` (owned by the caller, or nullptr) file list i (0..5) outside start-up..shutdown: tools
-/// and tests that browse files without the window.
-void set_file_list(int i, FileList* list);
-/// The connection to the game server; nullptr outside start-up..shutdown.
-NetConnection* get_game_conn();
-/// Makes `conn` (owned by the caller, or nullptr) the game connection outside start-up..shutdown:
-/// tools and tests that speak to a server without the window.
-void set_game_conn(NetConnection* conn);
 /// The room-list refresh thread (not started); nullptr outside start-up..shutdown.
 WorkerThread* get_server_refresh_thread();
 /// Starts the room-list refresh thread unless it runs (or does not exist). Returns 0 started or running, 1 not.

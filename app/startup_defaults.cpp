@@ -6,7 +6,7 @@
 #include "script/console.h"
 #include "base/chatlog.h"
 #include "base/config.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "base/options.h"
 #include "app/sdl.h"
 #include "simulation/rules.h"

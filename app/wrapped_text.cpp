@@ -1,4 +1,4 @@
-#include "app/game_state.h"
+#include "app/wrapped_text.h"
 
 #include <cstring>
 

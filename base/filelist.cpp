@@ -100,3 +100,18 @@ int next_power_of_two(int n)
         p <<= 1;
     return p;
 }
+
+static FileList* file_lists[NUM_FILE_LISTS] = {};
+
+FileList* get_file_list(int i)
+{
+    if (i < 0 || i >= NUM_FILE_LISTS)
+        return nullptr;
+    return file_lists[i];
+}
+
+void set_file_list(int i, FileList* list)
+{
+    if (i >= 0 && i < NUM_FILE_LISTS)
+        file_lists[i] = list;
+}

@@ -10,6 +10,9 @@
 // Slots at creation and slots added by each growth.
 #define FILELIST_INITIAL 20
 #define FILELIST_STEP 20
+// File lists kept for the browsers: replays, scripts, mods, shaders and two more.
+#define NUM_FILE_LISTS 6
+#define FILE_LIST_REPLAYS 0
 
 struct FileList {
     char** items;
@@ -34,5 +37,12 @@ int filelist_scan(FileList* list, const char* dir, const char* pattern);
 int filelist_add(FileList* list, char* name);
 /// Returns the smallest power of two not below n (1 for n <= 1), or -1 when that does not fit in an int.
 int next_power_of_two(int n);
+
+/// File list i (0..5) the browsers share, or nullptr (out of range, or not set).
+FileList* get_file_list(int i);
+/// Makes `list` (owned by the caller, or nullptr) file list i (0..5); other indexes are ignored. The
+/// application sets them at start-up and clears them at shutdown; tools and tests that browse
+/// files without the window set their own.
+void set_file_list(int i, FileList* list);
 
 #endif

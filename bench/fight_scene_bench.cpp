@@ -20,7 +20,7 @@
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "base/camera.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/rules.h"

@@ -12,7 +12,7 @@
 
 #include "net/connection.h"
 #include "net/game_connection.h"
-#include "app/game_flow.h"
+#include "base/frame_time.h"
 #include "app/startup.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "gui/preview_url.h"
 #include "gui/screens.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "simulation/world.h"
 
 #define SLIDER_WIDTH 60

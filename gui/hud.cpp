@@ -14,7 +14,7 @@
 #include "gui/vk_scroll_area.h"
 #include "net/handlers.h"
 #include "base/colors.h"
-#include "app/game_flow.h"
+#include "net/playback.h"
 #include "base/options.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"

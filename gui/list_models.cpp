@@ -9,7 +9,7 @@
 #include "net/server_list.h"
 #include "base/user_list.h"
 #include "base/filelist.h"
-#include "app/startup.h"
+#include "base/filelist.h"
 #include "simulation/multiplayer.h"
 #include "simulation/text.h"
 #include "simulation/world.h"

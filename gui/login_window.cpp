@@ -11,7 +11,7 @@
 #include "net/web_login.h"
 #include "script/browser.h"
 #include "script/console_ops.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "base/options.h"
 #include "simulation/world.h"
 

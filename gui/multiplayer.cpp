@@ -13,7 +13,7 @@
 #include "gui/vk_multi_list_box.h"
 #include "gui/vk_scroll_area.h"
 #include "script/console_ops.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "base/options.h"
 
 #define MULTIPLAYER_FRAME_Y 10

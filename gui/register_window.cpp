@@ -8,7 +8,7 @@
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
 #include "net/web_login.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "base/options.h"
 
 // The first lesson: where a new account starts.

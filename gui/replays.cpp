@@ -11,7 +11,7 @@
 #include "gui/gui_hooks.h"
 #include "render/forward.h"
 #include "script/console_ops.h"
-#include "app/game_flow.h"
+#include "net/playback.h"
 #include "base/options.h"
 #include "base/sound.h"
 #include "simulation/frame_step.h"

@@ -8,8 +8,7 @@
 #include "script/console.h"
 #include "base/camera.h"
 #include "base/chatlog.h"
-#include "app/game_state.h"
-#include "app/startup.h"
+#include "net/game_state.h"
 
 // Field of view of the play screen and the lessons, in degrees.
 #define PLAY_FOV 50.0f
@@ -31,7 +30,8 @@ static void enter_online(int id)
 {
     if (screens_logged_in()) {
         ensure_login_user();
-        start_server_refresh();
+        if (gui_hooks()->start_server_refresh)
+            gui_hooks()->start_server_refresh();
         screens_toggle(id);
         return;
     }

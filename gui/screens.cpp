@@ -9,7 +9,7 @@
 #include "net/web_login.h"
 #include "script/browser.h"
 #include "base/chatlog.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "base/options.h"
 #include "base/settings_changes.h"
 #include "simulation/text.h"

@@ -12,7 +12,7 @@
 #include "gui/truetypefont.h"
 #include "gui/gui_hooks.h"
 #include "net/flow.h"
-#include "app/game_flow.h"
+#include "net/playback.h"
 #include "base/config.h"
 #include "base/options.h"
 #include "simulation/text.h"

@@ -5,21 +5,19 @@
 
 #include "custom/hair.h"
 #include "custom/trails.h"
-#include "gui/screens.h"
 #include "net/connection.h"
+#include "net/game_connection.h"
 #include "net/match_commands.h"
+#include "net/net_hooks.h"
+#include "net/playback.h"
 #include "net/replay_cache.h"
 #include "net/replay_reader.h"
 #include "render/forward.h"
-#include "script/lua_host.h"
 #include "shader/stain_hook.h"
 #include "base/chatlog.h"
 #include "base/filelist.h"
-#include "app/game_flow.h"
-#include "app/game_state.h"
 #include "base/options.h"
 #include "base/sound.h"
-#include "app/startup.h"
 #include "simulation/fight_start.h"
 #include "simulation/frame_step.h"
 #include "simulation/ghosts.h"
@@ -39,11 +37,18 @@
 #define REPLAYS_DISPLAY 17
 #define SHOP_PATH_SIZE 64
 
+// The game flow that plays the loaded fight again lives in the application.
+static void restart_loaded_replay()
+{
+    if (net_hooks()->restart_replay)
+        net_hooks()->restart_replay();
+}
+
 void leave_game_offline()
 {
-    if (get_client_state()->game_type != GAME_SERVER)
-        if (LuaHost* host = get_lua_host())
-            host->hook_leave_game();
+    const NetHooks* h = net_hooks();
+    if (get_client_state()->game_type != GAME_SERVER && h->lua_leave_game)
+        h->lua_leave_game();
 }
 
 // A single step while a finished fight plays from the cache: one playback step, then paused.
@@ -51,12 +56,14 @@ static void cache_single_step()
 {
     if (get_playback_speed() == 0.0)
         restore_playback_speed();
+    const NetHooks* h = net_hooks();
     if (option_value(OPT_REPLAYSPEED)) {
-        step_cache_playback();
+        if (h->step_cache_playback)
+            h->step_cache_playback();
     } else {
         set_cache_playback(0);
         leave_game_offline();
-        restart_replay();
+        restart_loaded_replay();
     }
     set_saved_playback_speed(get_playback_speed());
     set_playback_speed(0.0);
@@ -86,7 +93,7 @@ void toggle_pause(int single_step)
     // A pause starts the turn over: moves may be set and sent again.
     for (int p = 0; p < gs->num_players && p < NUM_FIGHTERS; p++)
         player_reset_move_count(p);
-    LuaHost* host = get_lua_host();
+    const NetHooks* h = net_hooks();
     if (paused) {
         if (cs->replay_mode != 0) {
             if (get_cache_playback()) {
@@ -98,14 +105,14 @@ void toggle_pause(int single_step)
         }
         ghost_toggle_player();
         play_freeze_enter_sound();
-        if (host)
-            host->hook_enter_freeze();
+        if (h->lua_enter_freeze)
+            h->lua_enter_freeze();
     } else {
         if (get_cache_playback())
             restore_playback_speed();
         play_freeze_exit_sound();
-        if (host)
-            host->hook_exit_freeze();
+        if (h->lua_exit_freeze)
+            h->lua_exit_freeze();
     }
 }
 
@@ -178,7 +185,7 @@ void edit_replay()
 void reload_replay_view()
 {
     leave_game_offline();
-    restart_replay();
+    restart_loaded_replay();
     renderer_reset_stains();
 }
 
@@ -188,7 +195,8 @@ void replay_rewind(int flag)
     leave_game_offline();
     cs->selected_joint = -1;
     cs->selected_body = -1;
-    restart_replay_flag(flag);
+    if (net_hooks()->restart_replay_flag)
+        net_hooks()->restart_replay_flag(flag);
 }
 
 int send_ready()
@@ -208,7 +216,8 @@ void request_new_game()
     reset_idle_turns();
     if (send_ready() != 1)
         return;
-    new_local_game();
+    if (net_hooks()->new_local_game)
+        net_hooks()->new_local_game();
 }
 
 void set_selected_player(int player)
@@ -277,7 +286,7 @@ static int read_shop_replay()
         return 1;
     }
     leave_game_offline();
-    restart_replay();
+    restart_loaded_replay();
     return 0;
 }
 
@@ -286,20 +295,21 @@ int open_zulishop(const char* script)
     FileList* list = get_file_list(FILE_LIST_REPLAYS);
     for (int i = 0; list && i < list->count; i++)
         if (strcmp(list->items[i], ZULISHOP_REPLAY) == 0)
-            set_replay_list_index(i);
+            if (net_hooks()->set_replay_list_index)
+                net_hooks()->set_replay_list_index(i);
     ClientState* cs = get_client_state();
     cs->num_bouts = 0;
     cs->num_spectators = 0;
     if (net_close_status(get_game_conn()) == 0)
         chatlog_print("disconnected", MSG_INGAME);
     const int rc = read_shop_replay();
-    close_screen(REPLAYS_DISPLAY);
-    LuaHost* host = get_lua_host();
-    if (host) {
-        host->hook_leave_game();
-        if (script)
-            host->load_script(script);
-    }
+    const NetHooks* h = net_hooks();
+    if (h->close_screen)
+        h->close_screen(REPLAYS_DISPLAY);
+    if (h->lua_leave_game)
+        h->lua_leave_game();
+    if (script && h->lua_load_script)
+        h->lua_load_script(script);
     cs->selected_player = 0;
     ghost_off();
     reset_fight(0);
@@ -312,7 +322,7 @@ int open_zulishop(const char* script)
         joint_dismember(0, j);
     edit_replay();
     begin_turn(ZULISHOP_TURN_FRAMES);
-    if (host)
-        host->hook_play();
+    if (h->lua_play)
+        h->lua_play();
     return rc;
 }

@@ -3,9 +3,7 @@
 #include <cstdio>
 
 #include "net/connection.h"
-#include "app/game_flow.h"
 #include "base/sound.h"
-#include "app/startup.h"
 #include "simulation/fight_start.h"
 #include "simulation/frame_step.h"
 #include "simulation/ghosts.h"

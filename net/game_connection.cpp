@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "custom/custom_store.h"
-#include "gui/chat_tabs.h"
 #include "net/connection.h"
 #include "net/match_commands.h"
+#include "net/net_hooks.h"
 #include "net/protocol.h"
 #include "net/server_dirs.h"
 #include "net/spec_link.h"
@@ -14,16 +14,16 @@
 #include "base/user_list.h"
 #include "base/chatlog.h"
 #include "base/md5.h"
-#include "app/game_flow.h"
-#include "app/game_state.h"
+#include "base/frame_time.h"
+#include "net/game_state.h"
 #include "base/options.h"
-#include "app/startup.h"
 #include "simulation/fight_start.h"
 #include "simulation/multiplayer.h"
 #include "simulation/rules.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
+static NetConnection* game_conn = nullptr;
 static char last_server_address[GAME_CONN_TEXT_SIZE];
 static char joined_room_name[GAME_CONN_TEXT_SIZE];
 static char room_caption[GAME_CONN_TEXT_SIZE];
@@ -32,6 +32,8 @@ static int next_ping_time = 0;
 // The game connection's own parse context: a block keyword's block is the next message.
 static ProtocolContext game_ctx = {0, -1, 0, nullptr};
 
+NetConnection* get_game_conn() { return game_conn; }
+void set_game_conn(NetConnection* conn) { game_conn = conn; }
 const char* get_last_server_address() { return last_server_address; }
 const char* get_joined_room_name() { return joined_room_name; }
 void set_next_ping_time(int ms) { next_ping_time = ms; }
@@ -68,7 +70,8 @@ int connect_to_address(const char* address)
     if (!address)
         address = "";
     n_strncpyz(room_caption, "game", sizeof room_caption);
-    set_chat_tab_caption(0, room_caption);
+    if (net_hooks()->set_chat_tab_caption)
+        net_hooks()->set_chat_tab_caption(0, room_caption);
     // The caller may hand in the remembered address itself (/reconnect).
     char target[GAME_CONN_TEXT_SIZE];
     n_strncpyz(target, address, sizeof target);
@@ -97,7 +100,8 @@ int connect_game_and_lobby(const char* game_address, const char* lobby_address)
     if (link && !spec_link_connected(link)) {
         link->tab = 0;
         if (spec_link_connect(link, lobby_address ? lobby_address : "", get_login_user(), get_login_password()) == 0) {
-            set_chat_tab_caption(0, "Lobby");
+            if (net_hooks()->set_chat_tab_caption)
+                net_hooks()->set_chat_tab_caption(0, "Lobby");
             chatlog_set_tab_kind(0, CHAT_TAB_ROOM);
         }
     }
@@ -179,7 +183,8 @@ void net_send_hello()
     const int lost = (net_game_connected() && net_send_stored_mlogin() != 0) || net_send_stats() != 0;
     if (!lost)
         net_send_or_lose(tmp_sprintf("VERSION 0;%i %s\n", CLIENT_PROTOCOL_VERSION, CLIENT_VERSION_TEXT));
-    start_mp_game();
+    if (net_hooks()->start_mp_game)
+        net_hooks()->start_mp_game();
 }
 
 void disconnect_and_reset()

@@ -26,6 +26,14 @@
 // The version line a server must send for the greeting to follow.
 #define SERVER_PROTOCOL_VERSION 30
 
+struct NetConnection;
+
+/// The connection to the game server; nullptr until the application (or a tool or test) sets one.
+NetConnection* get_game_conn();
+/// Makes `conn` (owned by the caller, or nullptr) the game connection: the application at start-up
+/// and shutdown, tools and tests that speak to a server without the window.
+void set_game_conn(NetConnection* conn);
+
 /// Connects the game connection to "host[:port]" (10 s) after a fresh server-match fight: caption
 /// "game" on chat tab 0, "Connected to %s" or "Failed to connect to %s %s" (type 4). 0 connected, 1 failed.
 int connect_to_address(const char* address);

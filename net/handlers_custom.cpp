@@ -9,7 +9,7 @@
 #include "custom/downloads.h"
 #include "custom/equipment.h"
 #include "custom/rpg.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "base/options.h"
 #include "simulation/paths.h"
 

@@ -8,18 +8,15 @@
 #include "net/game_connection.h"
 #include "net/handlers_local.h"
 #include "net/match_commands.h"
+#include "net/net_hooks.h"
 #include "net/player_records.h"
 #include "net/protocol.h"
 #include "net/shouts.h"
-#include "scene/message.h"
-#include "script/console.h"
-#include "script/lua_announce.h"
 #include "base/user_list.h"
 #include "base/chatlog.h"
-#include "app/game_flow.h"
-#include "app/game_state.h"
+#include "base/frame_time.h"
+#include "net/game_state.h"
 #include "base/sound.h"
-#include "app/startup.h"
 #include "simulation/match_end.h"
 #include "simulation/multiplayer.h"
 #include "simulation/text.h"
@@ -267,12 +264,14 @@ void game_centerprint(int n, const char* text)
     (void)n;
     char line[PROTOCOL_LINE_MAX];
     trimmed_copy(text ? text : "", line, sizeof line);
-    show_message(nullptr, CENTERPRINT_FONT, CENTERPRINT_COLOR, CENTERPRINT_SECONDS, line, nullptr, nullptr, 0, 0);
+    if (net_hooks()->show_centerprint)
+        net_hooks()->show_centerprint(CENTERPRINT_FONT, CENTERPRINT_COLOR, CENTERPRINT_SECONDS, line);
 }
 
 void game_announce(int n, const char* text)
 {
-    lua_announce(n, text ? text : "");
+    if (net_hooks()->lua_announce)
+        net_hooks()->lua_announce(n, text ? text : "");
 }
 
 // The server may only run what the console lets a peer run: no redirection,
@@ -285,7 +284,7 @@ void game_run(int n, const char* text)
     size_t len = strlen(line);
     while (len > 0 && (line[len - 1] == ' ' || line[len - 1] == '\t'))
         line[--len] = '\0';
-    if (console_run(line, CONSOLE_PEER) != 0)
+    if (net_hooks()->console_run_peer && net_hooks()->console_run_peer(line) != 0)
         fprintf(stderr, "RUN not run: %s\n", line);
 }
 

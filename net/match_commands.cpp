@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "net/connection.h"
+#include "net/game_connection.h"
 #include "base/chatlog.h"
-#include "app/startup.h"
 #include "simulation/multiplayer.h"
 #include "simulation/text.h"
 

@@ -3,8 +3,7 @@
 
 #include "net/connection.h"
 #include "net/match_commands.h"
-#include "app/game_state.h"
-#include "app/startup.h"
+#include "net/game_state.h"
 #include "simulation/multiplayer.h"
 #include "simulation/text.h"
 

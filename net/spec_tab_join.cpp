@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/chat_tabs.h"
 #include "net/connection.h"
 #include "net/game_connection.h"
 #include "net/match_commands.h"
+#include "net/net_hooks.h"
 #include "net/server_dirs.h"
 #include "net/spec_link.h"
 #include "base/chatlog.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "simulation/text.h"
 
 // The lobby host through which a chat tab last joined a room; empty at start.
@@ -34,7 +34,8 @@ static void join_on_link(SpecLink* link, int tab, const char* room)
     char name[GAME_CONN_TEXT_SIZE];
     copy_one_line(name, room, sizeof name);
     spec_link_send(link, tmp_sprintf("join %s\n", name));
-    set_chat_tab_caption(tab, name);
+    if (net_hooks()->set_chat_tab_caption)
+        net_hooks()->set_chat_tab_caption(tab, name);
     chatlog_set_tab_kind(tab, CHAT_TAB_ROOM);
 }
 

@@ -2,14 +2,14 @@
 #include <cstring>
 
 #include "net/connection.h"
+#include "net/game_connection.h"
 #include "net/flow.h"
 #include "net/handlers.h"
+#include "net/net_hooks.h"
 #include "net/match_commands.h"
-#include "script/lua_host.h"
-#include "app/game_flow.h"
-#include "app/game_state.h"
+#include "base/frame_time.h"
+#include "net/game_state.h"
 #include "base/sound.h"
-#include "app/startup.h"
 #include "simulation/fight_start.h"
 #include "simulation/frame_step.h"
 #include "simulation/ghosts.h"
@@ -66,8 +66,8 @@ static void end_offline_turn(int single_step)
         for (int j = 0; j < NUM_JOINTS; j++)
             turn_joint_state_set(p, j, joint_state_get(p, j));
     play_freeze_exit_sound();
-    if (LuaHost* host = get_lua_host())
-        host->hook_exit_freeze();
+    if (net_hooks()->lua_exit_freeze)
+        net_hooks()->lua_exit_freeze();
     begin_turn(single_step ? 1 : 0);
 }
 

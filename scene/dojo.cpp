@@ -5,8 +5,8 @@
 #include "render/texture.h"
 #include "base/camera.h"
 #include "base/colors.h"
-#include "app/game_flow.h"
-#include "app/game_state.h"
+#include "net/playback.h"
+#include "net/game_state.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
 

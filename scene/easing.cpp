@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/game_flow.h"
+#include "base/frame_time.h"
 
 float ease_elastic(int start_ms, float frequency, float amplitude)
 {

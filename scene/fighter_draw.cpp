@@ -7,7 +7,7 @@
 #include "scene/fight_scene_local.h"
 #include "render/texture.h"
 #include "base/colors.h"
-#include "app/game_flow.h"
+#include "base/frame_time.h"
 #include "base/options.h"
 #include "simulation/motors.h"
 #include "simulation/vecmath.h"

@@ -5,7 +5,7 @@
 #include "scene/scene_hooks.h"
 #include "base/camera.h"
 #include "base/colors.h"
-#include "app/game_flow.h"
+#include "net/playback.h"
 #include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/world.h"

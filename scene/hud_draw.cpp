@@ -5,7 +5,7 @@
 #include "scene/fonts.h"
 #include "scene/text.h"
 #include "base/colors.h"
-#include "app/game_flow.h"
+#include "base/frame_time.h"
 #include "base/options.h"
 #include "simulation/world.h"
 

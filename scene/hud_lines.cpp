@@ -5,7 +5,7 @@
 
 #include "net/player_records.h"
 #include "scene/joint_labels.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/motors.h"

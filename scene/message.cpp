@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "net/flow.h"
-#include "app/game_flow.h"
+#include "base/frame_time.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 

@@ -15,13 +15,21 @@
 #include "script/console.h"
 #include "script/lua_host.h"
 #include "base/chatlog.h"
-#include "app/game_flow.h"
+#include "net/playback.h"
 #include "simulation/fight_start.h"
 #include "simulation/paths.h"
 #include "simulation/replay_writer.h"
 #include "simulation/rules.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
+#include "script/script_hooks.h"
+
+static ScriptHooks hooks;
+
+ScriptHooks* script_hooks()
+{
+    return &hooks;
+}
 
 // Names the file windows and the console hand over are cut to 255 characters.
 #define FILE_OP_NAME_SIZE 256
@@ -61,7 +69,8 @@ int console_load_replay(const char* name)
     }
     char copy[FILE_OP_NAME_SIZE];
     n_strncpyz(copy, name, sizeof copy);
-    return load_replay_named(copy) == 0 ? 0 : 1;
+    ScriptHooks* h = script_hooks();
+    return h->load_replay_named && h->load_replay_named(copy) == 0 ? 0 : 1;
 }
 
 int console_load_mod(const char* name)
@@ -78,7 +87,8 @@ int console_load_mod(const char* name)
     clear_loaded_mod_name();
     get_match_rules()->mod[0] = '\0';
     n_strncpyz(get_local_rules()->mod, name, RULE_TEXT_SIZE);
-    new_local_game();
+    if (script_hooks()->new_local_game)
+        script_hooks()->new_local_game();
     return 0;
 }
 

@@ -7,7 +7,7 @@
 #include "script/console.h"
 #include "script/console_ops.h"
 #include "base/chatlog.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 

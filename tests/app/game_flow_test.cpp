@@ -1,4 +1,5 @@
 #include "app/game_flow.h"
+#include "net/playback.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +16,7 @@
 #include "base/chatlog.h"
 #include "app/fight_hooks_install.h"
 #include "base/filelist.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "app/match_result.h"
 #include "base/options.h"
 #include "app/startup.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "net/flow.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "simulation/grips.h"
 #include "simulation/motors.h"
 #include "tests/app/offline_game_fixture.h"

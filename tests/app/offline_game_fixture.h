@@ -21,6 +21,8 @@
 #include "base/chatlog.h"
 #include "app/fight_hooks_install.h"
 #include "app/game_flow.h"
+#include "net/playback.h"
+#include "base/frame_time.h"
 #include "app/input.h"
 #include "base/options.h"
 #include "simulation/simulation.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "custom/hair.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "simulation/world.h"
 
 namespace {

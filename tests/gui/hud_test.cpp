@@ -31,7 +31,7 @@
 #include "gui/vk_scroll_area.h"
 #include "net/handlers.h"
 #include "base/chatlog.h"
-#include "app/game_flow.h"
+#include "net/playback.h"
 #include "base/options.h"
 #include "simulation/multiplayer.h"
 #include "simulation/rules.h"

@@ -27,7 +27,7 @@
 #include "net/handlers.h"
 #include "net/server_dirs.h"
 #include "net/server_list.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "base/md5.h"
 #include "app/startup.h"
 #include "base/options.h"

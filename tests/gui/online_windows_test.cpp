@@ -26,7 +26,7 @@
 #include "gui/vk_scroll_area.h"
 #include "net/buddies.h"
 #include "net/web_login.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "base/options.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"

@@ -8,10 +8,12 @@
 
 #include "custom/trails.h"
 #include "net/connection.h"
+#include "net/game_connection.h"
 #include "net/replay_cache.h"
 #include "base/camera_keyframes.h"
 #include "base/chatlog.h"
 #include "app/game_flow.h"
+#include "net/playback.h"
 #include "base/options.h"
 #include "base/sound.h"
 #include "app/startup.h"

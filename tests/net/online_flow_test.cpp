@@ -29,7 +29,7 @@
 #include "net/server_dirs.h"
 #include "script/console_ops.h"
 #include "base/user_list.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "base/md5.h"
 #include "app/startup.h"
 #include "simulation/frame_step.h"

@@ -18,7 +18,7 @@
 #include "net/fight_hooks_fill.h"
 #include "net/protocol.h"
 #include "net/replay_reader.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "base/options.h"
 #include "simulation/fight_hooks.h"
 #include "simulation/fight_start.h"

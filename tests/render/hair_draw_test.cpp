@@ -21,7 +21,7 @@
 #include "scene/bool_funcs.h"
 #include "base/camera.h"
 #include "base/colors.h"
-#include "app/game_state.h"
+#include "net/game_state.h"
 #include "base/options.h"
 #include "simulation/world.h"
 #include "tests/render/render_test_env.h"

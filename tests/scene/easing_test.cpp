@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/game_flow.h"
+#include "base/frame_time.h"
 
 namespace {
 

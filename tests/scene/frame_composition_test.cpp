@@ -14,7 +14,7 @@
 #include "scene/scene_hooks.h"
 #include "base/user_list.h"
 #include "base/camera.h"
-#include "app/game_flow.h"
+#include "net/playback.h"
 #include "app/input.h"
 #include "base/options.h"
 #include "simulation/fight_start.h"

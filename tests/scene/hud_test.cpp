@@ -13,6 +13,7 @@
 #include "base/colors.h"
 #include "app/fight_hooks_install.h"
 #include "app/game_flow.h"
+#include "base/frame_time.h"
 #include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/multiplayer.h"

@@ -1,5 +1,5 @@
-#ifndef APP_GAME_STATE_H
-#define APP_GAME_STATE_H
+#ifndef NET_GAME_STATE_H
+#define NET_GAME_STATE_H
 
 // The small pieces of game-loop state many parts reach: account and whisper
 // names, the room name, the restart lock, the ground-impact markers of
@@ -35,7 +35,8 @@ void set_last_whisper(const char* text);
 const char* get_login_user_lower();
 /// An empty login_user becomes DEFAULT_LOGIN_USER.
 void ensure_login_user();
-/// Keeps at most 255 characters (terminated) and shows the name as chat tab 0's caption.
+/// Keeps at most 255 characters (terminated) and shows the name as chat tab 0's caption (the
+/// set_chat_tab_caption net hook).
 void set_room_name(const char* text);
 const char* get_room_name();
 
@@ -77,10 +78,5 @@ void rest_ground_impacts();
 /// With option "turnalert" on and more than 2 bouts, the alert sound.
 void turn_alert_start();
 void turn_alert_stop();
-
-
-/// Draws UTF-16 text word-wrapped in the box; nothing for a null text or a box lower than a line.
-void draw_wrapped_text(const uint16_t* text, int font, float x, float y, float box_width, float box_height,
-                       float line_height);
 
 #endif

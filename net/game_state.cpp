@@ -1,16 +1,15 @@
-#include "app/game_state.h"
+#include "net/game_state.h"
 
 #include <cstring>
 
 #include "custom/hair.h"
-#include "gui/chat_tabs.h"
 #include "net/connection.h"
-#include "render/renderer.h"
+#include "net/game_connection.h"
+#include "net/net_hooks.h"
 #include "base/chatlog.h"
 #include "base/colors.h"
 #include "base/options.h"
 #include "base/sound.h"
-#include "app/startup.h"
 #include "simulation/fight_start.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
@@ -62,7 +61,8 @@ void ensure_login_user()
 void set_room_name(const char* text)
 {
     copy_name(room_name, text, ROOM_NAME_SIZE);
-    set_chat_tab_caption(0, room_name);
+    if (net_hooks()->set_chat_tab_caption)
+        net_hooks()->set_chat_tab_caption(0, room_name);
 }
 
 const char* get_room_name() { return room_name; }

@@ -1,0 +1,8 @@
+#include "net/net_hooks.h"
+
+static NetHooks hooks = {};
+
+NetHooks* net_hooks()
+{
+    return &hooks;
+}
