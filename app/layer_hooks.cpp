@@ -28,6 +28,8 @@
 #include "shader/render_shader.h"
 #include "shader/shader_hooks.h"
 #include "app/game_flow.h"
+#include "app/startup.h"
+#include "net/playback.h"
 #include "app/sdl.h"
 
 // The chat log offers each line to the scripts of the running host; before
