@@ -11,12 +11,12 @@
 #include "scene/fight_scene.h"
 #include "scene/hud.h"
 #include "scene/message.h"
-#include "script/lua_host.h"
 #include "base/camera.h"
 #include "base/camera_keyframes.h"
 #include "base/chatlog.h"
 #include "base/colors.h"
 #include "app/game_flow.h"
+#include "app/script_calls.h"
 #include "net/playback.h"
 #include "net/game_state.h"
 #include "app/match_result.h"
@@ -33,50 +33,13 @@ static void fight_view_reset()
     reset_scene_extremes();
 }
 
-// The script hooks run on the current host; before start-up made one (and
-// after shutdown) there is nothing to run.
 
-static void script_enter_frame()
-{
-    if (LuaHost* host = get_lua_host())
-        host->hook_enter_frame();
-}
 
-static void script_end_game(int result_kind)
-{
-    if (LuaHost* host = get_lua_host())
-        host->hook_end_game(result_kind);
-}
 
-static void script_enter_freeze()
-{
-    if (LuaHost* host = get_lua_host())
-        host->hook_enter_freeze();
-}
 
-static void script_exit_freeze()
-{
-    if (LuaHost* host = get_lua_host())
-        host->hook_exit_freeze();
-}
 
-static void script_match_begin()
-{
-    if (LuaHost* host = get_lua_host())
-        host->hook_match_begin();
-}
 
-static void script_leave_game()
-{
-    if (LuaHost* host = get_lua_host())
-        host->hook_leave_game();
-}
 
-static int script_load(const char* command)
-{
-    LuaHost* host = get_lua_host();
-    return host ? host->load_script(command) : 1;
-}
 
 static void chat_message(const char* text, int type)
 {
@@ -203,13 +166,13 @@ static void fill_flow_hooks(FightHooks* hooks)
 void install_fight_hooks()
 {
     FightHooks hooks{};
-    hooks.script_enter_frame = &script_enter_frame;
-    hooks.script_end_game = &script_end_game;
-    hooks.script_enter_freeze = &script_enter_freeze;
-    hooks.script_exit_freeze = &script_exit_freeze;
-    hooks.script_match_begin = &script_match_begin;
-    hooks.script_leave_game = &script_leave_game;
-    hooks.script_load = &script_load;
+    hooks.script_enter_frame = &script_call_enter_frame;
+    hooks.script_end_game = &script_call_end_game;
+    hooks.script_enter_freeze = &script_call_enter_freeze;
+    hooks.script_exit_freeze = &script_call_exit_freeze;
+    hooks.script_match_begin = &script_call_match_begin;
+    hooks.script_leave_game = &script_call_leave_game;
+    hooks.script_load = &script_call_load;
     hooks.chat_message = &chat_message;
     hooks.option_get = &option_get_by_name;
     hooks.option_set = &option_set_by_name;

@@ -9,6 +9,7 @@
 #include "base/chatlog.h"
 #include "base/filelist.h"
 #include "net/game_state.h"
+#include "app/script_calls.h"
 #include "app/startup.h"
 #include "simulation/fight_start.h"
 #include "simulation/motors.h"
@@ -23,17 +24,7 @@ static const char* const default_names[MAX_PLAYERS] = {"zuli", "vav", "varoro", 
 #define FILE_LIST_SCRIPTS 1
 #define FILE_LIST_MODS 2
 
-static void script_hook_leave_game()
-{
-    if (LuaHost* host = get_lua_host())
-        host->hook_leave_game();
-}
 
-static void script_hook_new_game()
-{
-    if (LuaHost* host = get_lua_host())
-        host->hook_new_game();
-}
 
 static void set_default_names()
 {
@@ -54,7 +45,7 @@ static void begin_local_game(int edited)
 {
     ClientState* cs = get_client_state();
     cs->replay_mode = 0;
-    script_hook_leave_game();
+    script_call_leave_game();
     MatchRules* local = get_local_rules();
     assign_teams_round_robin(local);
     if (!edited) {
@@ -71,7 +62,7 @@ static void begin_local_game(int edited)
     else
         start_fight(GAME_OFFLINE, 0, local, 0);
     hold_other_fighters(local);
-    script_hook_new_game();
+    script_call_new_game();
     clear_camera_keyframes();
 }
 
@@ -88,7 +79,7 @@ void new_local_game_keep_world()
 void start_mp_game()
 {
     ClientState* cs = get_client_state();
-    script_hook_leave_game();
+    script_call_leave_game();
     render_discard_bloodstains();
     clear_all_customs();
     clear_bouts();
@@ -104,8 +95,8 @@ void start_mp_game()
 
 void start_tutorial(const char* script)
 {
-    script_hook_leave_game();
-    script_hook_new_game();
+    script_call_leave_game();
+    script_call_new_game();
     if (LuaHost* host = get_lua_host())
         host->load_script(script ? script : "");
     chatlog_clear_all();
@@ -116,7 +107,7 @@ void start_tutorial(const char* script)
     start_fight(GAME_OFFLINE, 0, local, 0);
     hold_other_fighters(local);
     set_rule_both("matchframes", TUTORIAL_MATCH_FRAMES, get_match_rules());
-    script_hook_new_game();
+    script_call_new_game();
 }
 
 void new_local_game_with_mod(int index)

@@ -1,4 +1,5 @@
 #include "app/fight_hooks_install.h"
+#include "app/script_calls.h"
 
 #include "base/chatlog.h"
 #include "base/sound.h"
@@ -22,7 +23,6 @@
 #include "scene/text.h"
 #include "script/console.h"
 #include "script/lua_announce.h"
-#include "script/lua_host.h"
 #include "script/script_hooks.h"
 #include "script/script_textures.h"
 #include "shader/render_shader.h"
@@ -32,13 +32,6 @@
 #include "net/playback.h"
 #include "app/sdl.h"
 
-// The chat log offers each line to the scripts of the running host; before
-// start-up made one (and after shutdown) nothing takes it.
-static int script_console_line(const uint16_t* text, int type)
-{
-    LuaHost* host = get_lua_host();
-    return host ? host->hook_console(text, type) : 0;
-}
 
 static void install_chatlog_hooks()
 {
@@ -48,7 +41,7 @@ static void install_chatlog_hooks()
     h->tab_add = &chat_tab_add;
     h->tab_mark = &chat_tab_mark;
     h->layer_changed = &update_chat_layer;
-    h->console_line = &script_console_line;
+    h->console_line = &script_call_console;
 }
 
 static void context_created()
@@ -123,17 +116,7 @@ static void install_shader_hooks()
     set_shader_hooks(&shader);
 }
 
-static void script_draw3d()
-{
-    if (LuaHost* host = get_lua_host())
-        host->hook_draw3d();
-}
 
-static void script_draw2d()
-{
-    if (LuaHost* host = get_lua_host())
-        host->hook_draw2d();
-}
 
 static void leave_chat_input()
 {
@@ -150,8 +133,8 @@ static void install_scene_hooks()
     h->version_text = &get_version_text;
     h->is_fullscreen = &get_fullscreen;
     h->toggle_fullscreen = &toggle_fullscreen;
-    h->script_draw3d = &script_draw3d;
-    h->script_draw2d = &script_draw2d;
+    h->script_draw3d = &script_call_draw3d;
+    h->script_draw2d = &script_call_draw2d;
     h->screen_shows_scene = &screen_shows_scene;
     h->screen_page = &screen_page;
     h->leave_chat_input = &leave_chat_input;
@@ -192,35 +175,14 @@ static int console_run_peer(const char* line)
     return console_run(line, CONSOLE_PEER);
 }
 
-// The scripts' hooks reach the running host; before start-up made one (and after shutdown) nothing runs.
-static void lua_leave_game()
-{
-    if (LuaHost* host = get_lua_host())
-        host->hook_leave_game();
-}
 
-static void lua_enter_freeze()
-{
-    if (LuaHost* host = get_lua_host())
-        host->hook_enter_freeze();
-}
 
-static void lua_exit_freeze()
-{
-    if (LuaHost* host = get_lua_host())
-        host->hook_exit_freeze();
-}
 
-static void lua_play()
-{
-    if (LuaHost* host = get_lua_host())
-        host->hook_play();
-}
 
+// The flow has no use for the script's result.
 static void lua_load_script(const char* script)
 {
-    if (LuaHost* host = get_lua_host())
-        host->load_script(script);
+    script_call_load(script);
 }
 
 static void install_net_hooks()
@@ -237,10 +199,10 @@ static void install_net_hooks()
     h->show_centerprint = &show_centerprint;
     h->lua_announce = &announce_to_scripts;
     h->console_run_peer = &console_run_peer;
-    h->lua_leave_game = &lua_leave_game;
-    h->lua_enter_freeze = &lua_enter_freeze;
-    h->lua_exit_freeze = &lua_exit_freeze;
-    h->lua_play = &lua_play;
+    h->lua_leave_game = &script_call_leave_game;
+    h->lua_enter_freeze = &script_call_enter_freeze;
+    h->lua_exit_freeze = &script_call_exit_freeze;
+    h->lua_play = &script_call_play;
     h->lua_load_script = &lua_load_script;
 }
 

@@ -61,9 +61,9 @@ void repair_hair_frame(HairHeadFrame* f)
         return;
     float x[3], z[3], y[3];
     hv_unit(f->x, x);
-    hv_cross(x, f->y, z);
+    vec3t_cross(x, f->y, z);
     hv_unit(z, z);
-    hv_cross(x, z, y);
+    vec3t_cross(x, z, y);
     memcpy(f->x, x, sizeof x);
     memcpy(f->y, y, sizeof y);
     memcpy(f->z, z, sizeof z);

@@ -6,38 +6,20 @@
 
 #include <cmath>
 
+#include "custom/vec3_local.h"
+
 #include "custom/hair.h"
 
 struct HairSlot;
 
-inline float hv_dot(const float a[3], const float b[3])
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-inline float hv_len(const float a[3])
-{
-    return sqrtf(hv_dot(a, a));
-}
-
 // A zero vector stays zero: its components are multiplied by 0 instead of the reciprocal length.
 inline void hv_unit(const float a[3], float out[3])
 {
-    const float len = hv_len(a);
+    const float len = vec3t_len(a);
     const float inv = len > 0.0f ? 1.0f / len : 0.0f;
     out[0] = a[0] * inv;
     out[1] = a[1] * inv;
     out[2] = a[2] * inv;
-}
-
-inline void hv_cross(const float a[3], const float b[3], float out[3])
-{
-    const float x = a[1] * b[2] - a[2] * b[1];
-    const float y = a[2] * b[0] - a[0] * b[2];
-    const float z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
 }
 
 inline void hv_mul_mat(const float m[3][3], const float v[3], float out[3])

@@ -79,12 +79,12 @@ static void collide_head(const HairState* state, HairParticle* p)
     float h[3];
     for (int c = 0; c < 3; c++)
         h[c] = state->head_pos[c] - p->pos[c];
-    const float q = hv_dot(h, h);
+    const float q = vec3t_dot(h, h);
     const float r2 = state->head_radius * state->head_radius;
     // At the very centre there is no direction to push along.
     if (!(q < r2) || q <= 0.0f)
         return;
-    float w = hv_dot(p->vel, h) / q + HEAD_PUSH * state->head_radius * (1.0f - q / r2);
+    float w = vec3t_dot(p->vel, h) / q + HEAD_PUSH * state->head_radius * (1.0f - q / r2);
     if (w < 0.0f)
         w = 0.0f;
     for (int c = 0; c < 3; c++)
@@ -111,9 +111,9 @@ static void constrain(HairState* state, const HairSlot* slot, int i, const float
             delta[c] = p[k + 1].pos[c] - p[k].pos[c];
             dv[c] = p[k + 1].vel[c] - p[k].vel[c];
         }
-        const float len = hv_len(delta);
+        const float len = vec3t_len(delta);
         hv_unit(delta, u);
-        const float j = STRETCH_DAMP * hv_dot(delta, dv) - STRETCH_PULL * (rest - len);
+        const float j = STRETCH_DAMP * vec3t_dot(delta, dv) - STRETCH_PULL * (rest - len);
         for (int c = 0; c < 3; c++) {
             p[k + 1].vel[c] -= j * u[c];
             p[k].vel[c] += j * u[c];

@@ -12,13 +12,13 @@ void check_up_vector(double up[3], int npoints, const double (*points)[3])
         return;
     double d[3];
     tv_sub(points[1], points[0], d);
-    for (int i = 1; tv_len(d) == 0.0 && i < npoints - 2; i++)
+    for (int i = 1; vec3t_len(d) == 0.0 && i < npoints - 2; i++)
         tv_sub(points[i + 1], points[i], d);
     tv_unit(d);
-    const double along = tv_dot(up, d);
+    const double along = vec3t_dot(up, d);
     for (int k = 0; k < 3; k++)
         up[k] -= along * d[k];
-    if (tv_len(up) == 0.0) {
+    if (vec3t_len(up) == 0.0) {
         fprintf(stderr, "Extrusion: Warning: contour up vector parallel to tubing direction \n");
         memcpy(up, d, sizeof d);
     }
@@ -29,11 +29,11 @@ int next_nondegenerate_point(const double (*points)[3], int npoints, int i, doub
     double l = 0.0, sum[3];
     do {
         tv_sub(points[i + 1], points[i], diff);
-        l = tv_len(diff);
+        l = vec3t_len(diff);
         for (int k = 0; k < 3; k++)
             sum[k] = points[i + 1][k] + points[i][k];
         i++;
-    } while (tv_len(sum) * TUBE_TOLERANCE >= l && i < npoints - 1);
+    } while (vec3t_len(sum) * TUBE_TOLERANCE >= l && i < npoints - 1);
     *len = l;
     return i;
 }
@@ -43,7 +43,7 @@ int bisector_normal(const double p[3], const double q[3], const double r[3], dou
     double a[3], b[3];
     tv_sub(q, p, a);
     tv_sub(r, q, b);
-    const double la = tv_len(a), lb = tv_len(b);
+    const double la = vec3t_len(a), lb = vec3t_len(b);
     if (la <= TUBE_TOLERANCE * lb) {
         if (lb == 0.0) {
             n[0] = n[1] = n[2] = 0.0;
@@ -62,7 +62,7 @@ int bisector_normal(const double p[3], const double q[3], const double r[3], dou
         a[k] /= la;
         b[k] /= lb;
     }
-    const double c = tv_dot(a, b);
+    const double c = vec3t_dot(a, b);
     if (c >= 0.999998 || c <= -0.999998) {
         memcpy(n, a, sizeof a);
         return 1;
@@ -78,12 +78,12 @@ void direction_view_matrix(const double d[3], const double up[3], double m[16])
     double z[3] = {-d[0], -d[1], -d[2]};
     tv_unit(z);
     double y[3];
-    const double along = tv_dot(up, z);
+    const double along = vec3t_dot(up, z);
     for (int k = 0; k < 3; k++)
         y[k] = up[k] - along * z[k];
     tv_unit(y);
     double x[3];
-    tv_cross(y, z, x);
+    vec3t_cross(y, z, x);
     memset(m, 0, 16 * sizeof(double));
     for (int k = 0; k < 3; k++) {
         m[k] = x[k];
@@ -108,12 +108,12 @@ void intersect_line_plane(const double o[3], const double n[3], const double p[3
     double pq[3], oq[3];
     tv_sub(p, q, pq);
     tv_sub(o, q, oq);
-    const double den = tv_dot(pq, n);
+    const double den = vec3t_dot(pq, n);
     if (den == 0.0) {
         memcpy(out, p, 3 * sizeof(double));
         return;
     }
-    const double t = tv_dot(oq, n) / den;
+    const double t = vec3t_dot(oq, n) / den;
     for (int k = 0; k < 3; k++)
         out[k] = t * p[k] + (1.0 - t) * q[k];
 }
@@ -123,10 +123,10 @@ int points_colinear(const double p[3], const double q[3], const double r[3])
     double a[3], b[3];
     tv_sub(q, p, a);
     tv_sub(r, q, b);
-    const double la = tv_dot(a, a), lb = tv_dot(b, b);
+    const double la = vec3t_dot(a, a), lb = vec3t_dot(b, b);
     if (la * TUBE_TOLERANCE >= lb || la <= lb * TUBE_TOLERANCE)
         return 1;
-    const double d = tv_dot(a, b);
+    const double d = vec3t_dot(a, b);
     return la * lb * TUBE_TOLERANCE * TUBE_TOLERANCE >= la * lb - d * d ? 1 : 0;
 }
 
@@ -166,7 +166,7 @@ static void to_local(const double m[16], const double v[3], double out[3])
 
 static void reflect(double up[3], const double n[3])
 {
-    const double d = 2.0 * tv_dot(up, n);
+    const double d = 2.0 * vec3t_dot(up, n);
     for (int k = 0; k < 3; k++)
         up[k] -= d * n[k];
 }

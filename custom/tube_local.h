@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "custom/vec3_local.h"
+
 #include "custom/tube.h"
 
 // One segment of the sweep, everything in segment-local coordinates (the tube
@@ -32,16 +34,6 @@ int tube_sweep(int ncp, const double (*contour)[2], const double (*contour_norma
                int npoints, const double (*points)[3], const double (*xforms)[2][3], TubeSegmentSink sink,
                void* data);
 
-inline double tv_dot(const double a[3], const double b[3])
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-inline double tv_len(const double a[3])
-{
-    return sqrt(tv_dot(a, a));
-}
-
 inline void tv_sub(const double a[3], const double b[3], double out[3])
 {
     out[0] = a[0] - b[0];
@@ -52,22 +44,12 @@ inline void tv_sub(const double a[3], const double b[3], double out[3])
 // A zero vector stays zero.
 inline void tv_unit(double a[3])
 {
-    const double len = tv_len(a);
+    const double len = vec3t_len(a);
     if (len > 0.0) {
         a[0] /= len;
         a[1] /= len;
         a[2] /= len;
     }
-}
-
-inline void tv_cross(const double a[3], const double b[3], double out[3])
-{
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
 }
 
 #endif

@@ -10,6 +10,7 @@
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
 #include "gui/vk_scroll_area.h"
+#include "gui/widget_make.h"
 #include "net/buddies.h"
 #include "net/server_list.h"
 #include "script/console_ops.h"
@@ -248,14 +249,9 @@ void BuddyClickListBox::draw(gcn::Graphics* graphics)
     }
 }
 
-static gcn::Button* make_button(const char* caption, gcn::ActionListener* listener)
+static gcn::Button* buddy_button(const char* caption, gcn::ActionListener* listener)
 {
-    gcn::Button* b = new gcn::Button(caption);
-    b->setActionEventId(caption);
-    b->setBaseColor(gcn::Color(255, 255, 255, 160));
-    b->adjustSize();
-    b->addActionListener(listener);
-    return b;
+    return make_button(caption, caption, nullptr, gcn::Color(255, 255, 255, 160), listener);
 }
 
 BuddyList::BuddyList(gcn::Container* top) : mTop(top), mOpen(false)
@@ -284,10 +280,10 @@ BuddyList::BuddyList(gcn::Container* top) : mTop(top), mOpen(false)
     mScroll->setBaseColor(gcn::Color(0, 0, 100, 191));
     mScroll->setOpaque(true);
 
-    mRemove = make_button("Remove", this);
-    mAdd = make_button("Add", this);
-    mJoin = make_button("Join", this);
-    mClose = make_button("Close", this);
+    mRemove = buddy_button("Remove", this);
+    mAdd = buddy_button("Add", this);
+    mJoin = buddy_button("Join", this);
+    mClose = buddy_button("Close", this);
     mAdd->setWidth(mRemove->getWidth());
     mJoin->setWidth(mRemove->getWidth());
     mClose->setWidth(mRemove->getWidth());

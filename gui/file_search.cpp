@@ -7,6 +7,7 @@
 #include "gui/truetypefont.h"
 #include "gui/vk_list_box.h"
 #include "gui/vk_scroll_area.h"
+#include "gui/widget_make.h"
 #include "gui/gui_hooks.h"
 #include "script/console_ops.h"
 #include "base/options.h"
@@ -40,17 +41,8 @@ FileSearchWindow::FileSearchWindow(gcn::Container* top, int file_type, const cha
     mSearch->addKeyListener(this);
     const int th = mSearch->getHeight();
 
-    mClose = new gcn::Button("Close");
-    mLoad = new gcn::Button("Load");
-    gcn::Button* buttons[2] = {mClose, mLoad};
-    const char* ids[2] = {"close", "load"};
-    for (int i = 0; i < 2; i++) {
-        buttons[i]->setFont(mFont);
-        buttons[i]->adjustSize();
-        buttons[i]->setBaseColor(gcn::Color(255, 255, 255, 255));
-        buttons[i]->setActionEventId(ids[i]);
-        buttons[i]->addActionListener(this);
-    }
+    mClose = make_button("Close", "close", mFont, gcn::Color(255, 255, 255, 255), this);
+    mLoad = make_button("Load", "load", mFont, gcn::Color(255, 255, 255, 255), this);
     const int wc = mClose->getWidth();
     mLoad->setWidth(wc);
 

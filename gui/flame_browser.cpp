@@ -7,6 +7,7 @@
 
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
+#include "gui/widget_make.h"
 #include "script/console_ops.h"
 
 // While a number field has the focus, typed digits belong to it and not to the game.
@@ -67,17 +68,8 @@ FlameBrowser::FlameBrowser(gcn::Container* top) : mTop(top), mOpen(false)
         mWindow->add(mPlus[i], wl + wf + wm + 20, y);
     }
 
-    mClose = new gcn::Button("Close");
-    mLoad = new gcn::Button("Load");
-    gcn::Button* buttons[2] = {mClose, mLoad};
-    const char* ids[2] = {"close", "load"};
-    for (int i = 0; i < 2; i++) {
-        buttons[i]->setFont(mFont);
-        buttons[i]->adjustSize();
-        buttons[i]->setBaseColor(gcn::Color(255, 255, 255, 255));
-        buttons[i]->setActionEventId(ids[i]);
-        buttons[i]->addActionListener(this);
-    }
+    mClose = make_button("Close", "close", mFont, gcn::Color(255, 255, 255, 255), this);
+    mLoad = make_button("Load", "load", mFont, gcn::Color(255, 255, 255, 255), this);
     mLoad->setWidth(mClose->getWidth());
     mWindow->add(mClose, 10, 20 + 10 * h);
     mWindow->add(mLoad, mClose->getWidth() + 25, 20 + 10 * h);

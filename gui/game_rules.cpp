@@ -10,6 +10,7 @@
 #include "gui/edit_field.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
+#include "gui/widget_make.h"
 #include "script/console_ops.h"
 #include "simulation/fight_start.h"
 #include "simulation/world.h"
@@ -33,17 +34,9 @@ GameRules::GameRules(gcn::Container* top) : mTop(top), mOpen(false)
 {
     mFont = new TrueTypeFont(2);
 
-    mOk = new gcn::Button("OK");
-    mCancel = new gcn::Button("Cancel");
-    gcn::Button* buttons[2] = {mOk, mCancel};
-    const char* ids[2] = {"ok", "cancel"};
-    for (int i = 0; i < 2; i++) {
-        buttons[i]->setBaseColor(gcn::Color(255, 255, 255, 250));
-        buttons[i]->setActionEventId(ids[i]);
-        buttons[i]->addActionListener(this);
-        buttons[i]->setFont(mFont);
-        buttons[i]->adjustSize();
-    }
+    const gcn::Color base(255, 255, 255, 250);
+    mOk = make_button("OK", "ok", mFont, base, this);
+    mCancel = make_button("Cancel", "cancel", mFont, base, this);
     mOk->setWidth(mCancel->getWidth());
 
     mNewGame = new gcn::CheckBox("New game", true);

@@ -283,23 +283,67 @@ void GuiManager::close_menus()
     window_open_set(SCREEN_UTILS_MENU, false);
 }
 
+// How a window opens and closes by toggling: the windows it closes as it opens (0 ends the list), whether
+// closing it hands the keys back to the fight, and whether it takes the Tab key while open.
+struct ToggleRule {
+    int id;
+    bool give_back_input;
+    bool tabbing;
+    int closes[8];
+};
+
+#define MENUS SCREEN_MAIN_MENU, SCREEN_SETUP_MENU, SCREEN_UTILS_MENU
+
+static const ToggleRule toggle_rules[] = {
+    {SCREEN_MULTIPLAYER, true, false, {SCREEN_MAIN_MENU, SCREEN_CREATE_ROOM}},
+    {SCREEN_MODS, true, false, {MENUS}},
+    {SCREEN_SHADERS, true, false, {MENUS}},
+    {SCREEN_FLAME_BROWSER, true, false, {MENUS}},
+    {SCREEN_SCRIPTS, true, false, {MENUS}},
+    {SCREEN_MOD_MAKER, true, false, {MENUS}},
+    {SCREEN_SAVE_REPLAY, true, false, {0}},
+    {SCREEN_SOUNDS, false, false, {SCREEN_UTILS_MENU}},
+    {SCREEN_FLAME_FORGE, false, false, {SCREEN_UTILS_MENU}},
+    {SCREEN_HAIR_MAKER, false, false, {SCREEN_UTILS_MENU}},
+    {SCREEN_OPTIONS, true, false, {SCREEN_SETUP_MENU}},
+    {SCREEN_GAME_RULES, true, false, {SCREEN_SETUP_MENU}},
+    {SCREEN_MAIN_MENU,
+     false,
+     true,
+     {SCREEN_FLAME_FORGE, SCREEN_FREE_PLAY_MENU, SCREEN_FIGHT_SCHOOL_MENU, SCREEN_UTILS_MENU, SCREEN_SETUP_MENU,
+      SCREEN_CHAT_INPUT}},
+    {SCREEN_SETUP_MENU, false, false, {SCREEN_MAIN_MENU, SCREEN_UTILS_MENU}},
+    {SCREEN_FREE_PLAY_MENU, false, false, {SCREEN_FIGHT_SCHOOL_MENU, SCREEN_MAIN_MENU}},
+    {SCREEN_FIGHT_SCHOOL_MENU, false, false, {SCREEN_FREE_PLAY_MENU}},
+    {SCREEN_UTILS_MENU, false, false, {SCREEN_MAIN_MENU, SCREEN_SETUP_MENU}},
+    {SCREEN_LOGIN, true, false, {SCREEN_MAIN_MENU, SCREEN_SETUP_MENU}},
+    {SCREEN_REGISTER, false, false, {0}},
+    {SCREEN_CREATE_ROOM, false, false, {0}},
+    {SCREEN_BUDDY_LIST, false, false, {MENUS}},
+    {SCREEN_COMMAND_LIST, false, false, {MENUS}},
+    {SCREEN_CREDITS,
+     false,
+     true,
+     {SCREEN_FREE_PLAY_MENU, SCREEN_FIGHT_SCHOOL_MENU, SCREEN_UTILS_MENU, SCREEN_SETUP_MENU, SCREEN_CHAT_INPUT,
+      SCREEN_MAIN_MENU}},
+};
+
+#undef MENUS
+
+static const ToggleRule* toggle_rule(int id)
+{
+    for (const ToggleRule& r : toggle_rules)
+        if (r.id == id)
+            return &r;
+    return nullptr;
+}
+
 void GuiManager::toggle_display(int id)
 {
     if (id < 0 || id >= NUM_SCREENS)
         return;
     const bool open = window_open(id);
     switch (id) {
-    case 1:
-        if (!open) {
-            window_open_set(SCREEN_MAIN_MENU, false);
-            window_open_set(SCREEN_CREATE_ROOM, false);
-            window_open_set(id, true);
-        } else {
-            window_open_set(id, false);
-            if (gui_hooks()->enable_game_input)
-                gui_hooks()->enable_game_input();
-        }
-        break;
     case SCREEN_REPLAYS:
         if (!open) {
             close_menus();
@@ -311,137 +355,39 @@ void GuiManager::toggle_display(int id)
                 gui_hooks()->enable_game_input();
             window_open_set(SCREEN_CHAT_INPUT, true);
         }
-        break;
-    case SCREEN_MODS:
-    case SCREEN_SHADERS:
-    case SCREEN_FLAME_BROWSER:
-    case SCREEN_SCRIPTS:
-    case 35:
-        if (!open) {
-            close_menus();
-            window_open_set(id, true);
-        } else {
-            window_open_set(id, false);
-            if (gui_hooks()->enable_game_input)
-                gui_hooks()->enable_game_input();
-        }
-        break;
-    case SCREEN_SAVE_REPLAY:
-        window_open_set(id, !open);
-        if (open && gui_hooks()->enable_game_input)
-            gui_hooks()->enable_game_input();
-        break;
-    case SCREEN_SOUNDS:
-    case SCREEN_FLAME_FORGE:
-    case SCREEN_HAIR_MAKER:
-        if (!open)
-            window_open_set(SCREEN_UTILS_MENU, false);
-        window_open_set(id, !open);
-        break;
-    case 12:
-    case SCREEN_GAME_RULES:
-        if (!open) {
-            window_open_set(SCREEN_SETUP_MENU, false);
-            window_open_set(id, true);
-        } else {
-            window_open_set(id, false);
-            if (gui_hooks()->enable_game_input)
-                gui_hooks()->enable_game_input();
-        }
-        break;
-    case 16:
-        if (!open) {
-            set_tabbing(true);
-            window_open_set(32, false);
-            window_open_set(SCREEN_FREE_PLAY_MENU, false);
-            window_open_set(SCREEN_FIGHT_SCHOOL_MENU, false);
-            window_open_set(SCREEN_UTILS_MENU, false);
-            window_open_set(SCREEN_SETUP_MENU, false);
-            window_open_set(SCREEN_CHAT_INPUT, false);
-            window_open_set(id, true);
-        } else {
-            set_tabbing(false);
-            window_open_set(id, false);
-        }
-        break;
-    case 17:
-        if (!open) {
-            window_open_set(SCREEN_MAIN_MENU, false);
-            window_open_set(SCREEN_UTILS_MENU, false);
-        }
-        window_open_set(id, !open);
-        break;
-    case 20:
-        if (!open) {
-            window_open_set(SCREEN_FIGHT_SCHOOL_MENU, false);
-            window_open_set(SCREEN_MAIN_MENU, false);
-        }
-        window_open_set(id, !open);
-        break;
-    case 21:
-        if (!open)
-            window_open_set(SCREEN_FREE_PLAY_MENU, false);
-        window_open_set(id, !open);
-        break;
-    case 22:
-        if (!open) {
-            window_open_set(SCREEN_MAIN_MENU, false);
-            window_open_set(SCREEN_SETUP_MENU, false);
-        }
-        window_open_set(id, !open);
-        break;
-    case 28:
+        return;
+    case SCREEN_CHAT_INPUT:
         // The chat line reopens with its caret after the "/" or "t" that opened it.
         if (window_open(SCREEN_MULTIPLAYER))
-            break;
+            return;
         if (!open)
             window_open_set(id, true);
         else
             mChatInput->show_field();
-        break;
-    case 29:
-        if (!open) {
-            window_open_set(SCREEN_MAIN_MENU, false);
-            window_open_set(SCREEN_SETUP_MENU, false);
-            window_open_set(id, true);
-        } else {
-            window_open_set(id, false);
-            if (gui_hooks()->enable_game_input)
-                gui_hooks()->enable_game_input();
-        }
-        break;
-    case 30:
-    case 31:
-        window_open_set(id, !open);
-        break;
-    case 34:
+        return;
+    case SCREEN_HUD:
         // The Hud is never closed by toggling; only close_display(34) closes it.
         set_tabbing(false);
         window_open_set(id, true);
-        break;
-    case 36:
-    case 37:
-        if (!open)
-            close_menus();
-        window_open_set(id, !open);
-        break;
-    case 38:
-        if (!open) {
-            set_tabbing(true);
-            window_open_set(SCREEN_FREE_PLAY_MENU, false);
-            window_open_set(SCREEN_FIGHT_SCHOOL_MENU, false);
-            window_open_set(SCREEN_UTILS_MENU, false);
-            window_open_set(SCREEN_SETUP_MENU, false);
-            window_open_set(SCREEN_CHAT_INPUT, false);
-            window_open_set(SCREEN_MAIN_MENU, false);
-            window_open_set(id, true);
-        } else {
-            set_tabbing(false);
-            window_open_set(id, false);
-        }
-        break;
+        return;
     default:
         break;
+    }
+    const ToggleRule* rule = toggle_rule(id);
+    if (!rule)
+        return;
+    if (!open) {
+        if (rule->tabbing)
+            set_tabbing(true);
+        for (int i = 0; i < 8 && rule->closes[i]; i++)
+            window_open_set(rule->closes[i], false);
+        window_open_set(id, true);
+    } else {
+        if (rule->tabbing)
+            set_tabbing(false);
+        window_open_set(id, false);
+        if (rule->give_back_input && gui_hooks()->enable_game_input)
+            gui_hooks()->enable_game_input();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui/gui_manager.h"
+#include "gui/widget_make.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
 #include "net/web_login.h"
@@ -35,90 +36,58 @@ static void style_field(gcn::TextField* f, gcn::Font* font, int width)
     f->setFrameSize(1);
 }
 
-static void style_box(gcn::CheckBox* b)
-{
-    b->setBackgroundColor(gcn::Color(24, 24, 24, 255));
-    b->setForegroundColor(gcn::Color(255, 255, 255, 255));
-    b->adjustSize();
-}
-
-static gcn::Label* make_label(const char* text, gcn::Font* font)
-{
-    gcn::Label* l = new gcn::Label(text);
-    l->setFont(font);
-    l->adjustSize();
-    return l;
-}
-
-static gcn::Button* make_button(const char* caption, gcn::Font* font, gcn::ActionListener* listener)
-{
-    gcn::Button* b = new gcn::Button(caption);
-    b->setActionEventId(caption);
-    b->setFont(font);
-    b->setBaseColor(gcn::Color(0, 0, 0, 50));
-    b->adjustSize();
-    b->addActionListener(listener);
-    return b;
-}
-
 static std::string cut(const std::string& text)
 {
     return text.size() > ACCOUNT_TEXT_MAX ? text.substr(0, ACCOUNT_TEXT_MAX) : text;
 }
 
-Login::Login(gcn::Container* top) : mTop(top), mOpen(false), mDone(false)
+static gcn::Button* account_button(const char* caption, const char* id, gcn::Font* font,
+                                   gcn::ActionListener* listener)
+{
+    return make_button(caption, id, font, gcn::Color(0, 0, 0, 50), listener);
+}
+
+Login::Login(gcn::Container* top) : mDone(false)
 {
     mRememberedUser[0] = '\0';
-    mFont2 = new TrueTypeFont(2);
-    mFont2->setColor(255, 255, 255, 255);
-    mFont1 = new TrueTypeFont(1);
-    mFont1->setColor(255, 255, 255, 255);
-    mPasswordFont = new TrueTypeFont(1);
-    mPasswordFont->setColor(255, 255, 255, 255);
-    mPasswordFont->setPasswordMode(true);
+    account_frame_create(&mAccount, top);
+    TrueTypeFont* big = mAccount.font2;
+    TrueTypeFont* small = mAccount.font1;
 
-    mUserCaption = make_label("USERNAME:", mFont2);
-    mPasswordCaption = make_label("PASSWORD:", mFont2);
-    mReminderCaption = make_label("Forgot your password?", mFont1);
-    mRegisterCaption = make_label("Don't have an account?", mFont1);
-    mStatus = make_label("", mFont1);
-    mCancel = make_button("cancel", mFont2, this);
-    mLogin = make_button("login", mFont2, this);
+    mUserCaption = make_label("USERNAME:", big);
+    mPasswordCaption = make_label("PASSWORD:", big);
+    mReminderCaption = make_label("Forgot your password?", small);
+    mRegisterCaption = make_label("Don't have an account?", small);
+    mStatus = make_label("", small);
+    mCancel = account_button("cancel", "cancel", big, this);
+    mLogin = account_button("login", "login", big, this);
     mLogin->setWidth(mCancel->getWidth());
-    mRemind = make_button("remind me", mFont1, this);
-    mRemind->setActionEventId("remindme");
-    mRegister = make_button("register", mFont1, this);
+    mRemind = account_button("remind me", "remindme", small, this);
+    mRegister = account_button("register", "register", small, this);
     mUser = new gcn::TextField("");
-    style_field(mUser, mFont1, 280);
+    style_field(mUser, small, 280);
     mPassword = new gcn::TextField("");
-    style_field(mPassword, mPasswordFont, 210);
-    mRemember = new gcn::CheckBox("Remember me", true);
-    mRemember->setFont(mFont1);
-    style_box(mRemember);
-    mShow = new gcn::CheckBox("Show", false);
-    mShow->setFont(mFont1);
-    style_box(mShow);
+    style_field(mPassword, mAccount.password_font, 210);
+    mRemember = make_check_box("Remember me", true, small);
+    mShow = make_check_box("Show", false, small);
     mShow->setActionEventId("show");
     mShow->addActionListener(this);
 
-    mFrame = new gcn::Container();
-    mFrame->setSize(ACCOUNT_FRAME_WIDTH, ACCOUNT_FRAME_HEIGHT);
-    mFrame->setBaseColor(gcn::Color(255, 255, 255, 0));
-    mFrame->setOpaque(true);
+    gcn::Container* frame = mAccount.frame;
     const int mid = ACCOUNT_FRAME_WIDTH / 2;
-    mFrame->add(mUserCaption, mid - mUserCaption->getWidth() / 2, 160);
-    mFrame->add(mUser, 40, 190);
-    mFrame->add(mRegisterCaption, 40, 222);
-    mFrame->add(mRegister, 255, 218);
-    mFrame->add(mPasswordCaption, mid - mPasswordCaption->getWidth() / 2, 250);
-    mFrame->add(mPassword, 40, 280);
-    mFrame->add(mShow, 255, 280);
-    mFrame->add(mReminderCaption, 40, 312);
-    mFrame->add(mRemind, 238, 308);
-    mFrame->add(mRemember, 40, 333);
-    mFrame->add(mStatus, 40, 355);
-    mFrame->add(mCancel, 80, 370);
-    mFrame->add(mLogin, 220, 370);
+    frame->add(mUserCaption, mid - mUserCaption->getWidth() / 2, 160);
+    frame->add(mUser, 40, 190);
+    frame->add(mRegisterCaption, 40, 222);
+    frame->add(mRegister, 255, 218);
+    frame->add(mPasswordCaption, mid - mPasswordCaption->getWidth() / 2, 250);
+    frame->add(mPassword, 40, 280);
+    frame->add(mShow, 255, 280);
+    frame->add(mReminderCaption, 40, 312);
+    frame->add(mRemind, 238, 308);
+    frame->add(mRemember, 40, 333);
+    frame->add(mStatus, 40, 355);
+    frame->add(mCancel, 80, 370);
+    frame->add(mLogin, 220, 370);
 }
 
 Login::~Login()
@@ -127,26 +96,18 @@ Login::~Login()
                               mCancel, mLogin, mRemind, mRegister, mUser, mPassword, mRemember, mShow};
     for (gcn::Widget* w : widgets)
         delete w;
-    delete mFrame;
-    delete mFont2;
-    delete mFont1;
-    delete mPasswordFont;
+    account_frame_free(&mAccount);
 }
 
 bool Login::password_shown() const
 {
-    return mPassword->getFont() != mPasswordFont;
+    return account_password_shown(&mAccount, mPassword);
 }
 
 void Login::open()
 {
-    if (mOpen)
+    if (!account_frame_show(&mAccount, mUser))
         return;
-    const int w = option_value(OPT_WIDTH);
-    const int h = option_value(OPT_HEIGHT);
-    mTop->add(mFrame, w / 2 - ACCOUNT_FRAME_WIDTH / 2, h / 2 - ACCOUNT_FRAME_HEIGHT / 2);
-    mUser->requestFocus();
-    mOpen = true;
     mDone = false;
     char user[LOGIN_FIELD_SIZE];
     char password[LOGIN_FIELD_SIZE];
@@ -160,16 +121,13 @@ void Login::open()
 
 void Login::close()
 {
-    if (!mOpen)
-        return;
-    mTop->remove(mFrame);
-    mOpen = false;
-    mDone = false;
+    if (account_frame_hide(&mAccount))
+        mDone = false;
 }
 
 bool Login::is_open() const
 {
-    return mOpen;
+    return mAccount.open;
 }
 
 void Login::keyPressed(gcn::KeyEvent& event)
@@ -189,7 +147,7 @@ void Login::action(const gcn::ActionEvent& event)
     else if (id == "register")
         set_screen(SCREEN_REGISTER);
     else if (id == "show")
-        mPassword->setFont(mShow->isSelected() ? mFont1 : mPasswordFont);
+        account_show_password(&mAccount, mPassword, mShow->isSelected());
 }
 
 void Login::submit()

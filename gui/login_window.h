@@ -17,11 +17,8 @@
 #include <guichan/widgets/textfield.hpp>
 #include <guichan/widgets/window.hpp>
 
-class TrueTypeFont;
+#include "gui/account_frame.h"
 
-// The frame of the login and register windows.
-#define ACCOUNT_FRAME_WIDTH 350
-#define ACCOUNT_FRAME_HEIGHT 450
 // Names and passwords handed on: 255 characters.
 #define ACCOUNT_TEXT_MAX 255
 
@@ -45,7 +42,7 @@ public:
     gcn::CheckBox* remember_box() { return mRemember; }
     gcn::CheckBox* show_box() { return mShow; }
     gcn::Label* status() { return mStatus; }
-    gcn::Container* frame() { return mFrame; }
+    gcn::Container* frame() { return mAccount.frame; }
     /// True while the password is drawn in plain text.
     bool password_shown() const;
     bool is_done() const { return mDone; }
@@ -64,13 +61,8 @@ private:
     gcn::TextField* mPassword;
     gcn::CheckBox* mRemember;
     gcn::CheckBox* mShow;
-    gcn::Container* mFrame;
-    gcn::Container* mTop;
-    bool mOpen;
+    AccountFrame mAccount;
     bool mDone;
-    TrueTypeFont* mFont2;
-    TrueTypeFont* mFont1;
-    TrueTypeFont* mPasswordFont;
     // The user name of the remembered login filled in at open ("" when none): an empty password field
     // with this name logs in with the remembered digest.
     char mRememberedUser[ACCOUNT_TEXT_MAX + 1];

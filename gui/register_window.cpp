@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gui/login_window.h"
+#include "gui/widget_make.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
 #include "net/web_login.h"
@@ -24,14 +25,6 @@ int email_refused(const char* email)
     return (d == 0 && a == 1) || d == -1 || a == -1 || a == 0 || d == a + 1;
 }
 
-static gcn::Label* make_label(const char* text, gcn::Font* font)
-{
-    gcn::Label* l = new gcn::Label(text);
-    l->setFont(font);
-    l->adjustSize();
-    return l;
-}
-
 static gcn::TextField* make_field(gcn::Font* font)
 {
     gcn::TextField* f = new gcn::TextField("");
@@ -43,66 +36,44 @@ static gcn::TextField* make_field(gcn::Font* font)
     return f;
 }
 
-static gcn::Button* make_button(const char* caption, gcn::Font* font, gcn::ActionListener* listener)
+Register::Register(gcn::Container* top) : mDone(false)
 {
-    gcn::Button* b = new gcn::Button(caption);
-    b->setActionEventId(caption);
-    b->setFont(font);
-    b->setBaseColor(gcn::Color(0, 0, 0, 50));
-    b->adjustSize();
-    b->addActionListener(listener);
-    return b;
-}
+    account_frame_create(&mAccount, top);
+    TrueTypeFont* big = mAccount.font2;
+    TrueTypeFont* small = mAccount.font1;
 
-Register::Register(gcn::Container* top) : mTop(top), mOpen(false), mDone(false)
-{
-    mFont2 = new TrueTypeFont(2);
-    mFont2->setColor(255, 255, 255, 255);
-    mFont1 = new TrueTypeFont(1);
-    mFont1->setColor(255, 255, 255, 255);
-    mPasswordFont = new TrueTypeFont(1);
-    mPasswordFont->setColor(255, 255, 255, 255);
-    mPasswordFont->setPasswordMode(true);
-
-    mTitle = make_label("Register", mFont2);
-    mUserCaption = make_label("Username", mFont1);
-    mPasswordCaption = make_label("Password", mFont1);
-    mEmailCaption = make_label("Email (optional)", mFont1);
+    mTitle = make_label("Register", big);
+    mUserCaption = make_label("Username", small);
+    mPasswordCaption = make_label("Password", small);
+    mEmailCaption = make_label("Email (optional)", small);
     mStatus = new gcn::TextBox("");
-    mStatus->setFont(mFont1);
+    mStatus->setFont(small);
     mStatus->setBackgroundColor(gcn::Color(0, 0, 0, 0));
     mStatus->setSize(10, 50);
     mStatus->setEditable(false);
     mStatus->setEnabled(false);
-    mCancel = make_button("cancel", mFont2, this);
-    mCreate = make_button("create", mFont2, this);
-    mUser = make_field(mFont1);
-    mPassword = make_field(mPasswordFont);
-    mEmail = make_field(mFont1);
-    mShow = new gcn::CheckBox("Show", false);
-    mShow->setFont(mFont1);
-    mShow->setBackgroundColor(gcn::Color(24, 24, 24, 255));
-    mShow->setForegroundColor(gcn::Color(255, 255, 255, 255));
-    mShow->adjustSize();
+    mCancel = make_button("cancel", "cancel", big, gcn::Color(0, 0, 0, 50), this);
+    mCreate = make_button("create", "create", big, gcn::Color(0, 0, 0, 50), this);
+    mUser = make_field(small);
+    mPassword = make_field(mAccount.password_font);
+    mEmail = make_field(small);
+    mShow = make_check_box("Show", false, small);
     mShow->setActionEventId("show");
     mShow->addActionListener(this);
 
-    mFrame = new gcn::Container();
-    mFrame->setSize(ACCOUNT_FRAME_WIDTH, ACCOUNT_FRAME_HEIGHT);
-    mFrame->setBaseColor(gcn::Color(255, 255, 255, 0));
-    mFrame->setOpaque(true);
-    mFrame->add(mTitle, ACCOUNT_FRAME_WIDTH / 2 - mTitle->getWidth() / 2, 210);
-    mFrame->add(mUserCaption, 40, 250);
-    mFrame->add(mUser, 210, 250);
-    mFrame->add(mPasswordCaption, 40, 280);
-    mFrame->add(mPassword, 210, 280);
+    gcn::Container* frame = mAccount.frame;
+    frame->add(mTitle, ACCOUNT_FRAME_WIDTH / 2 - mTitle->getWidth() / 2, 210);
+    frame->add(mUserCaption, 40, 250);
+    frame->add(mUser, 210, 250);
+    frame->add(mPasswordCaption, 40, 280);
+    frame->add(mPassword, 210, 280);
     // Between the caption and the field: the password is masked until the player asks to see it.
-    mFrame->add(mShow, 205 - mShow->getWidth(), 280);
-    mFrame->add(mEmailCaption, 40, 310);
-    mFrame->add(mEmail, 210, 310);
-    mFrame->add(mStatus, 40, 340);
-    mFrame->add(mCancel, 80, 370);
-    mFrame->add(mCreate, 220, 370);
+    frame->add(mShow, 205 - mShow->getWidth(), 280);
+    frame->add(mEmailCaption, 40, 310);
+    frame->add(mEmail, 210, 310);
+    frame->add(mStatus, 40, 340);
+    frame->add(mCancel, 80, 370);
+    frame->add(mCreate, 220, 370);
 }
 
 Register::~Register()
@@ -111,41 +82,29 @@ Register::~Register()
                               mCreate,  mUser,        mPassword,        mEmail,        mShow};
     for (gcn::Widget* w : widgets)
         delete w;
-    delete mFrame;
-    delete mFont2;
-    delete mFont1;
-    delete mPasswordFont;
+    account_frame_free(&mAccount);
 }
 
 bool Register::password_shown() const
 {
-    return mPassword->getFont() != mPasswordFont;
+    return account_password_shown(&mAccount, mPassword);
 }
 
 void Register::open()
 {
-    if (mOpen)
-        return;
-    const int w = option_value(OPT_WIDTH);
-    const int h = option_value(OPT_HEIGHT);
-    mTop->add(mFrame, w / 2 - ACCOUNT_FRAME_WIDTH / 2, h / 2 - ACCOUNT_FRAME_HEIGHT / 2);
-    mUser->requestFocus();
-    mOpen = true;
-    mDone = false;
+    if (account_frame_show(&mAccount, mUser))
+        mDone = false;
 }
 
 void Register::close()
 {
-    if (!mOpen)
-        return;
-    mTop->remove(mFrame);
-    mOpen = false;
-    mDone = false;
+    if (account_frame_hide(&mAccount))
+        mDone = false;
 }
 
 bool Register::is_open() const
 {
-    return mOpen;
+    return mAccount.open;
 }
 
 void Register::keyPressed(gcn::KeyEvent& event)
@@ -161,7 +120,7 @@ void Register::action(const gcn::ActionEvent& event)
     else if (id == "create")
         submit();
     else if (id == "show")
-        mPassword->setFont(mShow->isSelected() ? mFont1 : mPasswordFont);
+        account_show_password(&mAccount, mPassword, mShow->isSelected());
 }
 
 void Register::submit()

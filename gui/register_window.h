@@ -15,7 +15,7 @@
 #include <guichan/widgets/textfield.hpp>
 #include <guichan/widgets/window.hpp>
 
-class TrueTypeFont;
+#include "gui/account_frame.h"
 
 // The sign-up message wraps at the first blank after this many characters.
 #define REGISTER_WRAP 30
@@ -59,12 +59,7 @@ private:
     gcn::TextField* mPassword;
     gcn::TextField* mEmail;
     gcn::CheckBox* mShow;
-    gcn::Container* mTop;
-    gcn::Container* mFrame;
-    TrueTypeFont* mFont2;
-    TrueTypeFont* mFont1;
-    TrueTypeFont* mPasswordFont;
-    bool mOpen;
+    AccountFrame mAccount;
     bool mDone;
 };
 

@@ -8,6 +8,7 @@
 #include "gui/truetypefont.h"
 #include "gui/vk_list_box.h"
 #include "gui/vk_scroll_area.h"
+#include "gui/widget_make.h"
 #include "gui/gui_hooks.h"
 #include "render/forward.h"
 #include "script/console_ops.h"
@@ -48,18 +49,10 @@ Replays::Replays(gcn::Container* top) : mTop(top), mOpen(false)
     mScroll->setFrameSize(1);
     mScroll->setSize(w - 100, h - 150);
 
-    mClose = new gcn::Button("Close");
-    mLoad = new gcn::Button("Load");
-    mQuickLoad = new gcn::Button("Quick Load");
-    gcn::Button* buttons[3] = {mClose, mLoad, mQuickLoad};
-    const char* ids[3] = {"close", "load", "quick load"};
-    for (int i = 0; i < 3; i++) {
-        buttons[i]->setFont(mFont);
-        buttons[i]->adjustSize();
-        buttons[i]->setBaseColor(gcn::Color(255, 255, 255, 255));
-        buttons[i]->setActionEventId(ids[i]);
-        buttons[i]->addActionListener(this);
-    }
+    const gcn::Color white(255, 255, 255, 255);
+    mClose = make_button("Close", "close", mFont, white, this);
+    mLoad = make_button("Load", "load", mFont, white, this);
+    mQuickLoad = make_button("Quick Load", "quick load", mFont, white, this);
     const int wc = mClose->getWidth();
     mLoad->setWidth(wc);
 

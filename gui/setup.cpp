@@ -10,6 +10,7 @@
 #include "gui/sdlinput.h"
 #include "gui/text_listeners.h"
 #include "gui/truetypefont.h"
+#include "gui/widget_make.h"
 #include "gui/gui_hooks.h"
 #include "net/flow.h"
 #include "net/playback.h"
@@ -55,18 +56,10 @@ Setup::Setup(gcn::Container* top)
     mFont = new TrueTypeFont(2);
     mFont->setColor(0, 0, 0, 255);
 
-    mCancel = new gcn::Button("Cancel");
-    mOk = new gcn::Button("OK");
-    mAdvanced = new gcn::Button("Advanced");
-    gcn::Button* buttons[3] = {mCancel, mOk, mAdvanced};
-    const char* ids[3] = {"cancel", "ok", "advanced"};
-    for (int i = 0; i < 3; i++) {
-        buttons[i]->setActionEventId(ids[i]);
-        buttons[i]->addActionListener(this);
-        buttons[i]->setBaseColor(gcn::Color(255, 255, 255, 250));
-        buttons[i]->setFont(mFont);
-        buttons[i]->adjustSize();
-    }
+    const gcn::Color base(255, 255, 255, 250);
+    mCancel = make_button("Cancel", "cancel", mFont, base, this);
+    mOk = make_button("OK", "ok", mFont, base, this);
+    mAdvanced = make_button("Advanced", "advanced", mFont, base, this);
     mOk->setWidth(mCancel->getWidth());
 
     mGraphics = new gcn::Label("Graphics");

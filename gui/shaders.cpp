@@ -11,6 +11,7 @@
 #include "gui/truetypefont.h"
 #include "gui/vk_list_box.h"
 #include "gui/vk_scroll_area.h"
+#include "gui/widget_make.h"
 #include "gui/gui_hooks.h"
 #include "script/console_ops.h"
 
@@ -23,17 +24,8 @@ Shaders::Shaders(gcn::Container* top) : mTop(top), mOpen(false)
     mFont = new TrueTypeFont(2);
     mFont->setColor(0, 0, 0, 255);
 
-    mClose = new gcn::Button("Close");
-    mLoad = new gcn::Button("Load");
-    gcn::Button* buttons[2] = {mClose, mLoad};
-    const char* ids[2] = {"close", "load"};
-    for (int i = 0; i < 2; i++) {
-        buttons[i]->setFont(mFont);
-        buttons[i]->adjustSize();
-        buttons[i]->setBaseColor(gcn::Color(255, 255, 255, 255));
-        buttons[i]->setActionEventId(ids[i]);
-        buttons[i]->addActionListener(this);
-    }
+    mClose = make_button("Close", "close", mFont, gcn::Color(255, 255, 255, 255), this);
+    mLoad = make_button("Load", "load", mFont, gcn::Color(255, 255, 255, 255), this);
     mLoad->setWidth(mClose->getWidth());
 
     mAutoLoad = new gcn::CheckBox("Auto load", true);

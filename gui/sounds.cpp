@@ -2,6 +2,7 @@
 
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
+#include "gui/widget_make.h"
 #include "base/options.h"
 
 #define SOUNDS_ROW_HEIGHT 20
@@ -11,17 +12,9 @@ Sounds::Sounds(gcn::Container* top) : mTop(top), mOpen(false)
     mFont = new TrueTypeFont(2);
     mFont->setColor(0, 0, 0, 255);
 
-    mOk = new gcn::Button("OK");
-    mCancel = new gcn::Button("Cancel");
-    gcn::Button* buttons[2] = {mOk, mCancel};
-    const char* ids[2] = {"ok", "cancel"};
-    for (int i = 0; i < 2; i++) {
-        buttons[i]->setActionEventId(ids[i]);
-        buttons[i]->addActionListener(this);
-        buttons[i]->setBaseColor(gcn::Color(255, 255, 255, 250));
-        buttons[i]->setFont(mFont);
-        buttons[i]->adjustSize();
-    }
+    const gcn::Color base(255, 255, 255, 250);
+    mOk = make_button("OK", "ok", mFont, base, this);
+    mCancel = make_button("Cancel", "cancel", mFont, base, this);
     mOk->setWidth(mCancel->getWidth());
 
     for (int row = 0; row < NUM_SOUND_CATEGORIES; row++) {

@@ -142,20 +142,23 @@ static void free_texture(Texture*& t)
     t = nullptr;
 }
 
+void delete_gl_texture(uint32_t* id)
+{
+    if (!*id)
+        return;
+    GLuint name = *id;
+    glDeleteTextures(1, &name);
+    *id = 0;
+}
+
 void delete_shade_ramp_texture(Render* r)
 {
-    GLuint id = r->shade_ramp_texture;
-    if (id)
-        glDeleteTextures(1, &id);
-    r->shade_ramp_texture = 0;
+    delete_gl_texture(&r->shade_ramp_texture);
 }
 
 void delete_sprite_disc_texture(Render* r)
 {
-    GLuint id = r->sprite_disc_texture;
-    if (id)
-        glDeleteTextures(1, &id);
-    r->sprite_disc_texture = 0;
+    delete_gl_texture(&r->sprite_disc_texture);
 }
 
 void release_render_resources(Render* r)

@@ -249,6 +249,8 @@ uint32_t create_mipmap_texture(void* pixels, int width, int height);
 void make_shade_ramp_pixels(unsigned char* rgba);
 /// Fills `rgba` (128 x 128 x 4 bytes) with the sprite disc: white, opaque inside the disc.
 void make_sprite_disc_pixels(unsigned char* rgba);
+/// Deletes the GL texture `*id` names, if any, and zeroes it.
+void delete_gl_texture(uint32_t* id);
 /// Deletes one generated texture and zeroes its id.
 void delete_shade_ramp_texture(Render* r);
 void delete_sprite_disc_texture(Render* r);

@@ -101,11 +101,7 @@ void RenderShader::destroy_meshes()
 RenderShader::~RenderShader()
 {
     delete_render_targets(this);
-    if (white_texture) {
-        GLuint id = white_texture;
-        glDeleteTextures(1, &id);
-        white_texture = 0;
-    }
+    delete_gl_texture(&white_texture);
     if (empty_texture) {
         empty_texture->release();
         delete empty_texture;
@@ -135,15 +131,6 @@ static uint32_t upload_rgba(const unsigned char* rgba, int w, int h)
     return id;
 }
 
-static void delete_texture(uint32_t* id)
-{
-    if (!*id)
-        return;
-    GLuint name = *id;
-    glDeleteTextures(1, &name);
-    *id = 0;
-}
-
 static unsigned char to_byte(float v)
 {
     return (unsigned char)(v <= 0.0f ? 0 : v >= 1.0f ? 255 : (int)lroundf(v * 255.0f));
@@ -171,7 +158,7 @@ bool RenderShader::init()
     get_world_shader()->current_lighting_model = find_lighting_model("default");
     if (option_value(OPT_ANAGLYPHIC) == 1) {
         for (uint32_t& t : anaglyph_textures) {
-            delete_texture(&t);
+            delete_gl_texture(&t);
             t = upload_rgba(nullptr, option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
         }
     }
@@ -186,12 +173,12 @@ void RenderShader::release()
     set_renderer_reset_stains(nullptr);
     delete_render_targets(this);
     bound_target = -9999;
-    delete_texture(&sky_texture);
-    delete_texture(&sun_texture);
-    delete_texture(&dof_color_copy);
-    delete_texture(&dof_depth_copy);
+    delete_gl_texture(&sky_texture);
+    delete_gl_texture(&sun_texture);
+    delete_gl_texture(&dof_color_copy);
+    delete_gl_texture(&dof_depth_copy);
     for (uint32_t& t : anaglyph_textures)
-        delete_texture(&t);
+        delete_gl_texture(&t);
     delete_shader_programs();
     get_world_shader()->current_lighting_model = nullptr;
 }
@@ -241,8 +228,8 @@ void RenderShader::apply_world_shader()
                 p[c] = to_byte(w->sun_color[c] * 0.5f);
             p[3] = to_byte(glow * glow);
         }
-    delete_texture(&sky_texture);
-    delete_texture(&sun_texture);
+    delete_gl_texture(&sky_texture);
+    delete_gl_texture(&sun_texture);
     sky_texture = upload_rgba(sky, SKY_TEXTURE_SIZE, SKY_TEXTURE_SIZE);
     sun_texture = upload_rgba(sun, SUN_TEXTURE_SIZE, SUN_TEXTURE_SIZE);
 }
