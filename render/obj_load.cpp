@@ -2,8 +2,10 @@
 
 #include <tiny_obj_loader.h>
 
-#include <fstream>
+#include <cstdio>
 #include <new>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -40,9 +42,32 @@ ObjMesh* load_obj_mesh(const char* path)
 {
     if (!path)
         return nullptr;
-    std::ifstream in(path);
-    if (!in)
+    FILE* f = fopen(path, "rb");
+    if (!f)
         return nullptr;
+    std::string text;
+    char block[65536];
+    size_t got;
+    while ((got = fread(block, 1, sizeof block, f)) > 0) {
+        if (text.size() + got > OBJ_FILE_MAX_BYTES) {
+            fclose(f);
+            fprintf(stderr, "Refused model %s: larger than %d bytes\n", path, OBJ_FILE_MAX_BYTES);
+            return nullptr;
+        }
+        text.append(block, got);
+    }
+    const bool failed = ferror(f) != 0;
+    fclose(f);
+    if (failed)
+        return nullptr;
+    return read_obj_mesh(text.data(), text.size(), path);
+}
+
+ObjMesh* read_obj_mesh(const char* data, size_t size, const char* name)
+{
+    if (!data || size > OBJ_FILE_MAX_BYTES)
+        return nullptr;
+    std::istringstream in(std::string(data, size));
     tinyobj::attrib_t attrib;
     std::vector<tinyobj::shape_t> shapes;
     std::vector<tinyobj::material_t> materials;
@@ -50,6 +75,14 @@ ObjMesh* load_obj_mesh(const char* path)
     NoMaterials no_materials;
     if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &in, &no_materials, true))
         return nullptr;
+    size_t triangles = 0;
+    for (const tinyobj::shape_t& s : shapes)
+        triangles += s.mesh.indices.size() / 3;
+    if (triangles > OBJ_MAX_TRIANGLES) {
+        fprintf(stderr, "Refused model %s: %zu triangles, more than %d\n", name ? name : "(memory)", triangles,
+                OBJ_MAX_TRIANGLES);
+        return nullptr;
+    }
     // The loader accepts indices beyond the arrays; every one is checked before anything is drawn.
     for (const tinyobj::shape_t& s : shapes) {
         if (s.mesh.indices.size() % 3 != 0)
