@@ -29,6 +29,24 @@ float* copy_floats(const std::vector<tinyobj::real_t>& v)
     return out;
 }
 
+// Skin weights ("vw", an extension of the parser) are never used, and the parser turns their joint
+// numbers into ints unchecked: such lines become comments before parsing.
+void drop_skin_weights(std::string* text)
+{
+    size_t i = 0;
+    while (i < text->size()) {
+        while (i < text->size() && ((*text)[i] == ' ' || (*text)[i] == '\t'))
+            i++;
+        if (i + 2 < text->size() && (*text)[i] == 'v' && (*text)[i + 1] == 'w' &&
+            ((*text)[i + 2] == ' ' || (*text)[i + 2] == '\t'))
+            (*text)[i] = '#';
+        i = text->find_first_of("\r\n", i);
+        if (i == std::string::npos)
+            break;
+        i++;
+    }
+}
+
 bool in_range(int index, size_t floats, int per, bool optional)
 {
     if (index < 0)
@@ -67,7 +85,9 @@ ObjMesh* read_obj_mesh(const char* data, size_t size, const char* name)
 {
     if (!data || size > OBJ_FILE_MAX_BYTES)
         return nullptr;
-    std::istringstream in(std::string(data, size));
+    std::string text(data, size);
+    drop_skin_weights(&text);
+    std::istringstream in(text);
     tinyobj::attrib_t attrib;
     std::vector<tinyobj::shape_t> shapes;
     std::vector<tinyobj::material_t> materials;

@@ -121,4 +121,14 @@ TEST(ObjLoad, MaterialLibrariesAreNeverOpened)
     free_obj_mesh(mesh);
 }
 
+TEST(ObjLoad, SkinWeightLinesAreIgnored)
+{
+    // The parser would turn the joint number 1e24 into an int; the reader never uses weights.
+    TempObj file(std::string(kTriangle) + "vw 0 1e24 0.5\n \tvw 1 2 0.5\r\nf 1 2 3\n");
+    ObjMesh* mesh = load_obj_mesh(file.path.c_str());
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(3, mesh->shapes[0].corner_count);
+    free_obj_mesh(mesh);
+}
+
 }  // namespace
