@@ -7,12 +7,16 @@
 
 // Corners are merged with the first earlier vertex that agrees, as a linear
 // search in order would find it; a grid of cells wider than the tolerance
-// finds the candidates, so every agreeing vertex lies in one of the 27 cells
-// around a corner's own. The scratch tables grow to the largest mesh built
-// and are kept, so rebuilding a hair strand allocates nothing.
+// finds the candidates, so every agreeing vertex lies in the corner's own
+// cell or, where the corner is near a face of it, in the neighbour across.
+// The scratch tables grow to the largest mesh built and are kept, so
+// rebuilding a hair strand allocates nothing.
 
-// Cells of 1/512: wider than the tolerance's distance (0.001), and scaling by a power of two is exact.
-#define GRID_SCALE 512.0f
+// Cells of 1/128: several times the tolerance's distance (0.001), and scaling by a power of two is exact.
+#define GRID_SCALE 128.0f
+// A corner this close to a cell face (in cell units; 0.0011 > the tolerance's distance) may agree
+// with a vertex across it.
+#define GRID_NEAR_FACE (0.0011f * GRID_SCALE)
 // Cell coordinates are clamped here, far inside int; clamping keeps neighbours neighbours.
 #define GRID_CELL_LIMIT 1.0e9f
 
@@ -28,21 +32,53 @@ struct MergeGrid {
 
 MergeGrid grid;
 
-int grid_cell(float x)
-{
-    float s = x * GRID_SCALE;
-    // NaN agrees with nothing, so any cell does for it.
-    if (!(s > -GRID_CELL_LIMIT))
-        s = s != s ? 0.0f : -GRID_CELL_LIMIT;
-    if (s > GRID_CELL_LIMIT)
-        s = GRID_CELL_LIMIT;
-    return (int)floorf(s);
-}
-
 unsigned grid_bucket(int cx, int cy, int cz)
 {
     unsigned h = (unsigned)cx * 73856093u ^ (unsigned)cy * 19349663u ^ (unsigned)cz * 83492791u;
     return (h ^ (h >> 15)) & grid.mask;
+}
+
+// The coordinate in cell units, clamped; NaN agrees with nothing, so any cell does for it.
+float grid_scaled(float x)
+{
+    float s = x * GRID_SCALE;
+    if (!(s > -GRID_CELL_LIMIT))
+        s = s != s ? 0.0f : -GRID_CELL_LIMIT;
+    if (s > GRID_CELL_LIMIT)
+        s = GRID_CELL_LIMIT;
+    return s;
+}
+
+int grid_cell(float x)
+{
+    return (int)floorf(grid_scaled(x));
+}
+
+// The cells along one axis that may hold a vertex agreeing with coordinate x: [*low, *high].
+void grid_span(float x, int* low, int* high)
+{
+    const float s = grid_scaled(x);
+    const float c = floorf(s);
+    *low = *high = (int)c;
+    if (s - c < GRID_NEAR_FACE)
+        (*low)--;
+    if (s - c > 1.0f - GRID_NEAR_FACE)
+        (*high)++;
+}
+
+// Calls visit(j) for every vertex in the buckets of the cells around position p.
+template <class Visit>
+void grid_visit(const float* p, Visit visit)
+{
+    int x0, x1, y0, y1, z0, z1;
+    grid_span(p[0], &x0, &x1);
+    grid_span(p[1], &y0, &y1);
+    grid_span(p[2], &z0, &z1);
+    for (int z = z0; z <= z1; z++)
+        for (int y = y0; y <= y1; y++)
+            for (int x = x0; x <= x1; x++)
+                for (int j = grid.heads[grid_bucket(x, y, z)]; j >= 0; j = grid.next[j])
+                    visit(j);
 }
 
 // Makes the grid ready for up to n vertices. Returns 0, or 1 when memory ran out.
@@ -91,15 +127,11 @@ struct MergeTest {
 // The lowest-numbered merged vertex that the corner may share, or -1.
 int grid_find(const MeshVertex* merged, const MeshVertex& corner, const MergeTest& test)
 {
-    const int cx = grid_cell(corner.position[0]), cy = grid_cell(corner.position[1]),
-              cz = grid_cell(corner.position[2]);
     int best = -1;
-    for (int dz = -1; dz <= 1; dz++)
-        for (int dy = -1; dy <= 1; dy++)
-            for (int dx = -1; dx <= 1; dx++)
-                for (int j = grid.heads[grid_bucket(cx + dx, cy + dy, cz + dz)]; j >= 0; j = grid.next[j])
-                    if ((best < 0 || j < best) && test.matches(merged[j], corner))
-                        best = j;
+    grid_visit(corner.position, [&](int j) {
+        if ((best < 0 || j < best) && test.matches(merged[j], corner))
+            best = j;
+    });
     return best;
 }
 
@@ -226,14 +258,11 @@ int build_shadow_volume(MeshBuffer* mesh, const MeshVertex* vertices, int triang
     int welded = 0;
     for (int i = 0; i < n; i++) {
         const float* p = vertices[i].position;
-        const int cx = grid_cell(p[0]), cy = grid_cell(p[1]), cz = grid_cell(p[2]);
         int best = -1;
-        for (int dz = -1; dz <= 1; dz++)
-            for (int dy = -1; dy <= 1; dy++)
-                for (int dx = -1; dx <= 1; dx++)
-                    for (int j = grid.heads[grid_bucket(cx + dx, cy + dy, cz + dz)]; j >= 0; j = grid.next[j])
-                        if ((best < 0 || j < best) && agree3(w.welded[j], p))
-                            best = j;
+        grid_visit(p, [&](int j) {
+            if ((best < 0 || j < best) && agree3(w.welded[j], p))
+                best = j;
+        });
         if (best < 0) {
             best = welded++;
             memcpy(w.welded[best], p, sizeof w.welded[best]);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,45 @@ TEST_F(ShaderMeshes, TheFirstAgreeingVertexInOrderIsTaken)
         EXPECT_EQ(expected[i], mb.build_indices[i]) << i;
     // The merged record keeps the first corner's values.
     EXPECT_EQ(0.0f, mb.build_source[0].position[0]);
+}
+
+TEST_F(ShaderMeshes, MergingMatchesALinearSearchInOrder)
+{
+    // Corners jittered around points on cell faces and corners of any grid of power-of-two
+    // cells, so agreeing vertices keep landing in neighbouring cells; with bit 0 normals too.
+    std::mt19937 random(57);
+    std::uniform_int_distribution<int> centre(0, 7);
+    std::uniform_real_distribution<float> jitter(-0.0012f, 0.0012f);
+    std::vector<MeshVertex> v;
+    for (int i = 0; i < 3 * 400; i++) {
+        const int c = centre(random);
+        const float base[3] = {(c & 1) * 0.5f, (c & 2) * 0.25f - 0.0078125f, (c & 4) * 0.125f};
+        v.push_back(vertex(base[0] + jitter(random), base[1] + jitter(random), base[2] + jitter(random), 0, 0,
+                           (c & 1) ? 1.0f : 1.0f + jitter(random)));
+    }
+    for (int flags : {0, MESH_MERGE_NORMALS}) {
+        SCOPED_TRACE(flags);
+        build(v, flags);
+        std::vector<MeshVertex> merged;
+        for (size_t i = 0; i < v.size(); i++) {
+            size_t j = 0;
+            for (; j < merged.size(); j++) {
+                auto agree = [](const float* a, const float* b) {
+                    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+                    return dx * dx + dy * dy + dz * dz <= MESH_MERGE_TOLERANCE;
+                };
+                if (agree(merged[j].position, v[i].position) &&
+                    (!(flags & MESH_MERGE_NORMALS) || agree(merged[j].normal, v[i].normal)))
+                    break;
+            }
+            if (j == merged.size())
+                merged.push_back(v[i]);
+            ASSERT_EQ(j, mb.build_indices[i]) << i;
+        }
+        EXPECT_EQ((int)merged.size(), mb.unique_count);
+        EXPECT_GT(mb.unique_count, 8);
+        EXPECT_LT(mb.unique_count, (int)v.size());
+    }
 }
 
 TEST_F(ShaderMeshes, NormalsSplitCornersOnlyWithBitZeroAndNeverOnARebuild)
