@@ -20,19 +20,30 @@ void MeshBuffer::init()
   build_vertices = nullptr;
   build_source = nullptr;
   build_indices = nullptr;
+  copy_vertex_capacity = 0;
+  copy_index_capacity = 0;
+  vertex_buffer_bytes = 0;
+  index_buffer_bytes = 0;
 }
 
 // Fills the buffer bound to target with size bytes of data. An empty upload
-// maps nothing: some drivers refuse to map a buffer of size 0.
+// maps nothing: some drivers refuse to map a buffer of size 0. Storage of the
+// same size is overwritten in place: a hair strand re-uploads every frame.
 // Returns 0, or 1 when the buffer cannot be mapped.
-static int fill_bound_buffer(GLenum target, const void* data, size_t size)
+static int fill_bound_buffer(GLenum target, const void* data, size_t size, int* stored_bytes)
 {
+  if (size > 0 && (size_t)*stored_bytes == size) {
+    glBufferSubData(target, 0, (GLsizeiptr)size, data);
+    return 0;
+  }
+  *stored_bytes = 0;
   glBufferData(target, (GLsizeiptr)size, nullptr, GL_STATIC_DRAW);
   if (size == 0) return 0;
   void* map = glMapBuffer(target, GL_WRITE_ONLY);
   if (!map) return 1;
   memcpy(map, data, size);
   glUnmapBuffer(target);
+  *stored_bytes = (int)size;
   return 0;
 }
 
@@ -42,6 +53,9 @@ static int upload_failed(MeshBuffer* mb, const char* message)
   fputs(message, stderr);
   mb->vertex_count = 0;
   mb->index_count = 0;
+  // What the storage holds is unknown now: the next upload refills it whole.
+  mb->vertex_buffer_bytes = 0;
+  mb->index_buffer_bytes = 0;
   return 1;
 }
 
@@ -66,25 +80,32 @@ int MeshBuffer::upload(const void* vertices, int stride, int vertex_count_, cons
     return upload_failed(this, "Failed to lock vertex buffer\n");
   }
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer);
-  const int vertex_failed = fill_bound_buffer(GL_ARRAY_BUFFER, vertices, (size_t)stride * (size_t)vertex_count);
+  const int vertex_failed = fill_bound_buffer(GL_ARRAY_BUFFER, vertices, (size_t)stride * (size_t)vertex_count,
+                                              &vertex_buffer_bytes);
   // Left bound, the buffer would turn later client-side vertex arrays into offsets.
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   if (vertex_failed) return upload_failed(this, "Failed to lock vertex buffer\n");
 
   if (index_buffer == 0) glGenBuffers(1, &index_buffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer);
-  const int index_failed = fill_bound_buffer(GL_ELEMENT_ARRAY_BUFFER, indices, 2 * (size_t)index_count);
+  const int index_failed = fill_bound_buffer(GL_ELEMENT_ARRAY_BUFFER, indices, 2 * (size_t)index_count, &index_buffer_bytes);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   if (index_failed || index_buffer == 0) return upload_failed(this, "Failed to lock index buffer\n");
 
-  free_copies();
-  if (!keep_copy) return 0;
-
-  index_copy = new (std::nothrow) uint16_t[index_count];
-  vertex_copy = new (std::nothrow) ColoredVertex[vertex_count]();
-  if (!index_copy || !vertex_copy) {
+  if (!keep_copy) {
     free_copies();
-    return upload_failed(this, "Unable to allocate memory for mesh copy\n");
+    return 0;
+  }
+  if (!vertex_copy || !index_copy || copy_vertex_capacity < vertex_count || copy_index_capacity < index_count) {
+    free_copies();
+    index_copy = new (std::nothrow) uint16_t[index_count];
+    vertex_copy = new (std::nothrow) ColoredVertex[vertex_count]();
+    if (!index_copy || !vertex_copy) {
+      free_copies();
+      return upload_failed(this, "Unable to allocate memory for mesh copy\n");
+    }
+    copy_vertex_capacity = vertex_count;
+    copy_index_capacity = index_count;
   }
   if (index_count > 0) memcpy(index_copy, indices, 2 * (size_t)index_count);
   const unsigned char* src = (const unsigned char*)vertices;
@@ -156,6 +177,8 @@ void MeshBuffer::free_copies()
   delete[] index_copy;
   vertex_copy = nullptr;
   index_copy = nullptr;
+  copy_vertex_capacity = 0;
+  copy_index_capacity = 0;
 }
 
 void MeshBuffer::destroy()
@@ -171,6 +194,8 @@ void MeshBuffer::destroy()
   if (index_buffer != 0) glDeleteBuffers(1, &index_buffer);
   vertex_buffer = 0;
   index_buffer = 0;
+  vertex_buffer_bytes = 0;
+  index_buffer_bytes = 0;
   // A draw after this must find nothing to read.
   vertex_count = 0;
   index_count = 0;

@@ -12,6 +12,8 @@
 
 // 16-bit indices address at most this many vertices.
 #define MESH_MAX_VERTICES 65536
+// A shadow volume has three vertices per triangle, so 16-bit indices reach this many triangles.
+#define MESH_MAX_SHADOW_TRIANGLES (MESH_MAX_VERTICES / 3)
 
 // The 44-byte layout; the "tangent" attribute feeds bump-mapped programs.
 struct TexturedVertex {
@@ -57,13 +59,19 @@ struct MeshBuffer {
   TexturedVertex* build_vertices;  // the builders' output, owned, freed by destroy
   MeshVertex* build_source;        // the builders' merged source vertices, owned
   uint16_t* build_indices;         // the builders' indices, owned
+  int copy_vertex_capacity;        // records vertex_copy can hold, so a same-size upload reuses it
+  int copy_index_capacity;         // indices index_copy can hold
+  int vertex_buffer_bytes;         // storage of the GL buffers, refilled in place at the same size
+  int index_buffer_bytes;
 
   /// Sets every field to zero or null (no GL call).
   void init();
   /// Uploads vertex_count vertices of stride bytes and index_count 16-bit
   /// indices, creating the buffer objects on first use and reusing them after.
   /// keep_copy keeps the indices and each vertex's first 24 bytes (position,
-  /// normal) in vertex_copy / index_copy; otherwise earlier copies are freed.
+  /// normal) in vertex_copy / index_copy, reusing copies that are large enough;
+  /// otherwise earlier copies are freed. An upload of the same byte sizes as the
+  /// last one refills the GL storage in place and allocates nothing.
   /// Returns 0, or 1 with both counts 0 (message on standard error) when the
   /// buffers cannot be created or mapped, or the sizes are refused (more than
   /// MESH_MAX_VERTICES vertices, a negative count or stride, a null array with

@@ -2,8 +2,10 @@
 
 #include <tiny_obj_loader.h>
 
-#include <fstream>
+#include <cstdio>
 #include <new>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -27,6 +29,24 @@ float* copy_floats(const std::vector<tinyobj::real_t>& v)
     return out;
 }
 
+// Skin weights ("vw", an extension of the parser) are never used, and the parser turns their joint
+// numbers into ints unchecked: such lines become comments before parsing.
+void drop_skin_weights(std::string* text)
+{
+    size_t i = 0;
+    while (i < text->size()) {
+        while (i < text->size() && ((*text)[i] == ' ' || (*text)[i] == '\t'))
+            i++;
+        if (i + 2 < text->size() && (*text)[i] == 'v' && (*text)[i + 1] == 'w' &&
+            ((*text)[i + 2] == ' ' || (*text)[i + 2] == '\t'))
+            (*text)[i] = '#';
+        i = text->find_first_of("\r\n", i);
+        if (i == std::string::npos)
+            break;
+        i++;
+    }
+}
+
 bool in_range(int index, size_t floats, int per, bool optional)
 {
     if (index < 0)
@@ -40,9 +60,34 @@ ObjMesh* load_obj_mesh(const char* path)
 {
     if (!path)
         return nullptr;
-    std::ifstream in(path);
-    if (!in)
+    FILE* f = fopen(path, "rb");
+    if (!f)
         return nullptr;
+    std::string text;
+    char block[65536];
+    size_t got;
+    while ((got = fread(block, 1, sizeof block, f)) > 0) {
+        if (text.size() + got > OBJ_FILE_MAX_BYTES) {
+            fclose(f);
+            fprintf(stderr, "Refused model %s: larger than %d bytes\n", path, OBJ_FILE_MAX_BYTES);
+            return nullptr;
+        }
+        text.append(block, got);
+    }
+    const bool failed = ferror(f) != 0;
+    fclose(f);
+    if (failed)
+        return nullptr;
+    return read_obj_mesh(text.data(), text.size(), path);
+}
+
+ObjMesh* read_obj_mesh(const char* data, size_t size, const char* name)
+{
+    if (!data || size > OBJ_FILE_MAX_BYTES)
+        return nullptr;
+    std::string text(data, size);
+    drop_skin_weights(&text);
+    std::istringstream in(text);
     tinyobj::attrib_t attrib;
     std::vector<tinyobj::shape_t> shapes;
     std::vector<tinyobj::material_t> materials;
@@ -50,6 +95,14 @@ ObjMesh* load_obj_mesh(const char* path)
     NoMaterials no_materials;
     if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &in, &no_materials, true))
         return nullptr;
+    size_t triangles = 0;
+    for (const tinyobj::shape_t& s : shapes)
+        triangles += s.mesh.indices.size() / 3;
+    if (triangles > OBJ_MAX_TRIANGLES) {
+        fprintf(stderr, "Refused model %s: %zu triangles, more than %d\n", name ? name : "(memory)", triangles,
+                OBJ_MAX_TRIANGLES);
+        return nullptr;
+    }
     // The loader accepts indices beyond the arrays; every one is checked before anything is drawn.
     for (const tinyobj::shape_t& s : shapes) {
         if (s.mesh.indices.size() % 3 != 0)

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "render/texture.h"
+#include "shader/mesh_build.h"
 #include "shader/shader_programs.h"
 #include "shader/stain_hook.h"
 #include "shader/world_shader.h"
@@ -145,6 +146,7 @@ bool RenderShader::init()
         save_gl_stats(capability_line);
         return false;
     }
+    build_shape_meshes(this);
     if (init_shader_programs() != 0) {
         append_capability(capability_line, ",FAIL\n");
         option_get(OPT_SHADERS)->value = 0;
@@ -247,7 +249,10 @@ void RenderShader::clear_bloodstains()
     glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
 }
 
-RenderShaderRaytrace::RenderShaderRaytrace() {}
+RenderShaderRaytrace::RenderShaderRaytrace()
+{
+    reset_sphere_tree(&sphere_tree);
+}
 
 RenderShaderRaytrace::~RenderShaderRaytrace() {}
 
@@ -262,4 +267,10 @@ bool RenderShaderRaytrace::init()
 void RenderShaderRaytrace::release()
 {
     RenderShader::release();
+}
+
+void RenderShaderRaytrace::draw_scene()
+{
+    RenderShader::draw_scene();
+    reset_sphere_tree(&sphere_tree);
 }

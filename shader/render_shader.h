@@ -13,6 +13,7 @@
 #include "render/random.h"
 #include "render/renderer.h"
 #include "shader/gl_stats.h"
+#include "shader/sphere_tree.h"
 
 // Per-frame queue and list sizes, fixed so that a frame allocates nothing.
 #define DRAWN_OBJECTS_MAX 512
@@ -22,7 +23,17 @@
 // Shape meshes per shape: six levels of detail.
 #define MESH_DETAIL_LEVELS 6
 #define CURVED_SHAPES 10
+// Rows of curved_meshes: the four joint shapes, the sky dome, the polar-mapped sphere and the
+// four polar-mapped joint shapes.
+#define CURVED_JOINT 0
+#define CURVED_DOME 4
+#define CURVED_POLAR_SPHERE 5
+#define CURVED_POLAR_JOINT 6
+// The sky dome's level in its row.
+#define SKY_DOME_LEVEL 4
+// One tube mesh per fighter and hair strand: entry 16 x fighter + strand.
 #define HAIR_MESHES 32
+#define HAIR_MESHES_PER_FIGHTER 16
 // The off-screen targets a renderer can hold.
 #define MAX_RENDER_TARGETS 16
 // The blood-stain map's side in pixels.
@@ -120,6 +131,13 @@ public:
     virtual void draw_reflections_and_shadows();
     /// The main pass over the queues (none yet).
     virtual void draw_queued_lists();
+    /// Sets the strand's colour; with options "reflection" and "hairquality" on, builds the
+    /// strand's tube into hair_meshes[16 x player + index] when its particles moved since the
+    /// last build (in place when the size is unchanged); otherwise draws it as the base does.
+    void draw_hair_strand(const HairParticle* points, const HairStrand* strand, int color, float alpha, int player,
+                          float anchor_x, float anchor_y, float anchor_z, int index) override;
+    /// Builds obj_meshes[player][part] from the item's shapes (an empty mesh for none).
+    void build_obj_mesh(int player, int part, const ObjMesh* mesh) override;
 
     char capability_line[CAPABILITY_LINE_SIZE];
     bool queue_transparent;
@@ -169,7 +187,29 @@ public:
     bool init() override;
     /// RenderShader's release.
     void release() override;
+    /// RenderShader's frame start, and the sphere tree emptied for the primitives queued this frame.
+    void draw_scene() override;
+    /// RenderShader's strand tube, merged by texture coordinates as well.
+    void draw_hair_strand(const HairParticle* points, const HairStrand* strand, int color, float alpha, int player,
+                          float anchor_x, float anchor_y, float anchor_z, int index) override;
+
+    // One leaf per traced primitive of the frame; the queueing operations add at most
+    // SPHERE_TREE_NODES (their own list holds more).
+    SphereTree sphere_tree;
 };
+
+/// The flags a strand's meshes are built with: surface first build and rebuild, shadow first
+/// build and rebuild (with the world shader's sharp shadows only).
+struct StrandMeshFlags {
+    int surface_build;
+    int surface_rebuild;
+    int shadow_build;
+    int shadow_rebuild;
+};
+/// The tube of one hair strand into r's hair_meshes, as RenderShader::draw_hair_strand describes,
+/// with the given flags. Returns 1 when the meshes were built or rebuilt, 0 when nothing changed.
+int build_strand_meshes(RenderShader* r, const HairParticle* points, const HairStrand* strand, int player,
+                        const float anchor[3], int index, const StrandMeshFlags& flags);
 
 /// Appends a width x height target (RGBA8, linear, clamped, no depth) to r's table.
 /// Returns 0, or 1 when the table holds MAX_RENDER_TARGETS already (nothing created).
