@@ -244,8 +244,9 @@ TEST_F(ConsoleNet, LobbySubCommands)
         console_run(r.line, CONSOLE_LOCAL);
         const std::vector<std::string> lines = chat_lines();
         ASSERT_EQ((size_t)r.lines, lines.size());
-        if (r.lines)
+        if (r.lines) {
             EXPECT_EQ(0u, lines[0].find(r.first)) << lines[0];
+        }
     }
     EXPECT_EQ(2, lobby_current());
     EXPECT_EQ(0u, chat_lines()[2].find("* "));
