@@ -28,6 +28,7 @@
 #include "shader/render_shader.h"
 #include "shader/shader_hooks.h"
 #include "app/game_flow.h"
+#include "app/joint_actions.h"
 #include "app/startup.h"
 #include "net/playback.h"
 #include "app/sdl.h"
@@ -211,6 +212,8 @@ static void install_script_hooks()
     ScriptHooks* h = script_hooks();
     h->new_local_game = &new_local_game;
     h->load_replay_named = &load_replay_named;
+    h->run_opener = &run_opener;
+    h->start_server_refresh = &start_server_refresh;
 }
 
 void install_layer_hooks()

@@ -16,6 +16,7 @@
 #include "net/server_list.h"
 #include "net/spec_link.h"
 #include "base/scroll_list.h"
+#include "script/console_ops.h"
 #include "script/error_log.h"
 #include "script/history.h"
 #include "script/lua_host.h"
@@ -223,8 +224,10 @@ void on_downloads_finished(int changed, int show_message, int flames)
     (void)changed;
     if (show_message)
         chatlog_print("Download complete", MSG_INGAME);
-    if (flames)
+    if (flames) {
         chatlog_print("Download of flames cache complete", MSG_INGAME);
+        apply_flames();
+    }
 }
 
 int game_main(int argc, char** argv)

@@ -13,6 +13,7 @@
 #include "net/content_server.h"
 #include "net/match_commands.h"
 #include "script/console.h"
+#include "script/console_sub_cmds.h"
 #include "script/lua_host.h"
 #include "base/chatlog.h"
 #include "net/playback.h"
@@ -41,6 +42,7 @@ ScriptHooks* script_hooks()
 
 static FlameParams flame_cache[FLAME_CACHE_MAX];
 static int flame_cache_records = 0;
+FlameChoice flame_choice = {{0, 0, 0, 0, 0}, 0};
 
 int flame_cache_count()
 {
@@ -160,12 +162,15 @@ int console_load_flames(const char* line)
     }
     int fighter = 0;
     int ids[FLAME_LINES] = {0, 0, 0, 0, 0};
+    memset(flame_choice.flame_id, 0, sizeof flame_choice.flame_id);
     if (line)
         sscanf(line, "%i %i %i %i %i %i", &fighter, &ids[0], &ids[1], &ids[2], &ids[3], &ids[4]);
     if (fighter != 0 && fighter != 1) {
         console_print(FLAME_USAGE, MSG_INGAME);
         return 1;
     }
+    flame_choice.fighter = fighter;
+    memcpy(flame_choice.flame_id, ids, sizeof ids);
     if (!file_exists(path)) {
         queue_flame_download();
         return 1;
@@ -187,14 +192,33 @@ int console_load_flames(const char* line)
             return 1;
         }
     }
-    PlayerCustoms* customs = get_custom_store(fighter);
-    if (!customs)
-        return 1;
-    for (int k = 0; k < FLAME_LINES; k++) {
-        if (ids[k] >= 1)
-            customs->flames[k] = flame_cache[ids[k] - 1];
-        else
-            memset(&customs->flames[k], 0, sizeof customs->flames[k]);
-    }
+    apply_flames();
     return 0;
+}
+
+void apply_flames()
+{
+    Player* p = player_get(flame_choice.fighter);
+    if (!p)
+        return;
+    for (int k = 0; k < FLAME_LINES; k++) {
+        const int id = flame_choice.flame_id[k];
+        // Id k is the k-th record read; an id past what was read is never looked up.
+        if (id >= 1 && id < FLAME_CACHE_MAX && id <= flame_cache_records)
+            p->customs.flames[k] = flame_cache[id - 1];
+        else
+            memset(&p->customs.flames[k], 0, sizeof p->customs.flames[k]);
+    }
+}
+
+void cmd_cacheflames(const uint16_t* arg)
+{
+    (void)arg;
+    unlink(resolve_path(FLAME_CACHE_PATH));
+    queue_flame_download();
+}
+
+void cmd_loadflame(const uint16_t* arg)
+{
+    console_arg_call(arg, [](const char* text) { console_load_flames(text); });
 }

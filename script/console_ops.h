@@ -39,6 +39,16 @@ int console_load_flames(const char* line);
 /// Flame records read from "data/flames.dat" so far (0 at start).
 int flame_cache_count();
 
+// The flames the last accepted /loadflame chose: an id per flame slot (0 none) and the fighter.
+struct FlameChoice {
+    int flame_id[5];
+    int fighter;
+};
+extern FlameChoice flame_choice;
+/// Copies the chosen flames from the cache into the chosen fighter's appearance; a slot whose id is
+/// not a record read clears that slot. The download of the flame cache calls it when it ends.
+void apply_flames();
+
 // Rooms, accounts and players of the room (console_room_ops.cpp).
 
 /// Joins room <name> through the lobby. Returns 0 a lobby took the request, 1 after printing

@@ -40,6 +40,13 @@ void console_arg_text(const uint16_t* arg, char* out, int size)
         utf16_to_text(out, arg, size - 1, size);
 }
 
+void console_arg_call(const uint16_t* arg, void (*op)(const char* text))
+{
+    char text[CONSOLE_ARG_BYTES];
+    console_arg_text(arg, text, sizeof text);
+    op(text);
+}
+
 void console_init()
 {
 }

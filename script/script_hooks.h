@@ -1,8 +1,8 @@
 #ifndef SCRIPT_SCRIPT_HOOKS_H
 #define SCRIPT_SCRIPT_HOOKS_H
 
-// What the console asks of the application: a new local fight and opening a
-// replay by name. The application fills the table at start-up; a null entry
+// What the console asks of the application: a new local fight, opening a
+// replay by name, running an opener and refreshing the room list. The application fills the table at start-up; a null entry
 // does nothing, a null getter answers 1 (not done).
 
 struct ScriptHooks {
@@ -10,6 +10,10 @@ struct ScriptHooks {
     void (*new_local_game)();
     /// Opens replay `name` of the replay folder; 0 opened.
     int (*load_replay_named)(const char* name);
+    /// Applies an opener's move string to fighter `player` (0..1) with the move feedback; 0 applied.
+    int (*run_opener)(int player, const char* moves);
+    /// Starts the room-list refresh thread unless it runs; 0 running.
+    int (*start_server_refresh)();
 };
 
 /// The console's hook table (never null).

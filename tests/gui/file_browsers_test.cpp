@@ -380,7 +380,7 @@ TEST_F(BrowserTest, FlameBrowserStepsWrapAndTypedNumbersAreClamped)
         EXPECT_EQ(r.after, f.field(r.slot)->getText());
         EXPECT_EQ(10, flame_cache_count());
         // Every press sends all five numbers: each slot of fighter 0 shows its field's flame.
-        const PlayerCustoms* c = get_custom_store(0);
+        const PlayerCustoms* c = &player_get(0)->customs;
         for (int i = 0; i < FLAME_BROWSER_SLOTS; i++)
             EXPECT_EQ(atoi(f.field(i)->getText().c_str()), c->flames[i].raw[0]) << i;
     }

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "custom/custom_store.h"
+#include "simulation/world.h"
 #include "custom/customs.h"
 #include "custom/downloads.h"
 #include "script/console_ops.h"
@@ -117,7 +117,8 @@ TEST_F(ConsoleFileOpsTest, FlamesComeFromTheCacheInFileOrder)
     write_flame_cache(10);
     EXPECT_EQ(0, console_load_flames("0 3 0 10 0 1"));
     EXPECT_EQ(10, flame_cache_count());
-    const PlayerCustoms* c = get_custom_store(0);
+    // The flames go to the fighter's own appearance, drawn from the next frame on.
+    const PlayerCustoms* c = &player_get(0)->customs;
     const int expected[5] = {3, 0, 10, 0, 1};
     for (int k = 0; k < 5; k++)
         EXPECT_EQ(expected[k], c->flames[k].raw[0]) << k;
@@ -126,8 +127,12 @@ TEST_F(ConsoleFileOpsTest, FlamesComeFromTheCacheInFileOrder)
     EXPECT_EQ(1, console_load_flames("2 1"));
     EXPECT_EQ("Usage: /loadflame 0|1 <flameid> <flameid> <flameid> <flameid> <flameid>", last_chat_line());
     EXPECT_EQ(0, console_load_flames("1 2 x 4"));
-    EXPECT_EQ(2, get_custom_store(1)->flames[0].raw[0]);
-    EXPECT_EQ(0, get_custom_store(1)->flames[1].raw[0]);
+    EXPECT_EQ(2, player_get(1)->customs.flames[0].raw[0]);
+    EXPECT_EQ(0, player_get(1)->customs.flames[1].raw[0]);
+    // A later apply (the cache download ending) applies the last accepted choice again.
+    player_get(1)->customs.flames[0].raw[0] = 0;
+    apply_flames();
+    EXPECT_EQ(2, player_get(1)->customs.flames[0].raw[0]);
 }
 
 }  // namespace

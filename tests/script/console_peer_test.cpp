@@ -121,8 +121,9 @@ TEST_F(ConsolePeer, AllowedRunLinesRun)
     run_from_server((int)allowed.size());
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(0, count_lines(err, "RUN refused")) << err;
-    // /help in a server match lists 21 rows, /fh 64.
-    EXPECT_EQ(21u + 64u, chat_lines().size());
+    // /help in a server match lists 21 rows, /fh 64; /spectate finds no game connection.
+    EXPECT_EQ(21u + 64u + 1u, chat_lines().size());
+    EXPECT_EQ("Disconnected. Lost contact with server", chat_lines().back());
 }
 
 }  // namespace

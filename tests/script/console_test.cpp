@@ -193,7 +193,7 @@ TEST_F(Console, DispatchTable)
         {"/help", 0, 1, "", ""},
         {"spectate", 0, 1, mp_only, ""},
         {"sp now", 0, 1, mp_only, ""},
-        {"spectate", 1, 0, "", ""},
+        {"spectate", 1, 0, "Disconnected. Lost contact with server", ""},  // not connected
         {"loadmod x.vkm", 1, 0, "", ""},
     };
     for (const Case& c : cases) {
