@@ -16,6 +16,7 @@
 #include "custom/custom_lines.h"
 #include "simulation/world.h"
 #include "tests/support/fight_recorder.h"
+#include "tests/support/hostile_flame.h"
 
 namespace {
 
@@ -204,24 +205,7 @@ TEST_F(Flames, ANegativeRadiusCountsAsNone)
 
 TEST_F(Flames, HostileFlameLinesRunAHundredFrames)
 {
-    // Body parts 99 and -3, radius -5, counts far past the table; every slot of both fighters.
-    std::string hostile = "FLAME%d %d;";
-    const int params[FLAME_PARAMS] = {99, 100, 50, 1, 1, 255, 255, 255, 255, 255,
-                                      255, 255, 255, 255, 255, 100, 0, 100000, 200, -900,
-                                      100000, 100, 100, 100, 100, 100, 100, 100, 100, 100,
-                                      1, -100, -100, -100, 100, 100, 100, 100, 1, -3,
-                                      100, 100, 0, 100, 100, 100, 1, 100, 100, 1,
-                                      99, -5};
-    for (int k = 0; k < FLAME_PARAMS; k++)
-        hostile += " " + std::to_string(params[k]);
-    for (int who = 0; who < 2; who++)
-        for (int s = 0; s < FLAME_LINES; s++) {
-            char line[1024];
-            snprintf(line, sizeof line, hostile.c_str(), s, who);
-            ASSERT_EQ(0, parse_custom(line, &player_get(who)->customs)) << line;
-        }
-    // Slot 1 of fighter 0 on the head, so some particles exist to be moved and drawn.
-    set_flame_param(&fighter->customs.flames[1], 0, 0);
+    ASSERT_TRUE(vk_test_support::give_hostile_flames(&fighter->customs, &player_get(1)->customs));
     ASSERT_EQ(99, fighter->customs.flames[0].raw[0]);
     const bool both[2] = {true, true};
     testing::internal::CaptureStderr();

@@ -22,6 +22,7 @@
 #include "tests/render/render_test_env.h"
 #include "tests/support/fight_recorder.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/hostile_flame.h"
 #include "tests/support/layer_hooks.h"
 
 namespace {
@@ -183,6 +184,27 @@ TEST_F(FlamesDraw, TheFightersOwnFolderComesFirstAndOnlyOneFolderDeep)
     EXPECT_STREQ("custom/vav/flame", flame_textures[1]->name);
     EXPECT_EQ(1, load_flame_texture(2));
     remove("custom/bob/flame.tga");
+}
+
+TEST_F(FlamesDraw, HostileFlamesBurnAndDrawAHundredFrames)
+{
+    ASSERT_TRUE(vk_test_support::give_hostile_flames(&player_get(0)->customs, &player_get(1)->customs));
+    ASSERT_EQ(0, load_flame_texture(1));
+    option_get(OPT_SHADERS)->value = 1;
+    option_get(OPT_REFLECTION)->value = 1;
+    const float dark[3] = {0.0f, 0.0f, 0.0f};
+    const dReal* h = dBodyGetPosition(player_get(0)->bodies[BODY_HEAD]);
+    const double head[3] = {h[0], h[1], h[2]};
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 100; frame++) {
+        emit_flames();
+        look_at(head, dark);
+        draw_flames();
+    }
+    option_get(OPT_SHADERS)->value = 0;
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_GT(particle_group_count(flame_contexts[1]), 0);
+    EXPECT_EQ(GL_NO_ERROR, glGetError());
 }
 
 TEST_F(FlamesDraw, TheReflectionPassAndTheStateLeftBehind)
