@@ -27,6 +27,7 @@
 #include "script/script_textures.h"
 #include "shader/render_shader.h"
 #include "shader/shader_hooks.h"
+#include "shader/world_shader.h"
 #include "app/game_flow.h"
 #include "app/joint_actions.h"
 #include "app/startup.h"
@@ -83,6 +84,17 @@ static int current_screen_uses_game_colors()
     return screen == SCREEN_PLAY || screen == SCREEN_MAIN_MENU || screen == 18;
 }
 
+// The flames take the world shader's light.
+static int world_shader_colors(float ambient[4], float mirror[4])
+{
+    const WorldShader* ws = get_world_shader();
+    for (int k = 0; k < 4; k++) {
+        ambient[k] = ws->ambient_color[k];
+        mirror[k] = ws->mirror_color[k];
+    }
+    return 0;
+}
+
 static Render* make_raytrace() { return new RenderShaderRaytrace(); }
 static Render* make_shader() { return new RenderShader(); }
 static Render* make_basic() { return new RenderBasic(); }
@@ -98,6 +110,7 @@ static void install_render_hooks()
     h->script_textures_unload = &script_textures_unload;
     h->draw_scene_pass = &scene_pass;
     h->screen_uses_game_colors = &current_screen_uses_game_colors;
+    h->world_colors = &world_shader_colors;
     static const RendererMakers makers = {&make_raytrace, &make_shader, &make_basic};
     set_default_renderer_makers(&makers);
 }

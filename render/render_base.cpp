@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "custom/flames.h"
-#include "custom/trails.h"
+#include "render/flames.h"
+#include "render/trails.h"
 #include "render/render_hooks.h"
 #include "base/camera.h"
 #include "base/colors.h"
@@ -68,6 +68,7 @@ Render::Render()
     if (h->context_created)
         h->context_created();
     create_trails();
+    create_trail_textures();
     create_flames();
 }
 

@@ -22,6 +22,9 @@ struct RenderHooks {
     void (*draw_scene_pass)();
     /// Non-zero when the current screen takes the game's text colours rather than the menus'.
     int (*screen_uses_game_colors)();
+    /// The world shader's ambient and mirror colours (RGBA) for the flames: 0 filled. Without it the
+    /// flames are tinted as without shaders and have no reflection.
+    int (*world_colors)(float ambient[4], float mirror[4]);
 };
 
 /// The renderers' hook table (never null).

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "custom/flames.h"
-#include "custom/trails.h"
+#include "render/flames.h"
+#include "render/trails.h"
 #include "render/render_hooks.h"
 #include "render/texture.h"
 
@@ -178,6 +178,7 @@ void release_render_resources(Render* r)
         h->script_textures_unload();
     if (h->context_released)
         h->context_released();
+    free_trail_textures();
     free_trails();
     free_flames();
 }

@@ -1,6 +1,6 @@
 #include "scene/frame_steps.h"
 
-#include "custom/flames.h"
+#include "render/flames.h"
 #include "net/game_connection.h"
 #include "render/renderer.h"
 #include "scene/chat_caches.h"

@@ -1,7 +1,7 @@
 #include "scene/fight_scene.h"
 
-#include "custom/flames.h"
-#include "custom/trails.h"
+#include "render/flames.h"
+#include "render/trails.h"
 #include "render/renderer.h"
 #include "scene/bool_funcs.h"
 #include "scene/fight_scene_local.h"
