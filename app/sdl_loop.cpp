@@ -38,7 +38,7 @@ void enter_main_loop(int argc, char** argv, int width, int height, AppCallbacks*
     run_main_loop(callbacks);
 }
 
-void run_main_loop(AppCallbacks* callbacks)
+void main_loop_open(AppCallbacks* callbacks)
 {
     SdlState* s = sdl_state();
     option_get(OPT_CHATCACHE)->value = 3;
@@ -61,17 +61,31 @@ void run_main_loop(AppCallbacks* callbacks)
         chatlog_print("You don't have write permissions for Vorlanik folder. Some game features may not be available",
                       MSG_INGAME);
     SDL_StartTextInput();
-    while (s->main_loop_running) {
-        process_events(callbacks);
-        // A track that ended on the mixer's thread is followed by the next one here.
-        music_poll();
-        main_loop_frame(callbacks);
-    }
+}
+
+void main_loop_pass(AppCallbacks* callbacks)
+{
+    process_events(callbacks);
+    // A track that ended on the mixer's thread is followed by the next one here.
+    music_poll();
+    main_loop_frame(callbacks);
+}
+
+void main_loop_close(AppCallbacks* callbacks)
+{
     SDL_StopTextInput();
     save_settings_on_exit();
     if (callbacks->exit)
         callbacks->exit();
     shutdown_sdl();
+}
+
+void run_main_loop(AppCallbacks* callbacks)
+{
+    main_loop_open(callbacks);
+    while (sdl_state()->main_loop_running)
+        main_loop_pass(callbacks);
+    main_loop_close(callbacks);
 }
 
 // The frames-per-second title, renewed every TITLE_PASSES passes.
