@@ -36,6 +36,8 @@
 namespace {
 
 const int kPasses = 120;
+// An idle menu passes five times a second: fewer passes keep its run short.
+const int kMenuPasses = 40;
 
 double thread_cpu_s()
 {
@@ -230,18 +232,18 @@ void BM_GameMenu(benchmark::State& state)
     }
     option_get(OPT_FIXEDFRAMERATE)->value = 1;
     set_screen(SCREEN_MAIN_MENU);
-    for (int i = 0; i < 30; i++)
+    for (int i = 0; i < 10; i++)
         main_loop_pass(&run.callbacks);
     int passes = 0;
     double wall = 0, thread_cpu = 0, proc_cpu = 0;
     for (auto _ : state) {
         const double w0 = wall_s(), t0 = thread_cpu_s(), p0 = process_cpu_s();
-        for (int i = 0; i < kPasses; i++)
+        for (int i = 0; i < kMenuPasses; i++)
             main_loop_pass(&run.callbacks);
         wall += wall_s() - w0;
         thread_cpu += thread_cpu_s() - t0;
         proc_cpu += process_cpu_s() - p0;
-        passes += kPasses;
+        passes += kMenuPasses;
     }
     set_counters(state, passes, wall, thread_cpu, proc_cpu);
     close_game(&run);
