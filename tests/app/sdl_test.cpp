@@ -363,8 +363,6 @@ TEST_F(SdlWindowTest, IdleMenuWaitsForAnEvent)
         int idle_after;
     };
     const Step steps[] = {
-        {"first pass on the menu", SCREEN_MAIN_MENU, 0, 0, 0, 0},
-        {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 1},
         {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 2},
         {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 3},
         {"an event", SCREEN_MAIN_MENU, 1, 0, 0, 0},
@@ -375,16 +373,19 @@ TEST_F(SdlWindowTest, IdleMenuWaitsForAnEvent)
         {"play screen over the finished fight", SCREEN_PLAY, 0, 0, 1, 0},
         {"play screen again", SCREEN_PLAY, 0, 0, 0, 0},
     };
-    // Whatever the window's making queued is handled first.
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     GameState* gs = get_game_state();
     gs->game_paused = 0;
     gs->match_over = 0;
     get_client_state()->replay_mode = 0;
     s->idle_passes = 0;
-    s->scene_signature = 0;
-    s->pass_had_event = 0;
+    // The window's own events (shown, focus) come in while the first passes run: the menu is idle
+    // once they are handled.
+    set_current_screen(SCREEN_MAIN_MENU);
+    for (int i = 0; i < 50 && s->idle_passes < 1; i++) {
+        process_events(&callbacks);
+        main_loop_frame(&callbacks);
+    }
+    ASSERT_EQ(s->idle_passes, 1);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         set_current_screen(step.screen);
