@@ -53,6 +53,12 @@ void shutdown_sdl();
 void enter_main_loop(int argc, char** argv, int width, int height, AppCallbacks* callbacks);
 /// Settings, window, renderer, GUI, the init callback, the loop until quit, settings saved, everything freed.
 void run_main_loop(AppCallbacks* callbacks);
+/// run_main_loop's part before the loop: settings, window, renderer, GUI, start-up defaults, init callback.
+void main_loop_open(AppCallbacks* callbacks);
+/// One pass of the loop: events (and the pacing), music, one drawn frame presented.
+void main_loop_pass(AppCallbacks* callbacks);
+/// run_main_loop's part after the loop: settings saved, the exit callback, everything of SDL freed.
+void main_loop_close(AppCallbacks* callbacks);
 /// Paces the pass and handles every pending event.
 void process_events(AppCallbacks* callbacks);
 /// Draws one pass, presents it, updates the title and carries out a pending re-creation.

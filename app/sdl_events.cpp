@@ -13,6 +13,10 @@
 // frame rate 30, one at 60.
 #define PASS_MS_AT_30 32
 #define PASS_MS_AT_60 16
+// A menu page over a still scene is redrawn this often until an event comes, after this many
+// passes in a row without a change.
+#define IDLE_PASS_MS 200
+#define IDLE_AFTER_PASSES 3
 // Field of view of the main projection when the window comes back.
 #define DEFAULT_FOV 50.0f
 
@@ -30,6 +34,14 @@ static int is_fullscreen_toggle(const SDL_Keysym& key)
 
 static void pace_pass(SdlState* s)
 {
+    if (s->idle_passes >= IDLE_AFTER_PASSES) {
+        // Nothing on the screen moves: sleep until an event comes or the idle pass is due.
+        const int elapsed = (int)SDL_GetTicks() - s->last_pass_tick;
+        if (elapsed >= 0 && elapsed < IDLE_PASS_MS)
+            SDL_WaitEventTimeout(nullptr, IDLE_PASS_MS - elapsed);
+        s->last_pass_tick = (int)SDL_GetTicks();
+        return;
+    }
     if (!option_value(OPT_FIXEDFRAMERATE))
         return;
     int now = (int)SDL_GetTicks();
@@ -119,6 +131,7 @@ void process_events(AppCallbacks* cb)
         s->main_loop_running = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        s->pass_had_event = 1;
         switch (event.type) {
         case SDL_QUIT:
             s->main_loop_running = 0;

@@ -33,9 +33,17 @@ struct SdlState {
     int screen_texture_size[2] = {0, 0};
     int game_input_enabled = 1;
     int screenshot_pending = 0;
+    // Idle menu: passes in a row with no event and the same scene, the scene's last signature and
+    // whether this pass saw an event.
+    int idle_passes = 0;
+    unsigned scene_signature = 0;
+    int pass_had_event = 0;
     char version_text[128] = "";
     char title_text[50] = "";
 };
+
+/// Counts a pass as idle (a menu page over a scene that did not change, no event) or starts over.
+void note_idle_pass(SdlState* s);
 
 /// The main loop's globals; never null.
 SdlState* sdl_state();

@@ -5,7 +5,14 @@
 
 #include <cstdio>
 
+#include <ode/ode.h>
+
+#include "base/camera.h"
 #include "gui/gui_manager.h"
+#include "net/connection.h"
+#include "net/game_connection.h"
+#include "net/game_state.h"
+#include "scene/current_screen.h"
 #include "net/frame_events.h"
 #include "net/replay_cache.h"
 #include "render/renderer.h"
@@ -38,7 +45,7 @@ void enter_main_loop(int argc, char** argv, int width, int height, AppCallbacks*
     run_main_loop(callbacks);
 }
 
-void run_main_loop(AppCallbacks* callbacks)
+void main_loop_open(AppCallbacks* callbacks)
 {
     SdlState* s = sdl_state();
     option_get(OPT_CHATCACHE)->value = 3;
@@ -61,17 +68,31 @@ void run_main_loop(AppCallbacks* callbacks)
         chatlog_print("You don't have write permissions for Vorlanik folder. Some game features may not be available",
                       MSG_INGAME);
     SDL_StartTextInput();
-    while (s->main_loop_running) {
-        process_events(callbacks);
-        // A track that ended on the mixer's thread is followed by the next one here.
-        music_poll();
-        main_loop_frame(callbacks);
-    }
+}
+
+void main_loop_pass(AppCallbacks* callbacks)
+{
+    process_events(callbacks);
+    // A track that ended on the mixer's thread is followed by the next one here.
+    music_poll();
+    main_loop_frame(callbacks);
+}
+
+void main_loop_close(AppCallbacks* callbacks)
+{
     SDL_StopTextInput();
     save_settings_on_exit();
     if (callbacks->exit)
         callbacks->exit();
     shutdown_sdl();
+}
+
+void run_main_loop(AppCallbacks* callbacks)
+{
+    main_loop_open(callbacks);
+    while (sdl_state()->main_loop_running)
+        main_loop_pass(callbacks);
+    main_loop_close(callbacks);
 }
 
 // The frames-per-second title, renewed every TITLE_PASSES passes.
@@ -95,6 +116,54 @@ static void update_title()
     title_reference_tick = now;
 }
 
+// What a menu page shows over the scene: the screen, the fight's frame and state, the camera, the
+// fighters' bodies and the chat. Equal signatures of two passes mean nothing on the screen moved.
+static unsigned scene_signature()
+{
+    unsigned h = 2166136261u;
+    auto mix = [&h](const void* data, size_t size) {
+        const unsigned char* b = (const unsigned char*)data;
+        for (size_t i = 0; i < size; i++)
+            h = (h ^ b[i]) * 16777619u;
+    };
+    const GameState* gs = get_game_state();
+    const ClientState* cs = get_client_state();
+    const int words[] = {get_current_screen(), gs->match_frame, gs->game_paused, gs->match_over, gs->turn_frame,
+                         gs->ghost_mode, cs->replay_mode, cs->selected_player, cs->selected_joint,
+                         chatlog_get_line_count(), chatlog_get_first_line(), option_value(OPT_WIDTH),
+                         option_value(OPT_HEIGHT)};
+    mix(words, sizeof words);
+    mix(&gs->ghost_counter, sizeof gs->ghost_counter);
+    mix(camera_pos, sizeof(float) * 3);
+    mix(camera_target, sizeof(float) * 3);
+    for (int p = 0; p < MAX_PLAYERS; p++) {
+        const Player* pl = player_get(p);
+        for (int b = 0; pl && b < NUM_BODIES; b++) {
+            if (pl->bodies[b])
+                mix(dBodyGetPosition(pl->bodies[b]), sizeof(dReal) * 3);
+        }
+    }
+    return h;
+}
+
+void note_idle_pass(SdlState* s)
+{
+    const unsigned signature = scene_signature();
+    const int menu = get_current_screen() != SCREEN_PLAY;
+    // A connection is polled in the passes: it keeps its pace.
+    const int online = net_is_connected(get_game_conn());
+    // Under a menu page a finished or frozen fight of one's own is a backdrop: it may still settle
+    // or preview its ghosts, at the idle pace.
+    const GameState* gs = get_game_state();
+    const int backdrop = get_client_state()->replay_mode == 0 && (gs->match_over || gs->game_paused);
+    if (menu && !online && !s->pass_had_event && (backdrop || signature == s->scene_signature))
+        s->idle_passes++;
+    else
+        s->idle_passes = 0;
+    s->scene_signature = signature;
+    s->pass_had_event = 0;
+}
+
 void main_loop_frame(AppCallbacks* callbacks)
 {
     SdlState* s = sdl_state();
@@ -107,6 +176,7 @@ void main_loop_frame(AppCallbacks* callbacks)
         present_frame();
     }
     update_title();
+    note_idle_pass(s);
     if (s->window_recreate.requested) {
         option_get(OPT_WIDTH)->value = s->window_recreate.width;
         option_get(OPT_HEIGHT)->value = s->window_recreate.height;

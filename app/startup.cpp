@@ -230,21 +230,21 @@ void on_downloads_finished(int changed, int show_message, int flames)
     }
 }
 
-int game_main(int argc, char** argv)
+void game_open(int argc, char** argv, AppCallbacks* callbacks)
 {
     cmdline_replay_path[0] = '\0';
     cmdline_mod_path[0] = '\0';
     redirect_stderr();
     parse_command_line(argc, argv);
 
-    AppCallbacks callbacks{};
-    callbacks.init = &app_init_callback;
-    callbacks.frame = &app_frame_callback;
-    callbacks.keyboard = &app_key_callback;
-    callbacks.mouse_button = &app_mouse_button_callback;
-    callbacks.mouse_wheel = &app_mouse_wheel_callback;
-    callbacks.mouse_motion = &app_mouse_motion_callback;
-    callbacks.exit = nullptr;
+    *callbacks = AppCallbacks{};
+    callbacks->init = &app_init_callback;
+    callbacks->frame = &app_frame_callback;
+    callbacks->keyboard = &app_key_callback;
+    callbacks->mouse_button = &app_mouse_button_callback;
+    callbacks->mouse_wheel = &app_mouse_wheel_callback;
+    callbacks->mouse_motion = &app_mouse_motion_callback;
+    callbacks->exit = nullptr;
 
     build_objects();
     install_fight_hooks();
@@ -254,9 +254,10 @@ int game_main(int argc, char** argv)
     history_load();
     // The engine's messages go to "stderr.txt" one line each.
     install_ode_message_handlers();
+}
 
-    enter_main_loop(argc, argv, option_value(OPT_WIDTH), option_value(OPT_HEIGHT), &callbacks);
-
+void game_close()
+{
     if (net_is_connected(get_game_conn()))
         net_shutdown(get_game_conn());
     shutdown_downloads();
@@ -268,6 +269,14 @@ int game_main(int argc, char** argv)
     set_fight_hooks(nullptr);
     frame_sounds_free();
     replaycache_free();
+}
+
+int game_main(int argc, char** argv)
+{
+    AppCallbacks callbacks;
+    game_open(argc, argv, &callbacks);
+    enter_main_loop(argc, argv, option_value(OPT_WIDTH), option_value(OPT_HEIGHT), &callbacks);
+    game_close();
     return 0;
 }
 

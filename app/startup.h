@@ -8,6 +8,7 @@
 struct TextLines;
 struct ScrollList;
 struct WorkerThread;
+struct AppCallbacks;
 
 // The chat input keeps 32 lines.
 #define CHAT_INPUT_LINES 32
@@ -21,6 +22,11 @@ struct WorkerThread;
 /// Everything from the command line to the end of the main loop and the teardown. Returns 0
 /// (exits with 1 after the usage text or when no window can be made).
 int game_main(int argc, char** argv);
+/// game_main's part before the main loop: the command line read, `callbacks` filled, the long-lived
+/// objects built. Exits with 1 after the usage text.
+void game_open(int argc, char** argv, AppCallbacks* callbacks);
+/// game_main's part after the main loop: connections closed, history saved, everything freed.
+void game_close();
 /// The main loop's init callback: opens the replay of the command line or the replay folder's
 /// first replay, or starts a fight.
 void app_init_callback();

@@ -1,4 +1,4 @@
-// The window side's timings under a real X display (xvfb-run -a ./window_bench):
+// The window side's timings under a real X display (xvfb-run -a ./window_bench, from any folder):
 // how long the game takes from nothing to a shown window, and how long one
 // pass of the paced main loop lasts at frame rates 30 and 60.
 
@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_gl_window.h"
 #include "render/renderer.h"
 #include "base/options.h"
 #include "app/sdl.h"
@@ -19,10 +20,16 @@ const int kPasses = 300;
 
 bool have_display(benchmark::State& state)
 {
-    if (getenv("DISPLAY") && getenv("DISPLAY")[0])
-        return true;
-    state.SkipWithError("no X display (run under xvfb-run)");
-    return false;
+    if (!getenv("DISPLAY") || !getenv("DISPLAY")[0]) {
+        state.SkipWithError("no X display (run under xvfb-run)");
+        return false;
+    }
+    // The renderer loads the game's fonts relative to the working folder: a scratch one holds them.
+    if (bench_run_folder_enter("window_bench") != 0) {
+        state.SkipWithError("cannot prepare the run folder with the fonts");
+        return false;
+    }
+    return true;
 }
 
 void open_window()

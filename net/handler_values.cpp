@@ -2,6 +2,7 @@
 #include "net/handlers_local.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -33,6 +34,10 @@ static int line_end(char c) {
   return c == '\0' || c == '\r' || c == '\n';
 }
 
+static int word_end(char c) {
+  return c == '\0' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 static const char* skip_blanks(const char* s) {
   while (*s == ' ' || *s == '\t') s++;
   return s;
@@ -55,9 +60,19 @@ const char* next_line_double(const char* s, double* value) {
   if (!s) return nullptr;
   s = skip_blanks(s);
   if (line_end(*s)) return nullptr;
-  char* end = nullptr;
-  double v = strtod(s, &end);
-  if (end == s || (*end != '\0' && *end != ' ' && *end != '\t' && *end != '\r' && *end != '\n')) return nullptr;
+  // Plain decimal words (all a replay holds) go through the correctly rounded from_chars, which
+  // gives strtod's doubles several times faster; anything it leaves (a sign, hex, a range error,
+  // a word it stops inside) goes to strtod, so every word reads as it always did.
+  const char* end = s;
+  while (!word_end(*end)) end++;
+  double v = 0.0;
+  const std::from_chars_result fast = std::from_chars(s, end, v);
+  if (fast.ec != std::errc() || fast.ptr != end) {
+    char* slow_end = nullptr;
+    v = strtod(s, &slow_end);
+    end = slow_end;
+    if (end == s || !word_end(*end)) return nullptr;
+  }
   if (!std::isfinite(v)) return nullptr;
   *value = v;
   return end;

@@ -20,8 +20,8 @@
 
 static ReplayReadState read_state = {0, 0, nullptr, {0, -1, 0, nullptr}};
 
-// The file through a chunk buffer: the format ends lines at single bytes, so
-// it is walked byte by byte, but fread is called once per chunk.
+// The file through a chunk buffer: fread once per chunk, each line found in it
+// with memchr and copied whole.
 struct ChunkReader {
   FILE* file;
   size_t pos;
@@ -43,15 +43,6 @@ MatchRules* pending_rules_need() {
 void pending_rules_release() {
   free(read_state.pending_rules);
   read_state.pending_rules = nullptr;
-}
-
-static int next_byte(ChunkReader* r) {
-  if (r->pos == r->len) {
-    r->len = fread(r->data, 1, sizeof r->data, r->file);
-    r->pos = 0;
-    if (r->len == 0) return EOF;
-  }
-  return r->data[r->pos++];
 }
 
 // Copies up to n bytes into out (null: drops them). Returns the count taken.
@@ -124,23 +115,37 @@ int read_replay_stream(FILE* f) {
   int len = 0;
   int skipping = 0;  // inside a line too long to keep
   for (;;) {
-    int ch = next_byte(r);
-    if (ch == EOF) break;
-    if (ch != '\n' && ch != '\0') {
-      if (skipping) continue;
-      if (len == REPLAY_LINE_MAX) {
-        skipping = 1;
-        continue;
-      }
-      line[len++] = (char)ch;
-      continue;
+    if (r->pos == r->len) {
+      r->len = fread(r->data, 1, sizeof r->data, r->file);
+      r->pos = 0;
+      if (r->len == 0) break;
     }
+    // The rest of the line within this chunk at once: up to a line feed or a zero byte.
+    const char* start = (const char*)r->data + r->pos;
+    const size_t avail = r->len - r->pos;
+    const char* feed = (const char*)memchr(start, '\n', avail);
+    size_t span = feed ? (size_t)(feed - start) : avail;
+    const size_t text = strnlen(start, span);
+    const int ended = feed != nullptr || text < span;
+    span = text;
+    if (!skipping) {
+      if ((size_t)len + span > REPLAY_LINE_MAX) {
+        skipping = 1;
+      } else {
+        memcpy(line + len, start, span);
+        len += (int)span;
+      }
+    }
+    r->pos += span;
+    if (!ended) continue;
+    const char ch = start[span];
+    r->pos++;
     if (skipping || len == 0) {
       skipping = 0;
       len = 0;
       continue;
     }
-    line[len] = (char)ch;
+    line[len] = ch;
     line[len + 1] = '\0';
     len = 0;
     parse_cmd_replay(line, ctx);

@@ -1,5 +1,6 @@
 #include "simulation/replay_writer.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <locale.h>
@@ -40,6 +41,33 @@ static int field_len(const char* s, int max) {
 
 static void put_text(FILE* f, const char* s, int max) {
   fprintf(f, "%.*s", field_len(s, max), s ? s : "");
+}
+
+// " %.<decimals>f" for each of count values: to_chars gives printf's digits exactly, many times
+// faster, which is most of the time a long fight's replay takes to write.
+static void put_reals(FILE* f, const double* v, int count, int decimals) {
+  char buf[4 * 64];
+  size_t len = 0;
+  for (int i = 0; i < count; i++) {
+    char one[64];
+    const std::to_chars_result r = std::to_chars(one, one + sizeof one, v[i], std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) {
+      // Only a value far outside any fight's ranges is this long.
+      fwrite(buf, 1, len, f);
+      len = 0;
+      fprintf(f, " %.*f", decimals, v[i]);
+      continue;
+    }
+    const size_t n = (size_t)(r.ptr - one);
+    if (len + 1 + n > sizeof buf) {
+      fwrite(buf, 1, len, f);
+      len = 0;
+    }
+    buf[len++] = ' ';
+    memcpy(buf + len, one, n);
+    len += n;
+  }
+  fwrite(buf, 1, len, f);
 }
 
 static void write_header(FILE* f, int n, int use_room_names) {
@@ -108,9 +136,9 @@ static void write_header(FILE* f, int n, int use_room_names) {
   fputs(format_newgame(cs->game_type, rules), f);
 }
 
-static void write_body_groups(FILE* f, const char* keyword, int p, const double (*v)[3], const char* group) {
+static void write_body_groups(FILE* f, const char* keyword, int p, const double (*v)[3], int decimals) {
   fprintf(f, "%s %i;", keyword, p);
-  for (int b = 0; b < NUM_BODIES; b++) fprintf(f, group, v[b][0], v[b][1], v[b][2]);
+  for (int b = 0; b < NUM_BODIES; b++) put_reals(f, v[b], 3, decimals);
   fputs("\n", f);
 }
 
@@ -126,17 +154,17 @@ static void write_player_lines(FILE* f, const RecordedFrame* fr, int p) {
   }
   if (fr->grip_l[p] != 0 || fr->grip_r[p] != 0) fprintf(f, "GRIP %i; %i %i\n", p, (int)fr->grip_l[p], (int)fr->grip_r[p]);
   int flags = fr->flags[p];
-  if (flags & FRAME_FLAG_POS) write_body_groups(f, "POS", p, fr->pos[p], " %.8f %.8f %.8f");
+  if (flags & FRAME_FLAG_POS) write_body_groups(f, "POS", p, fr->pos[p], 8);
   if (flags & FRAME_FLAG_QAT) {
     fprintf(f, "QAT %i;", p);
     for (int b = 0; b < NUM_BODIES; b++) {
       const double* q = fr->quat[p][b];
-      fprintf(f, " %f %f %f %f", q[0], q[1], q[2], q[3]);
+      put_reals(f, q, 4, 6);
     }
     fputs("\n", f);
   }
-  if (flags & FRAME_FLAG_LINVEL) write_body_groups(f, "LINVEL", p, fr->linvel[p], " %f %f %f");
-  if (flags & FRAME_FLAG_ANGVEL) write_body_groups(f, "ANGVEL", p, fr->angvel[p], " %f %f %f");
+  if (flags & FRAME_FLAG_LINVEL) write_body_groups(f, "LINVEL", p, fr->linvel[p], 6);
+  if (flags & FRAME_FLAG_ANGVEL) write_body_groups(f, "ANGVEL", p, fr->angvel[p], 6);
   if (flags & FRAME_FLAG_CRUSH) {
     fprintf(f, "CRUSH %i;", p);
     for (int j = 0; j < NUM_JOINTS; j++) {
@@ -167,19 +195,19 @@ static int moving_object_count() {
 
 static void write_env_lines(FILE* f, const RecordedFrame* fr, int count) {
   fputs("EPOS 0;", f);
-  for (int k = 0; k < count; k++) fprintf(f, " %.8f %.8f %.8f", fr->env_pos[k][0], fr->env_pos[k][1], fr->env_pos[k][2]);
+  for (int k = 0; k < count; k++) put_reals(f, fr->env_pos[k], 3, 8);
   fputs("\nEQAT 0;", f);
   for (int k = 0; k < count; k++) {
     const double* q = fr->env_quat[k];
-    fprintf(f, " %.8f %.8f %.8f %.8f", q[0], q[1], q[2], q[3]);
+    put_reals(f, q, 4, 8);
   }
   fputs("\nEANGVEL 0;", f);
   for (int k = 0; k < count; k++) {
-    fprintf(f, " %.8f %.8f %.8f", fr->env_angvel[k][0], fr->env_angvel[k][1], fr->env_angvel[k][2]);
+    put_reals(f, fr->env_angvel[k], 3, 8);
   }
   fputs("\nELINVEL 0;", f);
   for (int k = 0; k < count; k++) {
-    fprintf(f, " %.8f %.8f %.8f", fr->env_linvel[k][0], fr->env_linvel[k][1], fr->env_linvel[k][2]);
+    put_reals(f, fr->env_linvel[k], 3, 8);
   }
   fputs("\n", f);
 }

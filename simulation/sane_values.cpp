@@ -5,7 +5,10 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "simulation/blood_pool.h"
+#include "simulation/envobj.h"
 #include "simulation/limits.h"
+#include "simulation/world.h"
 
 // Why these numbers: fighters are about 2.5 m tall and their parts weigh
 // 0.0002..0.03 kg; a mod may place things 10 km out, build objects 100 m
@@ -326,46 +329,73 @@ int sane_set_force(dBodyID body, double fx, double fy, double fz) {
 
 static int guard_reports;
 
-int sane_keep_bodies(dSpaceID space) {
-  if (!space) return 0;
-  int changed = 0;
-  const int n = dSpaceGetNumGeoms(space);
-  for (int i = 0; i < n; i++) {
-    dBodyID b = dGeomGetBody(dSpaceGetGeom(space, i));
-    if (!b || !dBodyIsEnabled(b)) continue;
-    const dReal* p = dBodyGetPosition(b);
-    const dReal* v = dBodyGetLinearVel(b);
-    const dReal* w = dBodyGetAngularVel(b);
-    double pos[3] = {p[0], p[1], p[2]};
-    double lin[3] = {v[0], v[1], v[2]};
-    double ang[3] = {w[0], w[1], w[2]};
-    int moved = sane_fix_d(SANE_POSITION, pos, 3) > 0;
-    if (moved) {
-      // A body that fled the world stays where it is held, at rest.
-      dBodySetPosition(b, pos[0], pos[1], pos[2]);
-      for (int k = 0; k < 3; k++) lin[k] = ang[k] = 0.0;
-      dBodySetLinearVel(b, 0.0, 0.0, 0.0);
-      dBodySetAngularVel(b, 0.0, 0.0, 0.0);
-      dBodySetForce(b, 0.0, 0.0, 0.0);
-      dBodySetTorque(b, 0.0, 0.0, 0.0);
-    } else {
-      if (sane_fix_d(SANE_SPEED, lin, 3) > 0) {
-        dBodySetLinearVel(b, lin[0], lin[1], lin[2]);
-        moved = 1;
-      }
-      if (sane_fix_d(SANE_SPIN, ang, 3) > 0) {
-        dBodySetAngularVel(b, ang[0], ang[1], ang[2]);
-        moved = 1;
-      }
-    }
-    const dReal* q = dBodyGetQuaternion(b);
-    const double quat[4] = {q[0], q[1], q[2], q[3]};
-    if (!sane_quat_usable(quat)) {
-      dQuaternion one = {1.0, 0.0, 0.0, 0.0};
-      dBodySetQuaternion(b, one);
+// Puts one body back in range; 1 when it was changed.
+static int keep_body(dBodyID b) {
+  const dReal* p = dBodyGetPosition(b);
+  const dReal* v = dBodyGetLinearVel(b);
+  const dReal* w = dBodyGetAngularVel(b);
+  double pos[3] = {p[0], p[1], p[2]};
+  double lin[3] = {v[0], v[1], v[2]};
+  double ang[3] = {w[0], w[1], w[2]};
+  int moved = sane_fix_d(SANE_POSITION, pos, 3) > 0;
+  if (moved) {
+    // A body that fled the world stays where it is held, at rest.
+    dBodySetPosition(b, pos[0], pos[1], pos[2]);
+    dBodySetLinearVel(b, 0.0, 0.0, 0.0);
+    dBodySetAngularVel(b, 0.0, 0.0, 0.0);
+    dBodySetForce(b, 0.0, 0.0, 0.0);
+    dBodySetTorque(b, 0.0, 0.0, 0.0);
+  } else {
+    if (sane_fix_d(SANE_SPEED, lin, 3) > 0) {
+      dBodySetLinearVel(b, lin[0], lin[1], lin[2]);
       moved = 1;
     }
-    changed += moved;
+    if (sane_fix_d(SANE_SPIN, ang, 3) > 0) {
+      dBodySetAngularVel(b, ang[0], ang[1], ang[2]);
+      moved = 1;
+    }
+  }
+  const dReal* q = dBodyGetQuaternion(b);
+  const double quat[4] = {q[0], q[1], q[2], q[3]};
+  if (!sane_quat_usable(quat)) {
+    dQuaternion one = {1.0, 0.0, 0.0, 0.0};
+    dBodySetQuaternion(b, one);
+    moved = 1;
+  }
+  return moved;
+}
+
+// The guarded bodies of a space: every enabled body with its geom in it.
+static int keep_if_in(dBodyID b, dGeomID g, dSpaceID space) {
+  if (!b || !g || !dBodyIsEnabled(b) || dGeomGetSpace(g) != space) return 0;
+  return keep_body(b);
+}
+
+static int keep_objects(EnvObj* (*get)(int), int count, dSpaceID space) {
+  int changed = 0;
+  for (int i = 0; i < count; i++) {
+    const EnvObj* o = get(i);
+    if (o) changed += keep_if_in(o->body, o->geom, space);
+  }
+  return changed;
+}
+
+int sane_keep_bodies(dSpaceID space) {
+  if (!space) return 0;
+  // Only fighters, objects (with their ghosts and joint markers) and blood drops have bodies; the
+  // idle drops, most of the space's geoms, are disabled and cost no more than a look.
+  int changed = 0;
+  for (int p = 0; p < MAX_PLAYERS; p++) {
+    const Player* pl = player_get(p);
+    if (!pl) continue;
+    for (int i = 0; i < NUM_BODIES; i++) changed += keep_if_in(pl->bodies[i], pl->body_geoms[i], space);
+  }
+  changed += keep_objects(env_obj_get, MAX_ENV_OBJS, space);
+  changed += keep_objects(env_obj_ghost_get, MAX_ENV_OBJS, space);
+  changed += keep_objects(env_joint_marker_get, MAX_ENV_JOINTS, space);
+  for (int i = 0; i < MAX_BLOOD_DROPS; i++) {
+    const BloodDrop* d = blood_drop_get(i);
+    if (d) changed += keep_if_in(d->body, d->geom, space);
   }
   // One line now and then: a runaway body would otherwise print every frame.
   if (changed > 0 && (guard_reports++ % 1000) == 0)

@@ -1,4 +1,5 @@
 #include "app/sdl.h"
+#include "app/sdl_local.h"
 
 #include <SDL.h>
 #include <dirent.h>
@@ -17,6 +18,7 @@
 #include "base/camera.h"
 #include "base/chatlog.h"
 #include "base/options.h"
+#include "scene/current_screen.h"
 #include "simulation/world.h"
 #include "tests/support/test_fonts.h"
 
@@ -344,6 +346,78 @@ TEST_F(SdlWindowTest, GrabbedMotionTurnsTheCamera)
     ASSERT_EQ(SDL_PushEvent(&m), 1);
     process_events(&callbacks);
     EXPECT_EQ(camera_get_angle(), released);
+}
+
+// A menu page over a scene that stays the same turns idle after a few passes; an event, the play
+// screen or a change of the scene (a chat line) brings the full pace back, and an idle pass waits for an event.
+TEST_F(SdlWindowTest, IdleMenuWaitsForAnEvent)
+{
+    AppCallbacks callbacks{};
+    SdlState* s = sdl_state();
+    struct Step {
+        const char* what;
+        int screen;
+        int event;
+        int scene_change;
+        int match_over;
+        int idle_after;
+    };
+    const Step steps[] = {
+        {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 2},
+        {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 3},
+        {"an event", SCREEN_MAIN_MENU, 1, 0, 0, 0},
+        {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 1},
+        {"a chat line came", SCREEN_MAIN_MENU, 0, 1, 0, 0},
+        {"a finished fight settling under the menu", SCREEN_MAIN_MENU, 0, 1, 1, 1},
+        {"a finished fight settling under the menu", SCREEN_MAIN_MENU, 0, 1, 1, 2},
+        {"play screen over the finished fight", SCREEN_PLAY, 0, 0, 1, 0},
+        {"play screen again", SCREEN_PLAY, 0, 0, 0, 0},
+    };
+    GameState* gs = get_game_state();
+    gs->game_paused = 0;
+    gs->match_over = 0;
+    get_client_state()->replay_mode = 0;
+    s->idle_passes = 0;
+    // The window's own events (shown, focus) come in while the first passes run: the menu is idle
+    // once they are handled.
+    set_current_screen(SCREEN_MAIN_MENU);
+    for (int i = 0; i < 50 && s->idle_passes < 1; i++) {
+        process_events(&callbacks);
+        main_loop_frame(&callbacks);
+    }
+    ASSERT_EQ(s->idle_passes, 1);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        set_current_screen(step.screen);
+        gs->match_over = step.match_over;
+        if (step.scene_change)
+            chatlog_print("a line in the chat", MSG_INGAME);
+        if (step.event) {
+            SDL_Event e{};
+            e.type = SDL_USEREVENT;
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+        }
+        process_events(&callbacks);
+        main_loop_frame(&callbacks);
+        EXPECT_EQ(s->idle_passes, step.idle_after);
+    }
+    // Idle again: the next pass returns as soon as an event is queued, not after the idle pass.
+    set_current_screen(SCREEN_MAIN_MENU);
+    for (int i = 0; i < 4; i++) {
+        process_events(&callbacks);
+        main_loop_frame(&callbacks);
+    }
+    ASSERT_GE(s->idle_passes, 3);
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    const Uint32 before = SDL_GetTicks();
+    process_events(&callbacks);
+    EXPECT_LT(SDL_GetTicks() - before, 150u);
+    main_loop_frame(&callbacks);
+    EXPECT_EQ(s->idle_passes, 0);
+    set_current_screen(SCREEN_PLAY);
+    gs->match_over = 0;
 }
 
 TEST_F(SdlWindowTest, QuitEventEndsTheLoop)
