@@ -152,10 +152,11 @@ void note_idle_pass(SdlState* s)
     const int menu = get_current_screen() != SCREEN_PLAY;
     // A connection is polled in the passes: it keeps its pace.
     const int online = net_is_connected(get_game_conn());
-    // Under a menu page a finished or frozen fight of one's own is a backdrop: it may still settle
-    // or preview its ghosts, at the idle pace.
+    // Under a menu page a frozen fight of one's own is a backdrop: only its ghosts may change, at the
+    // idle pace. A finished fight whose bodies still fall keeps the full pace until they rest, or the
+    // player would watch them settle in slow motion.
     const GameState* gs = get_game_state();
-    const int backdrop = get_client_state()->replay_mode == 0 && (gs->match_over || gs->game_paused);
+    const int backdrop = get_client_state()->replay_mode == 0 && gs->game_paused && !gs->match_over;
     if (menu && !online && !s->pass_had_event && (backdrop || signature == s->scene_signature))
         s->idle_passes++;
     else

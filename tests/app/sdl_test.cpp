@@ -360,18 +360,21 @@ TEST_F(SdlWindowTest, IdleMenuWaitsForAnEvent)
         int event;
         int scene_change;
         int match_over;
+        int frozen;
         int idle_after;
     };
     const Step steps[] = {
-        {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 2},
-        {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 3},
-        {"an event", SCREEN_MAIN_MENU, 1, 0, 0, 0},
-        {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 1},
-        {"a chat line came", SCREEN_MAIN_MENU, 0, 1, 0, 0},
-        {"a finished fight settling under the menu", SCREEN_MAIN_MENU, 0, 1, 1, 1},
-        {"a finished fight settling under the menu", SCREEN_MAIN_MENU, 0, 1, 1, 2},
-        {"play screen over the finished fight", SCREEN_PLAY, 0, 0, 1, 0},
-        {"play screen again", SCREEN_PLAY, 0, 0, 0, 0},
+        {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 0, 2},
+        {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 0, 3},
+        {"an event", SCREEN_MAIN_MENU, 1, 0, 0, 0, 0},
+        {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 0, 1},
+        {"a chat line came", SCREEN_MAIN_MENU, 0, 1, 0, 0, 0},
+        {"a frozen fight previewing ghosts under the menu", SCREEN_MAIN_MENU, 0, 1, 0, 1, 1},
+        {"a frozen fight previewing ghosts under the menu", SCREEN_MAIN_MENU, 0, 1, 0, 1, 2},
+        {"a finished fight still settling keeps its pace", SCREEN_MAIN_MENU, 0, 1, 1, 0, 0},
+        {"a finished fight at rest", SCREEN_MAIN_MENU, 0, 0, 1, 0, 1},
+        {"play screen over the finished fight", SCREEN_PLAY, 0, 0, 1, 0, 0},
+        {"play screen again", SCREEN_PLAY, 0, 0, 0, 0, 0},
     };
     GameState* gs = get_game_state();
     gs->game_paused = 0;
@@ -390,6 +393,7 @@ TEST_F(SdlWindowTest, IdleMenuWaitsForAnEvent)
         SCOPED_TRACE(step.what);
         set_current_screen(step.screen);
         gs->match_over = step.match_over;
+        gs->game_paused = step.frozen;
         if (step.scene_change)
             chatlog_print("a line in the chat", MSG_INGAME);
         if (step.event) {
