@@ -53,15 +53,15 @@ int set_player_body(int n, int part)
     else
         set_player_bodypart_bump(n, part, dir);
 
+    // A gradient built over a loaded file keeps the file's key, so a later request for the file
+    // would be answered with the gradient: each apply reads the part's file afresh.
+    clear_player_bodypart_texture(n, part);
     const char* defaults = default_custom_folder(c->gender);
     if (c->tex_body[part]) {
         set_player_bodypart_texture(n, part, defaults);
     } else if (own && set_player_bodypart_texture(n, part, dir) == 0) {
         p->num_textures++;
         return 0;
-    } else if (!own) {
-        // No folder to look in: what an earlier look loaded must not stay.
-        clear_player_bodypart_texture(n, part);
     }
     if (part == BODY_HEAD) {
         if (set_player_bodypart_texture(n, part, defaults) != 0) {
