@@ -52,14 +52,15 @@ void load_own_gui_textures()
     load_gui_textures(get_login_user_lower());
 }
 
-// "custom/<login>/equipment.dat"; false without a login or for a login that cannot name a folder.
-static bool equipment_path(char* out, size_t size)
+// "custom/<login>/equipment.dat"; false without a login or for a login that cannot name a folder
+// (said once, with what was not done).
+static bool equipment_path(char* out, size_t size, const char* what)
 {
     const char* login = get_login_user_lower();
     if (!login[0])
         return false;
     if (custom_user_file(login, "equipment.dat", out, size) != 0) {
-        fprintf(stderr, "Equipment not kept: the login name is not a plain name\n");
+        fprintf(stderr, "Equipment not %s: the login name is not a plain name\n", what);
         return false;
     }
     return true;
@@ -68,7 +69,7 @@ static bool equipment_path(char* out, size_t size)
 int save_player_equipment()
 {
     char path[CUSTOM_PATH_SIZE];
-    if (!equipment_path(path, sizeof path))
+    if (!equipment_path(path, sizeof path, "saved"))
         return 1;
     make_path_dirs(path);
     return save_own_equipment(path);
@@ -77,7 +78,7 @@ int save_player_equipment()
 int load_player_equipment()
 {
     char path[CUSTOM_PATH_SIZE];
-    if (!equipment_path(path, sizeof path))
+    if (!equipment_path(path, sizeof path, "loaded"))
         return 1;
     return load_own_equipment(path);
 }

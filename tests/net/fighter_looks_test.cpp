@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/joint_actions.h"
+#include "app/startup.h"
 #include "base/sound.h"
 #include "bench/fight_driver.h"
 #include "custom/custom_lines.h"
@@ -151,6 +152,17 @@ TEST_F(ApplyCustoms, LoadPlayerRenamesAndReadsItsFile)
 
     EXPECT_EQ(1, load_player_customs(2, "Carol"));
     EXPECT_EQ(1, load_player_customs(0, nullptr));
+}
+
+// Downloads that change looks re-read every fighter's file at once, as after a login.
+TEST_F(ApplyCustoms, FinishedDownloadsReloadTheLooks)
+{
+    write_file("custom/zuli/item.dat", "BELT 0;321\n");
+    on_downloads_finished(0, 1, 0);
+    EXPECT_EQ(0, player_get(0)->customs.belt);
+    on_downloads_finished(1, 0, 0);
+    EXPECT_EQ(321, player_get(0)->customs.belt);
+    EXPECT_STREQ("zuli", player_get(0)->name);
 }
 
 // The equipment goes to the logged-in user's folder and back; a login that cannot name a folder
