@@ -3,11 +3,13 @@
 
 #include "base/chatlog.h"
 #include "base/sound.h"
+#include "custom/apply_hooks.h"
 #include "custom/hair_hooks.h"
 #include "gui/chat_tabs.h"
 #include "gui/gui_hooks.h"
 #include "gui/screens.h"
 #include "modmaker/modmaker.h"
+#include "net/fighter_looks.h"
 #include "net/frame_events.h"
 #include "net/net_hooks.h"
 #include "net/replay_cache.h"
@@ -123,6 +125,14 @@ static void install_hair_hooks()
     set_hair_hooks(&hair);
 }
 
+static void install_apply_hooks()
+{
+    ApplyHooks apply{};
+    apply.apply_player_customs = &apply_player_customs;
+    apply.apply_received_customs = &apply_received_customs;
+    set_apply_hooks(&apply);
+}
+
 static void install_shader_hooks()
 {
     ShaderHooks shader{};
@@ -236,6 +246,7 @@ void install_layer_hooks()
     install_gui_hooks();
     install_shader_hooks();
     install_hair_hooks();
+    install_apply_hooks();
     install_chatlog_hooks();
     install_render_hooks();
     install_net_hooks();

@@ -10,6 +10,7 @@
 
 #include "gui/gui_manager.h"
 #include "gui/screens.h"
+#include "net/fighter_looks.h"
 #include "render/renderer.h"
 #include "base/chatlog.h"
 #include "base/music.h"
@@ -299,6 +300,8 @@ void reload_graphics(int keep_gui, int keep_window)
     if (!keep_window)
         remake_window();
     create_renderer();
+    // The looks' textures lived in the old renderer's texture objects.
+    reload_customs(1);
     present_frame();
     render_init_gl_state();
     if (!keep_gui) {

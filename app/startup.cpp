@@ -8,6 +8,7 @@
 #include "net/buddies.h"
 #include "net/connection.h"
 #include "net/content_server.h"
+#include "net/fighter_looks.h"
 #include "net/flow.h"
 #include "net/frame_events.h"
 #include "net/game_connection.h"
@@ -221,9 +222,13 @@ static void destroy_objects()
 
 void on_downloads_finished(int changed, int show_message, int flames)
 {
-    (void)changed;
     if (show_message)
         chatlog_print("Download complete", MSG_INGAME);
+    if (changed) {
+        reload_customs(0);
+        load_own_gui_textures();
+        load_own_sounds();
+    }
     if (flames) {
         chatlog_print("Download of flames cache complete", MSG_INGAME);
         apply_flames();

@@ -6,6 +6,7 @@
 #include "script/console.h"
 #include "base/chatlog.h"
 #include "base/config.h"
+#include "net/fighter_looks.h"
 #include "net/game_state.h"
 #include "base/options.h"
 #include "app/sdl.h"
@@ -33,6 +34,9 @@ void apply_startup_defaults()
     chatlog_clear_all();
     if (logged_in)
         queue_custom_downloads(get_login_user_lower());
+    load_player_equipment();
+    load_own_sounds();
+    load_own_gui_textures();
     if (cmdline_replay_count)
         set_screen(SCREEN_PLAY);
     else if (logged_in)

@@ -2,6 +2,8 @@
 
 #include <SDL_mixer.h>
 
+#include <cstring>
+
 #include "simulation/world.h"
 
 SoundCategory sound_category_table[NUM_SOUND_CATEGORIES + 1] = {
@@ -106,6 +108,21 @@ static int category_enabled(int effect)
     return cat >= 0 && cat < NUM_SOUND_CATEGORIES && sound_category_table[cat].enabled;
 }
 
+// Samples the mixer was asked to start, per set and effect.
+static int sample_starts[NUM_SOUND_SETS][NUM_SOUND_EFFECTS];
+
+int sound_start_count(int set, int effect)
+{
+    if (set < 0 || set >= NUM_SOUND_SETS || effect < 0 || effect >= NUM_SOUND_EFFECTS)
+        return 0;
+    return sample_starts[set][effect];
+}
+
+void clear_sound_start_counts()
+{
+    memset(sample_starts, 0, sizeof sample_starts);
+}
+
 // Starts the sample at `volume` unless a running sound must not be cut.
 static void start_sample(int set, int channel, int effect, int interrupt, int volume, int loop)
 {
@@ -121,7 +138,8 @@ static void start_sample(int set, int channel, int effect, int interrupt, int vo
         return;
     }
     Mix_Volume(channel, volume);
-    Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != -1)
+        sample_starts[set][effect]++;
 }
 
 static SoundRecorder sound_recorder = nullptr;

@@ -161,6 +161,10 @@ int load_custom_sound(int set, const char* name, int voice);
 void free_sound_sets();
 /// The loaded sample of a set's effect, nullptr when the slot is empty or either number is out of range.
 Mix_Chunk* sound_sample(int set, int effect);
+/// Samples of a set's effect the mixer started since start-up or the last clear (the frame's sounds
+/// made audible); 0 when either number is out of range.
+int sound_start_count(int set, int effect);
+void clear_sound_start_counts();
 
 // Event sounds; the interface and announcer sounds play from set 2 on channels 6 and 7.
 

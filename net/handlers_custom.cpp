@@ -9,9 +9,8 @@
 #include "custom/downloads.h"
 #include "custom/equipment.h"
 #include "custom/rpg.h"
-#include "net/game_state.h"
+#include "net/fighter_looks.h"
 #include "base/options.h"
-#include "simulation/paths.h"
 
 // The appearance lines name the customisation store's entry of player n: two entries.
 static int store_entry(int n) {
@@ -81,16 +80,7 @@ void custom_ugc(int n, const char* text) {
 void custom_ghost(int n, const char* text) {
   (void)n;
   if (!text || parse_ghost(text, get_equipment()) < 1) return;
-  const char* login = get_login_user_lower();
-  // A login names a folder under "custom/" only when it cannot name any other place.
-  if (!path_is_user_name(login)) {
-    fprintf(stderr, "Equipment not saved: the login name is not a plain name\n");
-    return;
-  }
-  char path[PATH_NAME_MAX + 1];
-  if (snprintf(path, sizeof path, "custom/%s/equipment.dat", login) >= (int)sizeof path) return;
-  make_path_dirs(path);
-  save_own_equipment(path);
+  save_player_equipment();
 }
 
 void custom_money(int n, const char* text) {

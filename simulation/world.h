@@ -394,6 +394,7 @@ struct Player {
   double name_flash_pos[2];  // pointer x, y of that click
   float scoring_meter;       // the HUD's scoring bar, kept between frames
   int32_t turn_sent;         // this turn's moves went to the server; cleared with the move counts
+  int32_t num_textures;      // the appearance loader's texture count (scripts read it)
 };
 
 // Match state. Kept in its 32-bit word order because the replay cache and
