@@ -28,6 +28,7 @@
 #include "shader/render_shader.h"
 #include "shader/shader_hooks.h"
 #include "app/game_flow.h"
+#include "app/input.h"
 #include "app/startup.h"
 #include "net/playback.h"
 #include "app/sdl.h"
@@ -249,6 +250,7 @@ static void install_script_hooks()
     ScriptHooks* h = script_hooks();
     h->new_local_game = &new_local_game;
     h->load_replay_named = &load_replay_named;
+    h->set_select_disabled_player = &set_select_disabled_player;
 }
 
 void install_layer_hooks()

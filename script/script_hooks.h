@@ -1,15 +1,18 @@
 #ifndef SCRIPT_SCRIPT_HOOKS_H
 #define SCRIPT_SCRIPT_HOOKS_H
 
-// What the console asks of the application: a new local fight and opening a
-// replay by name. The application fills the table at start-up; a null entry
-// does nothing, a null getter answers 1 (not done).
+// What the console and the scripts ask of the application: a new local fight,
+// opening a replay by name, and the fighter a click may not select. The
+// application fills the table at start-up; a null entry does nothing, a null
+// getter answers 1 (not done).
 
 struct ScriptHooks {
     /// Starts a new offline fight in the current world.
     void (*new_local_game)();
     /// Opens replay `name` of the replay folder; 0 opened.
     int (*load_replay_named)(const char* name);
+    /// Stops clicks from selecting fighter `player`; -1 lets every fighter be selected.
+    void (*set_select_disabled_player)(int player);
 };
 
 /// The console's hook table (never null).
