@@ -78,8 +78,8 @@ int lua_usage_error(lua_State* L, const char* msg);
 
 // Helpers the API families share.
 
-/// luaL_checkinteger held to the int range: a number past it (2^31, or NaN, which Lua turns into
-/// the lowest integer) reads as INT_MIN or INT_MAX, so it can never alias a valid index.
+/// luaL_checkinteger held to the int range: a number past it (2^31; NaN, which Lua's conversion
+/// turns into the lowest integer on x86) reads as INT_MIN or INT_MAX, never as a valid index.
 int lua_int_arg(lua_State* L, int arg);
 /// A number truncated toward zero and held to the int range; NaN gives nan_value.
 int lua_trunc_int(double value, int nan_value);
