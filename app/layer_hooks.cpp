@@ -32,6 +32,7 @@
 #include "shader/world_shader.h"
 #include "app/game_flow.h"
 #include "app/joint_actions.h"
+#include "app/input.h"
 #include "app/startup.h"
 #include "net/playback.h"
 #include "app/sdl.h"
@@ -237,6 +238,7 @@ static void install_script_hooks()
     h->load_replay_named = &load_replay_named;
     h->run_opener = &run_opener;
     h->start_server_refresh = &start_server_refresh;
+    h->set_select_disabled_player = &set_select_disabled_player;
 }
 
 void install_layer_hooks()

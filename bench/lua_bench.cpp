@@ -6,6 +6,11 @@
 // GetJointInfo: the Lua call get_joint_info(0, 3) on a built fight, made 100
 // times from a Lua loop per iteration; "per_call" is the time of one call.
 //
+// GetJointPos, SetJointState: 100,000 calls of get_joint_pos(0, j) and
+// set_joint_state(0, j, s) from one Lua loop per iteration, over all joints
+// and states (goal: under a second each). GetActiveBloods: one call of
+// get_active_bloods() with all 256 drops live (goal: under 50 us).
+//
 // The host runs without a start-up script: its failure to load is reported
 // once into the chat log at start.
 
@@ -23,6 +28,7 @@ extern "C" {
 #include "gui/chat_tabs.h"
 #include "script/lua_host.h"
 #include "base/chatlog.h"
+#include "simulation/blood_pool.h"
 
 namespace {
 
@@ -74,18 +80,25 @@ void ConsoleHook(benchmark::State& state)
     run_lua(host, "set_event_hook('console', nil)");
 }
 
+// A short fight builds the world the queries read; 0 when it did.
+int build_fight_world(benchmark::State& state)
+{
+    FightSetup setup = {};
+    setup.matchframes = 20;
+    if (play_fight(&setup, nullptr) != 0) {
+        state.SkipWithError("the fight did not end");
+        return 1;
+    }
+    return 0;
+}
+
 #define CALLS_PER_ITERATION 100
 
 void GetJointInfo(benchmark::State& state)
 {
     LuaHost* host = bench_host();
-    // A short fight builds the world the query reads.
-    FightSetup setup = {};
-    setup.matchframes = 20;
-    if (play_fight(&setup, nullptr) != 0) {
-        state.SkipWithError("the fight did not end");
+    if (build_fight_world(state) != 0)
         return;
-    }
     run_lua(host, "function bench_joint_info(n) for i = 1, n do get_joint_info(0, 3) end end");
     lua_State* L = host->state;
     for (auto _ : state) {
@@ -98,9 +111,62 @@ void GetJointInfo(benchmark::State& state)
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+#define LOOP_CALLS 100000
+
+// Runs the Lua function `name` with LOOP_CALLS as its argument once per iteration.
+void run_lua_loop(benchmark::State& state, LuaHost* host, const char* name)
+{
+    lua_State* L = host->state;
+    for (auto _ : state) {
+        lua_getglobal(L, name);
+        lua_pushinteger(L, LOOP_CALLS);
+        if (lua_pcall(L, 1, 0, 0) != 0)
+            abort();
+    }
+}
+
+void GetJointPos(benchmark::State& state)
+{
+    LuaHost* host = bench_host();
+    if (build_fight_world(state) != 0)
+        return;
+    run_lua(host, "function bench_joint_pos(n) local x for i = 1, n do x = get_joint_pos(0, i % 20) end end");
+    run_lua_loop(state, host, "bench_joint_pos");
+}
+
+void SetJointState(benchmark::State& state)
+{
+    LuaHost* host = bench_host();
+    if (build_fight_world(state) != 0)
+        return;
+    run_lua(host, "function bench_joint_state(n) for i = 1, n do set_joint_state(0, i % 20, i % 4 + 1) end end");
+    run_lua_loop(state, host, "bench_joint_state");
+}
+
+void GetActiveBloods(benchmark::State& state)
+{
+    LuaHost* host = bench_host();
+    if (build_fight_world(state) != 0)
+        return;
+    for (int i = 0; i < MAX_BLOOD_DROPS; i++)
+        blood_drop_get(i)->life = 50;
+    lua_State* L = host->state;
+    for (auto _ : state) {
+        lua_getglobal(L, "get_active_bloods");
+        if (lua_pcall(L, 0, 1, 0) != 0 || lua_objlen(L, -1) != MAX_BLOOD_DROPS - 1)
+            abort();
+        lua_pop(L, 1);
+    }
+    for (int i = 0; i < MAX_BLOOD_DROPS; i++)
+        blood_drop_get(i)->life = 0;
+}
+
 }  // namespace
 
 BENCHMARK(UnsetHook);
 BENCHMARK(EmptyHook);
 BENCHMARK(ConsoleHook);
 BENCHMARK(GetJointInfo);
+BENCHMARK(GetJointPos)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetJointState)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetActiveBloods)->Unit(benchmark::kMicrosecond);

@@ -16,6 +16,61 @@ static const LuaApiRow lua_api_rows[] = {
     {"get_body_on_frame_info", lua_get_body_on_frame_info},
     {"get_joint_on_frame_info", lua_get_joint_on_frame_info},
     {"get_turn_frame", lua_get_turn_frame},
+    {"set_joint_state", lua_set_joint_state},
+    {"set_player_relax", lua_set_player_relax},
+    {"get_joint_fracture", lua_get_joint_fracture},
+    {"get_joint_dismember", lua_get_joint_dismember},
+    {"fracture_joint", lua_fracture_joint},
+    {"dismember_joint", lua_dismember_joint},
+    {"get_joint_pos", lua_get_joint_pos},
+    {"get_joint_pos2", lua_get_joint_pos2},
+    {"get_joint_radius", lua_get_joint_radius},
+    {"set_joint_radius", lua_set_joint_radius},
+    {"set_joint_pos", lua_set_joint_pos},
+    {"set_body_pos", lua_set_body_pos},
+    {"set_body_sides", lua_set_body_sides},
+    {"set_body_rotation", lua_set_body_rotation},
+    {"set_body_force", lua_set_body_force},
+    {"set_body_torque", lua_set_body_torque},
+    {"get_body_linear_vel", lua_get_body_linear_vel},
+    {"get_body_angular_vel", lua_get_body_angular_vel},
+    {"set_grip_info", lua_set_grip_info},
+    {"get_grip_lock", lua_get_grip_lock},
+    {"set_score", lua_set_score},
+    {"get_score", lua_get_score},
+    {"set_dq", lua_set_dq},
+    {"draw_ground_impact", lua_draw_ground_impact},
+    {"select_player", lua_select_player},
+    {"disable_player_select", lua_disable_player_select},
+    {"get_ghost", lua_get_ghost},
+    {"set_ghost", lua_set_ghost},
+    {"set_rpg", lua_set_rpg},
+    {"get_rpg_info", lua_get_rpg_info},
+    {"get_bet_info", lua_get_bet_info},
+    {"get_obj_pos", lua_get_obj_pos},
+    {"set_obj_pos", lua_set_obj_pos},
+    {"get_obj_rot", lua_get_obj_rot},
+    {"set_obj_rot", lua_set_obj_rot},
+    {"get_obj_sides", lua_get_obj_sides},
+    {"set_obj_sides", lua_set_obj_sides},
+    {"get_obj_mass", lua_get_obj_mass},
+    {"set_obj_mass", lua_set_obj_mass},
+    {"get_obj_bounce", lua_get_obj_bounce},
+    {"set_obj_bounce", lua_set_obj_bounce},
+    {"get_obj_flag", lua_get_obj_flag},
+    {"set_obj_flag", lua_set_obj_flag},
+    {"get_obj_vis", lua_get_obj_vis},
+    {"set_obj_vis", lua_set_obj_vis},
+    {"set_obj_color", lua_set_obj_color},
+    {"set_obj_force", lua_set_obj_force},
+    {"get_obj_linear_vel", lua_get_obj_linear_vel},
+    {"get_obj_angular_vel", lua_get_obj_angular_vel},
+    {"get_num_blood_particles", lua_get_num_blood_particles},
+    {"get_active_bloods", lua_get_active_bloods},
+    {"get_blood_pos", lua_get_blood_pos},
+    {"get_blood_vel", lua_get_blood_vel},
+    {"get_blood_radius", lua_get_blood_radius},
+    {"get_blood_age", lua_get_blood_age},
     {"set_event_hook", lua_set_event_hook},
     {nullptr, nullptr},
 };
@@ -49,12 +104,6 @@ int lua_usage_error(lua_State* L, const char* msg)
     chatlog_print_ex(msg, MSG_INGAME, 1);
     // The message is data, never a format.
     return luaL_error(L, "%s", msg);
-}
-
-static void set_int_field(lua_State* L, const char* key, int value)
-{
-    lua_pushinteger(L, value);
-    lua_setfield(L, -2, key);
 }
 
 // A table of template names in upper case, each mapped to its row index.

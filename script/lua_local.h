@@ -8,6 +8,8 @@
 // anything with a destructor exists, because a Lua error leaves the function
 // by longjmp.
 
+#include <ode/ode.h>
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -15,6 +17,7 @@ extern "C" {
 }
 
 struct LuaHost;
+struct Player;
 
 // What one script may cost. Ordinary scripts stay far below these: the start-up script loads
 // in well under a millisecond, a hook call takes microseconds, and a script's data fits in a
@@ -73,6 +76,29 @@ LuaHost* lua_host_of(lua_State* L);
 /// hook) and raises it as a Lua error. Never returns.
 int lua_usage_error(lua_State* L, const char* msg);
 
+// Helpers the API families share.
+
+/// luaL_checkinteger held to the int range: a number past it (2^31; NaN, which Lua's conversion
+/// turns into the lowest integer on x86) reads as INT_MIN or INT_MAX, never as a valid index.
+int lua_int_arg(lua_State* L, int arg);
+/// A number truncated toward zero and held to the int range; NaN gives nan_value.
+int lua_trunc_int(double value, int nan_value);
+/// A number narrowed to single precision; one past its range becomes infinite, NaN stays NaN.
+double lua_float(double value);
+/// 1 when player names a fighter of the match (0 .. number of players - 1), else 0.
+int player_in_range(int player);
+/// The body's pose, from its physics body or, without one, from its geometry; zeros without either.
+void body_pose(const Player* p, int body, double pos[3], double rot[12]);
+/// The sizes of a geometry: a box its three lengths; a capsule its radius, length and 0; a sphere
+/// its radius, 0, 0; anything else (and null) 0, 0, 0.
+void geom_sides(dGeomID g, double sides[3]);
+/// Pushes a table {x, y, z} of the three values narrowed to single precision.
+void push_xyz(lua_State* L, const double v[3]);
+/// Sets t[key] = value narrowed to single precision, t on top of the stack.
+void set_number_field(lua_State* L, const char* key, double value);
+/// Sets t[key] = value, t on top of the stack.
+void set_int_field(lua_State* L, const char* key, int value);
+
 // The API functions: each reads its arguments from the Lua stack, pushes its
 // results and returns their count; a failure raises through lua_usage_error
 // (or the Lua library's own "bad argument" error) and does not return.
@@ -86,6 +112,65 @@ int lua_get_grip_info(lua_State* L);
 int lua_get_body_on_frame_info(lua_State* L);
 int lua_get_joint_on_frame_info(lua_State* L);
 int lua_get_turn_frame(lua_State* L);
+
+// Fighters, body parts, joints and grips.
+int lua_set_joint_state(lua_State* L);
+int lua_set_player_relax(lua_State* L);
+int lua_get_joint_fracture(lua_State* L);
+int lua_get_joint_dismember(lua_State* L);
+int lua_fracture_joint(lua_State* L);
+int lua_dismember_joint(lua_State* L);
+int lua_get_joint_pos(lua_State* L);
+int lua_get_joint_pos2(lua_State* L);
+int lua_get_joint_radius(lua_State* L);
+int lua_set_joint_radius(lua_State* L);
+int lua_set_joint_pos(lua_State* L);
+int lua_set_body_pos(lua_State* L);
+int lua_set_body_sides(lua_State* L);
+int lua_set_body_rotation(lua_State* L);
+int lua_set_body_force(lua_State* L);
+int lua_set_body_torque(lua_State* L);
+int lua_get_body_linear_vel(lua_State* L);
+int lua_get_body_angular_vel(lua_State* L);
+int lua_set_grip_info(lua_State* L);
+int lua_get_grip_lock(lua_State* L);
+int lua_set_score(lua_State* L);
+int lua_get_score(lua_State* L);
+int lua_set_dq(lua_State* L);
+int lua_draw_ground_impact(lua_State* L);
+int lua_select_player(lua_State* L);
+int lua_disable_player_select(lua_State* L);
+int lua_get_ghost(lua_State* L);
+int lua_set_ghost(lua_State* L);
+int lua_set_rpg(lua_State* L);
+int lua_get_rpg_info(lua_State* L);
+int lua_get_bet_info(lua_State* L);
+
+// Environment objects and blood particles.
+int lua_get_obj_pos(lua_State* L);
+int lua_set_obj_pos(lua_State* L);
+int lua_get_obj_rot(lua_State* L);
+int lua_set_obj_rot(lua_State* L);
+int lua_get_obj_sides(lua_State* L);
+int lua_set_obj_sides(lua_State* L);
+int lua_get_obj_mass(lua_State* L);
+int lua_set_obj_mass(lua_State* L);
+int lua_get_obj_bounce(lua_State* L);
+int lua_set_obj_bounce(lua_State* L);
+int lua_get_obj_flag(lua_State* L);
+int lua_set_obj_flag(lua_State* L);
+int lua_get_obj_vis(lua_State* L);
+int lua_set_obj_vis(lua_State* L);
+int lua_set_obj_color(lua_State* L);
+int lua_set_obj_force(lua_State* L);
+int lua_get_obj_linear_vel(lua_State* L);
+int lua_get_obj_angular_vel(lua_State* L);
+int lua_get_num_blood_particles(lua_State* L);
+int lua_get_active_bloods(lua_State* L);
+int lua_get_blood_pos(lua_State* L);
+int lua_get_blood_vel(lua_State* L);
+int lua_get_blood_radius(lua_State* L);
+int lua_get_blood_age(lua_State* L);
 
 // Event hooks.
 int lua_set_event_hook(lua_State* L);

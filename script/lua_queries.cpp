@@ -1,3 +1,5 @@
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,16 +15,46 @@
 #include "simulation/world.h"
 
 // Every number a query returns carries single precision only.
-static void set_number_field(lua_State* L, const char* key, double value)
+void set_number_field(lua_State* L, const char* key, double value)
 {
     lua_pushnumber(L, (double)(float)value);
     lua_setfield(L, -2, key);
 }
 
-static void set_int_field(lua_State* L, const char* key, int value)
+void set_int_field(lua_State* L, const char* key, int value)
 {
     lua_pushinteger(L, value);
     lua_setfield(L, -2, key);
+}
+
+int lua_int_arg(lua_State* L, int arg)
+{
+    const lua_Integer v = luaL_checkinteger(L, arg);
+    if (v < (lua_Integer)INT_MIN)
+        return INT_MIN;
+    if (v > (lua_Integer)INT_MAX)
+        return INT_MAX;
+    return (int)v;
+}
+
+double lua_float(double value)
+{
+    if (value > (double)FLT_MAX)
+        return INFINITY;
+    if (value < -(double)FLT_MAX)
+        return -INFINITY;
+    return (double)(float)value;
+}
+
+int lua_trunc_int(double value, int nan_value)
+{
+    if (std::isnan(value))
+        return nan_value;
+    if (value <= (double)INT_MIN)
+        return INT_MIN;
+    if (value >= (double)INT_MAX)
+        return INT_MAX;
+    return (int)value;
 }
 
 static void set_string_field(lua_State* L, const char* key, const char* value)
@@ -31,7 +63,7 @@ static void set_string_field(lua_State* L, const char* key, const char* value)
     lua_setfield(L, -2, key);
 }
 
-static int player_in_range(int player)
+int player_in_range(int player)
 {
     return player >= 0 && player < get_game_state()->num_players && player_get(player) != nullptr;
 }
@@ -107,7 +139,7 @@ int lua_get_game_rules(lua_State* L)
 }
 
 // The body's pose, from its physics body or, without one, from its geometry.
-static void body_pose(const Player* p, int body, double pos[3], double rot[12])
+void body_pose(const Player* p, int body, double pos[3], double rot[12])
 {
     for (int k = 0; k < 3; k++)
         pos[k] = 0;
@@ -130,10 +162,9 @@ static void body_pose(const Player* p, int body, double pos[3], double rot[12])
         rot[k] = r[k];
 }
 
-static void body_sides(const Player* p, int body, double sides[3])
+void geom_sides(dGeomID g, double sides[3])
 {
     sides[0] = sides[1] = sides[2] = 0;
-    const dGeomID g = p->body_geoms[body];
     if (!g)
         return;
     switch (dGeomGetClass(g)) {
@@ -159,7 +190,7 @@ static void body_sides(const Player* p, int body, double sides[3])
     }
 }
 
-static void push_xyz(lua_State* L, const double v[3])
+void push_xyz(lua_State* L, const double v[3])
 {
     lua_newtable(L);
     set_number_field(L, "x", v[0]);
@@ -180,7 +211,7 @@ int lua_get_body_info(lua_State* L)
     const Player* p = player_get(player);
     double pos[3], rot[12], sides[3];
     body_pose(p, body, pos, rot);
-    body_sides(p, body, sides);
+    geom_sides(p->body_geoms[body], sides);
 
     lua_newtable(L);
     set_string_field(L, "name", body_enum_name(body));

@@ -1,9 +1,10 @@
 #ifndef SCRIPT_SCRIPT_HOOKS_H
 #define SCRIPT_SCRIPT_HOOKS_H
 
-// What the console asks of the application: a new local fight, opening a
-// replay by name, running an opener and refreshing the room list. The application fills the table at start-up; a null entry
-// does nothing, a null getter answers 1 (not done).
+// What the console and the scripts ask of the application: a new local fight,
+// opening a replay by name, running an opener, refreshing the room list and
+// the fighter a click may not select. The application fills the table at
+// start-up; a null entry does nothing, a null getter answers 1 (not done).
 
 struct ScriptHooks {
     /// Starts a new offline fight in the current world.
@@ -14,6 +15,8 @@ struct ScriptHooks {
     int (*run_opener)(int player, const char* moves);
     /// Starts the room-list refresh thread unless it runs; 0 running.
     int (*start_server_refresh)();
+    /// Stops clicks from selecting fighter `player`; -1 lets every fighter be selected.
+    void (*set_select_disabled_player)(int player);
 };
 
 /// The console's hook table (never null).

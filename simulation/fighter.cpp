@@ -646,3 +646,10 @@ int dump_fighter_state(const char* path) {
   fclose(f);
   return 0;
 }
+
+dGeomID fighter_joint_sphere(int player, int joint) {
+  const Player* p = built_player(player);
+  if (!p || joint < 0 || joint >= NUM_JOINTS) return nullptr;
+  dGeomID s = joint_sphere(p->joint_geoms[joint]);
+  return s && dGeomGetClass(s) == dSphereClass ? s : nullptr;
+}

@@ -68,5 +68,8 @@ void apply_fighter_customs(WorldDef* def);
 int dump_fighter_state(const char* path);
 /// Zeroes a fighter record except its attached-model item lists, which outlive every world. Null does nothing.
 void player_clear_record(Player* p);
+/// The sphere held in the joint geom of built fighter record `player`, joint 0..19; nullptr for a bad
+/// index or a joint geom that holds no sphere.
+dGeomID fighter_joint_sphere(int player, int joint);
 
 #endif

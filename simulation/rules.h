@@ -33,6 +33,7 @@
 // Bits of MatchRules::flags.
 #define RULE_FLAG_DQ 1
 #define RULE_FLAG_DISMEMBER 2
+#define RULE_FLAG_NO_GRIP 4  // hands cannot grip
 #define RULE_FLAG_FRACTURE 8
 
 // Rule value types.

@@ -11,8 +11,6 @@
 #include "simulation/rules.h"
 #include "simulation/world.h"
 
-// Points a disqualified fighter loses in a match scored by damage.
-#define DQ_PENALTY 3000.0f
 // Contacts softer than these neither hurt nor bruise.
 #define MIN_HIT_IMPACT 1.0f
 #define MIN_HIT_SPEED 1.0

@@ -6,6 +6,9 @@
 // blood of hard hits. Runs after the world step, not in the ghost preview.
 // Nothing here allocates; main thread only.
 
+// Points a disqualified fighter loses in a match scored by damage.
+#define DQ_PENALTY 3000.0f
+
 /// Scores the step's contact records for match frame `frame`, then empties the list.
 void process_contacts(int frame);
 /// Scores one side of a contact: `player` touched `part` (0..40) against `other` (-1 none) or the ground.

@@ -8,12 +8,8 @@
 
 #include <ode/ode.h>
 
-#include "bench/fight_driver.h"
-#include "net/fight_hooks_fill.h"
-#include "net/replay_cache.h"
 #include "scene/joint_labels.h"
-#include "simulation/simulation.h"
-#include "tests/script/script_fixture.h"
+#include "tests/script/lua_fight_fixture.h"
 
 namespace {
 
@@ -34,59 +30,12 @@ const char* fight_log_script =
     "  match_frame_at_end = get_world_state().match_frame\n"
     "end)\n";
 
-// What the shell installs: every script entry goes to the global host.
-void install_script_hooks()
-{
-    FightHooks h{};
-    h.script_enter_frame = [] { if (LuaHost* l = get_lua_host()) l->hook_enter_frame(); };
-    h.script_end_game = [](int kind) { if (LuaHost* l = get_lua_host()) l->hook_end_game(kind); };
-    h.script_enter_freeze = [] { if (LuaHost* l = get_lua_host()) l->hook_enter_freeze(); };
-    h.script_exit_freeze = [] { if (LuaHost* l = get_lua_host()) l->hook_exit_freeze(); };
-    h.script_match_begin = [] { if (LuaHost* l = get_lua_host()) l->hook_match_begin(); };
-    h.script_leave_game = [] { if (LuaHost* l = get_lua_host()) l->hook_leave_game(); };
-    h.script_load = [](const char* command) {
-        LuaHost* l = get_lua_host();
-        return l ? l->load_script(command) : 1;
-    };
-    fill_headless_fight_hooks(&h);
-    set_fight_hooks(&h);
-}
-
-FightScript moves;
-
-class LuaFight : public ScriptTest {
+class LuaFight : public LuaFightTest {
 protected:
-    FightOutcome outcome{};
-
     void SetUp() override
     {
-        ScriptTest::SetUp();
-        ASSERT_EQ(0, replaycache_alloc());
-        install_script_hooks();
-        start_host_with_own_startup();
-        ASSERT_EQ(0, host->script_error);
+        LuaFightTest::SetUp();
         write_script("fightlog.lua", fight_log_script);
-    }
-
-    void TearDown() override
-    {
-        set_fight_hooks(nullptr);
-        replaycache_free();
-        ScriptTest::TearDown();
-    }
-
-    void play_standard_fight()
-    {
-        ASSERT_EQ(0, fight_script_load(VK_TEST_DATA_DIR "/../support/standard_fight.moves", &moves));
-        FightSetup setup = {};
-        setup.matchframes = 500;
-        setup.script = &moves;
-        ASSERT_EQ(0, play_fight(&setup, &outcome));
-    }
-
-    std::string err_of(const std::string& call)
-    {
-        return without_position(eval("select(2, pcall(function() return " + call + " end))"));
     }
 };
 
