@@ -7,6 +7,8 @@
 #include "gui/gui_hooks.h"
 #include "gui/screens.h"
 #include "modmaker/modmaker.h"
+#include "modmaker/mod_maker.h"
+#include "modmaker/mod_maker_hooks.h"
 #include "net/frame_events.h"
 #include "net/net_hooks.h"
 #include "net/replay_cache.h"
@@ -31,6 +33,7 @@
 #include "app/startup.h"
 #include "net/playback.h"
 #include "app/sdl.h"
+#include "app/input.h"
 
 // The chat log offers each line to the scripts of the running host; before
 // start-up made one (and after shutdown) nothing takes it.
@@ -175,6 +178,19 @@ static void install_gui_hooks()
     h->refresh_shader_list = &refresh_shader_list;
     h->decay_bruises = &decay_bruises;
     h->start_server_refresh = &start_server_refresh;
+    h->mod_maker_create = &mod_maker_create;
+    h->mod_maker_destroy = &mod_maker_destroy;
+    h->mod_maker_open = &mod_maker_open;
+    h->mod_maker_close = &mod_maker_close;
+    h->mod_maker_is_open = &mod_maker_is_open;
+}
+
+static void install_mod_maker_hooks()
+{
+    ModMakerHooks* h = mod_maker_hooks();
+    h->new_local_game_keep_world = &new_local_game_keep_world;
+    h->get_camera_keys = &get_camera_keys;
+    h->set_camera_keys = &set_camera_keys;
 }
 
 static void show_centerprint(int font, int color, int seconds, const char* line)
@@ -256,6 +272,7 @@ void install_layer_hooks()
     install_script_hooks();
     install_scene_hooks();
     install_gui_hooks();
+    install_mod_maker_hooks();
     install_shader_hooks();
     install_hair_hooks();
     install_chatlog_hooks();
