@@ -60,7 +60,8 @@ void listen_focus(gcn::Widget* w, gcn::FocusListener* l)
 
 gcn::EditField* new_editor_field(const char* kind, int index, ModMaker* editor, FieldFocusListener* typing)
 {
-    gcn::EditField* f = new gcn::EditField();
+    // The text constructor sizes the field to the font's height.
+    gcn::EditField* f = new gcn::EditField("");
     f->setId(kind);
     char id[16];
     snprintf(id, sizeof id, "%i", index);
@@ -259,7 +260,7 @@ void ModMaker::open()
                 reload_mod("classic");
                 if (gui_hooks()->new_local_game)
                     gui_hooks()->new_local_game();
-                write_mod(get_world_def(), MM_MOD_PATH);
+                write_edited_mod();
                 reload_mod(MM_MOD_NAME);
                 set_object_defaults();
                 commit_rules();

@@ -15,6 +15,7 @@
 #include "gui/gui_hooks.h"
 #include "gui/screens.h"
 #include "modmaker/mod_maker_hooks.h"
+#include "modmaker/mod_maker_local.h"
 #include "simulation/fight_start.h"
 #include "simulation/ghosts.h"
 #include "simulation/mod.h"
@@ -70,6 +71,13 @@ int mod_export_name(const char* typed, char* out, int size)
     return 0;
 }
 
+void write_edited_mod()
+{
+    // A fresh install may lack the mods folder: the edit would be lost with the file.
+    make_path_dirs(MM_MOD_PATH);
+    write_mod(get_world_def(), MM_MOD_PATH);
+}
+
 // The mod loader's and writer's new messages go to the Console page, kept inside the second area.
 void ModMaker::show_console_warnings()
 {
@@ -98,7 +106,7 @@ void ModMaker::apply_cycle(bool new_game)
     saved_camera = *camera_state();
     set_object_defaults();
     commit_rules();
-    write_mod(get_world_def(), MM_MOD_PATH);
+    write_edited_mod();
     load_mod(MM_MOD_NAME);
     MatchRules* local = get_local_rules();
     n_strncpyz(local->mod, MM_MOD_NAME, RULE_TEXT_SIZE);

@@ -13,4 +13,7 @@ void listen_focus(gcn::Widget* w, gcn::FocusListener* l);
 /// heard by `typing` (the game leaves it the keys) and by the editor.
 gcn::EditField* new_editor_field(const char* kind, int index, ModMaker* editor, FieldFocusListener* typing);
 
+/// Writes the live world and the mod rules as "data/mod/modmaker.vkm" (the folder made when missing).
+void write_edited_mod();
+
 #endif

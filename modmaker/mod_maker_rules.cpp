@@ -15,8 +15,9 @@
 #include "simulation/text.h"
 #include "simulation/world.h"
 
-// Both pages' rows stand this far apart beyond the height of a field.
-#define ROW_GAP 4
+// Both pages' rows are a label's height and this gap apart, their fields a pixel lower than the
+// row: the Rules page's twenty rows then end above the mod name field.
+#define ROW_GAP 3
 #define RULES_FIELD_X 120
 #define RULES_CHECK_X 180
 #define ADV_FIELD_X 120
@@ -33,6 +34,13 @@
 #define UPGRADE_Z 0.05f
 // The rules' "No Gripping" bit, beside the bits simulation/rules.h names.
 #define RULE_FLAG_NO_GRIP 4
+
+// The height of a label in the widgets' font.
+static int row_height()
+{
+    gcn::Label probe("Xg");
+    return probe.getHeight();
+}
 
 static void style_check(gcn::CheckBox* c)
 {
@@ -85,9 +93,11 @@ void ModMaker::build_rules_page()
         "Instant DQ outside dojo", "Frames till DQ", "Dojo Type", "Winner on Draw",
         "Exemption from dq and damage",
     };
-    for (int i = 0; i < MM_RULES_FIELDS; i++)
+    const int step = row_height() + ROW_GAP;
+    for (int i = 0; i < MM_RULES_FIELDS; i++) {
         rules_fields[i] = new_editor_field("Mod Rule", i, this, &field_focus);
-    const int step = rules_fields[0]->getHeight() + ROW_GAP;
+        rules_fields[i]->setHeight(row_height() + 2);
+    }
     int y = 5;
     for (int i = 0; i < MM_RULES_LABELS; i++) {
         rules_labels[i] = new gcn::Label(captions[i]);
@@ -156,7 +166,8 @@ void ModMaker::build_adv_page()
     adv_object_field->setActionEventId("Object");
     adv_object_field->setText("1");
     adv_object_field->setWidth(30);
-    const int step = adv_object_field->getHeight() + ROW_GAP;
+    adv_object_field->setHeight(row_height() + 2);
+    const int step = row_height() + ROW_GAP;
     int y = 5;
     gcn::Label* object = label("Environment Object ", 5, y);
     p->add(adv_object_field, 5 + object->getWidth() + 5, y);
@@ -185,6 +196,7 @@ void ModMaker::build_adv_page()
             gcn::Label* l = label(axes[k], axis_x[k], y);
             gcn::EditField* f = new_editor_field("Advance Text", 9 + row * 3 + k, this, &field_focus);
             f->setWidth(ADV_SMALL_FIELD_WIDTH);
+            f->setHeight(row_height() + 2);
             adv_fields[9 + row * 3 + k] = f;
             p->add(f, axis_x[k] + l->getWidth() + 2, y);
         }
@@ -197,6 +209,7 @@ void ModMaker::build_adv_page()
         label(thresholds[k], 5, y);
         gcn::EditField* f = new_editor_field("Advance Text", 15 + k, this, &field_focus);
         f->setWidth(ADV_THRESHOLD_WIDTH);
+        f->setHeight(row_height() + 2);
         adv_fields[15 + k] = f;
         p->add(f, ADV_THRESHOLD_X, y);
         y += step;
