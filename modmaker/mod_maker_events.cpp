@@ -108,7 +108,7 @@ void ModMaker::keyPressed(gcn::KeyEvent& event)
         return;
     const int key = event.getKey().getValue();
     const int bit = camera_key_bit(key);
-    const bool shift = (key >= 'A' && key <= 'Z') || (key >= gcn::Key::LEFT && key <= gcn::Key::DOWN && event.isShiftPressed());
+    const bool shift = (key >= 'A' && key <= 'Z') || event.isShiftPressed();
     if (bit) {
         int keys = held_camera_keys();
         keys = shift ? ((keys & ~bit) | CAMERA_KEY_SHIFTED(bit)) : (keys | bit);
