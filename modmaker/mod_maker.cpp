@@ -317,6 +317,9 @@ void ModMaker::close()
     set_current_screen(saved_screen);
     if (window->getParent() == parent)
         parent->remove(window);
+    // A test in progress ends with the editor: the next opening shows the pages again.
+    if (!areas[current_area]->isVisible())
+        show_editing();
     restore_screen_state();
     // Also during a replay the listeners go: the next opening adds them again, once.
     listen_to_view(false);

@@ -155,6 +155,7 @@ private:
     void next_page();
     void test_mode();
     void edit_mode();
+    void show_editing();
     void export_mod();
     void adv_action(const gcn::ActionEvent& event);
     void show_env_object(int index);

@@ -177,15 +177,21 @@ void ModMaker::test_mode()
     drop_focus(window);
 }
 
+// The pages, the view field, "Next Page" and the caption as they are while editing.
+void ModMaker::show_editing()
+{
+    next_page_button->setVisible(true);
+    areas[current_area]->setVisible(true);
+    window->setBaseColor(gcn::Color(255, 255, 255, 200));
+    window->setCaption("Mod Maker (Alt + M)");
+    screen_field->setVisible(true);
+}
+
 void ModMaker::edit_mode()
 {
     if (!areas[current_area]->isVisible()) {
-        next_page_button->setVisible(true);
         set_current_screen(saved_screen);
-        areas[current_area]->setVisible(true);
-        window->setBaseColor(gcn::Color(255, 255, 255, 200));
-        window->setCaption("Mod Maker (Alt + M)");
-        screen_field->setVisible(true);
+        show_editing();
     }
     if (gui_hooks()->disable_game_input)
         gui_hooks()->disable_game_input();

@@ -236,6 +236,13 @@ TEST_F(ModMakerCore, TestPlaysTheModAndEditComesBack)
     EXPECT_EQ("Mod Maker (Alt + M)", editor->frame()->getCaption());
     EXPECT_EQ(0, get_game_input_enabled());
     EXPECT_EQ(screen, get_current_screen());
+    // Closing while testing ends the test: the next opening shows the pages.
+    click(editor->button(1));
+    gui()->toggle_display(SCREEN_MOD_MAKER);
+    open_editor();
+    EXPECT_TRUE(editor->area(editor->shown_area())->isVisible());
+    EXPECT_TRUE(editor->view_field()->isVisible());
+    EXPECT_EQ("Mod Maker (Alt + M)", editor->frame()->getCaption());
 }
 
 TEST_F(ModMakerCore, ExportNamesStayOneFileNameInTheExportFolder)
