@@ -106,18 +106,25 @@ public:
 
     /// Every field but pointthreshold and maxcontacts (kept) from src into dst; teams become 2.
     static void copy_rules(MatchRules* dst, const MatchRules* src);
-    /// Undefined environment objects and joints of the live world get the editor's defaults.
+    /// Undefined environment objects and joints of the live world get the editor's defaults (a box
+    /// at (1, -0.1, 0.25); a joint between objects 1 and 2).
     static void set_object_defaults();
     /// Fills the rule widgets from the mod rules.
     void refresh_pages();
     /// Reads every rule widget into the local rules and copies them into the mod rules.
     void commit_rules();
 
+    /// The buttons, boxes and radio buttons, routed by action id and the page shown.
     void action(const gcn::ActionEvent& event) override;
+    /// Camera keys on the view field and the window; keys of a focused field are the field's.
     void keyPressed(gcn::KeyEvent& event) override;
+    /// Clears the released camera key; Escape leaves a field (committing it), Enter commits it.
     void keyReleased(gcn::KeyEvent& event) override;
+    /// A field that gets the focus is emptied, its text kept to restore or step from.
     void focusGained(const gcn::Event& event) override;
+    /// A field left with text commits it; left empty it gets its text back.
     void focusLost(const gcn::Event& event) override;
+    /// One wheel notch over the focused field: the object number steps; the rules do not.
     void mouseWheelMovedUp(gcn::MouseEvent& event) override;
     void mouseWheelMovedDown(gcn::MouseEvent& event) override;
 
