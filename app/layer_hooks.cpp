@@ -10,6 +10,8 @@
 #include "gui/screens.h"
 #include "modmaker/modmaker.h"
 #include "net/fighter_looks.h"
+#include "modmaker/mod_maker.h"
+#include "modmaker/mod_maker_hooks.h"
 #include "net/frame_events.h"
 #include "net/net_hooks.h"
 #include "net/replay_cache.h"
@@ -183,6 +185,19 @@ static void install_gui_hooks()
     h->refresh_shader_list = &refresh_shader_list;
     h->decay_bruises = &decay_bruises;
     h->start_server_refresh = &start_server_refresh;
+    h->mod_maker_create = &mod_maker_create;
+    h->mod_maker_destroy = &mod_maker_destroy;
+    h->mod_maker_open = &mod_maker_open;
+    h->mod_maker_close = &mod_maker_close;
+    h->mod_maker_is_open = &mod_maker_is_open;
+}
+
+static void install_mod_maker_hooks()
+{
+    ModMakerHooks* h = mod_maker_hooks();
+    h->new_local_game_keep_world = &new_local_game_keep_world;
+    h->get_camera_keys = &get_camera_keys;
+    h->set_camera_keys = &set_camera_keys;
 }
 
 static void show_centerprint(int font, int color, int seconds, const char* line)
@@ -246,6 +261,7 @@ void install_layer_hooks()
     install_script_hooks();
     install_scene_hooks();
     install_gui_hooks();
+    install_mod_maker_hooks();
     install_shader_hooks();
     install_hair_hooks();
     install_apply_hooks();

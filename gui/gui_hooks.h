@@ -7,6 +7,12 @@
 // application fills the table at start-up; a null entry does nothing, a null
 // getter answers 0.
 
+namespace gcn
+{
+    class Container;
+}
+class ModMaker;
+
 struct GuiHooks {
     /// A new offline fight on the local rules.
     void (*new_local_game)();
@@ -36,6 +42,13 @@ struct GuiHooks {
     /// Starts the room list's refresh thread (the room browser and buddy list opening); null does
     /// nothing.
     int (*start_server_refresh)();
+    /// The mod editor (display 35), which stands above the GUI: made over the top container and
+    /// deleted with the GUI; null entries leave display 35 without a window.
+    ModMaker* (*mod_maker_create)(gcn::Container* top);
+    void (*mod_maker_destroy)(ModMaker* editor);
+    void (*mod_maker_open)(ModMaker* editor);
+    void (*mod_maker_close)(ModMaker* editor);
+    int (*mod_maker_is_open)(ModMaker* editor);
 };
 
 /// The screens' hook table (never null).

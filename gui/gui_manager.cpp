@@ -38,13 +38,6 @@
 
 static GuiManager* gui_manager = nullptr;
 
-// Windows of other files are null until they are built; deleting a null pointer of an
-// incomplete type is never done, so each is cleared only.
-template <class T> static void clear_window(T*& w)
-{
-    w = nullptr;
-}
-
 GuiManager::GuiManager()
     : mFont(nullptr), mTop(nullptr), mGui(nullptr), mGraphics(nullptr), mInput(nullptr),
       mGameRules(nullptr), mHud(nullptr), mMainMenu(nullptr), mSetupMenu(nullptr),
@@ -94,6 +87,8 @@ GuiManager::GuiManager()
     mBuddyList = new BuddyList(mTop);
     mCommandList = new CommandList(mTop);
     mCredits = new Credits(mTop);
+    if (gui_hooks()->mod_maker_create)
+        mModMaker = gui_hooks()->mod_maker_create(mTop);
 }
 
 GuiManager::~GuiManager()
@@ -104,7 +99,10 @@ GuiManager::~GuiManager()
     mCommandList = nullptr;
     delete mBuddyList;
     mBuddyList = nullptr;
-    clear_window(mModMaker);
+    // The editor's window and view field leave the top container as they die.
+    if (mModMaker && gui_hooks()->mod_maker_destroy)
+        gui_hooks()->mod_maker_destroy(mModMaker);
+    mModMaker = nullptr;
     // The windows' widgets leave the top container when it goes: the container first.
     delete mTop;
     mTop = nullptr;
@@ -217,6 +215,8 @@ bool GuiManager::window_open(int id)
     case SCREEN_BUDDY_LIST: return open_of(mBuddyList);
     case SCREEN_COMMAND_LIST: return open_of(mCommandList);
     case SCREEN_HUD: return open_of(mHud);
+    case SCREEN_MOD_MAKER:
+        return mModMaker && gui_hooks()->mod_maker_is_open && gui_hooks()->mod_maker_is_open(mModMaker);
     // Windows of other files answer here once they are built, one line each.
     default: return false;
     }
@@ -250,6 +250,12 @@ void GuiManager::window_open_set(int id, bool open)
     case SCREEN_BUDDY_LIST: open_set(mBuddyList, open); break;
     case SCREEN_COMMAND_LIST: open_set(mCommandList, open); break;
     case SCREEN_HUD: open_set(mHud, open); break;
+    case SCREEN_MOD_MAKER: {
+        void (*set)(ModMaker*) = open ? gui_hooks()->mod_maker_open : gui_hooks()->mod_maker_close;
+        if (mModMaker && set)
+            set(mModMaker);
+        break;
+    }
     // Windows of other files open and close here once they are built, one line each.
     default: break;
     }

@@ -90,6 +90,8 @@ public:
     CommandList* command_list() { return mCommandList; }
     FlameForge* flame_forge() { return mFlameForge; }
     HairMaker* hair_maker() { return mHairMaker; }
+    /// The mod editor, or nullptr when the application gave no way to make it.
+    ModMaker* mod_maker() { return mModMaker; }
     gcn::Container* top() { return mTop; }
     gcn::TextGui* gui() { return mGui; }
 

@@ -1,0 +1,241 @@
+#ifndef MODMAKER_MOD_MAKER_H
+#define MODMAKER_MOD_MAKER_H
+
+// The mod editor (display 35, "Mod Maker (Alt + M)"): a window of eleven
+// pages in three tabbed areas over the running fight, and a transparent
+// field over the whole 3-D view that takes the camera keys. It edits the live
+// world definition and the game rules; every committed edit writes the world
+// as "data/mod/modmaker.vkm", loads it back and restarts the match with the
+// camera where it was. "Test" plays the edited mod, "Edit" returns to it,
+// "Export" writes it under "player exported mods/". Main thread only.
+//
+// Widgets tell what they are by two strings: a text field its kind in its
+// widget id ("Mod Rule", "Advance Text", ...) and its index in its action id;
+// buttons, boxes and radio buttons the other way round.
+
+#include <guichan/actionlistener.hpp>
+#include <guichan/focuslistener.hpp>
+#include <guichan/keylistener.hpp>
+#include <guichan/mouselistener.hpp>
+
+#include "base/camera.h"
+#include "gui/edit_field.h"
+#include "gui/text_listener.h"
+#include "simulation/rules.h"
+
+namespace gcn
+{
+    class Button;
+    class CheckBox;
+    class Container;
+    class Label;
+    class RadioButton;
+    class Tab;
+    class TabbedArea;
+    class TextBox;
+    class Widget;
+    class Window;
+}
+class TrueTypeFont;
+
+// Pages, by the index into pages and page_tabs.
+enum ModMakerPage {
+    MM_PAGE_OBJECTS = 0,
+    MM_PAGE_JOINT_OBJECTS = 1,
+    MM_PAGE_RULES = 2,
+    MM_PAGE_ADV = 3,
+    MM_PAGE_BODY = 4,
+    MM_PAGE_BODY2 = 5,
+    MM_PAGE_JOINT = 6,
+    MM_PAGE_MISC = 7,
+    MM_PAGE_CONSOLE = 8,
+    MM_PAGE_BODY_SCORE = 9,
+    MM_PAGE_JOINT_SCORE = 10,
+    MM_PAGES = 11
+};
+#define MM_AREAS 3
+#define MM_RULES_LABELS 17
+#define MM_RULES_FIELDS 11
+#define MM_RULES_CHECKS 5
+#define MM_RULES_RADIOS 5
+#define MM_ADV_FIELDS 18
+// Adv fields from this index on are rules; those before it values of the edited object.
+#define MM_ADV_FIRST_RULE 9
+#define MM_ADV_LABELS 25
+// Every text the editor keeps (mod name, saved field text): 255 characters and the terminator.
+#define MM_TEXT_SIZE 256
+// Where every apply writes the edited mod (the writer adds ".vkm") and the name it loads back.
+#define MM_MOD_PATH "data/mod/modmaker"
+#define MM_MOD_NAME "modmaker.vkm"
+// The folder "Export" writes into.
+#define MM_EXPORT_DIR "player exported mods"
+
+/// The integer a field's text gives: strtol base 10; text that is no number, or a number outside
+/// the int range, gives 0.
+int mod_field_int(const char* text);
+/// The real a field's text gives: strtod; text that is no number, "nan", "inf" or a value that a
+/// float cannot hold gives 0, so nothing non-finite reaches the world.
+float mod_field_real(const char* text);
+/// The name "Export" writes under MM_EXPORT_DIR: `typed` with every '/' and '\\' dropped, so it
+/// stays one path component; "Untitled" for an empty result. Returns 0, or 1 when what is left is
+/// "." or "..", which is refused (out then holds "").
+int mod_export_name(const char* typed, char* out, int size);
+
+class ModMaker : public gcn::ActionListener,
+                 public gcn::KeyListener,
+                 public gcn::FocusListener,
+                 public gcn::MouseListener,
+                 public gcn::TextListener {
+public:
+    /// Builds every page into a window that is not shown; `top` is the GUI's top container.
+    explicit ModMaker(gcn::Container* top);
+    /// Deletes everything it made; a widget still in `top` leaves it as it dies.
+    ~ModMaker() override;
+
+    /// Puts the editor over the fight, makes "modmaker.vkm" the edited mod and starts a game on it.
+    void open();
+    /// Takes the editor away; outside a replay the edited mod is played on the rules of before.
+    void close();
+    bool is_open() const { return open_flag; }
+
+    /// The apply cycle: writes the world and the rules as the edited mod, loads it back and restarts
+    /// the match on it (blood kept); the camera stays where it was.
+    void apply();
+    /// The apply cycle with a complete new local game.
+    void apply_new_game();
+
+    /// Every field but pointthreshold and maxcontacts (kept) from src into dst; teams become 2.
+    static void copy_rules(MatchRules* dst, const MatchRules* src);
+    /// Undefined environment objects and joints of the live world get the editor's defaults (a box
+    /// at (1, -0.1, 0.25); a joint between objects 1 and 2).
+    static void set_object_defaults();
+    /// Fills the rule widgets from the mod rules.
+    void refresh_pages();
+    /// Reads every rule widget into the local rules and copies them into the mod rules.
+    void commit_rules();
+
+    /// The buttons, boxes and radio buttons, routed by action id and the page shown.
+    void action(const gcn::ActionEvent& event) override;
+    /// Camera keys on the view field and the window; keys of a focused field are the field's.
+    void keyPressed(gcn::KeyEvent& event) override;
+    /// Clears the released camera key; Escape leaves a field (committing it), Enter commits it.
+    void keyReleased(gcn::KeyEvent& event) override;
+    /// A field that gets the focus is emptied, its text kept to restore or step from.
+    void focusGained(const gcn::Event& event) override;
+    /// A field left with text commits it; left empty it gets its text back.
+    void focusLost(const gcn::Event& event) override;
+    /// One wheel notch over the focused field: the object number steps; the rules do not.
+    void mouseWheelMovedUp(gcn::MouseEvent& event) override;
+    void mouseWheelMovedDown(gcn::MouseEvent& event) override;
+
+    // The widgets, for tests and the page builders to come; nullptr out of range.
+    gcn::Window* frame() { return window; }
+    gcn::TabbedArea* area(int i) { return i >= 0 && i < MM_AREAS ? areas[i] : nullptr; }
+    gcn::Container* page(int i) { return i >= 0 && i < MM_PAGES ? pages[i] : nullptr; }
+    gcn::Tab* page_tab(int i) { return i >= 0 && i < MM_PAGES ? page_tabs[i] : nullptr; }
+    gcn::EditField* name_field() { return mod_name_field; }
+    gcn::EditField* view_field() { return screen_field; }
+    gcn::Button* button(int i);  // 0 Export, 1 Test, 2 Edit, 3 Next Page
+    gcn::Button* upgrade() { return upgrade_button; }
+    gcn::EditField* rules_field(int i) { return i >= 0 && i < MM_RULES_FIELDS ? rules_fields[i] : nullptr; }
+    gcn::CheckBox* rules_check(int i) { return i >= 0 && i < MM_RULES_CHECKS ? rules_checks[i] : nullptr; }
+    gcn::RadioButton* dojo_radio(int i) { return i >= 0 && i < 2 ? dojo_type_radios[i] : nullptr; }
+    gcn::RadioButton* rules_radio(int i) { return i >= 0 && i < MM_RULES_RADIOS ? rules_radios[i] : nullptr; }
+    gcn::Label* rules_label(int i) { return i >= 0 && i < MM_RULES_LABELS ? rules_labels[i] : nullptr; }
+    gcn::EditField* adv_field(int i) { return i >= 0 && i < MM_ADV_FIELDS ? adv_fields[i] : nullptr; }
+    gcn::EditField* adv_object() { return adv_object_field; }
+    gcn::RadioButton* adv_player_radio(int i) { return i >= 0 && i < 2 ? adv_player_radios[i] : nullptr; }
+    gcn::TextBox* console() { return console_box; }
+    const char* edited_mod_name() const { return mod_name; }
+    const char* saved_focus_text() const { return focus_text; }
+    int shown_area() const { return current_area; }
+    int edited_object() const { return sel_env_obj; }
+
+private:
+    void build_rules_page();
+    void build_adv_page();
+    void build_console_page();
+    void apply_cycle(bool new_game);
+    void show_console_warnings();
+    void fit_console();
+    void select_area(int area);
+    void next_page();
+    void test_mode();
+    void edit_mode();
+    void show_editing();
+    void export_mod();
+    void adv_action(const gcn::ActionEvent& event);
+    void show_env_object(int index);
+    void select_env_object(gcn::EditField* field, int direction);
+    void begin_adv_edit(gcn::Widget* source);
+    void commit_adv_edit(gcn::Widget* source, bool new_game);
+    void step_adv_edit(gcn::Widget* source, int direction);
+    void show_engage_values(const MatchRules* rules, int player);
+    int engage_player() const;
+    bool area_shown(int area) const;
+    int area_tab(int area) const;
+    bool is_editor_field(gcn::Widget* w) const;
+    gcn::EditField* rule_field_of(gcn::Widget* w) const;
+    void commit_field(gcn::Widget* source, bool enter);
+    void step_field(gcn::Widget* source, int direction);
+    void listen_to_view(bool on);
+    void let_go_of_fields();
+
+    gcn::Container* parent;
+    gcn::Container* pages[MM_PAGES];
+    gcn::Tab* page_tabs[MM_PAGES];
+    gcn::EditField* mod_name_field;
+    gcn::Window* window;
+    gcn::Button* export_button;
+    gcn::Button* test_button;
+    gcn::Button* edit_button;
+    gcn::Button* next_page_button;
+    gcn::TabbedArea* areas[MM_AREAS];
+    gcn::EditField* screen_field;
+    TrueTypeFont* screen_font;
+    FieldFocusListener field_focus;
+
+    gcn::Label* rules_labels[MM_RULES_LABELS];
+    gcn::EditField* rules_fields[MM_RULES_FIELDS];
+    gcn::CheckBox* rules_checks[MM_RULES_CHECKS];
+    gcn::RadioButton* dojo_type_radios[2];
+    gcn::RadioButton* rules_radios[MM_RULES_RADIOS];
+    MatchRules* saved_rules;
+
+    gcn::Label* adv_labels[MM_ADV_LABELS];
+    int adv_label_count;
+    gcn::EditField* adv_object_field;
+    gcn::EditField* adv_fields[MM_ADV_FIELDS];
+    gcn::RadioButton* adv_player_radios[2];
+    gcn::Button* upgrade_button;
+
+    gcn::TextBox* console_box;
+
+    bool open_flag;
+    char mod_name[MM_TEXT_SIZE];
+    char focus_text[MM_TEXT_SIZE];
+    int saved_screen;
+    int sel_env_obj;
+    int sel_env_joint;
+    int sel_body;
+    int sel_joint;
+    int current_area;
+    float wheel_step;
+    bool selection_changed;
+    // The camera kept across an apply: the eye, the look-at point and the rest of its record.
+    float saved_camera_pos[3];
+    float saved_camera_target[3];
+    CameraState saved_camera;
+    int click_count;
+    int last_release_ms;
+};
+
+/// The GUI manager's way to the editor (filled into its hook table by the application).
+ModMaker* mod_maker_create(gcn::Container* top);
+void mod_maker_destroy(ModMaker* editor);
+void mod_maker_open(ModMaker* editor);
+void mod_maker_close(ModMaker* editor);
+/// 1 while `editor` is open; 0 for nullptr.
+int mod_maker_is_open(ModMaker* editor);
+
+#endif

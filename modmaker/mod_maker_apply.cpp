@@ -1,0 +1,216 @@
+#include "modmaker/mod_maker.h"
+
+#include <errno.h>
+#include <float.h>
+#include <guichan/focushandler.hpp>
+#include <guichan/widgets/button.hpp>
+#include <guichan/widgets/tabbedarea.hpp>
+#include <guichan/widgets/textbox.hpp>
+#include <guichan/widgets/window.hpp>
+#include <limits.h>
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "gui/gui_hooks.h"
+#include "gui/screens.h"
+#include "modmaker/mod_maker_hooks.h"
+#include "modmaker/mod_maker_local.h"
+#include "simulation/fight_start.h"
+#include "simulation/ghosts.h"
+#include "simulation/mod.h"
+#include "simulation/paths.h"
+#include "simulation/text.h"
+#include "simulation/world.h"
+
+// The Console page keeps this far inside the second area's height.
+#define CONSOLE_MARGIN 100
+
+int mod_field_int(const char* text)
+{
+    if (!text)
+        return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long v = strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || v > INT_MAX || v < INT_MIN)
+        return 0;
+    return (int)v;
+}
+
+float mod_field_real(const char* text)
+{
+    if (!text)
+        return 0.0f;
+    char* end = nullptr;
+    const double v = strtod(text, &end);
+    if (end == text || !isfinite(v) || fabs(v) > FLT_MAX)
+        return 0.0f;
+    return (float)v;
+}
+
+int mod_export_name(const char* typed, char* out, int size)
+{
+    if (!out || size < 1)
+        return 1;
+    out[0] = '\0';
+    int n = 0;
+    for (const char* p = typed ? typed : ""; *p && n < size - 1; p++) {
+        if (*p != '/' && *p != '\\')
+            out[n++] = *p;
+    }
+    out[n] = '\0';
+    if (n == 0) {
+        n_strncpyz(out, "Untitled", size);
+        return 0;
+    }
+    if (strcmp(out, ".") == 0 || strcmp(out, "..") == 0) {
+        out[0] = '\0';
+        return 1;
+    }
+    return 0;
+}
+
+void write_edited_mod()
+{
+    // A fresh install may lack the mods folder: the edit would be lost with the file.
+    make_path_dirs(MM_MOD_PATH);
+    write_mod(get_world_def(), MM_MOD_PATH);
+}
+
+// The mod loader's and writer's new messages go to the Console page, kept inside the second area.
+void ModMaker::show_console_warnings()
+{
+    if (!mod_warnings_pending())
+        return;
+    console_box->setText(mod_warnings_text());
+    fit_console();
+    mod_warnings_clear_pending();
+}
+
+void ModMaker::fit_console()
+{
+    gcn::TabbedArea* a = areas[1];
+    if (console_box->getWidth() < a->getWidth()) {
+        console_box->setWidth(a->getWidth());
+        console_box->setHeight(a->getHeight() - CONSOLE_MARGIN);
+    }
+    if (console_box->getHeight() < a->getHeight())
+        console_box->setHeight(a->getHeight() - CONSOLE_MARGIN);
+}
+
+void ModMaker::apply_cycle(bool new_game)
+{
+    memcpy(saved_camera_pos, camera_pos, sizeof saved_camera_pos);
+    memcpy(saved_camera_target, camera_target, sizeof saved_camera_target);
+    saved_camera = *camera_state();
+    set_object_defaults();
+    commit_rules();
+    write_edited_mod();
+    load_mod(MM_MOD_NAME);
+    MatchRules* local = get_local_rules();
+    n_strncpyz(local->mod, MM_MOD_NAME, RULE_TEXT_SIZE);
+    reload_mod(local->mod);
+    if (new_game) {
+        if (gui_hooks()->new_local_game)
+            gui_hooks()->new_local_game();
+    } else if (mod_maker_hooks()->new_local_game_keep_world) {
+        mod_maker_hooks()->new_local_game_keep_world();
+    }
+    ghost_off();
+    memcpy(camera_pos, saved_camera_pos, sizeof saved_camera_pos);
+    memcpy(camera_target, saved_camera_target, sizeof saved_camera_target);
+    *camera_state() = saved_camera;
+    update_camera_view(get_game_state(), 0.0f);
+    refresh_pages();
+    show_console_warnings();
+}
+
+void ModMaker::apply()
+{
+    apply_cycle(false);
+}
+
+void ModMaker::apply_new_game()
+{
+    apply_cycle(true);
+}
+
+void ModMaker::select_area(int area)
+{
+    current_area = area;
+    for (int a = 0; a < MM_AREAS; a++)
+        areas[a]->setVisible(a == area);
+}
+
+void ModMaker::next_page()
+{
+    select_area(current_area + 1 > 2 ? 0 : current_area + 1);
+}
+
+static void drop_focus(gcn::Widget* w)
+{
+    gcn::FocusHandler* focus = w->_getFocusHandler();
+    if (focus)
+        focus->focusNone();
+}
+
+void ModMaker::test_mode()
+{
+    if (areas[current_area]->isVisible()) {
+        ClientState* cs = get_client_state();
+        cs->selected_env_obj = -1;
+        cs->selected_env_joint = -1;
+        next_page_button->setVisible(false);
+        saved_screen = get_current_screen();
+        drop_focus(window);
+        areas[current_area]->setVisible(false);
+        window->setBaseColor(gcn::Color(255, 255, 255, 0));
+        window->setCaption("");
+        screen_field->setVisible(false);
+        restore_screen_state();
+    }
+    apply_new_game();
+    if (gui_hooks()->enable_game_input)
+        gui_hooks()->enable_game_input();
+    ghost_show_player(0);
+    drop_focus(window);
+}
+
+// The pages, the view field, "Next Page" and the caption as they are while editing.
+void ModMaker::show_editing()
+{
+    next_page_button->setVisible(true);
+    areas[current_area]->setVisible(true);
+    window->setBaseColor(gcn::Color(255, 255, 255, 200));
+    window->setCaption("Mod Maker (Alt + M)");
+    screen_field->setVisible(true);
+}
+
+void ModMaker::edit_mode()
+{
+    if (!areas[current_area]->isVisible()) {
+        set_current_screen(saved_screen);
+        show_editing();
+    }
+    if (gui_hooks()->disable_game_input)
+        gui_hooks()->disable_game_input();
+    apply_new_game();
+}
+
+// The name is kept to one path component, so the file lands in the export folder whatever was
+// typed; the writer's "Exported mod to: ..." or its failure shows on the Console page at once.
+void ModMaker::export_mod()
+{
+    if (mod_name_field->getText().empty())
+        mod_name_field->setText("Untitled");
+    n_strncpyz(mod_name, mod_name_field->getText().c_str(), MM_TEXT_SIZE);
+    char name[MM_TEXT_SIZE];
+    if (mod_export_name(mod_name, name, (int)sizeof name) != 0) {
+        mod_warn("Unable to export %s: not a file name\n", mod_name);
+    } else {
+        make_path_dirs(MM_EXPORT_DIR "/");
+        mod_export_file(get_world_def(), tmp_sprintf(MM_EXPORT_DIR "/%s", name));
+    }
+    show_console_warnings();
+}

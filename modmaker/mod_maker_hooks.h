@@ -1,0 +1,21 @@
+#ifndef MODMAKER_MOD_MAKER_HOOKS_H
+#define MODMAKER_MOD_MAKER_HOOKS_H
+
+// What the mod editor asks of the application above it: the fight restarted
+// on the edited world, and the held camera keys its key handler sets. The
+// application fills the table at start-up; a null entry does nothing, a null
+// getter answers 0. The new local game, game input and the relative mouse
+// mode come through the GUI's table (gui/gui_hooks.h).
+
+struct ModMakerHooks {
+    /// A new local game on the world already loaded (blood stains and turn changes kept).
+    void (*new_local_game_keep_world)();
+    /// The held camera keys (CAMERA_KEY_* bits of base/camera.h).
+    int (*get_camera_keys)();
+    void (*set_camera_keys)(int keys);
+};
+
+/// The editor's hook table (never null).
+ModMakerHooks* mod_maker_hooks();
+
+#endif

@@ -1,0 +1,19 @@
+#ifndef MODMAKER_MOD_MAKER_LOCAL_H
+#define MODMAKER_MOD_MAKER_LOCAL_H
+
+// Helpers the mod editor's files share.
+
+#include "modmaker/mod_maker.h"
+
+/// Makes `l` a key (mouse, focus) listener of `w` once: a listener already there is not added again.
+void listen_keys(gcn::Widget* w, gcn::KeyListener* l);
+void listen_mouse(gcn::Widget* w, gcn::MouseListener* l);
+void listen_focus(gcn::Widget* w, gcn::FocusListener* l);
+/// A text field of kind `kind` (widget id) and index `index` (action id) in the editor's base colour,
+/// heard by `typing` (the game leaves it the keys) and by the editor.
+gcn::EditField* new_editor_field(const char* kind, int index, ModMaker* editor, FieldFocusListener* typing);
+
+/// Writes the live world and the mod rules as "data/mod/modmaker.vkm" (the folder made when missing).
+void write_edited_mod();
+
+#endif

@@ -1,0 +1,204 @@
+#!/bin/bash
+# The mod editor in the real game on a virtual display, driven with xdotool:
+#   open       Alt+M (on its release) shows the editor over the fight (artefact modmaker_open.bmp)
+#              and data/mod/modmaker.vkm is written; "Next Page" shows the second and third
+#              areas and the first again, one area at a time.
+#   rules      450 and Enter in the Rules page's "Match Frame" give "   matchframes 450" in the
+#              file and restart the fight with the camera where it was (artefact
+#              modmaker_rules.bmp); a field left empty gets its text back and writes nothing;
+#              Escape in a field commits what was typed and leaves the editor open; Escape
+#              again closes it and the Hud's timer counts from 450.
+#   test_edit  "Test" hides the pages and the view field and the fighters take keys (space ends
+#              the turn: the fighters move); "Edit" brings the pages back.
+#   export     "../../x" in the name field exports inside "player exported mods/" only, the
+#              Console page shows the path; the file copied to data/mod/ starts a fight
+#              ("vorlanik <name>.vkm") without a loader warning.
+# The screen is read from the X server (ImageMagick's import).
+set -uo pipefail
+
+case_name=$1
+game=$2
+work=$3
+
+source "$(dirname "$0")/../support/game_run.sh"
+enter_virtual_display VK_MODMAKER_TEST_INNER 900 "$@"
+
+grab() {
+  import -window "$id" "$work/$1.png" || fail "cannot read the screen"
+}
+
+artefact() {
+  if [ -n "${VK_ARTEFACT_DIR:-}" ]; then
+    mkdir -p "$VK_ARTEFACT_DIR"
+    convert "$work/$1.png" "$VK_ARTEFACT_DIR/$2.bmp"
+  fi
+}
+
+# Pixels that differ between two grabs inside the rectangle w x h + x + y.
+changed() {
+  local f
+  for f in "$1" "$2"; do
+    convert "$work/$f.png" -crop "$3x$4+$5+$6" +repage "$work/$f.crop.png"
+  done
+  compare -metric AE "$work/$1.crop.png" "$work/$2.crop.png" null: 2>&1 | cut -d' ' -f1
+}
+# The editor's pages (the window stands at (0, 0); its name field begins at y 475).
+pages_changed() { changed "$1" "$2" 250 430 0 40; }
+# The whole editor window.
+editor_changed() { changed "$1" "$2" 262 540 0 0; }
+# The scene right of the editor, above the message lines and below the timer.
+scene_changed() { changed "$1" "$2" $((win_w - 300)) $((win_h - 250)) 300 90; }
+# The match timer at the top centre.
+timer_changed() { changed "$1" "$2" 200 70 $((win_w / 2 - 100)) 0; }
+
+alt_m() {
+  xdotool keydown alt
+  sleep 0.3
+  xdotool key m
+  sleep 0.3
+  xdotool keyup alt
+  sleep 3
+}
+
+# Tabs of the first area, the buttons and fields of the editor, in window pixels.
+tab_y=29
+rules_tab_x=191
+console_tab_x=218
+field_x=180
+match_frame_y=57
+distance_y=99
+height_y=120
+buttons_y=515
+export_x=35
+test_x=97
+edit_x=147
+next_page_x=219
+name_x=120
+name_y=486
+
+mod_file=data/mod/modmaker.vkm
+
+open_editor() {
+  new_run_folder
+  start_game
+  # Without the ghost preview the idle scene keeps still.
+  key g
+  grab before
+  alt_m
+  grab editor
+  [ "$(editor_changed before editor)" != 0 ] || fail "Alt+M showed nothing"
+  [ -f "$work/run/$mod_file" ] || fail "no $mod_file"
+}
+
+case "$case_name" in
+  open)
+    open_editor
+    artefact editor modmaker_open
+    click_at "$next_page_x" "$buttons_y"
+    grab area1
+    click_at "$next_page_x" "$buttons_y"
+    grab area2
+    click_at "$next_page_x" "$buttons_y"
+    grab area0
+    [ "$(pages_changed editor area1)" != 0 ] || fail "Next Page showed no other area"
+    [ "$(pages_changed area1 area2)" != 0 ] || fail "Next Page showed no third area"
+    [ "$(pages_changed editor area0)" = 0 ] || fail "Next Page three times is not the first area again"
+    ;;
+  rules)
+    open_editor
+    click_at "$rules_tab_x" "$tab_y"
+    sleep 1
+    grab rules
+    before_write=$(stat -c %y "$work/run/$mod_file")
+    click_at "$field_x" "$match_frame_y"
+    grab emptied
+    [ "$(pages_changed rules emptied)" != 0 ] || fail "the focused field was not emptied"
+    sleep 1
+    xdotool type --delay 200 450
+    key Return
+    grab committed
+    artefact committed modmaker_rules
+    grep -qx '   matchframes 450' "$work/run/$mod_file" || fail "no \"   matchframes 450\" in the mod"
+    moved=$(scene_changed rules committed)
+    echo "scene pixels changed by the apply: $moved"
+    [ "$moved" -lt 20000 ] || fail "the camera moved with the apply ($moved pixels)"
+    [ "$(stat -c %y "$work/run/$mod_file")" != "$before_write" ] || fail "Enter wrote nothing"
+    # Leaving "Match Frame" commits it once more; Distance left empty gets its text back and
+    # writes nothing.
+    click_at "$field_x" "$distance_y"
+    sleep 1
+    written=$(stat -c %y "$work/run/$mod_file")
+    click_at "$field_x" "$height_y"
+    [ "$(stat -c %y "$work/run/$mod_file")" = "$written" ] || fail "an emptied field wrote the mod"
+    grep -qx '   engagedistance 100' "$work/run/$mod_file" || fail "engagedistance changed"
+    # Height has the focus: 7 and Escape commit and the editor stays.
+    xdotool type --delay 200 7
+    sleep 1
+    key Escape
+    grab escaped
+    grep -qx '   engageheight 7' "$work/run/$mod_file" || fail "Escape did not commit the height"
+    [ "$(editor_changed committed escaped)" != 0 ] || fail "no change shown after Escape"
+    [ "$(changed committed escaped 250 12 0 0)" = 0 ] || fail "Escape in a field closed the editor"
+    # Escape with no field focused closes the editor: the Hud's timer shows the edited 450 frames.
+    key Escape
+    grab closed
+    [ "$(editor_changed escaped closed)" -gt 20000 ] || fail "Escape left the editor open"
+    [ "$(timer_changed before closed)" != 0 ] || fail "the fight does not run on 450 frames"
+    ;;
+  test_edit)
+    open_editor
+    click_at "$test_x" "$buttons_y"
+    grab testing
+    [ "$(pages_changed editor testing)" -gt 20000 ] || fail "Test left the pages shown"
+    # The fighters take keys: space ends the turn and they move.
+    xdotool mousemove --window "$id" $((win_w - 100)) $((win_h - 100))
+    sleep 0.5
+    for _ in 1 2 3; do key space; sleep 2; done
+    grab played
+    moved=$(scene_changed testing played)
+    echo "scene pixels changed by three turns: $moved"
+    [ "$moved" -gt 5000 ] || fail "space did not reach the game while testing"
+    click_at "$edit_x" "$buttons_y"
+    grab editing
+    [ "$(pages_changed testing editing)" -gt 20000 ] || fail "Edit did not bring the pages back"
+    [ "$(changed editor editing 250 12 0 0)" = 0 ] || fail "Edit did not bring the caption back"
+    ;;
+  export)
+    open_editor
+    click_at "$name_x" "$name_y"
+    xdotool key End
+    for _ in $(seq 20); do xdotool key BackSpace; done
+    xdotool type --delay 200 '../../x'
+    sleep 1
+    click_at "$export_x" "$buttons_y"
+    exported="$work/run/player exported mods/....x.vkm"
+    [ -f "$exported" ] || { ls -laR "$work/run" >&2; fail "no export inside \"player exported mods/\""; }
+    [ ! -e "$work/x.vkm" ] && [ ! -e "$work/../x.vkm" ] && [ ! -e "$work/run/x.vkm" ] || fail "the export left its folder"
+    click_at "$next_page_x" "$buttons_y"
+    grab area1
+    click_at "$console_tab_x" "$tab_y"
+    grab console
+    artefact console modmaker_export_console
+    [ "$(pages_changed area1 console)" -gt 200 ] || fail "the Console page shows no path"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    cp "$exported" "$work/run/data/mod/exported.vkm"
+    rm -f "$work/run/stderr.txt"
+    cd "$work/run" || exit 1
+    "$game" exported.vkm &
+    pid=$!
+    sleep 12
+    kill -0 "$pid" 2>/dev/null || fail "the exported mod ended the game"
+    warnings='Unable to open mod|must be|needs a parameter|Environment object|Invalid player|No such shape'
+    warnings="$warnings|Non-finite|Unknown material|arguments|no such body|no such joint|invalid|not enough"
+    if grep -E "$warnings" "$work/run/stderr.txt"; then
+      fail "the exported mod gave loader warnings"
+    fi
+    ;;
+  *)
+    fail "unknown case"
+    ;;
+esac
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+echo "PASS ($case_name)"
