@@ -6,6 +6,7 @@
 #include <string>
 
 #include "custom/belts.h"
+#include "gui/edit_field.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
 #include "net/game_connection.h"
@@ -103,7 +104,7 @@ CreateRoom::CreateRoom(gcn::Container* top)
         mLabels[row] = new gcn::Label(create_labels[row]);
         mLabels[row]->setFont(mFont2);
         mLabels[row]->adjustSize();
-        gcn::TextField* f = new gcn::TextField("");
+        gcn::TextField* f = new gcn::EditField("");
         f->setFont(mFont1);
         f->adjustSize();
         f->setWidth(CREATE_FIELD_WIDTH);

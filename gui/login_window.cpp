@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "gui/edit_field.h"
 #include "gui/gui_manager.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
@@ -88,9 +89,9 @@ Login::Login(gcn::Container* top) : mTop(top), mOpen(false), mDone(false)
     mRemind = make_button("remind me", mFont1, this);
     mRemind->setActionEventId("remindme");
     mRegister = make_button("register", mFont1, this);
-    mUser = new gcn::TextField("");
+    mUser = new gcn::EditField("");
     style_field(mUser, mFont1, 280);
-    mPassword = new gcn::TextField("");
+    mPassword = new gcn::EditField("");
     style_field(mPassword, mPasswordFont, 210);
     mRemember = new gcn::CheckBox("Remember me", true);
     mRemember->setFont(mFont1);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "gui/edit_field.h"
 #include "gui/login_window.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
@@ -34,7 +35,7 @@ static gcn::Label* make_label(const char* text, gcn::Font* font)
 
 static gcn::TextField* make_field(gcn::Font* font)
 {
-    gcn::TextField* f = new gcn::TextField("");
+    gcn::TextField* f = new gcn::EditField("");
     f->setFont(font);
     f->adjustSize();
     f->setWidth(120);
