@@ -87,6 +87,7 @@ public:
     MainMenu* menu(int id);
     Credits* credits() { return mCredits; }
     ChatInput* chat_input() { return mChatInput; }
+    Login* login() { return mLogin; }
     CommandList* command_list() { return mCommandList; }
     FlameForge* flame_forge() { return mFlameForge; }
     HairMaker* hair_maker() { return mHairMaker; }

@@ -128,4 +128,17 @@ TEST_F(SdlEventsTest, CtrlHotKeysInBothReleaseOrders)
     }
 }
 
+// The hot key that opens the login window is not typed into its name field.
+TEST_F(SdlEventsTest, CtrlBOpensTheLoginWithAnEmptyName)
+{
+    for (int i = 0; i < 2; i++) {
+        ctrl_key(SDLK_b, false);
+        for (int p = 0; p < 3; p++)
+            pass();
+        ASSERT_EQ(SCREEN_LOGIN, get_current_screen());
+        ASSERT_NE(nullptr, get_gui_manager()->login());
+        EXPECT_EQ("", get_gui_manager()->login()->user_field()->getText()) << "press " << i + 1;
+    }
+}
+
 }  // namespace
