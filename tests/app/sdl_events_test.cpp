@@ -141,4 +141,37 @@ TEST_F(SdlEventsTest, CtrlBOpensTheLoginWithAnEmptyName)
     }
 }
 
+// A camera key let go on another screen stops the camera all the same.
+TEST_F(SdlEventsTest, HeldCameraKeyStopsAfterAScreenChange)
+{
+    const struct {
+        const char* name;
+        SDL_Keycode camera;
+        SDL_Keycode leave;
+    } cases[] = {
+        {"A, Escape", SDLK_a, SDLK_ESCAPE},
+        {"D, Escape", SDLK_d, SDLK_ESCAPE},
+        {"W, Enter", SDLK_w, SDLK_RETURN},
+        {"S, Enter", SDLK_s, SDLK_RETURN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        key(SDL_KEYDOWN, c.camera, KMOD_NONE);
+        pass();
+        ASSERT_NE(0, get_camera_keys());
+        key(SDL_KEYDOWN, c.leave, KMOD_NONE);
+        key(SDL_KEYUP, c.leave, KMOD_NONE);
+        pass();
+        ASSERT_NE(SCREEN_PLAY, get_current_screen());
+        key(SDL_KEYUP, c.camera, KMOD_NONE);
+        pass();
+        EXPECT_EQ(0, get_camera_keys()) << "on the other screen";
+        screen_back();
+        pass();
+        EXPECT_EQ(0, get_camera_keys()) << "back in the fight";
+    }
+}
+
 }  // namespace
