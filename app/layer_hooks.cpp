@@ -4,6 +4,8 @@
 #include "base/sound.h"
 #include "custom/hair_hooks.h"
 #include "gui/chat_tabs.h"
+#include "gui/credits.h"
+#include "gui/gui_manager.h"
 #include "gui/gui_hooks.h"
 #include "gui/screens.h"
 #include "modmaker/modmaker.h"
@@ -141,6 +143,12 @@ static void leave_chat_input()
     restore_screen_state();
 }
 
+static double credits_scroll_y()
+{
+    GuiManager* gui = get_gui_manager();
+    return gui && gui->credits() ? gui->credits()->scroll_y() : 0.0;
+}
+
 static void install_scene_hooks()
 {
     SceneHooks* h = scene_hooks();
@@ -155,6 +163,7 @@ static void install_scene_hooks()
     h->screen_shows_scene = &screen_shows_scene;
     h->screen_page = &screen_page;
     h->leave_chat_input = &leave_chat_input;
+    h->credits_scroll_y = &credits_scroll_y;
 }
 
 static void install_gui_hooks()

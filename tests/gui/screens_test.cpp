@@ -26,6 +26,7 @@
 #include "gui/text_gui.h"
 #include "gui/vk_button.h"
 #include "scene/fonts.h"
+#include "scene/frame_hooks.h"
 #include "base/config.h"
 #include "base/scroll_list.h"
 #include "script/browser.h"
@@ -374,6 +375,8 @@ TEST_F(ScreensTest, CreditsRollAndEndOnTheMainMenu)
     EXPECT_EQ(H + 190, c->scroll_y());
     gui()->logic_and_draw();
     EXPECT_DOUBLE_EQ(H + 190 - 1.5, c->scroll_y());
+    // The page's logo rolls with the texts, 100 pixels above them.
+    EXPECT_FLOAT_EQ((float)(H + 190 - 1.5), frame_credits_scroll_y());
     EXPECT_EQ(c->box(1)->getY() - 1, c->box(3)->getY());
     EXPECT_EQ(W / 2 - c->box(0)->getWidth() / 2, c->box(0)->getX());
     int frames = 1;
