@@ -367,6 +367,40 @@ TEST_F(ScreensTest, MenuPageIsDrawn)
     EXPECT_GT(lit, 0);
 }
 
+// Every menu caption ("> " in face 3, the label in face 2) fits the 260-pixel button it is drawn
+// in, with the faces the run folder ships. The pages are saved for a person to look at.
+TEST_F(ScreensTest, MenuCaptionsFitTheirButtons)
+{
+    const struct {
+        int id;
+        const MainMenuItem* items;
+        const char* artefact;
+    } menus[] = {
+        {SCREEN_MAIN_MENU, main_menu_items, "menu_main_800x600"},
+        {SCREEN_SETUP_MENU, setup_menu_items, "menu_setup_800x600"},
+        {SCREEN_FREE_PLAY_MENU, free_play_menu_items, "menu_free_play_800x600"},
+        {SCREEN_FIGHT_SCHOOL_MENU, fight_school_menu_items, "menu_fight_school_800x600"},
+        {SCREEN_UTILS_MENU, utils_menu_items, "menu_utils_800x600"},
+    };
+    const float arrow = font_text_width(3, "> ");
+    for (const auto& m : menus) {
+        MainMenu* menu = gui()->menu(m.id);
+        ASSERT_NE(nullptr, menu);
+        for (int i = 0; m.items[i].label; i++) {
+            SCOPED_TRACE(m.items[i].label);
+            const float w = arrow + font_text_width(2, m.items[i].label);
+            EXPECT_LE(w, (float)menu->button(i)->getWidth());
+        }
+        set_screen(m.id);
+        glClearColor(0.2f, 0.3f, 0.4f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gui()->logic_and_draw();
+        gl_test_save_artefact(m.artefact);
+        screens_set_current(SCREEN_PLAY);
+        gui()->close_display(m.id);
+    }
+}
+
 TEST_F(ScreensTest, CreditsRollAndEndOnTheMainMenu)
 {
     set_screen(SCREEN_CREDITS);
