@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <guichan/actionevent.hpp>
+#include <guichan/font.hpp>
+#include <guichan/widgets/button.hpp>
 #include <guichan/opengl/openglgraphics.hpp>
 #include <guichan/widgets/container.hpp>
 #include <SDL.h>
@@ -377,6 +379,25 @@ TEST_F(OnlineWindowTest, CreateRoomSteppers)
     EXPECT_EQ("", c.field(CREATE_ROW_PASSWORD)->getText());
     EXPECT_EQ(0, c.min_belt());
     EXPECT_FALSE(c.options_pending());
+}
+
+// The folded window's three buttons lie whole inside its frame, "option" left of "cancel".
+TEST_F(OnlineWindowTest, CreateRoomButtonsLieInsideTheFrame)
+{
+    CreateRoom c(top);
+    c.open();
+    draw_and_save("create_room_folded");
+    gcn::Button* option = c.option_button();
+    gcn::Button* cancel = c.cancel_button();
+    gcn::Button* create = c.create_button();
+    EXPECT_GE(option->getX(), 0);
+    EXPECT_LE(option->getX() + option->getWidth(), cancel->getX());
+    EXPECT_LE(cancel->getX() + cancel->getWidth(), create->getX());
+    for (gcn::Button* b : {option, cancel, create}) {
+        SCOPED_TRACE(b->getCaption());
+        EXPECT_LE(b->getFont()->getWidth(b->getCaption()), b->getWidth());
+        EXPECT_LE(b->getX() + b->getWidth(), c.window()->getChildrenArea().width);
+    }
 }
 
 TEST_F(OnlineWindowTest, CreateWithABlankNameDoesNothing)
