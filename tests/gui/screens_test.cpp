@@ -401,6 +401,27 @@ TEST_F(ScreensTest, MenuCaptionsFitTheirButtons)
     }
 }
 
+// At the smallest window width every credits box lies whole inside the window as it rolls by.
+TEST_F(ScreensTest, CreditsFitTheNarrowestWindow)
+{
+    set_screen(SCREEN_CREDITS);
+    Credits* c = gui()->credits();
+    ASSERT_TRUE(c->is_open());
+    gui()->logic_and_draw();
+    for (int i = 0; i < CREDITS_BOXES; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(c->box(i)->getX(), 0);
+        EXPECT_LE(c->box(i)->getX() + c->box(i)->getWidth(), W);
+    }
+    // Rolled up into view for the picture.
+    for (int f = 0; f < 400; f++)
+        gui()->logic_and_draw();
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gui()->logic_and_draw();
+    gl_test_save_artefact("credits_800x600");
+}
+
 TEST_F(ScreensTest, CreditsRollAndEndOnTheMainMenu)
 {
     set_screen(SCREEN_CREDITS);
