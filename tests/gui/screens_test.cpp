@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <guichan/actionevent.hpp>
+#include <guichan/font.hpp>
+#include <guichan/widgets/checkbox.hpp>
+#include <guichan/widgets/label.hpp>
 #include <guichan/widgets/container.hpp>
 #include <guichan/widgets/textbox.hpp>
 #include <guichan/widgets/textfield.hpp>
@@ -19,6 +22,7 @@
 
 #include "gui/chat_tabs.h"
 #include "gui/credits.h"
+#include "gui/game_rules.h"
 #include "gui/gui_manager.h"
 #include "gui/main_menu.h"
 #include "gui/screens.h"
@@ -402,6 +406,27 @@ TEST_F(ScreensTest, MenuCaptionsFitTheirButtons)
 }
 
 // At the smallest window width every credits box lies whole inside the window as it rolls by.
+// The game rules' rows, 20 pixels apart, keep their labels, fields and boxes apart with the GUI's
+// own font: no field reaches into the next row, no label into its field.
+TEST_F(ScreensTest, GameRulesRowsKeepApart)
+{
+    GameRules* g = gui()->game_rules();
+    ASSERT_NE(nullptr, g);
+    for (int row = 0; row < NUM_GAME_RULES; row++) {
+        SCOPED_TRACE(g->label(row)->getCaption());
+        const gcn::Widget* value = g->field(row) ? (gcn::Widget*)g->field(row) : (gcn::Widget*)g->box(row);
+        ASSERT_NE(nullptr, value);
+        EXPECT_LE(g->label(row)->getX() + g->label(row)->getFont()->getWidth(g->label(row)->getCaption()),
+                  value->getX());
+        EXPECT_LE(value->getY() + value->getHeight(), GAME_RULES_ROW_HEIGHT * (row + 1) + 2);
+    }
+    set_screen(SCREEN_GAME_RULES);
+    glClearColor(0.2f, 0.3f, 0.4f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gui()->logic_and_draw();
+    gl_test_save_artefact("game_rules_800x600");
+}
+
 TEST_F(ScreensTest, CreditsFitTheNarrowestWindow)
 {
     set_screen(SCREEN_CREDITS);
