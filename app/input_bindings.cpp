@@ -87,9 +87,9 @@ static void stop_keyframe_playback()
         set_keyframe_state(KEYFRAMES_OFF);
 }
 
-static void keyframe_key(const GameState* gs)
+static void keyframe_key(const GameState* gs, int modifiers)
 {
-    if (shift_held_now()) {
+    if (mods_shift(modifiers)) {
         clear_camera_keyframes();
         set_keyframe_state(KEYFRAMES_OFF);
         const int mode = get_camera_mode();
@@ -108,7 +108,7 @@ static void keyframe_key(const GameState* gs)
     say("keyframe saved!");
 }
 
-static void camera_key(GameState* gs, int key)
+static void camera_key(GameState* gs, int key, int modifiers)
 {
     const int mode = get_camera_mode();
     const float target[3] = {camera_target[0], camera_target[1], camera_target[2]};
@@ -121,7 +121,7 @@ static void camera_key(GameState* gs, int key)
         render_set_perspective(FOV_DEFAULT);
         update_camera_view(gs, CAMERA_SMOOTHING);
         say("Default Camera enabled");
-    } else if (key == SDLK_2 && shift_held_now()) {
+    } else if (key == SDLK_2 && mods_shift(modifiers)) {
         if (mode == CAMERA_ORBITAL || mode == CAMERA_ORBITAL_B) {
             camera_set_mode(mode == CAMERA_ORBITAL ? CAMERA_ORBITAL_B : CAMERA_ORBITAL);
         } else {
@@ -243,7 +243,7 @@ int run_release_binding(GameState* gs, int key, int scancode, int modifiers)
         say(keyframe_state_text());
         say("keyframes cleared!");
         return 1;
-    case SDLK_k: keyframe_key(gs); return 1;
+    case SDLK_k: keyframe_key(gs, modifiers); return 1;
     case SDLK_m:
         if (ctrl) {
             set_screen(SCREEN_MODS);
@@ -268,7 +268,7 @@ int run_release_binding(GameState* gs, int key, int scancode, int modifiers)
     case SDLK_2:
     case SDLK_3:
     case SDLK_4:
-    case SDLK_5: camera_key(gs, key); return 1;
+    case SDLK_5: camera_key(gs, key, modifiers); return 1;
     default: return 0;
     }
 }

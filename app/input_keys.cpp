@@ -149,8 +149,6 @@ static int key_up(GameState* gs, int key, int scancode, int modifiers)
         save_screenshot();
         return 0;
     }
-    const int bit = camera_bit_of(scancode);
-    set_camera_keys(get_camera_keys() & ~(bit | CAMERA_KEY_SHIFTED(bit)));
     if (is_grab_key(key))
         set_camera_grab(0);
     LuaHost* host = get_lua_host();
@@ -165,6 +163,11 @@ int handle_key(GameState* gs, int key, int scancode, int modifiers, int pressed)
 {
     if (option_value(OPT_EXHIBITION))
         schedule_auto_replay();
+    // A released camera key stops the camera wherever it comes up: on another screen, in a field.
+    if (!pressed) {
+        const int bit = camera_bit_of(scancode);
+        set_camera_keys(get_camera_keys() & ~(bit | CAMERA_KEY_SHIFTED(bit)));
+    }
     if (input_gui_has_focus()) {
         // The chat line only reports Enter: sending it is the game's.
         if (!pressed && (key == SDLK_RETURN || key == SDLK_KP_ENTER) && input_chat_focused())

@@ -6,6 +6,8 @@
 #include "custom/apply_hooks.h"
 #include "custom/hair_hooks.h"
 #include "gui/chat_tabs.h"
+#include "gui/credits.h"
+#include "gui/gui_manager.h"
 #include "gui/gui_hooks.h"
 #include "gui/screens.h"
 #include "modmaker/modmaker.h"
@@ -151,6 +153,12 @@ static void leave_chat_input()
     restore_screen_state();
 }
 
+static double credits_scroll_y()
+{
+    GuiManager* gui = get_gui_manager();
+    return gui && gui->credits() ? gui->credits()->scroll_y() : 0.0;
+}
+
 static void install_scene_hooks()
 {
     SceneHooks* h = scene_hooks();
@@ -165,6 +173,7 @@ static void install_scene_hooks()
     h->screen_shows_scene = &screen_shows_scene;
     h->screen_page = &screen_page;
     h->leave_chat_input = &leave_chat_input;
+    h->credits_scroll_y = &credits_scroll_y;
 }
 
 static void install_gui_hooks()

@@ -32,6 +32,30 @@ static int is_fullscreen_toggle(const SDL_Keysym& key)
     return 0;
 }
 
+// The modifiers held when each key went down. The bindings act on release, and a quick hand (or
+// xdotool) lets go of Ctrl or Shift before the letter: the release must still count as Ctrl+letter.
+static Uint16 press_mods[SDL_NUM_SCANCODES];
+static unsigned char press_seen[SDL_NUM_SCANCODES];
+
+static void remember_press(const SDL_Keysym& key)
+{
+    if (key.scancode < 0 || key.scancode >= SDL_NUM_SCANCODES)
+        return;
+    press_mods[key.scancode] = key.mod;
+    press_seen[key.scancode] = 1;
+}
+
+// The release as the bindings see it: with the modifiers of its press, when the press was seen.
+static SDL_Keysym release_with_press_mods(const SDL_Keysym& key)
+{
+    SDL_Keysym out = key;
+    if (key.scancode >= 0 && key.scancode < SDL_NUM_SCANCODES && press_seen[key.scancode]) {
+        out.mod = press_mods[key.scancode];
+        press_seen[key.scancode] = 0;
+    }
+    return out;
+}
+
 static void pace_pass(SdlState* s)
 {
     if (s->idle_passes >= IDLE_AFTER_PASSES) {
@@ -137,15 +161,19 @@ void process_events(AppCallbacks* cb)
             s->main_loop_running = 0;
             break;
         case SDL_KEYDOWN:
+            if (!event.key.repeat)
+                remember_press(event.key.keysym);
             if (cb->keyboard)
                 cb->keyboard(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod, 1);
             break;
-        case SDL_KEYUP:
-            if (is_fullscreen_toggle(event.key.keysym))
+        case SDL_KEYUP: {
+            const SDL_Keysym key = release_with_press_mods(event.key.keysym);
+            if (is_fullscreen_toggle(key))
                 toggle_fullscreen();
             else if (cb->keyboard)
-                cb->keyboard(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod, 0);
+                cb->keyboard(key.sym, key.scancode, key.mod, 0);
             break;
+        }
         case SDL_MOUSEWHEEL:
             if (cb->mouse_wheel)
                 cb->mouse_wheel(event.wheel.x, event.wheel.y);

@@ -20,6 +20,7 @@
 #include "base/config.h"
 #include "base/music.h"
 #include "base/options.h"
+#include "app/input.h"
 #include "app/startup.h"
 #include "shader/world_shader.h"
 #include "simulation/text.h"
@@ -239,18 +240,25 @@ int is_frame_repeat()
     return sdl_state()->frame_repeat;
 }
 
+// A camera key held when the screen changes is let go elsewhere: its bit must not keep moving the
+// camera behind the menu or after the return.
 int enable_game_input()
 {
     SdlState* s = sdl_state();
     int previous = s->game_input_enabled;
-    if (previous == 0)
+    if (previous == 0) {
+        set_camera_keys(0);
         s->game_input_enabled = 1;
+    }
     return previous;
 }
 
 void disable_game_input()
 {
-    sdl_state()->game_input_enabled = 0;
+    SdlState* s = sdl_state();
+    if (s->game_input_enabled == 1)
+        set_camera_keys(0);
+    s->game_input_enabled = 0;
 }
 
 int get_game_input_enabled()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "custom/belts.h"
+#include "gui/edit_field.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
 #include "gui/vk_scroll_area.h"
@@ -287,7 +288,7 @@ BuddyList::BuddyList(gcn::Container* top) : mTop(top), mOpen(false)
     mAdd->setWidth(mRemove->getWidth());
     mJoin->setWidth(mRemove->getWidth());
     mClose->setWidth(mRemove->getWidth());
-    mName = new gcn::TextField("");
+    mName = new gcn::EditField("");
     mName->setWidth(BUDDY_LIST_WIDTH);
     mName->setBaseColor(gcn::Color(255, 255, 255, 160));
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "custom/belts.h"
+#include "gui/edit_field.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
 #include "net/game_connection.h"
@@ -103,7 +104,7 @@ CreateRoom::CreateRoom(gcn::Container* top)
         mLabels[row] = new gcn::Label(create_labels[row]);
         mLabels[row]->setFont(mFont2);
         mLabels[row]->adjustSize();
-        gcn::TextField* f = new gcn::TextField("");
+        gcn::TextField* f = new gcn::EditField("");
         f->setFont(mFont1);
         f->adjustSize();
         f->setWidth(CREATE_FIELD_WIDTH);
@@ -146,7 +147,11 @@ CreateRoom::CreateRoom(gcn::Container* top)
     const int cancel_x = 190 - mCancel->getWidth();
     mWindow->add(mCancel, cancel_x, CREATE_BUTTON_Y_FOLDED);
     mWindow->add(mCreate, 220, CREATE_BUTTON_Y_FOLDED);
-    mWindow->add(mOption, cancel_x - mOption->getWidth() - 30, CREATE_BUTTON_Y_FOLDED);
+    // Left of cancel, but never past the frame's left edge, where its caption would be cut.
+    int option_x = cancel_x - mOption->getWidth() - 30;
+    if (option_x < 0)
+        option_x = 0;
+    mWindow->add(mOption, option_x, CREATE_BUTTON_Y_FOLDED);
     // Folded, the frame keeps this size: the room-name field and the option rows come after it.
     mWindow->resizeToContent();
     mWindow->add(mFields[CREATE_ROW_NAME], CREATE_FIELD_X, 12);

@@ -72,6 +72,9 @@ public:
 
     // For tests.
     gcn::TextField* field(int row) { return row >= 0 && row < CREATE_ROOM_ROWS ? mFields[row] : nullptr; }
+    gcn::Button* cancel_button() { return mCancel; }
+    gcn::Button* create_button() { return mCreate; }
+    gcn::Button* option_button() { return mOption; }
     gcn::Window* window() { return mWindow; }
     bool options_pending() const { return mPending; }
     int min_belt() const { return mMinBelt; }

@@ -20,7 +20,8 @@ static const char* const credits_text =
     "\n"
     "Thanks to every player and modder";
 
-static const char* const maker_text = "The Vorlanik developers present";
+// One line in face 0 that fits the narrowest window (800 pixels).
+static const char* const maker_text = "The Vorlanik developers";
 
 Credits::Credits(gcn::Container* top) : mTop(top), mOpen(false), mScrollY(0.0)
 {

@@ -175,10 +175,17 @@ void FlameForge::step(int i, int delta)
     mSliders[i]->setValue(raw_value(i));
 }
 
+// The address carries the values the sliders show: a replay looping behind the window reloads
+// fighter 0's appearance, and with it the edited flame, each time it starts again.
 void FlameForge::create()
 {
+    FlameParams shown{};
+    if (const FlameParams* f = edited_flame())
+        shown = *f;
+    for (int i = 0; i < FLAME_PARAMS; i++)
+        set_flame_param(&shown, i, (float)mSliders[i]->getValue());
     char url[PREVIEW_URL_SIZE];
-    flame_preview_url(url, mName->getText().c_str(), edited_flame());
+    flame_preview_url(url, mName->getText().c_str(), &shown);
     open_preview_url(url);
 }
 

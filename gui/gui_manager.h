@@ -87,6 +87,8 @@ public:
     MainMenu* menu(int id);
     Credits* credits() { return mCredits; }
     ChatInput* chat_input() { return mChatInput; }
+    Login* login() { return mLogin; }
+    GameRules* game_rules() { return mGameRules; }
     CommandList* command_list() { return mCommandList; }
     FlameForge* flame_forge() { return mFlameForge; }
     HairMaker* hair_maker() { return mHairMaker; }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "gui/edit_field.h"
 #include "gui/gui_manager.h"
 #include "gui/widget_make.h"
 #include "gui/screens.h"
@@ -64,9 +65,9 @@ Login::Login(gcn::Container* top) : mDone(false)
     mLogin->setWidth(mCancel->getWidth());
     mRemind = account_button("remind me", "remindme", small, this);
     mRegister = account_button("register", "register", small, this);
-    mUser = new gcn::TextField("");
+    mUser = new gcn::EditField("");
     style_field(mUser, small, 280);
-    mPassword = new gcn::TextField("");
+    mPassword = new gcn::EditField("");
     style_field(mPassword, mAccount.password_font, 210);
     mRemember = make_check_box("Remember me", true, small);
     mShow = make_check_box("Show", false, small);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "gui/edit_field.h"
 #include "gui/login_window.h"
 #include "gui/widget_make.h"
 #include "gui/screens.h"
@@ -27,7 +28,7 @@ int email_refused(const char* email)
 
 static gcn::TextField* make_field(gcn::Font* font)
 {
-    gcn::TextField* f = new gcn::TextField("");
+    gcn::TextField* f = new gcn::EditField("");
     f->setFont(font);
     f->adjustSize();
     f->setWidth(120);

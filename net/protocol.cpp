@@ -58,6 +58,14 @@ static void dispatch_block(int kind, const char* block, ProtocolContext* ctx) {
   if (handler) handler(ctx->number, block);
 }
 
+int protocol_line_length(const char* line) {
+  if (!line) return 0;
+  size_t n = strlen(line);
+  if (n > 0 && line[n - 1] == '\n') n--;
+  if (n > 0 && line[n - 1] == '\r') n--;
+  return n > INT_MAX ? INT_MAX : (int)n;
+}
+
 void parse_cmd(int kind, const char* line, ProtocolContext* ctx) {
   if (!line) return;
   if (ctx && ctx->pending) {
@@ -77,7 +85,7 @@ void parse_cmd(int kind, const char* line, ProtocolContext* ctx) {
   errno = 0;
   long value = keyword_len ? strtol(p, &end, 0) : 0;
   if (keyword_len == 0 || keyword_len > PROTOCOL_KEYWORD_MAX || end == p) {
-    fprintf(stderr, "parse_cmd wrong start %s\n", line);
+    fprintf(stderr, "parse_cmd wrong start %.*s\n", protocol_line_length(line), line);
     return;
   }
   if (value > INT_MAX) value = INT_MAX;
@@ -87,7 +95,7 @@ void parse_cmd(int kind, const char* line, ProtocolContext* ctx) {
   const ProtocolCommand* table = table_of(ctx);
   int row = find_row(table, keyword, keyword_len);
   if (row < 0) {
-    fprintf(stderr, "parse_cmd no op found %s\n", line);
+    fprintf(stderr, "parse_cmd no op found %.*s\n", protocol_line_length(line), line);
     return;
   }
   if (ctx) {

@@ -65,6 +65,9 @@ int protocol_find(const ProtocolCommand* table, const char* keyword);
 /// handler, so the block is always taken off the stream; a caller whose message turns out to carry
 /// no block clears ctx->pending itself, or its next message would be taken for the block.
 void parse_cmd(int kind, const char* line, ProtocolContext* ctx);
+/// Length of a protocol line without its own line end ("\n" or "\r\n"), for quoting it in a
+/// one-line message. 0 for null.
+int protocol_line_length(const char* line);
 /// parse_cmd with CMD_REPLAY.
 void parse_cmd_replay(const char* line, ProtocolContext* ctx);
 /// Reads the data words of a block (N, then N - 1 little-endian words) into words, at most max.

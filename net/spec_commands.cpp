@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "net/player_records.h"
+#include "net/protocol.h"
 #include "net/spec_link.h"
 #include "base/user_list.h"
 #include "base/chatlog.h"
@@ -47,7 +48,7 @@ int parse_spec_cmd(int tab, const SpecCommand* table, const char* line, int* num
   if (line[0] == '#') return -1;
   char keyword[64] = "";
   int n = 0;
-  if (sscanf(line, "%63s %i", keyword, &n) < 2) fprintf(stderr, "parse_cmd wrong start %s\n", line);
+  if (sscanf(line, "%63s %i", keyword, &n) < 2) fprintf(stderr, "parse_cmd wrong start %.*s\n", protocol_line_length(line), line);
   if (number) *number = n;
   // The keyword ends at a blank or at the ';' of a line without a number.
   keyword[strcspn(keyword, ";")] = '\0';

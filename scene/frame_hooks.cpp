@@ -2,6 +2,7 @@
 
 #include "custom/hair.h"
 #include "base/camera_keyframes.h"
+#include "scene/scene_hooks.h"
 
 void frame_step_hair(int fighter)
 {
@@ -16,6 +17,6 @@ int frame_camera_path_pos(int frame, float out[3])
 
 float frame_credits_scroll_y()
 {
-    // No credits window scrolls yet: the logo stands where the credits start.
-    return 0.0f;
+    const SceneHooks* h = scene_hooks();
+    return h->credits_scroll_y ? (float)h->credits_scroll_y() : 0.0f;
 }

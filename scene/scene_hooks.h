@@ -30,6 +30,8 @@ struct SceneHooks {
     void (*(*screen_page)(int id))();
     /// The chat line gives way: its window closes and the game view takes the input (null: nothing).
     void (*leave_chat_input)();
+    /// The credits window's scroll position in pixels (null: 0).
+    double (*credits_scroll_y)();
 };
 
 /// The scene's hook table (never null).

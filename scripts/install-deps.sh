@@ -11,7 +11,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libguichan-dev libepoxy-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri
   libtinyobjloader-dev libutfcpp-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool x11-utils
   imagemagick sox vorbis-tools
   valgrind

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh >&2
 build=build/release
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVK_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target vorlanik fight_cli vk_sounds >&2
+cmake --build "$build" -j"$(nproc)" --target vorlanik fight_cli >&2
 cd "$build/run"
 display=()
 if [ -z "${DISPLAY:-}" ]; then display=(xvfb-run -a -s "-screen 0 1280x1024x24"); fi

@@ -31,6 +31,22 @@ namespace {
 
 FileList* replay_list = nullptr;
 
+// The chat lines of the current tab that start with `prefix`.
+int chat_lines_starting(const std::string& prefix)
+{
+    ChatTab* t = chatlog_get_tab(chatlog_get_current_tab());
+    int n = 0;
+    for (int i = 0; t && i < t->count; i++) {
+        std::string line;
+        for (const uint16_t* c = chatlog_get_tab_line(chatlog_get_current_tab(), (t->first + i) % CHAT_LINES)->text;
+             *c; c++)
+            line += *c < 128 ? (char)*c : '#';
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            n++;
+    }
+    return n;
+}
+
 class GameFlowTest : public ShellWorldTest {
 protected:
     void SetUp() override
@@ -68,6 +84,10 @@ TEST_F(GameFlowTest, OfflineMatchRunsToResultAndAutosave)
     ASSERT_EQ(filelist_create(&saved), 0);
     EXPECT_EQ(filelist_scan(saved, "autosave", "rpl"), 1);
     filelist_destroy(saved);
+    // The saved replay is named once in the chat, also while the result shows and the fight replays.
+    for (int i = 0; i < 3000; i++)
+        app_frame_callback(0);
+    EXPECT_EQ(1, chat_lines_starting("> autosave/"));
 }
 
 TEST_F(GameFlowTest, ResultTexts)

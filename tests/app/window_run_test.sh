@@ -33,7 +33,7 @@ cd "$work" || exit 1
 # The renderer stops the game without its fonts, as a player's install would have them.
 mkdir -p data/fonts
 dejavu=/usr/share/fonts/truetype/dejavu
-cp "$dejavu/DejaVuSans-Bold.ttf" data/fonts/vorlanik.ttf
+cp "$dejavu/DejaVuSansCondensed-Bold.ttf" data/fonts/vorlanik.ttf
 cp "$dejavu/DejaVuSans.ttf" data/fonts/ascii.ttf
 cp "$dejavu/DejaVuSansMono.ttf" data/fonts/misc.ttf
 

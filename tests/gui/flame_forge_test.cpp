@@ -277,6 +277,23 @@ TEST_F(FlameForgeBrowser, CreateStartsTheBrowserWithOneAddressAndTheWindowStays)
     EXPECT_TRUE(forge->is_open());
 }
 
+// A replay looping behind the window reloads fighter 0's appearance: the address still carries the
+// values the window shows.
+TEST_F(FlameForgeBrowser, CreateCarriesTheShownValuesAfterTheFlameWasReloaded)
+{
+    forge->open();
+    char url[PREVIEW_URL_SIZE];
+    flame_preview_url(url, "my zawesome flame", flame());
+    *flame() = FlameParams{};
+    act("create");
+    wait_for_browser();
+    std::string expected;
+    for (const char* c = url; *c; c++)
+        expected += *c == ' ' ? std::string("%20") : std::string(1, *c);
+    EXPECT_NE(std::string::npos, expected.find("&emit_amount=30"));
+    EXPECT_EQ("[" + dir + "/bin/mozilla]\n[" + expected + "]\n", args());
+}
+
 TEST_F(FlameForgeBrowser, ShellSyntaxInTheNameRunsNothing)
 {
     const std::string made = dir + "/p";

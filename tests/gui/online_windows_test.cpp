@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 #include <guichan/actionevent.hpp>
+#include <guichan/font.hpp>
+#include <guichan/widgets/button.hpp>
 #include <guichan/opengl/openglgraphics.hpp>
 #include <guichan/widgets/container.hpp>
+#include <SDL.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "gui/buddy_list.h"
 #include "gui/create_room.h"
@@ -21,6 +26,7 @@
 #include "gui/register_window.h"
 #include "gui/screens.h"
 #include "gui/screens_local.h"
+#include "gui/sdlinput.h"
 #include "gui/text_gui.h"
 #include "gui/vk_multi_list_box.h"
 #include "gui/vk_scroll_area.h"
@@ -92,6 +98,51 @@ protected:
 };
 
 GuiFonts OnlineWindowTest::fonts;
+
+// The SDL events a US keyboard gives for `text`, one character at a time: the key going down (with
+// Shift held for a capital or a shifted symbol), the text the layout made of it, the key coming up.
+// Shift is let go before the letter when `shift_first`, else after it.
+std::vector<SDL_Event> typed_events(const char* text, bool shift_first)
+{
+    static const char shifted_digits[] = ")!@#$%^&*(";
+    std::vector<SDL_Event> out;
+    auto key = [&out](Uint32 type, SDL_Keycode sym, Uint16 mod) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        e.key.keysym.mod = mod;
+        out.push_back(e);
+    };
+    for (const char* c = text; *c; c++) {
+        SDL_Keycode sym = (SDL_Keycode)*c;
+        bool shift = false;
+        if (*c >= 'A' && *c <= 'Z') {
+            sym = *c - 'A' + 'a';
+            shift = true;
+        } else if (const char* d = strchr(shifted_digits, *c)) {
+            sym = '0' + (int)(d - shifted_digits);
+            shift = true;
+        }
+        if (shift)
+            key(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+        key(SDL_KEYDOWN, sym, shift ? KMOD_LSHIFT : KMOD_NONE);
+        SDL_Event t{};
+        t.type = SDL_TEXTINPUT;
+        t.text.text[0] = *c;
+        out.push_back(t);
+        if (shift && shift_first) {
+            key(SDL_KEYUP, SDLK_LSHIFT, KMOD_NONE);
+            key(SDL_KEYUP, sym, KMOD_NONE);
+        } else {
+            key(SDL_KEYUP, sym, shift ? KMOD_LSHIFT : KMOD_NONE);
+            if (shift)
+                key(SDL_KEYUP, SDLK_LSHIFT, KMOD_NONE);
+        }
+    }
+    return out;
+}
 
 TEST(EmailRule, RefusesTheMalformedAddressesOnly)
 {
@@ -330,6 +381,25 @@ TEST_F(OnlineWindowTest, CreateRoomSteppers)
     EXPECT_FALSE(c.options_pending());
 }
 
+// The folded window's three buttons lie whole inside its frame, "option" left of "cancel".
+TEST_F(OnlineWindowTest, CreateRoomButtonsLieInsideTheFrame)
+{
+    CreateRoom c(top);
+    c.open();
+    draw_and_save("create_room_folded");
+    gcn::Button* option = c.option_button();
+    gcn::Button* cancel = c.cancel_button();
+    gcn::Button* create = c.create_button();
+    EXPECT_GE(option->getX(), 0);
+    EXPECT_LE(option->getX() + option->getWidth(), cancel->getX());
+    EXPECT_LE(cancel->getX() + cancel->getWidth(), create->getX());
+    for (gcn::Button* b : {option, cancel, create}) {
+        SCOPED_TRACE(b->getCaption());
+        EXPECT_LE(b->getFont()->getWidth(b->getCaption()), b->getWidth());
+        EXPECT_LE(b->getX() + b->getWidth(), c.window()->getChildrenArea().width);
+    }
+}
+
 TEST_F(OnlineWindowTest, CreateWithABlankNameDoesNothing)
 {
     CreateRoom c(top);
@@ -448,6 +518,50 @@ TEST_F(OnlineWindowTest, BuddyListAddsRemovesAndWritesItsFile)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ("bob -1 -1\r\n", text.str());
+}
+
+// What the keyboard layout made of the keys reaches every text field of the online windows: capitals
+// and shifted symbols, whichever of Shift and the letter is let go first.
+TEST_F(OnlineWindowTest, FieldsTakeCapitalsAndShiftedSymbols)
+{
+    gcn::SDLInput input;
+    gui.setInput(&input);
+    Login login(top);
+    login.open();
+    Register reg(top);
+    reg.open();
+    CreateRoom room(top);
+    room.open();
+    press(&room, "option");
+    BuddyList buddies(top);
+    buddies.open();
+    const struct {
+        const char* name;
+        gcn::TextField* field;
+    } fields[] = {
+        {"login user", login.user_field()},
+        {"login password", login.password_field()},
+        {"register user", reg.user_field()},
+        {"register password", reg.password_field()},
+        {"register email", reg.email_field()},
+        {"room name", room.field(CREATE_ROW_NAME)},
+        {"room password", room.field(CREATE_ROW_PASSWORD)},
+        {"room description", room.field(CREATE_ROW_DESC)},
+        {"buddy name", buddies.name_field()},
+    };
+    for (const auto& f : fields) {
+        for (bool shift_first : {true, false}) {
+            SCOPED_TRACE(std::string(f.name) + (shift_first ? ", Shift up first" : ", letter up first"));
+            ASSERT_NE(nullptr, f.field);
+            f.field->setText("");
+            f.field->requestFocus();
+            for (const SDL_Event& e : typed_events("S3cret-Pw!", shift_first))
+                input.pushInput(e);
+            gui.logic();
+            EXPECT_EQ("S3cret-Pw!", f.field->getText());
+        }
+    }
+    gui.setInput(nullptr);
 }
 
 TEST_F(OnlineWindowTest, OwnRoomScanSearchesAfterTheMatchesMade)

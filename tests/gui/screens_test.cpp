@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <guichan/actionevent.hpp>
+#include <guichan/font.hpp>
+#include <guichan/widgets/checkbox.hpp>
+#include <guichan/widgets/label.hpp>
 #include <guichan/widgets/container.hpp>
 #include <guichan/widgets/textbox.hpp>
 #include <guichan/widgets/textfield.hpp>
@@ -19,6 +22,7 @@
 
 #include "gui/chat_tabs.h"
 #include "gui/credits.h"
+#include "gui/game_rules.h"
 #include "gui/gui_manager.h"
 #include "gui/main_menu.h"
 #include "gui/screens.h"
@@ -26,6 +30,7 @@
 #include "gui/text_gui.h"
 #include "gui/vk_button.h"
 #include "scene/fonts.h"
+#include "scene/frame_hooks.h"
 #include "base/config.h"
 #include "base/scroll_list.h"
 #include "script/browser.h"
@@ -366,6 +371,82 @@ TEST_F(ScreensTest, MenuPageIsDrawn)
     EXPECT_GT(lit, 0);
 }
 
+// Every menu caption ("> " in face 3, the label in face 2) fits the 260-pixel button it is drawn
+// in, with the faces the run folder ships. The pages are saved for a person to look at.
+TEST_F(ScreensTest, MenuCaptionsFitTheirButtons)
+{
+    const struct {
+        int id;
+        const MainMenuItem* items;
+        const char* artefact;
+    } menus[] = {
+        {SCREEN_MAIN_MENU, main_menu_items, "menu_main_800x600"},
+        {SCREEN_SETUP_MENU, setup_menu_items, "menu_setup_800x600"},
+        {SCREEN_FREE_PLAY_MENU, free_play_menu_items, "menu_free_play_800x600"},
+        {SCREEN_FIGHT_SCHOOL_MENU, fight_school_menu_items, "menu_fight_school_800x600"},
+        {SCREEN_UTILS_MENU, utils_menu_items, "menu_utils_800x600"},
+    };
+    const float arrow = font_text_width(3, "> ");
+    for (const auto& m : menus) {
+        MainMenu* menu = gui()->menu(m.id);
+        ASSERT_NE(nullptr, menu);
+        for (int i = 0; m.items[i].label; i++) {
+            SCOPED_TRACE(m.items[i].label);
+            const float w = arrow + font_text_width(2, m.items[i].label);
+            EXPECT_LE(w, (float)menu->button(i)->getWidth());
+        }
+        set_screen(m.id);
+        glClearColor(0.2f, 0.3f, 0.4f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gui()->logic_and_draw();
+        gl_test_save_artefact(m.artefact);
+        screens_set_current(SCREEN_PLAY);
+        gui()->close_display(m.id);
+    }
+}
+
+// At the smallest window width every credits box lies whole inside the window as it rolls by.
+// The game rules' rows, 20 pixels apart, keep their labels, fields and boxes apart with the GUI's
+// own font: no field reaches into the next row, no label into its field.
+TEST_F(ScreensTest, GameRulesRowsKeepApart)
+{
+    GameRules* g = gui()->game_rules();
+    ASSERT_NE(nullptr, g);
+    for (int row = 0; row < NUM_GAME_RULES; row++) {
+        SCOPED_TRACE(g->label(row)->getCaption());
+        const gcn::Widget* value = g->field(row) ? (gcn::Widget*)g->field(row) : (gcn::Widget*)g->box(row);
+        ASSERT_NE(nullptr, value);
+        EXPECT_LE(g->label(row)->getX() + g->label(row)->getFont()->getWidth(g->label(row)->getCaption()),
+                  value->getX());
+        EXPECT_LE(value->getY() + value->getHeight(), GAME_RULES_ROW_HEIGHT * (row + 1) + 2);
+    }
+    set_screen(SCREEN_GAME_RULES);
+    glClearColor(0.2f, 0.3f, 0.4f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gui()->logic_and_draw();
+    gl_test_save_artefact("game_rules_800x600");
+}
+
+TEST_F(ScreensTest, CreditsFitTheNarrowestWindow)
+{
+    set_screen(SCREEN_CREDITS);
+    Credits* c = gui()->credits();
+    ASSERT_TRUE(c->is_open());
+    gui()->logic_and_draw();
+    for (int i = 0; i < CREDITS_BOXES; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(c->box(i)->getX(), 0);
+        EXPECT_LE(c->box(i)->getX() + c->box(i)->getWidth(), W);
+    }
+    // Rolled up into view for the picture.
+    for (int f = 0; f < 400; f++)
+        gui()->logic_and_draw();
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gui()->logic_and_draw();
+    gl_test_save_artefact("credits_800x600");
+}
+
 TEST_F(ScreensTest, CreditsRollAndEndOnTheMainMenu)
 {
     set_screen(SCREEN_CREDITS);
@@ -374,6 +455,8 @@ TEST_F(ScreensTest, CreditsRollAndEndOnTheMainMenu)
     EXPECT_EQ(H + 190, c->scroll_y());
     gui()->logic_and_draw();
     EXPECT_DOUBLE_EQ(H + 190 - 1.5, c->scroll_y());
+    // The page's logo rolls with the texts, 100 pixels above them.
+    EXPECT_FLOAT_EQ((float)(H + 190 - 1.5), frame_credits_scroll_y());
     EXPECT_EQ(c->box(1)->getY() - 1, c->box(3)->getY());
     EXPECT_EQ(W / 2 - c->box(0)->getWidth() / 2, c->box(0)->getX());
     int frames = 1;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -331,6 +333,30 @@ TEST_F(FlowControlsTest, OpenShopWhileConnectedDisconnects)
     open_zulishop(nullptr);
     EXPECT_EQ(last_chat_line(), "Unable to open replay/system/zulishop.rpl");
     set_game_conn(nullptr);
+}
+
+// The shop scene continues the shipped shop replay as a game: its turns run and freeze, and the
+// scene never ends as a fight would, with a result over the shop and an autosaved replay.
+TEST_F(FlowControlsTest, TheShippedShopReplayIsNoFinishedFight)
+{
+    mkdir("replay", 0755);
+    mkdir("replay/system", 0755);
+    mkdir("autosave", 0755);
+    {
+        std::ifstream in(VK_SHOP_REPLAY, std::ios::binary);
+        ASSERT_TRUE(in.good()) << VK_SHOP_REPLAY;
+        std::ofstream("replay/" ZULISHOP_REPLAY, std::ios::binary) << in.rdbuf();
+    }
+    option_get(OPT_AUTOSAVE)->value = 1;
+    get_client_state()->autosave_allowed = 1;
+    new_local_game();
+    ASSERT_EQ(open_zulishop(nullptr), 0);
+    const GameState* gs = get_game_state();
+    for (int i = 0; i < 3 * ZULISHOP_TURN_FRAMES && gs->turn_frame > 0; i++)
+        next_frame();
+    EXPECT_EQ(gs->turn_frame, 0) << "the shop's turn froze";
+    EXPECT_EQ(gs->match_over, 0);
+    EXPECT_TRUE(std::filesystem::is_empty("autosave"));
 }
 
 TEST_F(FlowControlsTest, ShopSceneFromItsReplay)

@@ -269,7 +269,7 @@ TEST_F(ProtocolTest, LobbyReaderHasNoBlocksAndNoContext) {
   testing::internal::CaptureStderr();
   parse_cmd(CMD_LOBBY, "INFO 1;x\n", nullptr);
   parse_cmd(CMD_LOBBY, "FOO 1;x\n", nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "parse_cmd no op found FOO 1;x\n\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "parse_cmd no op found FOO 1;x\n");
 }
 
 TEST_F(ProtocolTest, UnreadableLinesAreReportedWhole) {
@@ -281,16 +281,17 @@ TEST_F(ProtocolTest, UnreadableLinesAreReportedWhole) {
   };
   const Case cases[] = {
       {"FOO 1;x", "parse_cmd no op found FOO 1;x\n"},
-      {"FOO 1;x\n", "parse_cmd no op found FOO 1;x\n\n"},
-      {"RTGHOST 0;1\n", "parse_cmd no op found RTGHOST 0;1\n\n"},
-      {"ready 1\n", "parse_cmd no op found ready 1\n\n"},
+      {"FOO 1;x\n", "parse_cmd no op found FOO 1;x\n"},
+      {"RTGHOST 0;1\n", "parse_cmd no op found RTGHOST 0;1\n"},
+      {"ready 1\n", "parse_cmd no op found ready 1\n"},
       {"READY", "parse_cmd wrong start READY\n"},
-      {"READY\n", "parse_cmd wrong start READY\n\n"},
-      {"READY x\n", "parse_cmd wrong start READY x\n\n"},
-      {"READY;1\n", "parse_cmd wrong start READY;1\n\n"},
+      {"READY\n", "parse_cmd wrong start READY\n"},
+      {"READY x\n", "parse_cmd wrong start READY x\n"},
+      {"READY;1\n", "parse_cmd wrong start READY;1\n"},
       {"", "parse_cmd wrong start \n"},
-      {"  \n", "parse_cmd wrong start   \n\n"},
-      {long_line, "parse_cmd wrong start " + long_line + "\n"},
+      {"  \n", "parse_cmd wrong start   \n"},
+      {"READY\r\n", "parse_cmd wrong start READY\n"},
+      {long_line, "parse_cmd wrong start " + long_word + " 1;x\n"},
       {"#!/usr/bin/vorlanik\n", ""},
       {"#SCORE 1\n", ""},
   };
@@ -306,7 +307,7 @@ TEST_F(ProtocolTest, UnreadableLinesAreReportedWhole) {
 }
 
 TEST_F(ProtocolTest, UnknownBlockKeywordStartsNoBlock) {
-  EXPECT_EQ(dispatch(CMD_GAME, "P_FOO 1;\n"), "parse_cmd no op found P_FOO 1;\n\n");
+  EXPECT_EQ(dispatch(CMD_GAME, "P_FOO 1;\n"), "parse_cmd no op found P_FOO 1;\n");
   EXPECT_EQ(ctx.pending, 0);
 }
 

@@ -135,6 +135,16 @@ TEST(SpecCommandTest, DispatchesByKeyword) {
   EXPECT_EQ(SPEC_COMMANDS, rows);
 }
 
+// A line without a number is quoted on one line of standard error, without its own line end.
+TEST(SpecCommandTest, AnUnreadableLineIsOneLineOnStderr) {
+  chatlog_init();
+  char text[SPEC_TEXT_SIZE];
+  testing::internal::CaptureStderr();
+  parse_spec_cmd(1, spec_command_table, "READY\n", nullptr, text, sizeof text);
+  parse_spec_cmd(1, spec_command_table, "PING\r\n", nullptr, text, sizeof text);
+  EXPECT_EQ("parse_cmd wrong start READY\nparse_cmd wrong start PING\n", testing::internal::GetCapturedStderr());
+}
+
 TEST(PlayerRecordTest, CountryCodesAreUpperCasedAndLookedUp) {
   EXPECT_EQ(296, NUM_COUNTRY_CODES);
   for (int i = 1; i < NUM_COUNTRY_CODES; i++) ASSERT_LT(strcmp(country_code_get(i - 1), country_code_get(i)), 0);

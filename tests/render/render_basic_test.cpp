@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -17,6 +18,8 @@
 #include "app/fight_hooks_install.h"
 #include "simulation/blood.h"
 #include "simulation/physics.h"
+#include "simulation/rules.h"
+#include "simulation/world.h"
 #include "tests/render/render_test_env.h"
 #include "tests/support/classic_world.h"
 #include "tests/support/layer_hooks.h"
@@ -531,6 +534,33 @@ TEST_F(RenderBasicWorldTest, DropFromTheHookDrawnOnlyWithBlood)
             EXPECT_TRUE(p == background()) << describe(p);
         }
     }
+}
+
+// A dojo of the rules is outlined on the white floor in the HUD text colour (near black), drawn
+// after the fighters, so a player sees where it ends.
+TEST_F(RenderBasicWorldTest, DojoOutlineShowsOnTheWhiteFloor)
+{
+    MatchRules* rules = get_match_rules();
+    const MatchRules saved = *rules;
+    rules->dojotype = 0;
+    rules->dojosize = 400;
+    view_from(1.0f, -7.0f, 5.0f);
+    renderer->draw_scene();
+    gl_test_save_artefact("render_basic_dojo_outline");
+    // The middle of the near edge (y = -0.1 - 2), a few pixels around where it projects.
+    GLdouble mv[16], pr[16], wx, wy, wz;
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    gluProject(1.0, -2.1, 0.01, mv, pr, vp, &wx, &wy, &wz);
+    unsigned char block[5 * 5 * 3];
+    glReadPixels((GLint)wx - 2, (GLint)wy - 2, 5, 5, GL_RGB, GL_UNSIGNED_BYTE, block);
+    int darkest = 255;
+    for (unsigned char c : block)
+        darkest = std::min(darkest, (int)c);
+    EXPECT_LT(darkest, 80) << "no outline near (" << wx << ", " << wy << ")";
+    *rules = saved;
 }
 
 // In wireframe mode the fight scene's polygons come out as their outlines; the floor marks

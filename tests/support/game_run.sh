@@ -35,7 +35,7 @@ new_run_folder() {
   rm -rf "$work/run"
   mkdir -p "$work/run/data/fonts" "$work/run/autosave" "$work/run/screenshots" "$work/run/replay"
   local dejavu=/usr/share/fonts/truetype/dejavu
-  cp "$dejavu/DejaVuSans-Bold.ttf" "$work/run/data/fonts/vorlanik.ttf"
+  cp "$dejavu/DejaVuSansCondensed-Bold.ttf" "$work/run/data/fonts/vorlanik.ttf"
   cp "$dejavu/DejaVuSans.ttf" "$work/run/data/fonts/ascii.ttf"
   cp "$dejavu/DejaVuSansMono.ttf" "$work/run/data/fonts/misc.ttf"
   # The generated menu art, when the build names its folder: without it the

@@ -14,7 +14,7 @@
 inline int copy_test_fonts(const std::string& folder)
 {
     static const char* const files[][2] = {
-        {"vorlanik.ttf", "DejaVuSans-Bold.ttf"},
+        {"vorlanik.ttf", "DejaVuSansCondensed-Bold.ttf"},
         {"ascii.ttf", "DejaVuSans.ttf"},
         {"misc.ttf", "DejaVuSansMono.ttf"},
     };

@@ -1,0 +1,177 @@
+// Key events as SDL delivers them, through the main loop's event pass into the game's bindings and
+// the GUI hub on a real GL window (run under xvfb-run without a display): the hot keys in both
+// release orders, the window a key opens, held camera keys across a screen change.
+
+#include "render/gl.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/input.h"
+#include "app/sdl.h"
+#include "gui/gui_manager.h"
+#include "gui/login_window.h"
+#include "gui/screens.h"
+#include "gui/screens_local.h"
+#include "net/web_login.h"
+#include "simulation/world.h"
+#include "tests/gui/gui_fonts.h"
+#include "tests/support/gl_window.h"
+#include "tests/support/layer_hooks.h"
+
+namespace {
+
+const int W = 800;
+const int H = 600;
+
+class SdlEventsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(0, gl_test_window_open(W, H));
+        ASSERT_EQ(0, fonts.open(W, H));
+        SDL_StartTextInput();
+    }
+    static void TearDownTestSuite()
+    {
+        SDL_StopTextInput();
+        fonts.close();
+        gl_test_window_close();
+    }
+    void SetUp() override
+    {
+        std::remove(LOGIN_FILE);
+        clear_logged_in();
+        get_client_state()->game_type = 0;
+        set_gui_manager(new GuiManager());
+        screens_set_current(SCREEN_PLAY);
+        enable_game_input();
+        set_camera_keys(0);
+        callbacks.keyboard = &app_key_callback;
+    }
+    void TearDown() override
+    {
+        set_camera_keys(0);
+        delete get_gui_manager();
+        set_gui_manager(nullptr);
+        screens_set_current(SCREEN_PLAY);
+        enable_game_input();
+    }
+    static void key(Uint32 type, SDL_Keycode sym, Uint16 mod)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        e.key.keysym.mod = mod;
+        ASSERT_EQ(1, SDL_PushEvent(&e));
+    }
+    // One pass of the main loop's event step, then the GUI's frame step.
+    void pass()
+    {
+        process_events(&callbacks);
+        get_gui_manager()->logic_and_draw();
+    }
+    // Ctrl+`sym`: Ctrl goes down, then the letter; the letter comes up first or Ctrl does.
+    void ctrl_key(SDL_Keycode sym, bool ctrl_up_first)
+    {
+        key(SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL);
+        key(SDL_KEYDOWN, sym, KMOD_LCTRL);
+        if (ctrl_up_first) {
+            key(SDL_KEYUP, SDLK_LCTRL, KMOD_NONE);
+            key(SDL_KEYUP, sym, KMOD_NONE);
+        } else {
+            key(SDL_KEYUP, sym, KMOD_LCTRL);
+            key(SDL_KEYUP, SDLK_LCTRL, KMOD_NONE);
+        }
+        pass();
+    }
+    AppCallbacks callbacks{};
+    static GuiFonts fonts;
+};
+
+GuiFonts SdlEventsTest::fonts;
+
+// Each Ctrl hot key acts on its release with the modifiers held when it went down.
+TEST_F(SdlEventsTest, CtrlHotKeysInBothReleaseOrders)
+{
+    const struct {
+        SDL_Keycode key;
+        int screen;   // the screen it switches to, or -1
+        int display;  // the window it toggles, or -1
+    } cases[] = {
+        {SDLK_y, -1, SCREEN_SOUNDS},
+        {SDLK_q, SCREEN_COMMAND_LIST, -1},
+        {SDLK_l, -1, SCREEN_FLAME_FORGE},
+        // No stored login: the buddy list asks for one first.
+        {SDLK_b, SCREEN_LOGIN, -1},
+        {SDLK_g, SCREEN_GAME_RULES, -1},
+        {SDLK_h, SCREEN_SHADERS, -1},
+        {SDLK_j, SCREEN_FLAME_BROWSER, -1},
+        {SDLK_o, SCREEN_HAIR_MAKER, -1},
+        {SDLK_m, SCREEN_MODS, -1},
+    };
+    for (const auto& c : cases) {
+        for (bool ctrl_up_first : {false, true}) {
+            SCOPED_TRACE(std::string("Ctrl+") + (char)c.key + (ctrl_up_first ? ", Ctrl up first" : ", letter up first"));
+            TearDown();
+            SetUp();
+            ctrl_key(c.key, ctrl_up_first);
+            if (c.screen >= 0)
+                EXPECT_EQ(c.screen, get_current_screen());
+            if (c.display >= 0)
+                EXPECT_EQ(1, get_gui_manager()->is_display_open(c.display));
+        }
+    }
+}
+
+// The hot key that opens the login window is not typed into its name field.
+TEST_F(SdlEventsTest, CtrlBOpensTheLoginWithAnEmptyName)
+{
+    for (int i = 0; i < 2; i++) {
+        ctrl_key(SDLK_b, false);
+        for (int p = 0; p < 3; p++)
+            pass();
+        ASSERT_EQ(SCREEN_LOGIN, get_current_screen());
+        ASSERT_NE(nullptr, get_gui_manager()->login());
+        EXPECT_EQ("", get_gui_manager()->login()->user_field()->getText()) << "press " << i + 1;
+    }
+}
+
+// A camera key let go on another screen stops the camera all the same.
+TEST_F(SdlEventsTest, HeldCameraKeyStopsAfterAScreenChange)
+{
+    const struct {
+        const char* name;
+        SDL_Keycode camera;
+        SDL_Keycode leave;
+    } cases[] = {
+        {"A, Escape", SDLK_a, SDLK_ESCAPE},
+        {"D, Escape", SDLK_d, SDLK_ESCAPE},
+        {"W, Enter", SDLK_w, SDLK_RETURN},
+        {"S, Enter", SDLK_s, SDLK_RETURN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        key(SDL_KEYDOWN, c.camera, KMOD_NONE);
+        pass();
+        ASSERT_NE(0, get_camera_keys());
+        key(SDL_KEYDOWN, c.leave, KMOD_NONE);
+        key(SDL_KEYUP, c.leave, KMOD_NONE);
+        pass();
+        ASSERT_NE(SCREEN_PLAY, get_current_screen());
+        key(SDL_KEYUP, c.camera, KMOD_NONE);
+        pass();
+        EXPECT_EQ(0, get_camera_keys()) << "on the other screen";
+        screen_back();
+        pass();
+        EXPECT_EQ(0, get_camera_keys()) << "back in the fight";
+    }
+}
+
+}  // namespace
