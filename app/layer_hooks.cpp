@@ -249,6 +249,11 @@ static void install_script_hooks()
     ScriptHooks* h = script_hooks();
     h->new_local_game = &new_local_game;
     h->load_replay_named = &load_replay_named;
+    h->chat_tab_close = &chat_tab_close;
+    h->chat_tab_select = &chat_tab_select;
+    h->request_window_resize = &request_window_resize;
+    h->save_screenshot = &save_screenshot;
+    h->quit_game = &quit_game;
 }
 
 void install_layer_hooks()

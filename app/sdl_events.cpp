@@ -5,6 +5,7 @@
 
 #include "gui/gui_manager.h"
 #include "render/renderer.h"
+#include "scene/povray.h"
 #include "base/camera.h"
 #include "app/input.h"
 #include "base/options.h"
@@ -26,6 +27,17 @@ static int is_fullscreen_toggle(const SDL_Keysym& key)
     if (mod == (KMOD_LCTRL | KMOD_NUM) && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER))
         return 1;
     return 0;
+}
+
+// Ctrl+F7, unless the game took the key, starts or stops writing every
+// drawn pass into a POV-Ray animation.
+static void on_key_down(const SDL_Keysym& key, AppCallbacks* cb)
+{
+    int taken = 0;
+    if (cb->keyboard)
+        taken = cb->keyboard(key.sym, key.scancode, key.mod, 1);
+    if (taken == 0 && key.sym == SDLK_F7 && (key.mod & KMOD_CTRL))
+        povray_toggle_recording();
 }
 
 static void pace_pass(SdlState* s)
@@ -124,8 +136,7 @@ void process_events(AppCallbacks* cb)
             s->main_loop_running = 0;
             break;
         case SDL_KEYDOWN:
-            if (cb->keyboard)
-                cb->keyboard(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod, 1);
+            on_key_down(event.key.keysym, cb);
             break;
         case SDL_KEYUP:
             if (is_fullscreen_toggle(event.key.keysym))

@@ -9,6 +9,7 @@
 #include "net/frame_events.h"
 #include "net/replay_cache.h"
 #include "render/renderer.h"
+#include "scene/povray.h"
 #include "base/chatlog.h"
 #include "base/config.h"
 #include "base/music.h"
@@ -67,6 +68,8 @@ void run_main_loop(AppCallbacks* callbacks)
         music_poll();
         main_loop_frame(callbacks);
     }
+    // An animation still being written gets its end line, so the ray tracer can read it.
+    povray_close_animation();
     SDL_StopTextInput();
     save_settings_on_exit();
     if (callbacks->exit)
@@ -106,6 +109,7 @@ void main_loop_frame(AppCallbacks* callbacks)
         take_pending_screenshot();
         present_frame();
     }
+    povray_record_pass();
     update_title();
     if (s->window_recreate.requested) {
         option_get(OPT_WIDTH)->value = s->window_recreate.width;

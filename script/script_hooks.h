@@ -1,8 +1,8 @@
 #ifndef SCRIPT_SCRIPT_HOOKS_H
 #define SCRIPT_SCRIPT_HOOKS_H
 
-// What the console asks of the application: a new local fight and opening a
-// replay by name. The application fills the table at start-up; a null entry
+// What the console asks of the application: a new local fight, opening a
+// replay by name, the chat input's tabs, the window and the program's end. The application fills the table at start-up; a null entry
 // does nothing, a null getter answers 1 (not done).
 
 struct ScriptHooks {
@@ -10,6 +10,16 @@ struct ScriptHooks {
     void (*new_local_game)();
     /// Opens replay `name` of the replay folder; 0 opened.
     int (*load_replay_named)(const char* name);
+    /// Closes chat tab `tab` (its button too).
+    void (*chat_tab_close)(int tab);
+    /// Selects chat tab `tab` in the chat input.
+    void (*chat_tab_select)(int tab);
+    /// Re-creates the window at width x height at the end of the pass.
+    void (*request_window_resize)(int width, int height);
+    /// Saves a screenshot of this pass and reports it in the chat.
+    void (*save_screenshot)();
+    /// Ends the main loop after the current pass.
+    void (*quit_game)();
 };
 
 /// The console's hook table (never null).
