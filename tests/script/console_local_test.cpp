@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "scene/message.h"
 #include "script/console.h"
 #include "script/history.h"
+#include "script/lua_host.h"
 #include "script/script_hooks.h"
 #include "simulation/rules.h"
 #include "tests/app/offline_game_fixture.h"
@@ -235,6 +237,12 @@ TEST_F(ConsoleLocal, EveryMessageOfTheLocalCommands)
         {"quit", {}, [] { EXPECT_EQ(1, hook_log.quits); }},
         {"screenshot", {}, [] { EXPECT_EQ(1, hook_log.shots); }},
         {"invokecrash no", {}},
+        {"set > rules.txt", {}, [] {
+             const std::string text = read_file("rules.txt");
+             EXPECT_EQ(NUM_GAME_RULES, std::count(text.begin(), text.end(), '\n'));
+             EXPECT_NE(std::string::npos, text.find("^02matchframes: 500 -> 600\n"));
+         }},
+        {"echo into a file > echo.txt", {}, [] { EXPECT_EQ("into a file\n", read_file("echo.txt")); }},
         {"loadreplay s.rpl", {}, [] { EXPECT_EQ(1, get_client_state()->replay_mode); }},
     };
     run_rows(rows);
@@ -255,6 +263,27 @@ TEST_F(ConsoleLocal, ClearbloodAsksTheShaderRendererOnly)
     });
     destroy_renderer();
     gl_test_window_close();
+}
+
+TEST_F(ConsoleLocal, ScriptsRunOrReportTheirError)
+{
+    fs::create_directories("data/script");
+    std::ofstream("data/script/startup.lua") << "-- start-up\n";
+    std::ofstream("data/script/hello.lua") << "local f = io.open('ran.txt', 'w') f:write(ARG1 or '') f:close()\n";
+    std::unique_ptr<LuaHost> host(new LuaHost());
+    set_lua_host(host.get());
+    run_rows({
+        {"loadscript hello.lua there", {}, [] { EXPECT_EQ("there", read_file("ran.txt")); }},
+        {"loadscript missing.lua",
+         kCheckedBelow,
+         [] {
+             const std::vector<std::string> lines = chat();
+             ASSERT_FALSE(lines.empty());
+             EXPECT_EQ("Error loading script: missing.lua", lines.back());
+         }},
+        {"removehooks all", {}},
+    });
+    set_lua_host(nullptr);
 }
 
 TEST_F(ConsoleLocal, TogglesShowTheirStateOrSetItSilently)
