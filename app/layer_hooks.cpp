@@ -263,6 +263,11 @@ static void install_script_hooks()
     h->run_opener = &run_opener;
     h->start_server_refresh = &start_server_refresh;
     h->set_select_disabled_player = &set_select_disabled_player;
+    h->chat_tab_close = &chat_tab_close;
+    h->chat_tab_select = &chat_tab_select;
+    h->request_window_resize = &request_window_resize;
+    h->save_screenshot = &save_screenshot;
+    h->quit_game = &quit_game;
 }
 
 void install_layer_hooks()

@@ -128,7 +128,11 @@ static void report_unopened(const char* shown)
 static int read_named(const char* name)
 {
     char path[REPLAY_PATH_SIZE];
-    if (path_join_bare(path, sizeof path, REPLAY_DIR, name) != 0) {
+    // A name may also lead into a subfolder of the replay folder, never out of it.
+    const int joined = path_join_bare(path, sizeof path, REPLAY_DIR, name) == 0 ||
+                       (name && path_is_safe_dirs(name) && name[0] && name[strlen(name) - 1] != '/' &&
+                        snprintf(path, sizeof path, "%s/%s", REPLAY_DIR, name) < (int)sizeof path);
+    if (!joined) {
         fprintf(stderr, "Unable to open %s/%s\n", REPLAY_DIR, name ? name : "");
         report_unopened(name ? name : "");
         return 2;

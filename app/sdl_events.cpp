@@ -5,6 +5,7 @@
 
 #include "gui/gui_manager.h"
 #include "render/renderer.h"
+#include "scene/povray.h"
 #include "base/camera.h"
 #include "app/input.h"
 #include "base/options.h"
@@ -54,6 +55,17 @@ static SDL_Keysym release_with_press_mods(const SDL_Keysym& key)
         press_seen[key.scancode] = 0;
     }
     return out;
+}
+
+// Ctrl+F7, unless the game took the key, starts or stops writing every
+// drawn pass into a POV-Ray animation.
+static void on_key_down(const SDL_Keysym& key, AppCallbacks* cb)
+{
+    int taken = 0;
+    if (cb->keyboard)
+        taken = cb->keyboard(key.sym, key.scancode, key.mod, 1);
+    if (taken == 0 && key.sym == SDLK_F7 && (key.mod & KMOD_CTRL))
+        povray_toggle_recording();
 }
 
 static void pace_pass(SdlState* s)
@@ -163,8 +175,7 @@ void process_events(AppCallbacks* cb)
         case SDL_KEYDOWN:
             if (!event.key.repeat)
                 remember_press(event.key.keysym);
-            if (cb->keyboard)
-                cb->keyboard(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod, 1);
+            on_key_down(event.key.keysym, cb);
             break;
         case SDL_KEYUP: {
             const SDL_Keysym key = release_with_press_mods(event.key.keysym);

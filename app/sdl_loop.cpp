@@ -16,6 +16,7 @@
 #include "net/frame_events.h"
 #include "net/replay_cache.h"
 #include "render/renderer.h"
+#include "scene/povray.h"
 #include "base/chatlog.h"
 #include "base/config.h"
 #include "base/music.h"
@@ -81,6 +82,8 @@ void main_loop_pass(AppCallbacks* callbacks)
 
 void main_loop_close(AppCallbacks* callbacks)
 {
+    // An animation still being written gets its end line, so the ray tracer can read it.
+    povray_close_animation();
     SDL_StopTextInput();
     save_settings_on_exit();
     if (callbacks->exit)
@@ -177,6 +180,7 @@ void main_loop_frame(AppCallbacks* callbacks)
         take_pending_screenshot();
         present_frame();
     }
+    povray_record_pass();
     update_title();
     note_idle_pass(s);
     if (s->window_recreate.requested) {

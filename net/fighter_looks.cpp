@@ -12,7 +12,9 @@
 #include "custom/hair.h"
 #include "net/game_state.h"
 #include "net/replay_cache.h"
+#include "render/flames.h"
 #include "render/player_assets.h"
+#include "render/trails.h"
 #include "simulation/multiplayer.h"
 #include "simulation/physics.h"
 #include "simulation/text.h"
@@ -196,6 +198,8 @@ static void apply_looks(int n, int what)
     load_body_and_joints(n);
     set_player_icons(n);
     load_dq_texture(n);
+    load_trail_textures(n);
+    load_flame_texture(n);
     if (c->tex_ground == 0 && own)
         set_player_ground_texture(n, dir, "ground");
     if (what & LOOKS_VOICE)

@@ -87,6 +87,11 @@ void console_init();
 
 /// Converts a handler's argument to 8-bit text in out (size bytes, zero-filled); null becomes "".
 void console_arg_text(const uint16_t* arg, char* out, int size);
+/// A handler's argument as 8-bit text (CONSOLE_ARG_BYTES at most; null becomes "").
+struct ConsoleArg {
+    char text[CONSOLE_ARG_BYTES];
+    explicit ConsoleArg(const uint16_t* arg) { console_arg_text(arg, text, sizeof text); }
+};
 /// Hands a handler's argument to op as 8-bit text (CONSOLE_ARG_BYTES at most; null becomes "").
 void console_arg_call(const uint16_t* arg, void (*op)(const char* text));
 /// 1 when a command line (with or without its "/") is /login, /lo, /pass, /pa or /passwd, in any

@@ -13,11 +13,15 @@
 #include "net/content_server.h"
 #include "net/match_commands.h"
 #include "script/console.h"
+#include "script/console_local.h"
 #include "script/console_sub_cmds.h"
 #include "script/lua_host.h"
 #include "base/chatlog.h"
+#include "net/game_state.h"
 #include "net/playback.h"
 #include "simulation/fight_start.h"
+#include "simulation/multiplayer.h"
+#include "simulation/physics.h"
 #include "simulation/paths.h"
 #include "simulation/replay_writer.h"
 #include "simulation/rules.h"
@@ -51,18 +55,28 @@ int flame_cache_count()
 
 // A name typed by the player or sent by a server is a bare file name inside its folder: no
 // separators and nothing hidden or relative.
-static int file_op_name_ok(const char* name)
+int console_file_name_ok(const char* name)
 {
-    if (!name || name[0] == '\0' || name[0] == '.')
+    if (!name || name[0] == '\0' || name[0] == '.' || strlen(name) >= CONSOLE_PATH_SIZE)
         return 0;
     if (strchr(name, '/') || strchr(name, '\\'))
         return 0;
     return path_is_bare_name(name);
 }
 
+// Readers also open files in subfolders of their folder, never above it.
+int console_file_path_ok(const char* path)
+{
+    if (console_file_name_ok(path))
+        return 1;
+    if (!path || !path[0] || strlen(path) >= CONSOLE_PATH_SIZE || path[strlen(path) - 1] == '/')
+        return 0;
+    return path_is_safe_dirs(path);
+}
+
 int console_load_replay(const char* name)
 {
-    if (!file_op_name_ok(name)) {
+    if (!console_file_path_ok(name)) {
         char text[FILE_OP_NAME_SIZE + 32];
         snprintf(text, sizeof text, "Unable to open %s/%.255s", REPLAY_DIR, name ? name : "");
         fprintf(stderr, "%s\n", text);
@@ -77,7 +91,7 @@ int console_load_replay(const char* name)
 
 int console_load_mod(const char* name)
 {
-    if (!file_op_name_ok(name)) {
+    if (!console_file_path_ok(name)) {
         fprintf(stderr, "Unable to open data/mod/%s\n", name ? name : "");
         return 1;
     }
@@ -114,7 +128,7 @@ int console_save_replay(const char* name)
 {
     char file[FILE_OP_NAME_SIZE + 8];
     char path[FILE_OP_NAME_SIZE + 32];
-    if (!file_op_name_ok(name) || strlen(name) >= FILE_OP_NAME_SIZE) {
+    if (!console_file_name_ok(name)) {
         fprintf(stderr, "Refused replay name %s\n", name ? name : "");
         chatlog_print("unable to save replay", MSG_INGAME);
         return 1;
@@ -124,8 +138,20 @@ int console_save_replay(const char* name)
         chatlog_print("unable to save replay", MSG_INGAME);
         return 1;
     }
+    set_fight_name(name);
+    ClientState* cs = get_client_state();
+    int use_room_names = 0;
+    if (cs->game_type != GAME_OFFLINE) {
+        use_room_names = cs->replay_mode == 0;
+    } else {
+        // Offline the player is the author and fighter 0; without a login fighter 0 keeps the
+        // name a new local game gives it.
+        const char* author = get_login_user();
+        set_replay_author(author);
+        player_set_name(0, author[0] ? author : default_player_name(0));
+        set_default_player_names();
+    }
     make_path_dirs(path);
-    const int use_room_names = get_client_state()->game_type == GAME_SERVER;
     if (write_replay_mp(resolve_path(path), use_room_names) != 0) {
         chatlog_print("unable to save replay", MSG_INGAME);
         return 1;

@@ -42,9 +42,7 @@ void console_arg_text(const uint16_t* arg, char* out, int size)
 
 void console_arg_call(const uint16_t* arg, void (*op)(const char* text))
 {
-    char text[CONSOLE_ARG_BYTES];
-    console_arg_text(arg, text, sizeof text);
-    op(text);
+    op(ConsoleArg(arg).text);
 }
 
 void console_init()

@@ -2,9 +2,10 @@
 #define SCRIPT_SCRIPT_HOOKS_H
 
 // What the console and the scripts ask of the application: a new local fight,
-// opening a replay by name, running an opener, refreshing the room list and
-// the fighter a click may not select. The application fills the table at
-// start-up; a null entry does nothing, a null getter answers 1 (not done).
+// opening a replay by name, running an opener, refreshing the room list, the
+// fighter a click may not select, the chat input's tabs, the window and the
+// program's end. The application fills the table at start-up; a null entry
+// does nothing, a null getter answers 1 (not done).
 
 struct ScriptHooks {
     /// Starts a new offline fight in the current world.
@@ -17,6 +18,16 @@ struct ScriptHooks {
     int (*start_server_refresh)();
     /// Stops clicks from selecting fighter `player`; -1 lets every fighter be selected.
     void (*set_select_disabled_player)(int player);
+    /// Closes chat tab `tab` (its button too).
+    void (*chat_tab_close)(int tab);
+    /// Selects chat tab `tab` in the chat input.
+    void (*chat_tab_select)(int tab);
+    /// Re-creates the window at width x height at the end of the pass.
+    void (*request_window_resize)(int width, int height);
+    /// Saves a screenshot of this pass and reports it in the chat.
+    void (*save_screenshot)();
+    /// Ends the main loop after the current pass.
+    void (*quit_game)();
 };
 
 /// The console's hook table (never null).

@@ -15,6 +15,7 @@ packages=(
   xvfb xauth xdotool x11-utils
   imagemagick sox vorbis-tools
   valgrind
+  povray
 )
 
 if [ "$(id -u)" -ne 0 ]; then

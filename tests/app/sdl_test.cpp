@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "base/chatlog.h"
 #include "base/options.h"
 #include "scene/current_screen.h"
+#include "scene/povray.h"
 #include "simulation/world.h"
 #include "tests/support/test_fonts.h"
 
@@ -318,6 +321,59 @@ TEST_F(SdlWindowTest, CtrlReturnReleaseTogglesFullScreen)
             EXPECT_EQ(key_calls[0].pressed, 0);
         }
         option_get(OPT_FULLSCREEN)->value = before;
+    }
+}
+
+int take_key(int, int, int, int)
+{
+    return 1;
+}
+
+TEST_F(SdlWindowTest, CtrlF7RecordsEveryDrawnPassUnlessTheGameTakesTheKey)
+{
+    struct Case {
+        SDL_Keycode key;
+        Uint16 mod;
+        int (*keyboard)(int, int, int, int);
+        int records;
+    } cases[] = {
+        {SDLK_F7, KMOD_LCTRL, &record_key, 1},
+        {SDLK_F7, KMOD_RCTRL | KMOD_NUM, &record_key, 1},
+        {SDLK_F7, KMOD_NONE, &record_key, 0},
+        {SDLK_F6, KMOD_LCTRL, &record_key, 0},
+        {SDLK_F7, KMOD_LCTRL, &take_key, 0},
+    };
+    auto press = [](AppCallbacks* cb, SDL_Keycode key, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        process_events(cb);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(c.mod);
+        AppCallbacks callbacks{};
+        callbacks.keyboard = c.keyboard;
+        std::remove("raytrace/animation.pov");
+        press(&callbacks, c.key, c.mod);
+        EXPECT_EQ(povray_recording(), c.records);
+        for (int pass = 0; pass < 3; pass++)
+            main_loop_frame(&callbacks);
+        press(&callbacks, c.key, c.mod);
+        EXPECT_EQ(povray_recording(), 0);
+        std::ifstream in("raytrace/animation.pov");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!c.records) {
+            EXPECT_TRUE(text.empty());
+            continue;
+        }
+        EXPECT_EQ(text.rfind("#include \"glossy.inc\"\n#switch (frame_number)\n#case (1)\n", 0), 0u);
+        EXPECT_NE(text.find("#break\n\n#case (3)\n"), std::string::npos);
+        EXPECT_EQ(text.find("#case (4)"), std::string::npos);
+        EXPECT_EQ(text.substr(text.size() - 13), "#break\n\n#end\n");
+        EXPECT_EQ(povray_recorded_frames(), 3);
     }
 }
 

@@ -72,7 +72,7 @@ TEST_F(ConsoleFileOpsTest, SaveReplayKeepsNamesInsideTheReplayFolder)
 
 TEST_F(ConsoleFileOpsTest, LoadsByNameRefuseTheSameNames)
 {
-    const char* refused[] = {"../x.rpl", "a/b.rpl", ".hidden.rpl", "a\\b.rpl", ""};
+    const char* refused[] = {"../x.rpl", "/x.rpl", "a/../../x.rpl", "a/", ".hidden.rpl", "a\\b.rpl", ""};
     for (const char* name : refused) {
         SCOPED_TRACE(name);
         EXPECT_EQ(1, console_load_replay(name));
@@ -82,6 +82,12 @@ TEST_F(ConsoleFileOpsTest, LoadsByNameRefuseTheSameNames)
     EXPECT_EQ(0, console_load_replay("again.rpl"));
     EXPECT_EQ(1, get_client_state()->replay_mode);
     EXPECT_EQ(1, console_load_replay("missing.rpl"));
+    // Loads may reach into a subfolder of their folder.
+    mkdir("replay/kept", 0755);
+    ASSERT_EQ(0, rename("replay/again.rpl", "replay/kept/again.rpl"));
+    get_client_state()->replay_mode = 0;
+    EXPECT_EQ(0, console_load_replay("kept/again.rpl"));
+    EXPECT_EQ(1, get_client_state()->replay_mode);
 }
 
 // `records` flame records, record k with its first parameter k.

@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/options.h"
 #include "net/connection.h"
+#include "net/game_connection.h"
 #include "simulation/text.h"
 #include "tests/script/console_fixture.h"
 #include "tests/support/scripted_peer.h"
@@ -114,16 +116,25 @@ TEST_F(ConsolePeer, AllowedRunLinesRun)
     std::string script;
     for (const std::string& line : allowed)
         script += "RUN 0;" + line + "\n";
-    peer.accept().send(script).expect("DONE\n");
+    // The rule, the mod and the wish to spectate go on to the server of the match.
+    peer.accept()
+        .send(script)
+        .expect("set matchframes 500\n")
+        .expect("set mod some.vkm\n")
+        .expect("SPEC\n")
+        .expect("DONE\n");
     peer.start();
     get_client_state()->game_type = 1;
+    option_get(OPT_SMOOTHCAM)->value = 1;
+    set_game_conn(&conn);
     testing::internal::CaptureStderr();
     run_from_server((int)allowed.size());
     const std::string err = testing::internal::GetCapturedStderr();
+    set_game_conn(nullptr);
     EXPECT_EQ(0, count_lines(err, "RUN refused")) << err;
-    // /help in a server match lists 21 rows, /fh 64; /spectate finds no game connection.
-    EXPECT_EQ(21u + 64u + 1u, chat_lines().size());
-    EXPECT_EQ("Disconnected. Lost contact with server", chat_lines().back());
+    // /help, /fh and /echo printed before /clear emptied the chat.
+    const std::vector<std::string> after_clear = {"smoothcam is on", "joining spectators"};
+    EXPECT_EQ(after_clear, chat_lines());
 }
 
 }  // namespace

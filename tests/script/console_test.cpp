@@ -194,7 +194,8 @@ TEST_F(Console, DispatchTable)
         {"spectate", 0, 1, mp_only, ""},
         {"sp now", 0, 1, mp_only, ""},
         {"spectate", 1, 0, "Disconnected. Lost contact with server", ""},  // not connected
-        {"loadmod x.vkm", 1, 0, "", ""},
+        // Not refused in a server match: it asks the (here absent) server for the mod.
+        {"loadmod x.vkm", 1, 0, "Disconnected. Lost contact with server", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
