@@ -284,12 +284,44 @@ Image make_flag(const uint8_t stripes[3][3], bool vertical)
     return im;
 }
 
+// The built-in fighters' head: white (the body colour shows through) with two eyes and a mouth on
+// the front half of the sphere's wrap.
+Image make_head()
+{
+    Image im = image_new(128);
+    const uint8_t white[3] = {250, 250, 250};
+    const uint8_t dark[3] = {40, 40, 48};
+    fill_shape(im, white, 1.0, [](double, double) { return true; });
+    fill_shape(im, dark, 0.85, [](double x, double y) {
+        const double e1 = (x - 54) * (x - 54) + (y - 56) * (y - 56);
+        const double e2 = (x - 74) * (x - 74) + (y - 56) * (y - 56);
+        return e1 <= 16 || e2 <= 16;
+    });
+    fill_shape(im, dark, 0.6, [](double x, double y) { return x >= 56 && x <= 72 && y >= 76 && y <= 79; });
+    return im;
+}
+
+// The flame particle: a white disc fading out from its centre; the flame's own colours tint it.
+Image make_flame()
+{
+    Image im = image_new(64);
+    for (int y = 0; y < im.size; y++)
+        for (int x = 0; x < im.size; x++) {
+            const double dx = (x + 0.5 - 32) / 32.0, dy = (y + 0.5 - 32) / 32.0;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            uint8_t* p = pixel(im, x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = (uint8_t)std::lround(r >= 1.0 ? 0.0 : 255.0 * (1.0 - r) * (1.0 - r));
+        }
+    return im;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: texture_gen <folder> <font.ttf>\n");
+    if (argc != 3 && argc != 4) {
+        fprintf(stderr, "usage: texture_gen <folder> <font.ttf> [custom folder]\n");
         return 1;
     }
     if (TTF_Init() != 0) {
@@ -314,5 +346,12 @@ int main(int argc, char** argv)
     res |= write_tga(dir + "flag0.tga", make_flag(flag0, false));
     res |= write_tga(dir + "flag1.tga", make_flag(flag1, true));
     res |= write_tga(dir + "flag2.tga", make_flag(flag2, false));
+    // The looks the game falls back on when a fighter's own folder has none.
+    if (argc == 4) {
+        const std::string custom = std::string(argv[3]) + "/";
+        res |= write_tga(custom + "zuli/head.tga", make_head());
+        res |= write_tga(custom + "varoro/head.tga", make_head());
+        res |= write_tga(custom + "vav/flame.tga", make_flame());
+    }
     return res != 0 ? 1 : 0;
 }
