@@ -66,18 +66,18 @@ cfg_has() {
   grep -qx "$1 \"$2\"" "$work/run/default.cfg" || fail "default.cfg lacks $1 $2: $(grep -E "^$1 " "$work/run/default.cfg")"
 }
 
-# The options window: rows from y 5, 20 apart, widgets at x 220; it is centred and 371 wide: with
-# the game's face the buttons' row starts at x 5 (Advanced) and ends at x 367 of its content (OK).
-options_w=371
+# The options window: rows from y 5, 20 apart, widgets at x 220; it is centred and 336 wide: with
+# the game's face the buttons' row starts at x 5 (Advanced) and ends at x 330 of its content (OK).
+options_w=336
 options_field() {
   local x=$((win_w / 2 - options_w / 2 + pad + 220 + 20))
   local y=$((10 + title + 5 + 20 * $1 + 6))
   xdotool mousemove --window "$id" "$x" "$y"
   sleep 0.3
 }
-# OK ends at x 367 of the content, at y 495.
+# OK ends at x 330 of the content, at y 495.
 options_ok() {
-  click_at $((win_w / 2 - options_w / 2 + pad + 367 - 8)) $((10 + title + 495 + 8))
+  click_at $((win_w / 2 - options_w / 2 + pad + 330 - 8)) $((10 + title + 495 + 8))
 }
 open_options() {
   key Escape
