@@ -50,7 +50,11 @@ static void style_check(gcn::CheckBox* c)
 
 static gcn::RadioButton* new_radio(const char* caption, const char* group, bool selected, gcn::ActionListener* l)
 {
-    gcn::RadioButton* r = new gcn::RadioButton(caption, group, selected);
+    // Made unselected first: the toolkit's constructor, asked for a selected button, reads the new
+    // button's own unset state while it clears the rest of the group.
+    gcn::RadioButton* r = new gcn::RadioButton(caption, group, false);
+    if (selected)
+        r->setSelected(true);
     r->setBaseColor(gcn::Color(255, 255, 255, 250));
     r->setBackgroundColor(gcn::Color(24, 24, 24, 250));
     r->setForegroundColor(gcn::Color(255, 255, 255, 250));
