@@ -152,16 +152,23 @@ static unsigned scene_signature()
 
 void note_idle_pass(SdlState* s)
 {
-    const unsigned signature = scene_signature();
     const int menu = get_current_screen() != SCREEN_PLAY;
     // A connection is polled in the passes: it keeps its pace.
     const int online = net_is_connected(get_game_conn());
+    // The fight itself never idles: its passes need no signature.
+    if (!menu || online) {
+        s->idle_passes = 0;
+        s->scene_signature = 0;
+        s->pass_had_event = 0;
+        return;
+    }
+    const unsigned signature = scene_signature();
     // Under a menu page a frozen fight of one's own is a backdrop: only its ghosts may change, at the
     // idle pace. A finished fight whose bodies still fall keeps the full pace until they rest, or the
     // player would watch them settle in slow motion.
     const GameState* gs = get_game_state();
     const int backdrop = get_client_state()->replay_mode == 0 && gs->game_paused && !gs->match_over;
-    if (menu && !online && !s->pass_had_event && (backdrop || signature == s->scene_signature))
+    if (!s->pass_had_event && (backdrop || signature == s->scene_signature))
         s->idle_passes++;
     else
         s->idle_passes = 0;

@@ -92,8 +92,6 @@ struct ConsoleArg {
     char text[CONSOLE_ARG_BYTES];
     explicit ConsoleArg(const uint16_t* arg) { console_arg_text(arg, text, sizeof text); }
 };
-/// Hands a handler's argument to op as 8-bit text (CONSOLE_ARG_BYTES at most; null becomes "").
-void console_arg_call(const uint16_t* arg, void (*op)(const char* text));
 /// 1 when a command line (with or without its "/") is /login, /lo, /pass, /pa or /passwd, in any
 /// case: it carries a password. Else 0.
 int console_line_is_secret(const char* line);

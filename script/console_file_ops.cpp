@@ -246,5 +246,5 @@ void cmd_cacheflames(const uint16_t* arg)
 
 void cmd_loadflame(const uint16_t* arg)
 {
-    console_arg_call(arg, [](const char* text) { console_load_flames(text); });
+    console_load_flames(ConsoleArg(arg).text);
 }

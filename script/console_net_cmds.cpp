@@ -217,7 +217,7 @@ int console_search_players(const char* pattern)
 
 void cmd_search(const uint16_t* arg)
 {
-    console_arg_call(arg, [](const char* text) { console_search_players(text); });
+    console_search_players(ConsoleArg(arg).text);
 }
 
 void cmd_download(const uint16_t* arg)
@@ -234,7 +234,7 @@ void cmd_download(const uint16_t* arg)
 
 void cmd_join(const uint16_t* arg)
 {
-    console_arg_call(arg, [](const char* text) { console_join_room(text); });
+    console_join_room(ConsoleArg(arg).text);
 }
 
 void cmd_pass(const uint16_t* arg)
@@ -246,12 +246,12 @@ void cmd_pass(const uint16_t* arg)
 
 void cmd_login(const uint16_t* arg)
 {
-    console_arg_call(arg, &console_login);
+    console_login(ConsoleArg(arg).text);
 }
 
 void cmd_whisper(const uint16_t* arg)
 {
-    console_arg_call(arg, &console_whisper);
+    console_whisper(ConsoleArg(arg).text);
 }
 
 // The host's first IPv4 address in dotted form. Returns 0, 1 when it does not resolve.
@@ -331,5 +331,5 @@ void console_lobby(const char* text)
 
 void cmd_lobby(const uint16_t* arg)
 {
-    console_arg_call(arg, &console_lobby);
+    console_lobby(ConsoleArg(arg).text);
 }

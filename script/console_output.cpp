@@ -40,11 +40,6 @@ void console_arg_text(const uint16_t* arg, char* out, int size)
         utf16_to_text(out, arg, size - 1, size);
 }
 
-void console_arg_call(const uint16_t* arg, void (*op)(const char* text))
-{
-    op(ConsoleArg(arg).text);
-}
-
 void console_init()
 {
 }

@@ -64,7 +64,7 @@ int console_dir(const char* text)
 
 void cmd_dir(const uint16_t* arg)
 {
-    console_arg_call(arg, [](const char* text) { console_dir(text); });
+    console_dir(ConsoleArg(arg).text);
 }
 
 // A music or model path a player types stays inside the custom folders.
@@ -187,7 +187,7 @@ void console_music(const char* text)
 
 void cmd_music(const uint16_t* arg)
 {
-    console_arg_call(arg, &console_music);
+    console_music(ConsoleArg(arg).text);
 }
 
 // Prints the message of the first value out of range. Returns 1 when one is.
@@ -277,7 +277,7 @@ void console_obj(const char* text)
 
 void cmd_obj(const uint16_t* arg)
 {
-    console_arg_call(arg, &console_obj);
+    console_obj(ConsoleArg(arg).text);
 }
 
 void console_opener(const char* text)
@@ -294,7 +294,7 @@ void console_opener(const char* text)
 
 void cmd_opener(const uint16_t* arg)
 {
-    console_arg_call(arg, &console_opener);
+    console_opener(ConsoleArg(arg).text);
 }
 
 void console_run_opener(const char* text)
@@ -323,5 +323,5 @@ void console_run_opener(const char* text)
 
 void cmd_runopener(const uint16_t* arg)
 {
-    console_arg_call(arg, &console_run_opener);
+    console_run_opener(ConsoleArg(arg).text);
 }
