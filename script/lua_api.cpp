@@ -36,6 +36,7 @@ static const LuaApiRow lua_api_rows[] = {
     {"get_body_angular_vel", lua_get_body_angular_vel},
     {"set_grip_info", lua_set_grip_info},
     {"get_grip_lock", lua_get_grip_lock},
+    {"get_player_info", lua_get_player_info},
     {"set_score", lua_set_score},
     {"get_score", lua_get_score},
     {"set_dq", lua_set_dq},

@@ -436,6 +436,25 @@ int lua_get_grip_lock(lua_State* L)
     return 6;
 }
 
+int lua_get_player_info(lua_State* L)
+{
+    if (lua_gettop(L) < 1)
+        return lua_usage_error(L, "Usage: get_player_info(integer player_index)");
+    const int player = lua_int_arg(L, 1);
+    check_player(L, player);
+    const Player* p = player_get(player);
+    lua_newtable(L);
+    lua_pushstring(L, p ? p->name : "");
+    lua_setfield(L, -2, "name");
+    lua_pushnumber(L, p ? p->injury : 0);
+    lua_setfield(L, -2, "injury");
+    lua_pushnumber(L, p ? p->score : 0);
+    lua_setfield(L, -2, "score");
+    lua_pushinteger(L, p ? p->num_textures : 0);
+    lua_setfield(L, -2, "num_textures");
+    return 1;
+}
+
 int lua_set_score(lua_State* L)
 {
     if (lua_gettop(L) < 2)

@@ -134,6 +134,7 @@ int lua_get_body_linear_vel(lua_State* L);
 int lua_get_body_angular_vel(lua_State* L);
 int lua_set_grip_info(lua_State* L);
 int lua_get_grip_lock(lua_State* L);
+int lua_get_player_info(lua_State* L);
 int lua_set_score(lua_State* L);
 int lua_get_score(lua_State* L);
 int lua_set_dq(lua_State* L);

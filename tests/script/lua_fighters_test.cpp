@@ -217,6 +217,9 @@ TEST_F(LuaFighters, ScoresLiveInTheOpponentsRecord)
     EXPECT_EQ("50", eval("get_score(0)"));
     EXPECT_EQ(50.0f, player_get(1)->injury);
     EXPECT_EQ(-50.0f, player_get(1)->score);
+    player_get(1)->num_textures = 3;
+    EXPECT_EQ("50 -50 3", eval("get_player_info(1).injury .. ' ' .. get_player_info(1).score .. ' ' .. get_player_info(1).num_textures"));
+    EXPECT_EQ(std::string(player_get(0)->name), eval("get_player_info(0).name"));
     player_get(0)->injury = 12.75f;
     EXPECT_EQ("12", eval("get_score(1)"));
     // A value no integer holds reads as 0.

@@ -294,6 +294,8 @@ const MessageRow message_rows[] = {
     {"get_grip_lock(0)", "Usage: get_grip_lock(integer player_index, integer hand_id)"},
     {"get_grip_lock(2, 10)", "player index out of range"},
     {"get_grip_lock(0, 10)", "invalid hand id"},
+    {"get_player_info()", "Usage: get_player_info(integer player_index)"},
+    {"get_player_info(2)", "player index out of range"},
     {"set_score(0)", "Usage: set_score(integer player_index, float score)"},
     {"set_score(2, 1)", "player index out of range"},
     {"get_score()", "Usage: get_score(integer player_index)"},
