@@ -74,6 +74,7 @@ FlameBrowser::FlameBrowser(gcn::Container* top) : mTop(top), mOpen(false)
     mWindow->add(mClose, 10, 20 + 10 * h);
     mWindow->add(mLoad, mClose->getWidth() + 25, 20 + 10 * h);
     mWindow->resizeToContent();
+    fit_window_title(mWindow);
 }
 
 FlameBrowser::~FlameBrowser()

@@ -1,5 +1,8 @@
 #include "gui/widget_make.h"
 
+// Room kept on each side of a window title.
+static const int TITLE_MARGIN = 6;
+
 gcn::Label* make_label(const char* text, gcn::Font* font)
 {
     gcn::Label* l = new gcn::Label(text);
@@ -30,4 +33,13 @@ gcn::CheckBox* make_check_box(const char* caption, bool selected, gcn::Font* fon
     b->setForegroundColor(gcn::Color(255, 255, 255, 255));
     b->adjustSize();
     return b;
+}
+
+void fit_window_title(gcn::Window* w)
+{
+    // The toolkit's resizeToContent sizes a window to its children only; a title in a big face
+    // can be wider than a small window's controls and would be cut at both edges.
+    const int need = w->getFont()->getWidth(w->getCaption()) + 2 * (int)w->getPadding() + 2 * TITLE_MARGIN;
+    if (w->getWidth() < need)
+        w->setWidth(need);
 }

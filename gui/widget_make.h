@@ -10,6 +10,7 @@
 #include <guichan/widgets/button.hpp>
 #include <guichan/widgets/checkbox.hpp>
 #include <guichan/widgets/label.hpp>
+#include <guichan/widgets/window.hpp>
 
 /// A label in `font` (the toolkit's default when null), sized to `text`. The caller owns it.
 gcn::Label* make_label(const char* text, gcn::Font* font);
@@ -21,5 +22,8 @@ gcn::Button* make_button(const char* caption, const char* id, gcn::Font* font, c
 
 /// A check box in `font` drawn white on the windows' dark grey, sized to `caption`. The caller owns it.
 gcn::CheckBox* make_check_box(const char* caption, bool selected, gcn::Font* font);
+
+/// Widens `w` (never narrows it) so its title fits with a margin on both sides.
+void fit_window_title(gcn::Window* w);
 
 #endif

@@ -362,6 +362,9 @@ TEST_F(BrowserTest, FlameBrowserStepsWrapAndTypedNumbersAreClamped)
     FlameBrowser f(top);
     f.open();
     shoot("flame_browser");
+    // The title in the window's big face is wider than the controls: the window fits the title.
+    gcn::Window* w = f.window();
+    EXPECT_GE(w->getWidth(), w->getFont()->getWidth(w->getCaption()) + 2 * (int)w->getPadding());
     struct Row {
         int slot;
         const char* before;
