@@ -14,12 +14,14 @@ file(MAKE_DIRECTORY
 
 # The four font faces come from the DejaVu family (fonts-dejavu-core and
 # fonts-dejavu-extra): titles and medium text in the condensed bold face, so
-# the menu captions and page titles fit the sizes the windows give them; chat
-# in the monospaced one, the rest in the plain one. Their licence travels with
+# the menu captions and page titles fit the sizes the windows give them; the
+# small face of the windows and the chat in the plain one, whose widths the
+# windows' fixed field sizes are made for; the large secondary text in the
+# monospaced one. The tests run on the same four. Their licence travels with
 # them.
 set(VK_DEJAVU_DIR /usr/share/fonts/truetype/dejavu)
 set(VK_DEJAVU_DOC /usr/share/doc/fonts-dejavu-core)
-foreach(pair "DejaVuSansCondensed-Bold.ttf:vorlanik.ttf" "DejaVuSansMono.ttf:ascii.ttf" "DejaVuSans.ttf:misc.ttf")
+foreach(pair "DejaVuSansCondensed-Bold.ttf:vorlanik.ttf" "DejaVuSans.ttf:ascii.ttf" "DejaVuSansMono.ttf:misc.ttf")
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 source)
   list(GET pair 1 target)

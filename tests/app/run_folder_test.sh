@@ -25,6 +25,12 @@ for f in data/script/startup.lua data/textures/.generated data/sounds/.generated
          data/fonts/vorlanik.ttf; do
   [ -e "$f" ] || fail "the run folder lacks $f"
 done
+# The faces the windows are laid out and tested with (tests/support/test_fonts.h): a wider small
+# face would push text out of the fixed-size fields.
+dejavu=/usr/share/fonts/truetype/dejavu
+for pair in vorlanik.ttf:DejaVuSansCondensed-Bold.ttf ascii.ttf:DejaVuSans.ttf misc.ttf:DejaVuSansMono.ttf; do
+  cmp -s "data/fonts/${pair%%:*}" "$dejavu/${pair#*:}" || fail "data/fonts/${pair%%:*} is not ${pair#*:}"
+done
 
 # The player's own settings in this folder stay as they were.
 saved_cfg=""
