@@ -84,7 +84,9 @@ void build_sky_pixels(const WorldShader* w, uint8_t* texels)
             float c, s;
             sky_elevation(r, &c, &s);
             const float d[3] = {r > 0.0f ? x / r * c : 0.0f, r > 0.0f ? y / r * c : 0.0f, s};
-            const float e = expf(logf(1.0f - s) * w->sky_blend_power);
+            // (1 - s) to the power; at the zenith s rounds to 1 and the logarithm's form
+            // (ln 0 x 0) would paint it black instead of the background.
+            const float e = powf(1.0f - s, w->sky_blend_power);
             float k[3] = {w->sky_color[0], w->sky_color[1], w->sky_color[2]};
             const float cross[3] = {sun[1] * d[2] - sun[2] * d[1], sun[2] * d[0] - sun[0] * d[2],
                                     sun[0] * d[1] - sun[1] * d[0]};
