@@ -36,14 +36,15 @@ void RenderShader::draw_blood_drop(const double* pos, const double*, float size,
     glPopMatrix();
 }
 
-// The chain whose newest drop lies nearest; a chain without one counts as distance 0, so the
-// first five drops of a frame start chains 0 to 4. Ties go to the lower chain.
+// The chain whose newest drop lies nearest, ties to the lower chain. A chain without a drop
+// comes before any distance, even a drop on the very spot of another, so the first five drops
+// of a frame start chains 0 to 4 wherever they lie.
 static FluidGroup* nearest_group(FluidGroup* groups, const float p[3])
 {
     FluidGroup* best = &groups[0];
     float best_d = 0.0f;
     for (int g = 0; g < FLUID_GROUPS; g++) {
-        float d = 0.0f;
+        float d = -1.0f;
         if (groups[g].newest) {
             const float dx = groups[g].x - p[0], dy = groups[g].y - p[1], dz = groups[g].z - p[2];
             d = dx * dx + dy * dy + dz * dz;
