@@ -39,9 +39,9 @@ void RenderShader::draw_blood_drop(const double* pos, const double*, float size,
 // The chain whose newest drop lies nearest, ties to the lower chain. A chain without a drop
 // comes before any distance, even a drop on the very spot of another, so the first five drops
 // of a frame start chains 0 to 4 wherever they lie.
-static FluidGroup* nearest_group(FluidGroup* groups, const float p[3])
+static FluidChain* nearest_chain(FluidChain* groups, const float p[3])
 {
-    FluidGroup* best = &groups[0];
+    FluidChain* best = &groups[0];
     float best_d = 0.0f;
     for (int g = 0; g < FLUID_GROUPS; g++) {
         float d = -1.0f;
@@ -72,7 +72,7 @@ void RenderShader::add_blood_drop(const double* pos, const double* vel, float si
         drop->position[k] = (float)pos[k];
         drop->velocity[k] = (float)vel[k];
     }
-    FluidGroup* group = nearest_group(fluid_groups, drop->position);
+    FluidChain* group = nearest_chain(fluid_groups, drop->position);
     drop->prev1 = group->newest;
     // A chain that starts afresh this frame has no second-newest drop.
     drop->prev2 = group->newest ? group->second : nullptr;

@@ -197,7 +197,7 @@ void RenderShader::draw_scene()
     shadow_sphere_end = shadow_spheres;
     fluid_drop_end = fluid_drops;
     fluid_vertex_end = fluid_vertices;
-    for (FluidGroup& g : fluid_groups) {
+    for (FluidChain& g : fluid_groups) {
         g.newest = nullptr;
         g.second = nullptr;
     }

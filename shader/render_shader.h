@@ -106,7 +106,7 @@ struct FluidDrop {
 };
 
 // A chain of neighbouring drops of the frame: where its newest drop lies, and its two newest.
-struct FluidGroup {
+struct FluidChain {
     float x, y, z;
     FluidDrop* newest;
     FluidDrop* second;
@@ -259,7 +259,7 @@ public:
     bool queue_transparent;
     FluidDrop fluid_drops[FLUID_DROPS_MAX];
     FluidDrop* fluid_drop_end;
-    FluidGroup fluid_groups[FLUID_GROUPS];
+    FluidChain fluid_groups[FLUID_GROUPS];
     float camera_eye[3];
     float zero_vector[3];
     uint32_t sky_texture;

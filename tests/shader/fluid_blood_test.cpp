@@ -132,7 +132,7 @@ TEST_F(FluidBlood, FullBufferRefusesWithOneLinePerDrop)
 {
     for (int k = 0; k < FLUID_DROPS_MAX; k++)
         add(r, 0.01 * k, 0, 0);
-    const FluidGroup before = r->fluid_groups[0];
+    const FluidChain before = r->fluid_groups[0];
     testing::internal::CaptureStderr();
     add(r, 0, 0, 0);
     add(r, 5, 5, 5);
