@@ -69,7 +69,7 @@ bool env_object_opaque(int n);
 /// One fighter geometry at its physics pose, sizes times `scale`; unknown classes draw nothing.
 void draw_geom(dGeomID geom, int pass, Texture* tex, Texture* bump, int shine, float scale);
 /// One environment-object geometry through the renderer's object operations.
-void draw_env_object(dGeomID geom, int pass, Texture* tex, Texture* bump, int shine);
+void draw_env_object(dGeomID geom, int pass, Texture* tex, Texture* bump, int shine, bool see_through);
 /// A geometry at a given pose (ghosts), pass 0, untextured; a transform draws the sphere it holds.
 void draw_geom_at_pose(dGeomID geom, const double pos[3], const double rot[12]);
 /// A body part at a given pose with the box sides given; pass 0, untextured.

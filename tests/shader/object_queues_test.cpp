@@ -9,6 +9,7 @@
 
 #include "custom/hair.h"
 #include "render/texture.h"
+#include "scene/fight_scene.h"
 
 namespace {
 
@@ -526,6 +527,34 @@ TEST_F(ShaderQueues, BindObjectTexturesPicksProgramAndUnits)
     tex.release();
     bump.release();
     EXPECT_EQ(GL_NO_ERROR, glGetError());
+}
+
+}  // namespace
+
+namespace {
+
+// The scene hands its environment objects to the object operations with the pass they are drawn
+// in: a box with a body in the opaque pass joins the scene queue, in the see-through pass the
+// see-through queue. A flag taken from the body would send every moving object to the latter.
+TEST_F(ShaderQueues, EnvironmentObjectsQueueByTheirPassNotTheirBody)
+{
+    dInitODE2(0);
+    dWorldID world = dWorldCreate();
+    dBodyID body = dBodyCreate(world);
+    dGeomID box = dCreateBox(nullptr, 1, 1, 1);
+    dGeomSetBody(box, body);
+    for (bool see_through : {false, true}) {
+        SCOPED_TRACE(see_through ? "see-through pass" : "opaque pass");
+        r->draw_scene();
+        r->set_color(1, 1, 1, see_through ? 0.5f : 1.0f);
+        draw_env_object(box, PASS_SOLID, nullptr, nullptr, 0, see_through);
+        const Counts c = counts(r);
+        EXPECT_EQ(see_through ? 0 : 1, c.world);
+        EXPECT_EQ(see_through ? 1 : 0, c.transparent);
+    }
+    dGeomDestroy(box);
+    dWorldDestroy(world);
+    dCloseODE();
 }
 
 }  // namespace
