@@ -136,9 +136,11 @@ void ModMaker::build_objects_page()
     obj_number_field->setWidth(OBJ_NUMBER_WIDTH);
     obj_number_field->setHeight(field_h);
     p->add(obj_number_field, 5 + obj_title_label->getWidth() + 5, y);
+    y += step;
+    // The title row has no room left in the interface font: "Enable" stands at the right edge of
+    // the row below, beside the short "Position".
     obj_enable_check = new_check("Enable", "Enable", this);
     p->add(obj_enable_check, w - obj_enable_check->getWidth() - 5, y);
-    y += step;
 
     gcn::Label** headings[3] = {&obj_position_label, &obj_scale_label, &obj_rotation_label};
     static const char* const heading_captions[3] = {"Position", "Scale", "Rotation"};
