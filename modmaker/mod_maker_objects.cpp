@@ -155,7 +155,8 @@ void ModMaker::build_objects_page()
     }
     obj_color_label = new gcn::Label("Color");
     p->add(obj_color_label, 5, y);
-    int x = 5 + obj_color_label->getWidth() + 6;
+    y += step;
+    int x = 3;
     for (int k = 0; k < 4; k++)
         x = pair(9 + k, x, y);
     y += step;
@@ -185,19 +186,21 @@ void ModMaker::build_objects_page()
     for (int k = 0; k < 3; k++)
         obj_trigger_labels[k] = new gcn::Label(trigger_captions[k]);
     p->add(obj_trigger_labels[0], 5, y);
-    int radios_width = 0;
     for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
         obj_trigger_id_radios[k] = new_radio(trigger_bit_captions[k], "Trigger Id", false, this);
         obj_trigger_id_radios[k]->setActionEventId("Id " + std::to_string(k));
-        radios_width += obj_trigger_id_radios[k]->getWidth() + 6;
     }
-    // The group buttons stand right-aligned; each mask box stands under the button of its caption.
-    x = w - 5 - radios_width;
+    // The group buttons stand right-aligned, clear of the longer label below them; each mask box
+    // stands under the button of its caption.
+    const int bit_w = obj_trigger_id_radios[0]->getWidth() + 2;
+    const int bits_x = w - 3 - MM_OBJ_TRIGGER_BITS * bit_w;
+    const int label_end = 5 + obj_trigger_labels[1]->getWidth() + 4;
+    x = bits_x > label_end ? bits_x : label_end;
     int bit_x[MM_OBJ_TRIGGER_BITS];
     for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
         bit_x[k] = x;
         p->add(obj_trigger_id_radios[k], x, y);
-        x += obj_trigger_id_radios[k]->getWidth() + 6;
+        x += bit_w;
     }
     y += step;
     p->add(obj_trigger_labels[1], 5, y);
@@ -209,13 +212,19 @@ void ModMaker::build_objects_page()
     p->add(obj_trigger_labels[2], 5, y);
     y += step;
     static const char* const acts[MM_OBJ_TRIGGER_BITS] = {"None", "You", "Vav", "Draw"};
-    x = 5;
+    int acts_width = 0;
     for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
         obj_trigger_act_radios[k] = new_radio(acts[k], "Trigger Act", false, this);
         obj_trigger_act_radios[k]->setId(std::to_string(k));
         obj_trigger_act_radios[k]->setActionEventId("Act " + std::to_string(k));
+        acts_width += obj_trigger_act_radios[k]->getWidth();
+    }
+    // The four share the row's free width as their gaps.
+    const int acts_gap = (w - 4 - acts_width) / (MM_OBJ_TRIGGER_BITS - 1);
+    x = 2;
+    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
         p->add(obj_trigger_act_radios[k], x, y);
-        x += obj_trigger_act_radios[k]->getWidth() + 8;
+        x += obj_trigger_act_radios[k]->getWidth() + (acts_gap > 0 ? acts_gap : 0);
     }
     y += step;
     x = 3;
@@ -270,11 +279,22 @@ int ModMaker::build_adv_object_rows(int y)
     static const char* const groups[2] = {"Thrust", "Force"};
     static const char* const axes[3] = {"X:", "Y:", "Z:"};
     for (int g = 0; g < 2; g++) {
-        int x = 5 + label(groups[g], 5, y)->getWidth() + 4;
+        int x = 5 + label(groups[g], 5, y)->getWidth() + 3;
+        gcn::Label* axis_labels[3];
+        int labels_width = 0;
         for (int k = 0; k < 3; k++) {
-            x += label(axes[k], x, y)->getWidth() + 1;
-            p->add(field(3 + g * 3 + k, ADV_SMALL_FIELD_WIDTH), x, y);
-            x += ADV_SMALL_FIELD_WIDTH + 2;
+            axis_labels[k] = label(axes[k], 0, y);
+            labels_width += axis_labels[k]->getWidth() + 1;
+        }
+        // The three fields are narrowed to what is left of the row when the font is wide.
+        int width = (p->getWidth() - 2 - x - labels_width - 2 * 2) / 3;
+        if (width > ADV_SMALL_FIELD_WIDTH)
+            width = ADV_SMALL_FIELD_WIDTH;
+        for (int k = 0; k < 3; k++) {
+            axis_labels[k]->setX(x);
+            x += axis_labels[k]->getWidth() + 1;
+            p->add(field(3 + g * 3 + k, width), x, y);
+            x += width + 2;
         }
         y += step;
     }
