@@ -27,6 +27,27 @@
 #define SHOWN_X_OFFSET 1.0f
 #define SHOWN_Y_OFFSET 0.1f
 
+// The objects a newly enabled joint connects: objects 1 and 2, or, when either is not defined,
+// the two lowest defined objects that have a box. The loader refuses a joint on an undefined
+// object, so without this an enabled joint vanished on the apply unless objects 1 and 2 existed.
+// With fewer than two such objects it stays 1 and 2 (and the loader's warning tells why).
+static void first_joinable_pair(const WorldDef* world, int* a, int* b)
+{
+    *a = 0;
+    *b = 1;
+    if (world->objects[0].defined && world->objects[1].defined)
+        return;
+    int found[2];
+    int n = 0;
+    for (int i = 0; i < MM_EJOINT_CONNECTS && n < 2; i++)
+        if (world->objects[i].defined)
+            found[n++] = i;
+    if (n == 2) {
+        *a = found[0];
+        *b = found[1];
+    }
+}
+
 void ModMaker::build_joint_objects_page()
 {
     gcn::Container* p = pages[MM_PAGE_JOINT_OBJECTS];
@@ -183,10 +204,9 @@ void ModMaker::joint_objects_action(const gcn::ActionEvent& event)
         set_object_defaults();
         j->defined = ejoint_enable_check->isSelected() ? 1 : 0;
         if (j->defined) {
-            j->obj1 = 0;
-            j->obj2 = 1;
-            ejoint_link_a = 0;
-            ejoint_link_b = 1;
+            first_joinable_pair(world, &ejoint_link_a, &ejoint_link_b);
+            j->obj1 = ejoint_link_a;
+            j->obj2 = ejoint_link_b;
             j->visible = 1;
         }
     } else if (!j->defined) {

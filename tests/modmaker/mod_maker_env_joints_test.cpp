@@ -85,6 +85,20 @@ TEST_F(ModMakerJoints, AJointBetweenUndefinedObjectsIsRefusedByTheLoader)
     EXPECT_EQ(-1, get_client_state()->selected_env_joint);
 }
 
+TEST_F(ModMakerJoints, WithoutObjectsOneAndTwoAJointConnectsTheFirstTwoDefinedObjects)
+{
+    ModMaker::set_object_defaults();
+    get_world_def()->objects[2].defined = 1;
+    get_world_def()->objects[3].defined = 1;
+    define_objects(0, 1);
+    click(editor->ejoint_enable());
+    ASSERT_EQ(1, joint(1)->defined) << "the loader keeps it";
+    EXPECT_EQ(2, joint(1)->obj1);
+    EXPECT_EQ(3, joint(1)->obj2);
+    EXPECT_EQ(only(2, 3), boxes());
+    EXPECT_TRUE(has_line(EDITED_MOD, "env_obj_joint 2 3 4"));
+}
+
 TEST_F(ModMakerJoints, AJointConnectsTheTwoObjectsClickedLast)
 {
     define_objects(4, 0);
