@@ -279,6 +279,7 @@ void ModMaker::open()
         copy_rules(local, get_mod_rules());
         ghost_off();
         show_env_object(0);
+        show_env_joint(0);
         refresh_pages();
         saved_screen = get_current_screen();
         listen_to_view(true);
