@@ -78,6 +78,34 @@ TEST_F(ModMakerObjects, EnablingAnObjectGivesTheDefaultGreenBoxAndHighlightsIt)
     EXPECT_EQ(0, gl_test_save_artefact("modmaker_adv_page"));
 }
 
+TEST_F(ModMakerObjects, TheNumberFieldWrapsSelectsWithoutApplyingAndKeepsTheKeys)
+{
+    remove(EDITED_MOD);
+    struct Row {
+        const char* typed;
+        int index;
+    } rows[] = {{"2", 1}, {"200", 0}, {"0", 127}, {"-3", 127}, {"128", 127}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        select_object(0);  // a fresh start: "0" selects 128
+        click(editor->obj_number());
+        type(r.typed);
+        press(SDLK_RETURN);
+        EXPECT_EQ(r.index, editor->edited_object());
+        EXPECT_EQ(std::to_string(r.index + 1), editor->obj_number()->getText());
+        press(SDLK_ESCAPE);
+    }
+    EXPECT_FALSE(file_exists(EDITED_MOD)) << "selecting an object applies nothing";
+    // Keys typed into the page's fields never move the camera.
+    for (gcn::EditField* f : {editor->obj_number(), editor->obj_param(0)}) {
+        f->requestFocus();
+        set_camera_keys(0);
+        key_event(SDL_KEYDOWN, SDLK_w);
+        EXPECT_EQ(0, get_camera_keys());
+        key_event(SDL_KEYUP, SDLK_w);
+    }
+}
+
 TEST_F(ModMakerObjects, TypedValuesAreStoredInTheWorldsUnitsAndShownInThePages)
 {
     define_objects(1, true);
