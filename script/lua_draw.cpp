@@ -33,6 +33,9 @@
 #define LUA_DISK_MAX_LOOPS 255
 // Rows of the chat list, in pixels.
 #define LUA_CHAT_ROW_HEIGHT 18
+// The chat list's mouse area is held this far (pixels) around the window: an area further off is
+// as unreachable as one just off it, and the list's row arithmetic stays in the int range.
+#define LUA_CHAT_AREA_LIMIT (1 << 20)
 // Face of the text functions when a script names none (FONTS.SMALL).
 #define LUA_DEFAULT_FONT 1
 
@@ -431,7 +434,9 @@ int lua_draw_chat_messages(lua_State* L)
         n = visible;
     if (ScrollList* list = chatlog_get_widget()) {
         const double top = (double)option_value(OPT_HEIGHT) - (double)y - (double)(LUA_CHAT_ROW_HEIGHT * n);
-        list->set_area(lua_trunc_int(x, 0), lua_trunc_int(top, 0), LUA_CHAT_ROW_HEIGHT);
+        const int left = clamp_int(lua_trunc_int(x, 0), -LUA_CHAT_AREA_LIMIT, LUA_CHAT_AREA_LIMIT);
+        const int at = clamp_int(lua_trunc_int(top, 0), -LUA_CHAT_AREA_LIMIT, LUA_CHAT_AREA_LIMIT);
+        list->set_area(left, at, LUA_CHAT_ROW_HEIGHT);
     }
     if (renderer)
         draw_chat_log(x, y);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "render/renderer.h"
 #include "render/texture.h"
@@ -35,8 +36,9 @@ int ScriptTextures::load(const char* path)
     n_strncpyz(names[free_slot], path, SCRIPT_TEXTURE_NAME_SIZE);
     // An unreadable file still takes its slot; it draws as any texture that did not load. Before
     // there is a renderer (a start-up script) only the name is kept: reload_all makes the texture.
+    // No exception may cross the script that asked (a failed allocation leaves the slot to reload_all).
     if (renderer)
-        slots[free_slot] = new Texture(names[free_slot]);
+        slots[free_slot] = new (std::nothrow) Texture(names[free_slot]);
     return free_slot;
 }
 
@@ -68,7 +70,7 @@ void ScriptTextures::reload_all()
     for (int i = 0; i < SCRIPT_TEXTURE_SLOTS; i++) {
         // A slot that still holds its texture lives in this context already.
         if (names[i][0] && !slots[i])
-            slots[i] = new Texture(names[i]);
+            slots[i] = new (std::nothrow) Texture(names[i]);
     }
 }
 

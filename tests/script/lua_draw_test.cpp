@@ -4,6 +4,7 @@
 // quads, screen positions, and the fighter textures of the shop's folders.
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "base/chatlog.h"
 #include "net/flow.h"
 #include "render/texture.h"
+#include "script/lua_local.h"
 #include "scene/draw_2d.h"
 #include "scene/project_body.h"
 #include "simulation/physics.h"
@@ -405,6 +407,66 @@ TEST_F(LuaDraw, ShopTexturesFromTheirTwoFolders)
         SCOPED_TRACE(row.call);
         EXPECT_EQ(row.message, err_of(row.call));
     }
+}
+
+// Every drawing function called with numbers no script should send in each argument place (the
+// others 1), then alone, in 2-D and in 3-D: only usage texts, the family's messages and the Lua
+// library's own argument errors come out, and disks of two billion slices or loops are drawn as
+// their largest size rather than holding the frame.
+TEST_F(LuaDraw, SweepOfBadIndicesAndNumbers)
+{
+    new_local_game();
+    std::string names;
+    bool inside = false;
+    for (const LuaApiRow* row = lua_api_table(); row->name; row++) {
+        const std::string name = row->name;
+        inside = inside || name == "set_color";
+        if (inside)
+            names += "'" + name + "', ";
+        if (name == "unload_texture")
+            break;
+    }
+    ASSERT_EQ("", run("names = {" + names + "}\n"
+                      "bad = {-1, 2, 21, 128, 200, 2^31, -2^31, 0/0, 1/0, -1/0, 'x', '../x', {}}\n"
+                      "errors = {}\n"
+                      "function sweep()\n"
+                      "  for _, name in ipairs(names) do\n"
+                      "    local f = _G[name]\n"
+                      "    for _, b in ipairs(bad) do\n"
+                      "      local ok, e = pcall(f, b)\n"
+                      "      if not ok then errors[e] = true end\n"
+                      "      for place = 1, 10 do\n"
+                      "        local a = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}\n"
+                      "        a[place] = b\n"
+                      "        ok, e = pcall(f, unpack(a))\n"
+                      "        if not ok then errors[e] = true end\n"
+                      "      end\n"
+                      "    end\n"
+                      "  end\n"
+                      "end\n"));
+    EXPECT_EQ("28", eval("#names"));
+    renderer->begin_frame();
+    ASSERT_EQ("", run("sweep()"));
+    begin_2d();
+    ASSERT_EQ("", run("sweep()"));
+    end_2d();
+    renderer->end_frame();
+    const std::set<std::string> messages = {
+        "player index out of range", "body index out of range", "joint index out of range",
+        "message index out of range", "invalid texture name",
+    };
+    ASSERT_EQ("", run("list = {} for e in pairs(errors) do list[#list + 1] = e end table.sort(list)"));
+    const int count = (int)number("#list");
+    EXPECT_LT(10, count);
+    for (int i = 1; i <= count; i++) {
+        // Called straight from pcall, the errors carry no script position.
+        const std::string e = eval("list[" + std::to_string(i) + "]");
+        SCOPED_TRACE(e);
+        EXPECT_TRUE(messages.count(e) || e.rfind("Usage: ", 0) == 0 || e.rfind("bad argument #", 0) == 0);
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    frame();
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // slots: every message of the family, and the parts each setter may touch.
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/colors.h"
+#include "base/options.h"
 #include "custom/trails.h"
+#include "script/lua_local.h"
 #include "tests/script/lua_fight_fixture.h"
 
 namespace {
@@ -306,6 +309,61 @@ TEST_F(LuaLooks, LoadPlayerNamesTheFighter)
     ASSERT_EQ("", run("load_player(1, 'Someone')"));
     EXPECT_STREQ("Someone", player_get(1)->name);
     EXPECT_STREQ("someone", player_get(1)->name_lower);
+}
+
+// Every function of the family called with indices, colours and numbers no script should send in
+// each argument place (the others 1), then alone: only usage texts, the family's messages and the
+// Lua library's own argument errors come out, and the fight still steps and lays its trails out.
+TEST_F(LuaLooks, SweepOfBadIndicesAndNumbers)
+{
+    const int sound = option_value(OPT_SOUND);
+    option_get(OPT_SOUND)->value = 0;
+    std::string names;
+    bool inside = false;
+    for (const LuaApiRow* row = lua_api_table(); row->name; row++) {
+        const std::string name = row->name;
+        inside = inside || name == "set_body_color";
+        if (inside)
+            names += "'" + name + "', ";
+        if (name == "uninit_zulishop")
+            break;
+    }
+    ASSERT_EQ("", run("names = {" + names + "}\n"
+                      "bad = {-1, 2, 4, 16, 20, 21, 128, 129, 130, 256, 2^31, 0/0, 1/0, 'x', '../x'}\n"
+                      "errors = {}\n"
+                      "for _, name in ipairs(names) do\n"
+                      "  local f = _G[name]\n"
+                      "  for _, b in ipairs(bad) do\n"
+                      "    local ok, e = pcall(f, b)\n"
+                      "    if not ok then errors[e] = true end\n"
+                      "    for place = 1, 18 do\n"
+                      "      local a = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}\n"
+                      "      a[place] = b\n"
+                      "      ok, e = pcall(f, unpack(a))\n"
+                      "      if not ok then errors[e] = true end\n"
+                      "    end\n"
+                      "  end\n"
+                      "end\n"));
+    option_get(OPT_SOUND)->value = sound;
+    EXPECT_EQ("29", eval("#names"));
+    const std::set<std::string> messages = {
+        "player index out of range", "body index out of range", "joint index out of range",
+        "color index out of range",  "trails part out of range", "Emitter index out of range",
+        "hair index out of range",   "invalid player name",
+    };
+    ASSERT_EQ("", run("list = {} for e in pairs(errors) do list[#list + 1] = e end table.sort(list)"));
+    const int count = (int)number("#list");
+    EXPECT_LT(10, count);
+    for (int i = 1; i <= count; i++) {
+        // Called straight from pcall, the errors carry no script position.
+        const std::string e = eval("list[" + std::to_string(i) + "]");
+        SCOPED_TRACE(e);
+        EXPECT_TRUE(messages.count(e) || e.rfind("Usage: ", 0) == 0 || e.rfind("bad argument #", 0) == 0);
+    }
+    for (int i = 0; i < 20; i++) {
+        step_frame(0);
+        update_trails();
+    }
 }
 
 }  // namespace
