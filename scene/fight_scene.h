@@ -75,6 +75,10 @@ void draw_geom_at_pose(dGeomID geom, const double pos[3], const double rot[12]);
 /// A body part at a given pose with the box sides given; pass 0, untextured.
 void draw_bodypart_geom(dGeomID geom, const double pos[3], const double rot[12], const double sides[3]);
 
+/// A fighter of the built-in templates in their default pose, moved by (x, y, z), grey and untextured
+/// (the scripts' draw_zuli).
+void draw_zuli_preview(float x, float y, float z);
+
 /// Ghost frame position and ghost alpha from the game state's ghost counter.
 void update_ghost_view(const GameState* gs);
 /// The frame position and alpha update_ghost_view computed last.

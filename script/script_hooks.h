@@ -7,6 +7,8 @@
 // program's end. The application fills the table at start-up; a null entry
 // does nothing, a null getter answers 1 (not done).
 
+#include <cstdint>
+
 struct ScriptHooks {
     /// Starts a new offline fight in the current world.
     void (*new_local_game)();
@@ -28,6 +30,9 @@ struct ScriptHooks {
     void (*save_screenshot)();
     /// Ends the main loop after the current pass.
     void (*quit_game)();
+    /// Draws UTF-16 text word-wrapped in the box (x, y, width, height) with that line height.
+    void (*draw_wrapped_text)(const uint16_t* text, int font, float x, float y, float box_width,
+                              float box_height, float line_height);
 };
 
 /// The console's hook table (never null).
