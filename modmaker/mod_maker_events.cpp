@@ -40,7 +40,7 @@ bool ModMaker::is_editor_field(gcn::Widget* w) const
     for (gcn::EditField* f : adv_fields)
         if (f && w == f)
             return true;
-    return false;
+    return is_fighter_field(w);
 }
 
 // The text field `w` when it is one of the rule or Adv fields, else nullptr.
@@ -60,8 +60,11 @@ void ModMaker::action(const gcn::ActionEvent& event)
         test_mode();
     } else if (id == "Export") {
         export_mod();
-    } else if (area_shown(2) || area_shown(1)) {
-        // The scoring, body, joint and Misc pages' events come with those pages.
+    } else if (area_shown(2)) {
+        score_action(event);
+    } else if (area_shown(1)) {
+        // The Misc page's events come with that page.
+        fighter_action(event);
     } else if (area_tab(0) == 0 || area_tab(0) == 1) {
         // The Objects and Joint Objects pages' events come with those pages.
     } else if (id == "Mod Rule") {
@@ -139,7 +142,7 @@ void ModMaker::keyReleased(gcn::KeyEvent& event)
     }
 }
 
-static void save_and_clear(gcn::EditField* f, char* focus_text)
+void save_and_clear(gcn::EditField* f, char* focus_text)
 {
     n_strncpyz(focus_text, f->getText().c_str(), MM_TEXT_SIZE);
     f->setText("");
@@ -160,7 +163,7 @@ void ModMaker::focusGained(const gcn::Event& event)
     if (f->getId() == "Mod Rule") {
         save_and_clear(f, focus_text);
     } else if (area_shown(2) || area_shown(1)) {
-        // The scoring and body pages' fields come with those pages.
+        begin_fighter_edit(f);
     } else if (area_tab(0) == 3) {
         begin_adv_edit(f);
     }
@@ -196,7 +199,7 @@ void ModMaker::commit_field(gcn::Widget* source, bool enter)
         else
             apply_new_game();
     } else if (area_shown(2) || area_shown(1)) {
-        // The scoring and body pages' fields come with those pages.
+        commit_fighter_edit(f, enter);
     } else if (area_tab(0) == 3) {
         commit_adv_edit(f, enter);
     }
@@ -204,8 +207,13 @@ void ModMaker::commit_field(gcn::Widget* source, bool enter)
 
 void ModMaker::step_field(gcn::Widget* source, int direction)
 {
-    if (area_shown(2) || area_shown(1))
+    // The scoring fields do not step.
+    if (area_shown(2))
         return;
+    if (area_shown(1)) {
+        step_fighter_edit(source, direction);
+        return;
+    }
     if (area_tab(0) == 3 && rule_field_of(source))
         step_adv_edit(source, direction);
 }
