@@ -38,6 +38,9 @@ protected:
     /// `text` typed into a field that was clicked, and Enter.
     void commit(gcn::EditField* f, const char* text)
     {
+        // A field that still has the focus (Enter keeps it) is left first, so the click empties it.
+        if (focused() == f)
+            press(SDLK_ESCAPE);
         click(f);
         type(text);
         press(SDLK_RETURN);
