@@ -2,7 +2,10 @@
 // fight scene and the GUI) with the editor closed and open, and one apply
 // (the world written as the edited mod, read back and the match restarted).
 // Goals: the open editor adds at most 2 ms to a frame; one apply with the
-// fixed-function renderer takes at most 20 ms. The argument picks the
+// fixed-function renderer takes at most 20 ms. Showing a body part (every
+// field of the Body, Body II and Body Score pages refilled) takes under 1 ms;
+// a score commit (both fighters' value, the apply and a new game) stays
+// within one frame at 30 fps (33 ms) with the fixed-function renderer. The argument picks the
 // renderer: 0 fixed-function, 1 shaders. Run under xvfb-run with
 // LP_NUM_THREADS set (8 and 2).
 
@@ -119,6 +122,57 @@ void BM_Apply(benchmark::State& state)
     stop_game(gui);
 }
 BENCHMARK(BM_Apply)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The editor open over the fight with the renderer the argument names; nullptr when it did not open.
+ModMaker* open_editor(benchmark::State& state, GuiManager* gui)
+{
+    set_screen(SCREEN_MOD_MAKER);
+    ModMaker* editor = gui->mod_maker();
+    if (!editor || !editor->is_open()) {
+        state.SkipWithError("the editor did not open");
+        return nullptr;
+    }
+    return editor;
+}
+
+void BM_ShowBody(benchmark::State& state)
+{
+    GuiManager* gui = start_game(state);
+    if (!gui)
+        return;
+    ModMaker* editor = open_editor(state, gui);
+    int part = 0;
+    for (auto _ : state) {
+        if (!editor)
+            break;
+        editor->show_body(part);
+        part = (part + 1) % BODYPARTS;
+    }
+    stop_game(gui);
+}
+BENCHMARK(BM_ShowBody)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_ScoreCommit(benchmark::State& state)
+{
+    GuiManager* gui = start_game(state);
+    if (!gui)
+        return;
+    ModMaker* editor = open_editor(state, gui);
+    int points = 0;
+    for (auto _ : state) {
+        if (!editor)
+            break;
+        WorldDef* w = get_world_def();
+        points++;
+        for (int p = 0; p < 2; p++)
+            w->bodies[p][BODY_L_FOOT].point_hit = points;
+        editor->apply_new_game();
+        editor->show_body(BODY_L_FOOT);
+        glFinish();
+    }
+    stop_game(gui);
+}
+BENCHMARK(BM_ScoreCommit)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 

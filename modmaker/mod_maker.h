@@ -249,6 +249,7 @@ private:
     void fighter_action(const gcn::ActionEvent& event);
     void score_action(const gcn::ActionEvent& event);
     void body_trigger_action(const std::string& id);
+    void commit_body_flags();
     void joint_trigger_action(const std::string& id);
     bool is_fighter_field(gcn::Widget* w) const;
     void begin_fighter_edit(gcn::EditField* f);

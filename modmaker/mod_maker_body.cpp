@@ -520,3 +520,18 @@ void ModMaker::body_trigger_action(const std::string& id)
     apply();
     show_body(sel_body);
 }
+
+void ModMaker::commit_body_flags()
+{
+    BodyDef* b = edited_body_row(edited_player(), sel_body);
+    if (!b)
+        return;
+    // The whole word is replaced: bits the boxes do not show (the built-in hands' 1) go.
+    int flag = 0;
+    for (int k = 0; k < MM_BODY_FLAGS; k++)
+        if (body_flag_checks[k]->isSelected())
+            flag |= flag_bits[k];
+    b->flag = flag;
+    apply();
+    show_body(sel_body);
+}
