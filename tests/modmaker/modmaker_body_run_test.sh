@@ -44,7 +44,8 @@ play_mod() {
   "$game" "$1" &
   pid=$!
   id=""
-  for _ in $(seq 300); do
+  # Up to two minutes: a sanitized game on software GL comes up slowly on a loaded machine.
+  for _ in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || fail "the mod $1 ended the game"
     id=$(xdotool search --name '^VORLANIK' 2>/dev/null | head -n 1)
     [ -n "$id" ] && break
