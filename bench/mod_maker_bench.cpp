@@ -4,7 +4,10 @@
 // Goals: the open editor adds at most 2 ms to a frame; one apply with the
 // fixed-function renderer takes at most 20 ms, and with a full arena (all 128
 // environment objects and all 16 joints defined) one frame at 30 fps (33 ms).
-// The argument picks the
+// Showing a body part (every field of the Body, Body II and Body Score pages
+// refilled) takes under 1 ms; a score commit (both fighters' value, the apply
+// and a new game) stays within one frame at 30 fps (33 ms) with the
+// fixed-function renderer. The argument picks the
 // renderer: 0 fixed-function, 1 shaders. Run under xvfb-run with
 // LP_NUM_THREADS set (8 and 2).
 
@@ -102,15 +105,25 @@ void BM_FrameEditorOpen(benchmark::State& state)
 }
 BENCHMARK(BM_FrameEditorOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
 
+// The editor open over the fight with the renderer the argument names; nullptr when it did not open.
+ModMaker* open_editor(benchmark::State& state, GuiManager* gui)
+{
+    set_screen(SCREEN_MOD_MAKER);
+    ModMaker* editor = gui->mod_maker();
+    if (!editor || !editor->is_open()) {
+        state.SkipWithError("the editor did not open");
+        return nullptr;
+    }
+    return editor;
+}
+
 void BM_Apply(benchmark::State& state)
 {
     GuiManager* gui = start_game(state);
     if (!gui)
         return;
-    set_screen(SCREEN_MOD_MAKER);
-    ModMaker* editor = gui->mod_maker();
-    if (!editor || !editor->is_open()) {
-        state.SkipWithError("the editor did not open");
+    ModMaker* editor = open_editor(state, gui);
+    if (!editor) {
         stop_game(gui);
         return;
     }
@@ -150,10 +163,8 @@ void BM_ApplyFullArena(benchmark::State& state)
     GuiManager* gui = start_game(state);
     if (!gui)
         return;
-    set_screen(SCREEN_MOD_MAKER);
-    ModMaker* editor = gui->mod_maker();
-    if (!editor || !editor->is_open()) {
-        state.SkipWithError("the editor did not open");
+    ModMaker* editor = open_editor(state, gui);
+    if (!editor) {
         stop_game(gui);
         return;
     }
@@ -176,6 +187,45 @@ void BM_ApplyFullArena(benchmark::State& state)
     stop_game(gui);
 }
 BENCHMARK(BM_ApplyFullArena)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_ShowBody(benchmark::State& state)
+{
+    GuiManager* gui = start_game(state);
+    if (!gui)
+        return;
+    ModMaker* editor = open_editor(state, gui);
+    int part = 0;
+    for (auto _ : state) {
+        if (!editor)
+            break;
+        editor->show_body(part);
+        part = (part + 1) % BODYPARTS;
+    }
+    stop_game(gui);
+}
+BENCHMARK(BM_ShowBody)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_ScoreCommit(benchmark::State& state)
+{
+    GuiManager* gui = start_game(state);
+    if (!gui)
+        return;
+    ModMaker* editor = open_editor(state, gui);
+    int points = 0;
+    for (auto _ : state) {
+        if (!editor)
+            break;
+        WorldDef* w = get_world_def();
+        points++;
+        for (int p = 0; p < 2; p++)
+            w->bodies[p][BODY_L_FOOT].point_hit = points;
+        editor->apply_new_game();
+        editor->show_body(BODY_L_FOOT);
+        glFinish();
+    }
+    stop_game(gui);
+}
+BENCHMARK(BM_ScoreCommit)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 

@@ -122,7 +122,12 @@ ModMaker::ModMaker(gcn::Container* top)
     build_joint_objects_page();
     build_rules_page();
     build_adv_page();
+    build_body_page();
+    build_body2_page();
+    build_joint_page();
     build_console_page();
+    build_body_score_page();
+    build_joint_score_page();
     for (int i = 0; i < MM_PAGES; i++)
         areas[page_rows[i].area]->addTab(page_rows[i].caption, pages[i]);
     for (int a = 0; a < MM_AREAS; a++) {
@@ -166,6 +171,7 @@ ModMaker::~ModMaker()
     // The window owns nothing: every widget is deleted here, children before their containers.
     delete saved_rules;
     destroy_object_pages();
+    free_fighter_pages();
     for (gcn::Label* w : rules_labels)
         delete w;
     for (gcn::EditField* w : rules_fields)
@@ -280,6 +286,8 @@ void ModMaker::open()
         ghost_off();
         show_env_object(0);
         show_env_joint(0);
+        show_body(0);
+        show_joint(0);
         refresh_pages();
         saved_screen = get_current_screen();
         listen_to_view(true);

@@ -18,6 +18,8 @@
 #include <guichan/keylistener.hpp>
 #include <guichan/mouselistener.hpp>
 
+#include <string>
+
 #include "base/camera.h"
 #include "gui/edit_field.h"
 #include "gui/text_listener.h"
@@ -75,6 +77,18 @@ enum ModMakerPage {
 #define MM_EJOINT_CONNECTS 16
 #define MM_EJOINT_PARAMS 10
 #define MM_EJOINT_LABELS 6
+// The Body, Body II and Joint pages and the scoring pages.
+#define MM_BODY_LABELS 22
+#define MM_BODY_FIELDS 17
+#define MM_BADV_FIELDS 8
+#define MM_JOINT_LABELS 16
+#define MM_JOINT_FIELDS 17
+#define MM_BODY_FLAGS 5
+#define MM_TRIGGER_BITS 4
+#define MM_SCORE_BODY_LABELS 3
+#define MM_SCORE_BODY_FIELDS 2
+#define MM_SCORE_JOINT_LABELS 4
+#define MM_SCORE_JOINT_FIELDS 3
 // Every text the editor keeps (mod name, saved field text): 255 characters and the terminator.
 #define MM_TEXT_SIZE 256
 // Where every apply writes the edited mod (the writer adds ".vkm") and the name it loads back.
@@ -141,6 +155,20 @@ public:
     void mouseWheelMovedUp(gcn::MouseEvent& event) override;
     void mouseWheelMovedDown(gcn::MouseEvent& event) override;
 
+    /// Makes `part` (0..20) the edited body part and fills the Body, Body II and Body Score pages
+    /// from its row of the fighter chosen with "You"/"Vav"; a part out of range does nothing.
+    void show_body(int part);
+    /// Makes `joint` (0..19) the edited joint and fills the Joint and Joint Score pages; the figure's
+    /// radio stays as it was. A joint out of range does nothing.
+    void show_joint(int joint);
+    /// Writes Body field `index` (0..16) of the edited row: `value` the text as a real, `ivalue` as an
+    /// integer. Non-positive sides are refused (the row keeps its value).
+    void set_body_field(int index, float value, int ivalue);
+    /// Writes Body II field `index` (0..7); grip sizes must be above 0 and sounds 0..7, else refused.
+    void set_body2_field(int index, float value, int ivalue);
+    /// Writes Joint field `index` (0..16); radii must be above 0 and sounds 0..7, else refused.
+    void set_joint_field(int index, float value, int ivalue);
+
     // The widgets, for tests and the page builders to come; nullptr out of range.
     gcn::Window* frame() { return window; }
     gcn::TabbedArea* area(int i) { return i >= 0 && i < MM_AREAS ? areas[i] : nullptr; }
@@ -159,6 +187,34 @@ public:
     gcn::EditField* adv_object() { return adv_object_field; }
     gcn::RadioButton* adv_player_radio(int i) { return i >= 0 && i < 2 ? adv_player_radios[i] : nullptr; }
     gcn::TextBox* console() { return console_box; }
+    gcn::Button* body_button(int i) { return i >= 0 && i < BODYPARTS ? body_buttons[i] : nullptr; }
+    gcn::RadioButton* player_radio(int i) { return i >= 0 && i < 2 ? player_radios[i] : nullptr; }
+    gcn::Label* body_label(int i) { return i >= 0 && i < MM_BODY_LABELS ? body_labels[i] : nullptr; }
+    gcn::EditField* body_field(int i) { return i >= 0 && i < MM_BODY_FIELDS ? body_fields[i] : nullptr; }
+    gcn::CheckBox* body_flag_check(int i) { return i >= 0 && i < MM_BODY_FLAGS ? body_flag_checks[i] : nullptr; }
+    gcn::CheckBox* body_trigger() { return body_trigger_check; }
+    gcn::RadioButton* body_trigger_id(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? body_trigger_id_radios[i] : nullptr; }
+    gcn::CheckBox* body_mask(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? body_mask_checks[i] : nullptr; }
+    gcn::RadioButton* body_act(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? body_trigger_act_radios[i] : nullptr; }
+    gcn::Label* grip_label(int i) { return i >= 0 && i < 4 ? grip_labels[i] : nullptr; }
+    gcn::EditField* badv_field(int i) { return i >= 0 && i < MM_BADV_FIELDS ? badv_fields[i] : nullptr; }
+    gcn::RadioButton* joint_radio(int i) { return i >= 0 && i < JOINTS ? joint_radios[i] : nullptr; }
+    gcn::Label* joint_label(int i) { return i >= 0 && i < MM_JOINT_LABELS ? joint_labels[i] : nullptr; }
+    gcn::EditField* joint_field(int i) { return i >= 0 && i < MM_JOINT_FIELDS ? joint_fields[i] : nullptr; }
+    gcn::CheckBox* joint_trigger() { return joint_trigger_check; }
+    gcn::RadioButton* joint_trigger_id(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? joint_trigger_id_radios[i] : nullptr; }
+    gcn::CheckBox* joint_mask(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? joint_mask_checks[i] : nullptr; }
+    gcn::RadioButton* joint_act(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? joint_trigger_act_radios[i] : nullptr; }
+    gcn::Button* score_body_button(int i) { return i >= 0 && i < BODYPARTS ? score_body_buttons[i] : nullptr; }
+    gcn::RadioButton* score_joint_radio(int i) { return i >= 0 && i < JOINTS ? score_joint_radios[i] : nullptr; }
+    gcn::Label* score_body_label(int i) { return i >= 0 && i < MM_SCORE_BODY_LABELS ? score_body_labels[i] : nullptr; }
+    gcn::EditField* score_body_field(int i) { return i >= 0 && i < MM_SCORE_BODY_FIELDS ? score_body_fields[i] : nullptr; }
+    gcn::Label* score_joint_label(int i) { return i >= 0 && i < MM_SCORE_JOINT_LABELS ? score_joint_labels[i] : nullptr; }
+    gcn::EditField* score_joint_field(int i) { return i >= 0 && i < MM_SCORE_JOINT_FIELDS ? score_joint_fields[i] : nullptr; }
+    int edited_body() const { return sel_body; }
+    int edited_joint() const { return sel_joint; }
+    /// 1 while "Vav" is chosen on the Body page, else 0: read from the radios every time.
+    int edited_player() const;
     const char* edited_mod_name() const { return mod_name; }
     const char* saved_focus_text() const { return focus_text; }
     int shown_area() const { return current_area; }
@@ -259,6 +315,27 @@ private:
     void step_field(gcn::Widget* source, int direction);
     void listen_to_view(bool on);
     void let_go_of_fields();
+    void build_body_page();
+    void build_body2_page();
+    void build_joint_page();
+    void build_body_score_page();
+    void build_joint_score_page();
+    void free_fighter_pages();
+    void step_body_edit(gcn::Widget* source, int delta);
+    void step_body2_edit(gcn::Widget* source, int delta);
+    void step_joint_edit(gcn::Widget* source, int delta);
+    void fighter_action(const gcn::ActionEvent& event);
+    void score_action(const gcn::ActionEvent& event);
+    void body_trigger_action(const std::string& id);
+    void commit_body_flags();
+    void joint_trigger_action(const std::string& id);
+    bool is_fighter_field(gcn::Widget* w) const;
+    void begin_fighter_edit(gcn::EditField* f);
+    void commit_fighter_edit(gcn::EditField* f, bool enter);
+    void step_fighter_edit(gcn::Widget* source, int delta);
+    void sync_player_copies(int player);
+    gcn::EditField* threshold_field();
+    void show_threshold(int threshold, bool fields);
 
     gcn::Container* parent;
     gcn::Container* pages[MM_PAGES];
@@ -319,6 +396,43 @@ private:
     gcn::Button* upgrade_button;
 
     gcn::TextBox* console_box;
+
+    // Body and Body II: the toolkit lets a widget have one parent, so the figure, the name and
+    // the fighter choice have a copy on Body II (and the choice on Joint) kept in step.
+    gcn::Button* body_buttons[BODYPARTS];
+    gcn::Button* body2_buttons[BODYPARTS];
+    gcn::RadioButton* player_radios[2];
+    gcn::RadioButton* player_radio_copies[2][2];  // Body II, Joint
+    gcn::Label* body_labels[MM_BODY_LABELS];
+    gcn::Label* body2_name_label;
+    gcn::EditField* body_fields[MM_BODY_FIELDS];
+    gcn::CheckBox* body_flag_checks[MM_BODY_FLAGS];
+    gcn::CheckBox* body_trigger_check;
+    gcn::Label* body_trigger_labels[4];
+    gcn::RadioButton* body_trigger_id_radios[MM_TRIGGER_BITS];
+    gcn::CheckBox* body_mask_checks[MM_TRIGGER_BITS];
+    gcn::RadioButton* body_trigger_act_radios[MM_TRIGGER_BITS];
+    gcn::Label* body_color_labels[4];
+    gcn::Label* grip_labels[4];
+    gcn::EditField* badv_fields[MM_BADV_FIELDS];
+
+    gcn::RadioButton* joint_radios[JOINTS];
+    gcn::Label* joint_labels[MM_JOINT_LABELS];
+    gcn::EditField* joint_fields[MM_JOINT_FIELDS];
+    gcn::Label* joint_trigger_labels[3];
+    gcn::CheckBox* joint_trigger_check;
+    gcn::RadioButton* joint_trigger_id_radios[MM_TRIGGER_BITS];
+    gcn::CheckBox* joint_mask_checks[MM_TRIGGER_BITS];
+    gcn::RadioButton* joint_trigger_act_radios[MM_TRIGGER_BITS];
+    gcn::Label* joint_color_labels[4];
+    gcn::Label* joint_sound_label;
+
+    gcn::Button* score_body_buttons[BODYPARTS];
+    gcn::RadioButton* score_joint_radios[JOINTS];
+    gcn::Label* score_body_labels[MM_SCORE_BODY_LABELS];
+    gcn::EditField* score_body_fields[MM_SCORE_BODY_FIELDS];
+    gcn::Label* score_joint_labels[MM_SCORE_JOINT_LABELS];
+    gcn::EditField* score_joint_fields[MM_SCORE_JOINT_FIELDS];
 
     bool open_flag;
     char mod_name[MM_TEXT_SIZE];

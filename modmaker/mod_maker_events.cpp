@@ -46,7 +46,7 @@ bool ModMaker::is_editor_field(gcn::Widget* w) const
     for (gcn::EditField* f : adv_fields)
         if (f && w == f)
             return true;
-    return false;
+    return is_fighter_field(w);
 }
 
 // The text field `w` when it is one of the rule or Adv fields, else nullptr.
@@ -66,8 +66,11 @@ void ModMaker::action(const gcn::ActionEvent& event)
         test_mode();
     } else if (id == "Export") {
         export_mod();
-    } else if (area_shown(2) || area_shown(1)) {
-        // The scoring, body, joint and Misc pages' events come with those pages.
+    } else if (area_shown(2)) {
+        score_action(event);
+    } else if (area_shown(1)) {
+        // The Misc page's events come with that page.
+        fighter_action(event);
     } else if (area_tab(0) == 0) {
         objects_action(event);
     } else if (area_tab(0) == 1) {
@@ -168,7 +171,7 @@ void ModMaker::focusGained(const gcn::Event& event)
     if (f->getId() == "Mod Rule") {
         save_and_clear(f, focus_text);
     } else if (area_shown(2) || area_shown(1)) {
-        // The scoring and body pages' fields come with those pages.
+        begin_fighter_edit(f);
     } else if (area_tab(0) == 0) {
         begin_object_edit(f);
     } else if (area_tab(0) == 1) {
@@ -208,7 +211,7 @@ void ModMaker::commit_field(gcn::Widget* source, bool enter)
         else
             apply_new_game();
     } else if (area_shown(2) || area_shown(1)) {
-        // The scoring and body pages' fields come with those pages.
+        commit_fighter_edit(f, enter);
     } else if (area_tab(0) == 0) {
         commit_object_edit(f);
     } else if (area_tab(0) == 1) {
@@ -220,8 +223,13 @@ void ModMaker::commit_field(gcn::Widget* source, bool enter)
 
 void ModMaker::step_field(gcn::Widget* source, int direction)
 {
-    if (area_shown(2) || area_shown(1))
+    // The scoring fields do not step.
+    if (area_shown(2))
         return;
+    if (area_shown(1)) {
+        step_fighter_edit(source, direction);
+        return;
+    }
     if (!rule_field_of(source))
         return;
     if (area_tab(0) == 0)

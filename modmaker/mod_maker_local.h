@@ -5,6 +5,8 @@
 
 #include "modmaker/mod_maker.h"
 
+#include <string>
+
 // The field over the whole 3-D view: it takes the mouse and the camera keys and shows nothing
 // (all its colours are transparent), so it is not drawn at all: filling the whole window with
 // nothing cost a software rasteriser milliseconds a frame.
@@ -27,11 +29,57 @@ void save_and_clear(gcn::EditField* f, char* focus_text);
 int row_height();
 /// A check box in the editor's colours: white text on a dark background.
 void style_check(gcn::CheckBox* c);
-/// A radio button of `group` in the editor's colours, heard by `l`; selected after it is made.
+/// A radio button of `group` in the editor's colours, heard by `l`; selected after it is made
+/// when `selected`, since the toolkit's constructor reads the new button's unset state.
 gcn::RadioButton* new_radio(const char* caption, const char* group, bool selected, gcn::ActionListener* l);
 /// `f` shows `v` as "%i", or `v` as "%.2f"; nullptr is left alone.
 void set_int(gcn::EditField* f, int v);
 void set_real(gcn::EditField* f, double v);
+
+/// The 21 buttons of the body figure, made into `out` and added to `page`: action id `action`,
+/// widget id the BodyPartId, caption "O" on the head only.
+void add_body_figure(gcn::Container* page, gcn::Button* out[BODYPARTS], const char* action, gcn::ActionListener* l);
+/// The 20 caption-less radios of the joint figure, made into `out` and added to `page`; none selected.
+void add_joint_figure(gcn::Container* page, gcn::RadioButton* out[JOINTS], const char* group, const char* action,
+                      gcn::ActionListener* l);
+
+/// The names of one trigger's widget events: "Enable Body Trigger", "Id " (+ 0..3), "Body Mask", "Act " (+ 0..3).
+struct TriggerEvents {
+    const char* enable;
+    const char* id;
+    const char* mask;
+    const char* act;
+};
+/// One trigger's widgets.
+struct TriggerWidgets {
+    gcn::CheckBox* enable;
+    gcn::RadioButton* const* ids;
+    gcn::CheckBox* const* masks;
+    gcn::RadioButton* const* acts;
+};
+/// A click on one of a trigger's widgets: the enable box sets id 1 (or 0), an empty mask and action 0;
+/// while it is ticked a group radio, mask box or action radio sets its value. Returns 1 when `t`
+/// changed, 0 when nothing did (the box unticked: the widgets are cleared), -1 for another event.
+int trigger_event(const std::string& event, Trigger* t, const TriggerWidgets& w, const TriggerEvents& names);
+/// Fills an "Enable Trigger System" box and its group radios, mask boxes and action radios from `t`:
+/// enabled only for an id of 1, 2, 4 or 8; an action outside 0..3 selects no action radio.
+void show_trigger_widgets(const Trigger* t, const TriggerWidgets& w);
+/// Every group radio, mask box and action radio of a trigger unselected.
+void clear_trigger_widgets(const TriggerWidgets& w);
+/// A trigger's colour and sound fields: each component times 255 truncated, the sound signed.
+void show_trigger_values(const Trigger* t, gcn::EditField* const colors[4], gcn::EditField* sound);
+/// Field `k` 0..3 sets colour component k to `ivalue` / 255 (no clamping); 4 the sound when 0..7, else
+/// refused; any other k sets nothing. Then the colour counts as set when any component is above 0.
+void set_trigger_value(Trigger* t, int k, int ivalue);
+/// The values a wheel notch gives a field's text: the real plus `step` times `delta`, the integer plus
+/// `delta`, held to the int range.
+void stepped_values(const std::string& text, float step, int delta, float* value, int* ivalue);
+/// 0.05 for vav in a mod older than world version 11 (vav stood that much higher), else 0.
+double vav_offset(int player);
+/// Row `part` of the body table (`joint` of the joint table) of `player` in the live world; nullptr
+/// when out of range or the table is missing.
+BodyDef* edited_body_row(int player, int part);
+JointDef* edited_joint_row(int player, int joint);
 
 /// Writes the live world and the mod rules as "data/mod/modmaker.vkm" (the folder made when missing).
 void write_edited_mod();

@@ -46,8 +46,6 @@ void style_check(gcn::CheckBox* c)
 
 gcn::RadioButton* new_radio(const char* caption, const char* group, bool selected, gcn::ActionListener* l)
 {
-    // Made unselected first: the toolkit's constructor, asked for a selected button, reads the new
-    // button's own unset state while it clears the rest of the group.
     gcn::RadioButton* r = new gcn::RadioButton(caption, group, false);
     if (selected)
         r->setSelected(true);
@@ -279,6 +277,7 @@ void ModMaker::refresh_pages()
     set_int(adv_fields[15], m->dismemberthreshold);
     set_int(adv_fields[16], m->fracturethreshold);
     set_int(adv_fields[17], m->pointthreshold);
+    show_threshold(m->pointthreshold, true);
 }
 
 void ModMaker::commit_rules()
@@ -318,8 +317,9 @@ void ModMaker::commit_rules()
     }
     r->dismemberthreshold = int_of(adv_fields[15]);
     r->fracturethreshold = int_of(adv_fields[16]);
-    // The scoring pages' own threshold fields come with those pages; until then the Adv field holds it.
-    r->pointthreshold = int_of(adv_fields[17]);
+    // The scoring page shown holds the threshold being edited; otherwise the Adv page does.
+    r->pointthreshold = int_of(threshold_field());
+    show_threshold(r->pointthreshold, false);
     bool differ = false;
     for (int k = 0; k < 3; k++) {
         const float a = r->engage_pos[0][k];

@@ -1,0 +1,220 @@
+#include "modmaker/mod_maker.h"
+
+#include <guichan/actionevent.hpp>
+#include <guichan/widgets/button.hpp>
+#include <guichan/widgets/checkbox.hpp>
+#include <guichan/widgets/label.hpp>
+#include <guichan/widgets/radiobutton.hpp>
+#include <guichan/widgets/tabbedarea.hpp>
+
+#include <string>
+
+#include "modmaker/mod_maker_local.h"
+#include "simulation/grips.h"
+#include "simulation/world.h"
+
+// Body II fields from this index on are the grip sizes, whose hand is sized while they are edited.
+#define FIRST_GRIP_FIELD 4
+
+void ModMaker::fighter_action(const gcn::ActionEvent& event)
+{
+    const std::string& id = event.getId();
+    const int n = mod_field_int(event.getSource()->getId().c_str());
+    if (id == "Player") {
+        if (n == 0 || n == 1)
+            player_radios[n]->setSelected(true);
+        show_body(sel_body);
+        show_joint(sel_joint);
+    } else if (id == "Body") {
+        show_body(n);
+    } else if (id == "Joint") {
+        show_joint(n);
+    } else if (id == "Body Flag") {
+        commit_body_flags();
+    } else {
+        body_trigger_action(id);
+        joint_trigger_action(id);
+    }
+}
+
+bool ModMaker::is_fighter_field(gcn::Widget* w) const
+{
+    if (!w)
+        return false;
+    for (gcn::EditField* f : body_fields)
+        if (w == f)
+            return true;
+    for (gcn::EditField* f : badv_fields)
+        if (w == f)
+            return true;
+    for (gcn::EditField* f : joint_fields)
+        if (w == f)
+            return true;
+    for (gcn::EditField* f : score_body_fields)
+        if (w == f)
+            return true;
+    for (gcn::EditField* f : score_joint_fields)
+        if (w == f)
+            return true;
+    return false;
+}
+
+static bool is_score_kind(const std::string& kind)
+{
+    return kind == "Scoring Multiplier" || kind == "Point Threshold" || kind == "Point Dismember";
+}
+
+static bool is_body_kind(const std::string& kind)
+{
+    return kind == "Body Mod" || kind == "Joint Mod" || kind == "Badv Mod";
+}
+
+// The scoring fields while the third area is shown, the body and joint fields while the second is.
+void ModMaker::begin_fighter_edit(gcn::EditField* f)
+{
+    const std::string& kind = f->getId();
+    if (area_shown(2)) {
+        if (is_score_kind(kind))
+            save_and_clear(f, focus_text);
+        return;
+    }
+    if (!is_body_kind(kind))
+        return;
+    save_and_clear(f, focus_text);
+    if (kind == "Badv Mod" && mod_field_int(f->getActionEventId().c_str()) >= FIRST_GRIP_FIELD)
+        hand_refresh_grip(edited_player(), sel_body);
+}
+
+void ModMaker::commit_fighter_edit(gcn::EditField* f, bool enter)
+{
+    const std::string& kind = f->getId();
+    const int index = mod_field_int(f->getActionEventId().c_str());
+    if (area_shown(2)) {
+        if (!is_score_kind(kind))
+            return;
+        if (f->getText().empty()) {
+            f->setText(focus_text);
+            return;
+        }
+        const int n = mod_field_int(f->getText().c_str());
+        if (kind == "Point Threshold") {
+            commit_rules();
+            apply_new_game();
+            return;
+        }
+        const bool joint = f == score_joint_fields[0] || f == score_joint_fields[2];
+        for (int p = 0; p < 2; p++) {
+            BodyDef* b = joint ? nullptr : edited_body_row(p, sel_body);
+            JointDef* j = joint ? edited_joint_row(p, sel_joint) : nullptr;
+            if (b)
+                b->point_hit = n;
+            if (j && f == score_joint_fields[0])
+                j->point_hit = n;
+            if (j && f == score_joint_fields[2])
+                j->point_dm = n;
+        }
+        apply_new_game();
+        // The field shows what the mod now holds, not what was typed after the number.
+        if (joint)
+            show_joint(sel_joint);
+        else
+            show_body(sel_body);
+        return;
+    }
+    if (!is_body_kind(kind))
+        return;
+    const bool grip = kind == "Badv Mod" && index >= FIRST_GRIP_FIELD;
+    // Leaving a grip field sizes the hand again, whether or not something is committed.
+    if (grip && !enter)
+        hand_refresh_grip(edited_player(), sel_body);
+    if (f->getText().empty()) {
+        f->setText(focus_text);
+        return;
+    }
+    const float value = mod_field_real(f->getText().c_str());
+    const int ivalue = mod_field_int(f->getText().c_str());
+    if (kind == "Joint Mod") {
+        set_joint_field(index, value, ivalue);
+        apply();
+        show_joint(sel_joint);
+        return;
+    }
+    if (kind == "Body Mod")
+        set_body_field(index, value, ivalue);
+    else
+        set_body2_field(index, value, ivalue);
+    apply();
+    if (grip && enter)
+        hand_refresh_grip(edited_player(), sel_body);
+    show_body(sel_body);
+}
+
+void ModMaker::step_fighter_edit(gcn::Widget* source, int delta)
+{
+    if (!is_fighter_field(source))
+        return;
+    const std::string& kind = source->getId();
+    if (kind == "Body Mod")
+        step_body_edit(source, delta);
+    else if (kind == "Badv Mod")
+        step_body2_edit(source, delta);
+    else if (kind == "Joint Mod")
+        step_joint_edit(source, delta);
+}
+
+// Children before the page containers the destructor deletes after this.
+void ModMaker::free_fighter_pages()
+{
+    for (int i = 0; i < BODYPARTS; i++) {
+        delete body_buttons[i];
+        delete body2_buttons[i];
+        delete score_body_buttons[i];
+    }
+    for (int i = 0; i < JOINTS; i++) {
+        delete joint_radios[i];
+        delete score_joint_radios[i];
+    }
+    for (int k = 0; k < 2; k++) {
+        delete player_radios[k];
+        delete player_radio_copies[0][k];
+        delete player_radio_copies[1][k];
+    }
+    for (gcn::Label* l : body_labels)
+        delete l;
+    delete body2_name_label;
+    for (gcn::EditField* f : body_fields)
+        delete f;
+    for (gcn::CheckBox* c : body_flag_checks)
+        delete c;
+    delete body_trigger_check;
+    for (int k = 0; k < 4; k++) {
+        delete body_trigger_labels[k];
+        delete body_trigger_id_radios[k];
+        delete body_mask_checks[k];
+        delete body_trigger_act_radios[k];
+        delete body_color_labels[k];
+        delete grip_labels[k];
+        delete joint_trigger_id_radios[k];
+        delete joint_mask_checks[k];
+        delete joint_trigger_act_radios[k];
+        delete joint_color_labels[k];
+    }
+    for (gcn::EditField* f : badv_fields)
+        delete f;
+    for (gcn::Label* l : joint_labels)
+        delete l;
+    for (gcn::EditField* f : joint_fields)
+        delete f;
+    for (gcn::Label* l : joint_trigger_labels)
+        delete l;
+    delete joint_trigger_check;
+    delete joint_sound_label;
+    for (gcn::Label* l : score_body_labels)
+        delete l;
+    for (gcn::EditField* f : score_body_fields)
+        delete f;
+    for (gcn::Label* l : score_joint_labels)
+        delete l;
+    for (gcn::EditField* f : score_joint_fields)
+        delete f;
+}
