@@ -13,6 +13,11 @@ struct ModMakerHooks {
     /// The held camera keys (CAMERA_KEY_* bits of base/camera.h).
     int (*get_camera_keys)();
     void (*set_camera_keys)(int keys);
+    /// Moves the pointer to pixel (x, y) of the window.
+    void (*warp_mouse)(int x, int y);
+    /// The mouse grab word: 2 while the editor drags (the game's own motion handling leaves the
+    /// mouse alone), 0 when it lets go.
+    void (*set_mouse_grabbed)(int value);
 };
 
 /// The editor's hook table (never null).
