@@ -254,7 +254,8 @@ TEST_F(ModMakerMisc, TheConsoleShowsTheLoadersWarningAfterTheNextApply)
     open_editor();
     const std::string text = editor->console()->getText();
     EXPECT_NE(std::string::npos, text.find("nosuchshape")) << text;
-    click(editor->button(3));
+    while (editor->shown_area() != 1)
+        click(editor->button(3));
     editor->area(1)->setSelectedTab((unsigned int)(MM_PAGE_CONSOLE - MM_PAGE_BODY));
     EXPECT_EQ(editor->area(1)->getWidth(), editor->console()->getWidth());
     EXPECT_EQ(editor->area(1)->getHeight() - 100, editor->console()->getHeight());
