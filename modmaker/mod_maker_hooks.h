@@ -3,10 +3,10 @@
 
 // What the mod editor asks of the application above it: the fight restarted
 // on the edited world, the held camera keys its key handler sets, and the
-// pointer and the mouse grab word of its drags. The
-// application fills the table at start-up; a null entry does nothing, a null
-// getter answers 0. The new local game, game input and the relative mouse
-// mode come through the GUI's table (gui/gui_hooks.h).
+// pointer and the mouse grab word of its drags. The application fills the
+// table at start-up; a null entry does nothing, a null getter answers 0. The
+// new local game, game input and the relative mouse mode come through the
+// GUI's table (gui/gui_hooks.h).
 
 struct ModMakerHooks {
     /// A new local game on the world already loaded (blood stains and turn changes kept).
