@@ -155,6 +155,7 @@ case "$case_name" in
     [ -f "$exported" ] || fail "no export"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    cp "$work/run/stderr.txt" "$work/drag_stderr.txt"
     cp "$exported" "$work/run/data/mod/dragged.vkm"
     rm -f "$work/run/$mod_file"
     start_game dragged.vkm
