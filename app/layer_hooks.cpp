@@ -208,6 +208,8 @@ static void install_mod_maker_hooks()
     h->new_local_game_keep_world = &new_local_game_keep_world;
     h->get_camera_keys = &get_camera_keys;
     h->set_camera_keys = &set_camera_keys;
+    h->warp_mouse = &warp_mouse;
+    h->set_mouse_grabbed = &set_mouse_grabbed;
 }
 
 static void show_centerprint(int font, int color, int seconds, const char* line)

@@ -106,6 +106,9 @@ int get_frame_delta_ms();
 int set_camera_grab(int on);
 /// grab_state[0]: 1 while the mouse turns the camera.
 int get_camera_grab();
+/// Sets grab_state[0] as it stands, leaving the relative mode alone: the mod editor's 2 while it
+/// drags an item (the motion then neither turns the camera nor shows the pointer), 0 after.
+void set_mouse_grabbed(int value);
 
 /// Writes the window's back buffer to path: SCREENSHOT_BMP returns 0 or -1 (cannot make or write);
 /// SCREENSHOT_PPM returns 0 or 1 (cannot open); any other format -1.

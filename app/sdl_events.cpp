@@ -123,6 +123,9 @@ static void on_mouse_up(const SDL_MouseButtonEvent& e, AppCallbacks* cb, SdlStat
 
 static void on_mouse_motion(const SDL_MouseMotionEvent& e, AppCallbacks* cb, SdlState* s)
 {
+    // The mod editor drags an item: the motion is the GUI's alone.
+    if (s->grab_state[0] == 2)
+        return;
     // While grabbed the motion turns the camera, twice as fast with Shift.
     if (s->grab_state[0]) {
         const int shift = SDL_GetModState() & (KMOD_LSHIFT | KMOD_RSHIFT);

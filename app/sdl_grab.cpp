@@ -20,3 +20,8 @@ int get_camera_grab()
 {
     return sdl_state()->grab_state[0];
 }
+
+void set_mouse_grabbed(int value)
+{
+    sdl_state()->grab_state[0] = value;
+}

@@ -128,6 +128,7 @@ ModMaker::ModMaker(gcn::Container* top)
     build_console_page();
     build_body_score_page();
     build_joint_score_page();
+    build_misc_page();
     for (int i = 0; i < MM_PAGES; i++)
         areas[page_rows[i].area]->addTab(page_rows[i].caption, pages[i]);
     for (int a = 0; a < MM_AREAS; a++) {
@@ -191,6 +192,7 @@ ModMaker::~ModMaker()
         delete w;
     delete upgrade_button;
     delete console_box;
+    free_misc_page();
     delete export_button;
     delete test_button;
     delete edit_button;
@@ -295,6 +297,7 @@ void ModMaker::open()
         commit_rules();
         apply_new_game();
         upgrade_button->setVisible(cs->world_version <= 11);
+        message_field->setText(mod_message_text());
     }
     for (int a = 0; a < MM_AREAS; a++) {
         for (int i = 0; i < MM_PAGES; i++) {
@@ -308,6 +311,7 @@ void ModMaker::open()
         }
         areas[a]->setSelectedTab(0u);
     }
+    message_field->setWidth(areas[0]->getWidth() - 10);
     if (gui_hooks()->set_camera_grab && gui_hooks()->set_camera_grab(0) != 0)
         fprintf(stderr, "Failed to unset GrabInput\n");
     cs->selected_joint = -1;

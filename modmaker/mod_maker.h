@@ -32,6 +32,8 @@ namespace gcn
     class CheckBox;
     class Container;
     class Label;
+    class MouseEvent;
+    class Slider;
     class RadioButton;
     class Tab;
     class TabbedArea;
@@ -108,6 +110,35 @@ float mod_field_real(const char* text);
 /// "." or "..", which is refused (out then holds "").
 int mod_export_name(const char* typed, char* out, int size);
 
+/// The drag's triangle wave of a camera yaw in degrees (wrapped into 0..360 first, 0 for a value
+/// that is not finite): -1 at 0 and 360, 0 at 90 and 270, 1 at 180.
+float mod_drag_tri(float degrees);
+/// How much the camera looks down on (or up at) its target: 0 level, 1 straight down or up; 0 when
+/// the eye sits on the target or a value is not finite, so a drag never gets NaN.
+float mod_drag_pitch(const float eye[3], const float target[3]);
+/// What one drag step subtracts from the dragged item's x, y and z for a mouse motion (dx, dy)
+/// pixels from the pick point, seen from a camera of yaw `angle` and pitch factor `pitch`;
+/// `mirrored` for vav's parts, who faces the other way. Always finite.
+void mod_drag_step(float angle, float pitch, int dx, int dy, int mirrored, float out[3]);
+/// The z offset between the fighters' rows that the Misc page's copies keep: 0.05 when vav is
+/// the player the Body page edits and the world is older than version 11, else 0.
+float mod_copy_offset(int vav_chosen, int world_version);
+
+// The mouse's side of the editor, for tests: what the last press picked and the selection.
+struct ModMakerPickState {
+    int picked_player;     // -1: no fighter
+    int picked_env_obj;    // -1 none
+    int picked_env_joint;  // -1 none
+    int sel_body;
+    int sel_joint;
+    int sel_env_obj;
+    int sel_env_joint;
+    int click_count;
+    bool selection_changed;
+    int pick_x;
+    int pick_y;
+};
+
 class ModMaker : public gcn::ActionListener,
                  public gcn::KeyListener,
                  public gcn::FocusListener,
@@ -154,6 +185,21 @@ public:
     /// One wheel notch over the focused field: the object number steps; the rules do not.
     void mouseWheelMovedUp(gcn::MouseEvent& event) override;
     void mouseWheelMovedDown(gcn::MouseEvent& event) override;
+    /// A left press on the view field picks what lies under the mouse (a double click on empty
+    /// space adds a box); a press into one of the editor's text fields never picks.
+    void mousePressed(gcn::MouseEvent& event) override;
+    /// Ends a drag and counts the click towards a double click.
+    void mouseReleased(gcn::MouseEvent& event) override;
+    /// Drags the picked item through the scene; every step is written and applied.
+    void mouseDragged(gcn::MouseEvent& event) override;
+
+    /// Player `from`'s body and joint values (not names, shapes, triggers or points) over player
+    /// `to`'s rows; `from` and `to` are 0 or 1, anything else copies nothing.
+    void copy_player_mod(int from, int to);
+    /// Vav's rows take zuli's x and y and zuli's z less the copy offset.
+    void copy_positions_to_vav();
+    /// Zuli's rows take vav's x and y and vav's z plus the copy offset.
+    void copy_positions_from_vav();
 
     /// Makes `part` (0..20) the edited body part and fills the Body, Body II and Body Score pages
     /// from its row of the fighter chosen with "You"/"Vav"; a part out of range does nothing.
@@ -219,6 +265,13 @@ public:
     const char* saved_focus_text() const { return focus_text; }
     int shown_area() const { return current_area; }
     int edited_object() const { return sel_env_obj; }
+    ModMakerPickState pick_state() const;
+    /// The Misc page: its nine buttons (0 "Reset Mod" .. 8 "Normal"), the wire-frame box, the
+    /// translucency slider and the message field; nullptr out of range.
+    gcn::Button* misc_button(int i);
+    gcn::CheckBox* wireframe_box() { return wireframe_check; }
+    gcn::Slider* translucency() { return translucency_slider; }
+    gcn::EditField* message() { return message_field; }
 
     // The Objects page, the Adv page's object rows and the Joint Objects page.
     /// Makes object `index` (0..127) the edited one and fills the Objects page and the Adv page's
@@ -275,6 +328,14 @@ private:
     void build_rules_page();
     void build_adv_page();
     void build_console_page();
+    void build_misc_page();
+    void free_misc_page();
+    bool misc_action(const gcn::ActionEvent& event);
+    void commit_message();
+    void pick(gcn::MouseEvent& event);
+    void drag_selection(gcn::MouseEvent& event);
+    bool new_object_at(const double point[3]);
+    bool is_typing_field(gcn::Widget* w) const;
     void apply_cycle(bool new_game);
     void show_console_warnings();
     void fit_console();
@@ -395,6 +456,11 @@ private:
     gcn::RadioButton* adv_player_radios[2];
     gcn::Button* upgrade_button;
 
+    gcn::Button* misc_buttons[9] = {};
+    gcn::Label* misc_labels[7] = {};
+    gcn::CheckBox* wireframe_check = nullptr;
+    gcn::Slider* translucency_slider = nullptr;
+    gcn::EditField* message_field = nullptr;
     gcn::TextBox* console_box;
 
     // Body and Body II: the toolkit lets a widget have one parent, so the figure, the name and
@@ -451,8 +517,14 @@ private:
     float saved_camera_pos[3];
     float saved_camera_target[3];
     CameraState saved_camera;
+    int pick_x = 0;
+    int pick_y = 0;
+    int picked_player = -1;
+    int picked_env_obj = -1;
+    int picked_env_joint = -1;
     int click_count;
     int last_release_ms;
+
 };
 
 /// The GUI manager's way to the editor (filled into its hook table by the application).

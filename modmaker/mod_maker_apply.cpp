@@ -88,15 +88,12 @@ void ModMaker::show_console_warnings()
     mod_warnings_clear_pending();
 }
 
+// The text box sizes itself to its text at every change; it is held to the area's width and to
+// its height less the margin, so long warnings never reach past the page.
 void ModMaker::fit_console()
 {
     gcn::TabbedArea* a = areas[1];
-    if (console_box->getWidth() < a->getWidth()) {
-        console_box->setWidth(a->getWidth());
-        console_box->setHeight(a->getHeight() - CONSOLE_MARGIN);
-    }
-    if (console_box->getHeight() < a->getHeight())
-        console_box->setHeight(a->getHeight() - CONSOLE_MARGIN);
+    console_box->setSize(a->getWidth(), a->getHeight() - CONSOLE_MARGIN);
 }
 
 void ModMaker::apply_cycle(bool new_game)

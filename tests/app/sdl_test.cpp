@@ -404,6 +404,34 @@ TEST_F(SdlWindowTest, GrabbedMotionTurnsTheCamera)
     EXPECT_EQ(camera_get_angle(), released);
 }
 
+// While the mod editor drags an item (grab word 2) the motion is the GUI's: the camera stays and
+// the pointer the editor hid stays hidden; a left release hands the mouse back.
+TEST_F(SdlWindowTest, EditorDragMotionLeavesCameraAndPointerAlone)
+{
+    AppCallbacks callbacks{};
+    camera_set_mode(0);
+    const float before = camera_get_angle();
+    set_mouse_grabbed(2);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    m.motion.xrel = 50;
+    m.motion.state = SDL_BUTTON_LMASK;
+    ASSERT_EQ(SDL_PushEvent(&m), 1);
+    process_events(&callbacks);
+    EXPECT_EQ(camera_get_angle(), before);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_EQ(get_camera_grab(), 2);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    process_events(&callbacks);
+    EXPECT_EQ(get_camera_grab(), 0);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
 // A menu page over a scene that stays the same turns idle after a few passes; an event, the play
 // screen or a change of the scene (a chat line) brings the full pace back, and an idle pass waits for an event.
 TEST_F(SdlWindowTest, IdleMenuWaitsForAnEvent)

@@ -46,12 +46,12 @@ new_run_folder() {
   fi
 }
 
-# Starts the game in the run folder, waits for its window and gives it the
-# keyboard; leaves the window id in `id` and its size in win_w, win_h. The
+# Starts the game in the run folder with the arguments given, waits for its window and gives it
+# the keyboard; leaves the window id in `id` and its size in win_w, win_h. The
 # first screen asks for a login: Escape plays offline.
 start_game() {
   cd "$work/run" || exit 1
-  "$game" &
+  "$game" "$@" &
   pid=$!
   id=""
   for _ in $(seq 300); do

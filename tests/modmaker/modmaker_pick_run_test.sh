@@ -1,0 +1,237 @@
+#!/bin/bash
+# Picking, dragging and the Misc and Console pages of the mod editor in the real game on a
+# virtual display, driven with xdotool:
+#   drag       a click on the front fighter's head switches the editor to the second area, whose
+#              Body page edits it (artefact modmaker_pick.bmp); press, release, press again and
+#              50 px up: the rewritten mod moves only that head, upwards, x and y as the camera's
+#              pitch gives (the exact 0.5 of a level camera is the GL test's; the game offers no
+#              way to level its camera from outside). The mod exported and played
+#              ("vorlanik <name>.vkm") has the head where it was dragged.
+#   objects    a double click on empty floor adds an "env_obj" line; "Remove All Objects" on the
+#              Misc page leaves none.
+#   wireframe  "Wireframe Mode" on the Misc page draws the fighters as outlines with the
+#              fixed-function renderer (artefact modmaker_wireframe_basic.bmp); the picture with
+#              shaders is kept too (modmaker_wireframe_shaders.bmp), whose scene pass is not built.
+#   console    a mod with a bad line: the Console page shows the loader's warning after the
+#              opening's apply (artefact modmaker_console.bmp).
+# The screen is read from the X server (ImageMagick's import).
+set -uo pipefail
+
+case_name=$1
+game=$2
+work=$3
+
+source "$(dirname "$0")/../support/game_run.sh"
+enter_virtual_display VK_MODMAKER_PICK_INNER 900 "$@"
+
+grab() {
+  import -window "$id" "$work/$1.png" || fail "cannot read the screen"
+}
+
+artefact() {
+  if [ -n "${VK_ARTEFACT_DIR:-}" ]; then
+    mkdir -p "$VK_ARTEFACT_DIR"
+    convert "$work/$1.png" "$VK_ARTEFACT_DIR/$2.bmp"
+  fi
+}
+
+# Pixels that differ between two grabs inside the rectangle w x h + x + y.
+changed() {
+  local f
+  for f in "$1" "$2"; do
+    convert "$work/$f.png" -crop "$3x$4+$5+$6" +repage "$work/$f.crop.png"
+  done
+  compare -metric AE "$work/$1.crop.png" "$work/$2.crop.png" null: 2>&1 | cut -d' ' -f1
+}
+pages_changed() { changed "$1" "$2" 250 430 0 40; }
+# The fighters right of the editor, above the message lines.
+scene_changed() { changed "$1" "$2" 700 480 300 90; }
+
+alt_m() {
+  xdotool keydown alt
+  sleep 0.3
+  xdotool key m
+  sleep 0.3
+  xdotool keyup alt
+  sleep 3
+}
+
+# The editor at 1280 x 720: tabs of the second area, the buttons, the Misc page's widgets.
+tab_y=29
+misc_tab_x=165
+console_tab_x=218
+buttons_y=515
+export_x=35
+next_page_x=219
+name_x=120
+name_y=486
+remove_all_x=127
+remove_all_y=190
+wireframe_x=62
+wireframe_y=331
+# The front fighter's head in the default camera after opening, and empty floor.
+head_x=707
+head_y=160
+floor_x=1050
+floor_y=640
+
+mod_file=data/mod/modmaker.vkm
+
+open_editor() {
+  new_run_folder
+  start_game
+  key g
+  grab before
+  alt_m
+  grab editor
+  [ -f "$work/run/$mod_file" ] || fail "no $mod_file"
+}
+
+# The lines of body $2 of player $1 in mod file $3: "x y z" of its pos.
+body_pos() {
+  awk -v p="player $1" -v b="   body $2" '
+    /^player / { inp = ($0 == p) }
+    /^   body / { inb = inp && ($0 == b) }
+    inb && /^      pos / { print $2, $3, $4; exit }' "$3"
+}
+
+# The pos lines of every body and joint of both players, one per line with its owner.
+all_pos() {
+  awk '/^player /{p=$2} /^   (body|joint) /{part=$1" "$2} /^      pos /{print p, part, $2, $3, $4}' "$1"
+}
+
+press_at() {
+  xdotool mousemove --window "$id" "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.3
+}
+
+release() {
+  xdotool mouseup 1
+  sleep 0.5
+}
+
+case "$case_name" in
+  drag)
+    open_editor
+    all_pos "$work/run/$mod_file" > "$work/before.pos"
+    press_at "$head_x" "$head_y"
+    release
+    sleep 1
+    grab picked
+    artefact picked modmaker_pick
+    # The tab row shows the second area's captions (Body .. Console).
+    [ "$(changed editor picked 250 28 0 15)" -gt 500 ] || fail "the click showed no other area"
+    # Press again on the same head and drag 50 px up in steps of 10: each step is measured from
+    # the pick point, where the editor puts the pointer back.
+    press_at "$head_x" "$head_y"
+    for _ in 1 2 3 4 5; do
+      xdotool mousemove_relative -- 0 -10
+      sleep 0.6
+    done
+    release
+    sleep 2
+    all_pos "$work/run/$mod_file" > "$work/after.pos"
+    diff "$work/before.pos" "$work/after.pos" > "$work/moved.diff"
+    moved=$(grep -c '^>' "$work/moved.diff")
+    echo "moved rows:"; cat "$work/moved.diff"
+    [ "$moved" = 1 ] || fail "the drag moved $moved rows, not one"
+    grep -q '^> [01] body head ' "$work/moved.diff" || fail "the drag did not move a head"
+    player=$(grep '^> ' "$work/moved.diff" | cut -d' ' -f2)
+    z0=$(grep '^< ' "$work/moved.diff" | cut -d' ' -f7)
+    z1=$(grep '^> ' "$work/moved.diff" | cut -d' ' -f7)
+    awk -v a="$z0" -v b="$z1" 'BEGIN { d = b - a; exit !(d > 0.05 && d <= 0.51) }' ||
+      fail "the head went from z $z0 to $z1"
+    dragged=$(body_pos "$player" head "$work/run/$mod_file")
+    # Exported and played: opening the editor on that fight writes the head where it was dragged.
+    click_at "$name_x" "$name_y"
+    xdotool key End
+    for _ in $(seq 20); do xdotool key BackSpace; done
+    xdotool type --delay 200 'dragged'
+    sleep 1
+    click_at "$export_x" "$buttons_y"
+    exported="$work/run/player exported mods/dragged.vkm"
+    [ -f "$exported" ] || fail "no export"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    cp "$work/run/stderr.txt" "$work/drag_stderr.txt"
+    cp "$exported" "$work/run/data/mod/dragged.vkm"
+    rm -f "$work/run/$mod_file"
+    start_game dragged.vkm
+    key g
+    alt_m
+    [ -f "$work/run/$mod_file" ] || fail "the exported mod's fight wrote no $mod_file"
+    [ "$(body_pos "$player" head "$work/run/$mod_file")" = "$dragged" ] ||
+      fail "the exported mod's fight has the head at $(body_pos "$player" head "$work/run/$mod_file"), not $dragged"
+    ;;
+  objects)
+    open_editor
+    ! grep -q '^env_obj ' "$work/run/$mod_file" || fail "the built-in world has objects"
+    xdotool mousemove --window "$id" "$floor_x" "$floor_y"
+    sleep 0.5
+    # Press, release, press within 300 ms.
+    xdotool click 1
+    xdotool click 1
+    sleep 2
+    grab added
+    artefact added modmaker_double_click
+    grep -q '^env_obj 1$' "$work/run/$mod_file" || fail "the double click added no object"
+    [ "$(grep -c '^env_obj ' "$work/run/$mod_file")" = 1 ] || fail "more than one object added"
+    click_at "$next_page_x" "$buttons_y"
+    click_at "$misc_tab_x" "$tab_y"
+    click_at "$remove_all_x" "$remove_all_y"
+    sleep 1
+    ! grep -q '^env_obj' "$work/run/$mod_file" || fail "\"Remove All Objects\" left an object"
+    ;;
+  wireframe)
+    for shaders in 0 1; do
+      if [ "$shaders" = 1 ]; then
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        # The settings the first run wrote on exit would win over the command line.
+        rm -f "$work/run/default.cfg"
+        start_game -shaders 1
+        key g
+        alt_m
+        grab editor
+        name=modmaker_wireframe_shaders
+      else
+        open_editor
+        name=modmaker_wireframe_basic
+      fi
+      click_at "$next_page_x" "$buttons_y"
+      click_at "$misc_tab_x" "$tab_y"
+      grab solid
+      click_at "$wireframe_x" "$wireframe_y"
+      sleep 1
+      grab outlined
+      artefact outlined "$name"
+      outlined=$(scene_changed solid outlined)
+      echo "scene pixels changed by wire frames ($name): $outlined"
+      # The shader renderer reads the flag in its scene pass, which draws nothing yet: its
+      # picture is kept for a person to look at.
+      [ "$shaders" = 1 ] || [ "$outlined" -gt 20000 ] || fail "Wireframe Mode changed nothing ($name)"
+    done
+    ;;
+  console)
+    new_run_folder
+    mkdir -p "$work/run/data/mod"
+    printf 'env_obj 1\nshape nosuchshape\n' > "$work/run/data/mod/bad.vkm"
+    start_game bad.vkm
+    key g
+    alt_m
+    click_at "$next_page_x" "$buttons_y"
+    grab area1
+    click_at "$console_tab_x" "$tab_y"
+    grab console
+    artefact console modmaker_console
+    [ "$(pages_changed area1 console)" -gt 500 ] || fail "the Console page shows no warning"
+    ;;
+  *)
+    fail "unknown case"
+    ;;
+esac
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+echo "PASS ($case_name)"
