@@ -16,6 +16,9 @@
 #include "simulation/physics.h"
 #include "simulation/text.h"
 #include "simulation/vecmath.h"
+#include <guichan/widgets/label.hpp>
+#include <guichan/widgets/radiobutton.hpp>
+
 #include "tests/modmaker/mod_maker_fixture.h"
 #include "tests/support/test_fonts.h"
 
@@ -220,6 +223,9 @@ TEST_F(ModMakerPick, AClickOnAHeadEditsThatFightersHeadOnTheBodyPage)
         EXPECT_TRUE(editor->area(1)->isVisible());
         EXPECT_FALSE(editor->area(0)->isVisible());
         EXPECT_EQ(0, editor->area(1)->getSelectedTabIndex());
+        // The Body page names the picked part and shows the picked fighter.
+        EXPECT_EQ(std::string(get_world_def()->bodies[p][BODY_HEAD].name), editor->body_label(0)->getCaption());
+        EXPECT_TRUE(editor->player_radio(p)->isSelected());
         EXPECT_EQ(W / 2, s.pick_x);
         EXPECT_EQ(H / 2, s.pick_y);
         EXPECT_EQ(0, s.click_count);
