@@ -102,6 +102,10 @@ enum ModMakerPage {
 /// The integer a field's text gives: strtol base 10; text that is no number, or a number outside
 /// the int range, gives 0.
 int mod_field_int(const char* text);
+/// The integer of a value field (flags, trigger values, sounds, colours, frames, points): strtol
+/// base 10 held to the int range, so a magnitude or a narrowing taken from it cannot overflow;
+/// text that is no number gives 0.
+int mod_field_int_clamped(const char* text);
 /// The real a field's text gives: strtod; text that is no number, "nan", "inf" or a value that a
 /// float cannot hold gives 0, so nothing non-finite reaches the world.
 float mod_field_real(const char* text);

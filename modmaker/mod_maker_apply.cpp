@@ -38,6 +38,17 @@ int mod_field_int(const char* text)
     return (int)v;
 }
 
+int mod_field_int_clamped(const char* text)
+{
+    if (!text)
+        return 0;
+    char* end = nullptr;
+    const long v = strtol(text, &end, 10);
+    if (end == text)
+        return 0;
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : (int)v;
+}
+
 float mod_field_real(const char* text)
 {
     if (!text)

@@ -106,7 +106,7 @@ void set_trigger_value(Trigger* t, int k, int ivalue)
 void stepped_values(const std::string& text, float step, int delta, float* value, int* ivalue)
 {
     *value = (float)((double)mod_field_real(text.c_str()) + (double)(step * (float)delta));
-    const long long n = (long long)mod_field_int(text.c_str()) + delta;
+    const long long n = (long long)mod_field_int_clamped(text.c_str()) + delta;
     *ivalue = n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : (int)n;
 }
 

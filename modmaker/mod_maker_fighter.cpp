@@ -96,7 +96,7 @@ void ModMaker::commit_fighter_edit(gcn::EditField* f, bool enter)
             f->setText(focus_text);
             return;
         }
-        const int n = mod_field_int(f->getText().c_str());
+        const int n = mod_field_int_clamped(f->getText().c_str());
         if (kind == "Point Threshold") {
             commit_rules();
             apply_new_game();
@@ -132,7 +132,7 @@ void ModMaker::commit_fighter_edit(gcn::EditField* f, bool enter)
         return;
     }
     const float value = mod_field_real(f->getText().c_str());
-    const int ivalue = mod_field_int(f->getText().c_str());
+    const int ivalue = mod_field_int_clamped(f->getText().c_str());
     if (kind == "Joint Mod") {
         set_joint_field(index, value, ivalue);
         apply();

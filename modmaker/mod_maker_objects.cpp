@@ -49,25 +49,9 @@ static const char* const adv_flag_captions[MM_ADV_FLAGS] = {"Weapon", "Static", 
 static const int adv_flag_x[MM_ADV_FLAGS] = {5, 95, 165};
 static const char* const trigger_bit_captions[MM_OBJ_TRIGGER_BITS] = {"1", "2", "4", "8"};
 
-// The integer of a colour or sound field: strtol base 10, held to the int range so that its
-// magnitude below is taken without overflow; text that is no number gives 0.
-static int clamped_int(const char* text)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long v = strtol(text, &end, 10);
-    if (end == text)
-        return 0;
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return (int)v;
-}
-
 static int stepped_int(const char* text, int direction)
 {
-    const long long n = (long long)clamped_int(text) + direction;
+    const long long n = (long long)mod_field_int_clamped(text) + direction;
     return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : (int)n;
 }
 
@@ -642,7 +626,7 @@ void ModMaker::commit_object_edit(gcn::Widget* source)
     }
     const int index = mod_field_int(f->getActionEventId().c_str());
     const std::string text = f->getText();
-    set_env_object_field(index, mod_field_real(text.c_str()), clamped_int(text.c_str()));
+    set_env_object_field(index, mod_field_real(text.c_str()), mod_field_int_clamped(text.c_str()));
     apply_and_show(this, sel_env_obj);
 }
 
