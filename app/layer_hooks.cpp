@@ -268,6 +268,11 @@ static void install_script_hooks()
     h->request_window_resize = &request_window_resize;
     h->save_screenshot = &save_screenshot;
     h->quit_game = &quit_game;
+    h->set_screen = &set_screen;
+    h->chat_input_lines = &get_chat_input_lines;
+    h->shift_key_state = &shift_key_state;
+    h->write_screenshot = &write_screenshot;
+    h->set_camera_input_blocked = &set_camera_input_blocked;
 }
 
 void install_layer_hooks()

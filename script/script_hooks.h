@@ -4,8 +4,11 @@
 // What the console and the scripts ask of the application: a new local fight,
 // opening a replay by name, running an opener, refreshing the room list, the
 // fighter a click may not select, the chat input's tabs, the window and the
-// program's end. The application fills the table at start-up; a null entry
+// program's end; the scripts' screens, chat input, shift keys, screenshots and
+// camera keys. The application fills the table at start-up; a null entry
 // does nothing, a null getter answers 1 (not done).
+
+struct TextLines;
 
 struct ScriptHooks {
     /// Starts a new offline fight in the current world.
@@ -28,6 +31,16 @@ struct ScriptHooks {
     void (*save_screenshot)();
     /// Ends the main loop after the current pass.
     void (*quit_game)();
+    /// Makes `id` the current screen and runs its entry (the scripts' menus and lessons).
+    void (*set_screen)(int id);
+    /// The chat input's line buffer; nullptr before start-up.
+    TextLines* (*chat_input_lines)();
+    /// Bit 0: left shift held; bit 1: right shift held.
+    int (*shift_key_state)();
+    /// Writes the window's back buffer to path (0 BMP, 1 PPM); the writer's result.
+    int (*write_screenshot)(const char* path, int format);
+    /// Non-zero: the keyboard's camera keys are ignored.
+    void (*set_camera_input_blocked)(int blocked);
 };
 
 /// The console's hook table (never null).
