@@ -13,6 +13,7 @@
 #include "net/playback.h"
 #include "script/script_hooks.h"
 #include "simulation/fight_start.h"
+#include "simulation/motors.h"
 #include "simulation/frame_step.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
@@ -204,6 +205,65 @@ TEST_F(LuaFlow, RunTutorialOpensTheLessonScreens)
         EXPECT_EQ("", run(std::string("run_tutorial(") + r.arg + ")"));
         EXPECT_EQ(r.screen, calls.screen);
         EXPECT_EQ(r.screen < 0 ? 3 : 0, get_camera_mode());
+    }
+}
+
+// The first Fight School lesson on a headless fight, its keys pressed as the
+// window would hand them to the script.
+TEST_F(LuaFlow, LessonOneFinishesWithItsKeysAndEscapeEndsIt)
+{
+    const std::string source = VK_TEST_DATA_DIR "/../../data/script/tutorial";
+    std::filesystem::create_directories("data/script/tutorial");
+    for (const char* name : {"lesson.lua", "tutorial6.lua"})
+        std::filesystem::copy_file(source + "/" + name, std::string("data/script/tutorial/") + name);
+    start_running_fight(nullptr, 0);
+    ASSERT_EQ(0, host->load_script("tutorial/tutorial6.lua"));
+    frames_to_freeze();
+    EXPECT_EQ("1", eval("lesson.step()"));
+
+    const int key_n = 'n', key_1 = '1', key_escape = 27;
+    EXPECT_EQ(1, host->hook_key(key_n, 1));
+    EXPECT_EQ(1, host->hook_key(key_n, 0));
+    EXPECT_EQ("2", eval("lesson.step()"));
+    EXPECT_EQ(0, host->hook_key(key_n, 1));  // not a key of this step: the game has it
+    EXPECT_EQ(1, host->hook_key(key_1, 1));
+    for (int j = 0; j < NUM_JOINTS; j++)
+        EXPECT_EQ(MOTOR_FWD, joint_request_get(0, j)) << j;
+    EXPECT_EQ("3", eval("lesson.step()"));
+
+    // The space bar's turn.
+    end_turn(0);
+    EXPECT_GT(frames_to_freeze(), 0);
+    EXPECT_EQ("4", eval("lesson.step()"));
+
+    // Escape ends the lesson, lets the game open its menu and leaves no lesson hook behind.
+    EXPECT_EQ(0, host->hook_key(key_escape, 1));
+    EXPECT_EQ(1, calls.rewinds);
+    EXPECT_EQ(0, host->hook_key(key_1, 1));
+}
+
+TEST_F(LuaFlow, EveryLessonLoadsOnItsFirstStep)
+{
+    const std::string source = VK_TEST_DATA_DIR "/../../data/script/tutorial";
+    std::filesystem::create_directories("data/script/tutorial");
+    for (const auto& entry : std::filesystem::directory_iterator(source))
+        std::filesystem::copy_file(entry.path(), "data/script/tutorial/" + entry.path().filename().string());
+    start_running_fight(nullptr, 0);
+    const struct {
+        const char* script;
+        const char* steps;
+        int new_games;
+    } rows[] = {{"tutorial/tutorial6.lua", "4", 0},
+                {"tutorial/tutorial7.lua", "4", 0},
+                {"tutorial/tutorial8.lua", "5", 0},
+                {"/tutorial/fight_vav_v01.lua", "3", 1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.script);
+        calls.new_games = 0;
+        ASSERT_EQ(0, host->load_script(r.script));
+        EXPECT_EQ("1", eval("lesson.step()"));
+        EXPECT_EQ(r.steps, eval("select(2, lesson.step())"));
+        EXPECT_EQ(r.new_games, calls.new_games);
     }
 }
 
