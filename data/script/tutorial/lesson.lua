@@ -13,7 +13,7 @@
 lesson = {}
 
 local KEY_ESCAPE = 27
-local PANEL_X, PANEL_Y, PANEL_H = 20, 20, 170
+local PANEL_X, PANEL_Y, PANEL_H = 20, 60, 170
 
 local current = { title = "", steps = {}, step = 1, turns = 0, finished = false }
 
