@@ -265,6 +265,10 @@ TEST_F(LuaFlow, EveryLessonLoadsOnItsFirstStep)
         EXPECT_EQ(r.steps, eval("select(2, lesson.step())"));
         EXPECT_EQ(r.new_games, calls.new_games);
     }
+    // Vav chooses his first move as the fight begins.
+    EXPECT_EQ(1, host->hook_key('n', 1));
+    EXPECT_EQ(MOTOR_BACK, joint_request_get(1, JOINT_R_SHOULDER));
+    EXPECT_EQ(MOTOR_HOLD, joint_request_get(1, JOINT_NECK));
 }
 
 }  // namespace
