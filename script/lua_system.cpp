@@ -12,7 +12,6 @@
 #include "net/match_commands.h"
 #include "script/browser.h"
 #include "script/console.h"
-#include "script/console_local.h"
 #include "script/lua_host.h"
 #include "script/lua_local.h"
 #include "script/script_hooks.h"
@@ -208,13 +207,12 @@ int lua_screenshot(lua_State* L)
         return 1;
     }
     // The name is one file inside the screenshot folder, never a path out of it.
-    char path[sizeof SCRIPT_SCREENSHOT_DIR + CONSOLE_PATH_SIZE];
-    if (!console_file_name_ok(name)) {
+    char path[sizeof SCRIPT_SCREENSHOT_DIR + PATH_NAME_MAX + 1];
+    if (path_join_bare(path, sizeof path, SCRIPT_SCREENSHOT_DIR, name) != 0) {
         fprintf(stderr, "screenshot refused the file name %.255s\n", name);
         lua_pushinteger(L, -1);
         return 1;
     }
-    snprintf(path, sizeof path, "%s%s", SCRIPT_SCREENSHOT_DIR, name);
     lua_pushinteger(L, script_hooks()->write_screenshot ? script_hooks()->write_screenshot(path, type) : -1);
     return 1;
 }
