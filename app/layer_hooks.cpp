@@ -40,6 +40,7 @@
 #include "app/startup.h"
 #include "net/playback.h"
 #include "app/sdl.h"
+#include "app/wrapped_text.h"
 
 
 static void install_chatlog_hooks()
@@ -268,6 +269,7 @@ static void install_script_hooks()
     h->request_window_resize = &request_window_resize;
     h->save_screenshot = &save_screenshot;
     h->quit_game = &quit_game;
+    h->draw_wrapped_text = &draw_wrapped_text;
     h->set_screen = &set_screen;
     h->chat_input_lines = &get_chat_input_lines;
     h->shift_key_state = &shift_key_state;

@@ -15,6 +15,11 @@
 // iteration, a console toggle switched on and off (goal: under 0.5 s).
 // GetCameraInfo: one get_camera_info() call from C (goal: under 5 us).
 //
+// ScriptDraw2d, ScriptDraw3d: what a drawing script adds to a frame at 1280 x 720 on the
+// fixed-function renderer, rasterised before the next (glFinish): a draw2d hook of 200 draw_text
+// and 200 draw_quad, a draw3d hook of 100 draw_box (goal: under 5 ms a frame together on Mesa's
+// software GL, LP_NUM_THREADS=2). Run under xvfb-run without a display.
+//
 // The host runs without a start-up script: its failure to load is reported
 // once into the chat log at start.
 
@@ -28,8 +33,11 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "bench/bench_gl_window.h"
 #include "bench/fight_driver.h"
 #include "base/camera.h"
+#include "render/renderer.h"
+#include "scene/draw_2d.h"
 #include "base/options.h"
 #include "gui/chat_tabs.h"
 #include "script/lua_host.h"
@@ -197,8 +205,75 @@ void GetCameraInfo(benchmark::State& state)
     state.SetLabel("goal: under 5 us");
 }
 
+const int DRAW_WIDTH = 1280;
+const int DRAW_HEIGHT = 720;
+
+// The hidden window and a fixed-function renderer for the drawing benchmarks; 1 skips them.
+int draw_env(benchmark::State& state)
+{
+    const char* why = nullptr;
+    if (bench_gl_env_open("lua_bench", DRAW_WIDTH, DRAW_HEIGHT, &why) != 0) {
+        state.SkipWithError(why);
+        return 1;
+    }
+    if (!renderer) {
+        option_get(OPT_WIDTH)->value = DRAW_WIDTH;
+        option_get(OPT_HEIGHT)->value = DRAW_HEIGHT;
+        option_get(OPT_SHADERS)->value = 0;
+        create_renderer();
+        render_init_gl_state();
+    }
+    return 0;
+}
+
+void ScriptDraw2d(benchmark::State& state)
+{
+    LuaHost* host = bench_host();
+    if (draw_env(state) != 0)
+        return;
+    run_lua(host, "set_event_hook('draw2d', function()"
+                  " for i = 1, 200 do"
+                  "  set_color(0.2, 0.4, 0.8, 0.6)"
+                  "  draw_quad(i * 6 % 1200, i * 3 % 700, 40, 16)"
+                  "  set_color(1, 1, 1, 1)"
+                  "  draw_text('score ' .. i, i * 6 % 1200, i * 3 % 700, FONTS.SMALL)"
+                  " end end)");
+    renderer->begin_frame();
+    for (auto _ : state) {
+        begin_2d();
+        host->hook_draw2d();
+        end_2d();
+        glFinish();
+    }
+    renderer->end_frame();
+    run_lua(host, "set_event_hook('draw2d', nil)");
+    state.SetLabel("200 draw_text and 200 draw_quad; goal with ScriptDraw3d: under 5 ms");
+}
+
+void ScriptDraw3d(benchmark::State& state)
+{
+    LuaHost* host = bench_host();
+    if (draw_env(state) != 0)
+        return;
+    run_lua(host, "set_event_hook('draw3d', function()"
+                  " for i = 1, 100 do"
+                  "  set_color(i / 100, 0.5, 0.2, 1)"
+                  "  draw_box(i % 10 * 0.4 - 2, math.floor(i / 10) * 0.4 - 2, 0.5, 0.2, 0.2, 0.2, i * 3, 0, i)"
+                  " end end)");
+    renderer->begin_frame();
+    for (auto _ : state) {
+        host->hook_draw3d();
+        glFinish();
+    }
+    renderer->end_frame();
+    run_lua(host, "set_event_hook('draw3d', nil)");
+    state.SetLabel("100 draw_box; goal with ScriptDraw2d: under 5 ms");
+}
+
 }  // namespace
 
+BENCHMARK(ScriptDraw2d)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScriptDraw3d)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnsetHook);
 BENCHMARK(EmptyHook);
 BENCHMARK(ConsoleHook);

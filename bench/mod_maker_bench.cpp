@@ -2,7 +2,9 @@
 // fight scene and the GUI) with the editor closed and open, and one apply
 // (the world written as the edited mod, read back and the match restarted).
 // Goals: the open editor adds at most 2 ms to a frame; one apply with the
-// fixed-function renderer takes at most 20 ms. The argument picks the
+// fixed-function renderer takes at most 20 ms, and with a full arena (all 128
+// environment objects and all 16 joints defined) one frame at 30 fps (33 ms).
+// The argument picks the
 // renderer: 0 fixed-function, 1 shaders. Run under xvfb-run with
 // LP_NUM_THREADS set (8 and 2).
 
@@ -119,6 +121,61 @@ void BM_Apply(benchmark::State& state)
     stop_game(gui);
 }
 BENCHMARK(BM_Apply)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// Every object in a 16 x 8 grid of boxes on the floor, every joint joining two of the first 17
+// objects (the ones a joint may use).
+void define_full_arena()
+{
+    ModMaker::set_object_defaults();
+    WorldDef* w = get_world_def();
+    for (int i = 0; i < MAX_ENV_OBJS; i++) {
+        EnvObjDef* o = &w->objects[i];
+        o->defined = 1;
+        o->pos[0] = -4.0 + (i % 16) * 0.6;
+        o->pos[1] = 3.0 + (i / 16) * 0.6;
+        o->sides[0] = o->sides[1] = o->sides[2] = 0.3;
+    }
+    for (int j = 0; j < MAX_ENV_JOINTS; j++) {
+        EnvJointDef* d = &w->env_joints[j];
+        d->defined = 1;
+        d->obj1 = j;
+        d->obj2 = j + 1;
+        d->axis[0] = 1.0f;
+        d->visible = 1;
+    }
+}
+
+void BM_ApplyFullArena(benchmark::State& state)
+{
+    GuiManager* gui = start_game(state);
+    if (!gui)
+        return;
+    set_screen(SCREEN_MOD_MAKER);
+    ModMaker* editor = gui->mod_maker();
+    if (!editor || !editor->is_open()) {
+        state.SkipWithError("the editor did not open");
+        stop_game(gui);
+        return;
+    }
+    define_full_arena();
+    editor->apply();
+    int defined = 0;
+    for (int j = 0; j < MAX_ENV_JOINTS; j++)
+        defined += get_world_def()->env_joints[j].defined;
+    for (int i = 0; i < MAX_ENV_OBJS; i++)
+        defined += get_world_def()->objects[i].defined;
+    if (defined != MAX_ENV_OBJS + MAX_ENV_JOINTS) {
+        state.SkipWithError("the arena did not survive the apply");
+        stop_game(gui);
+        return;
+    }
+    for (auto _ : state) {
+        editor->apply();
+        glFinish();
+    }
+    stop_game(gui);
+}
+BENCHMARK(BM_ApplyFullArena)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 

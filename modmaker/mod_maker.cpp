@@ -76,7 +76,7 @@ ModMaker::ModMaker(gcn::Container* top)
     : parent(top), mod_name_field(nullptr), window(nullptr), export_button(nullptr), test_button(nullptr),
       edit_button(nullptr), next_page_button(nullptr), screen_field(nullptr), screen_font(nullptr),
       saved_rules(nullptr), adv_label_count(0), adv_object_field(nullptr), upgrade_button(nullptr),
-      console_box(nullptr), open_flag(false), saved_screen(0), sel_env_obj(0), sel_env_joint(0), sel_body(0),
+      console_box(nullptr), open_flag(false), ejoint_link_a(0), ejoint_link_b(1), saved_screen(0), sel_env_obj(0), sel_env_joint(0), sel_body(0),
       sel_joint(0), current_area(0), wheel_step(0.5f), selection_changed(false), saved_camera(),
       click_count(0), last_release_ms(0)
 {
@@ -118,6 +118,8 @@ ModMaker::ModMaker(gcn::Container* top)
         areas[a]->setVisible(a == 0);
     }
     // Pages without a builder yet stay empty: their tabs are there for the builders to come.
+    build_objects_page();
+    build_joint_objects_page();
     build_rules_page();
     build_adv_page();
     build_console_page();
@@ -154,6 +156,7 @@ ModMaker::ModMaker(gcn::Container* top)
 
     saved_rules = new MatchRules();
     memset(saved_rules, 0, sizeof *saved_rules);
+    reset_copy_buffer();
 }
 
 ModMaker::~ModMaker()
@@ -162,6 +165,7 @@ ModMaker::~ModMaker()
         let_go_of_fields();
     // The window owns nothing: every widget is deleted here, children before their containers.
     delete saved_rules;
+    destroy_object_pages();
     for (gcn::Label* w : rules_labels)
         delete w;
     for (gcn::EditField* w : rules_fields)
@@ -275,6 +279,7 @@ void ModMaker::open()
         copy_rules(local, get_mod_rules());
         ghost_off();
         show_env_object(0);
+        show_env_joint(0);
         refresh_pages();
         saved_screen = get_current_screen();
         listen_to_view(true);

@@ -22,6 +22,7 @@
 #include "gui/edit_field.h"
 #include "gui/text_listener.h"
 #include "simulation/rules.h"
+#include "simulation/world.h"
 
 namespace gcn
 {
@@ -62,6 +63,18 @@ enum ModMakerPage {
 // Adv fields from this index on are rules; those before it values of the edited object.
 #define MM_ADV_FIRST_RULE 9
 #define MM_ADV_LABELS 25
+#define MM_ADV_FLAGS 3
+// The Objects page: 19 Param fields, their labels, and the trigger widgets by caption 1, 2, 4, 8.
+#define MM_OBJ_PARAMS 19
+#define MM_OBJ_TRIGGER_BITS 4
+#define MM_OBJ_SHAPES 3
+#define MM_OBJ_COPY_BUTTONS 3
+// The Joint Objects page: a button and a connect box for each of the 16 joints and first 16
+// objects, ten Joint Param fields.
+#define MM_EJOINT_BUTTONS 16
+#define MM_EJOINT_CONNECTS 16
+#define MM_EJOINT_PARAMS 10
+#define MM_EJOINT_LABELS 6
 // Every text the editor keeps (mod name, saved field text): 255 characters and the terminator.
 #define MM_TEXT_SIZE 256
 // Where every apply writes the edited mod (the writer adds ".vkm") and the name it loads back.
@@ -151,6 +164,57 @@ public:
     int shown_area() const { return current_area; }
     int edited_object() const { return sel_env_obj; }
 
+    // The Objects page, the Adv page's object rows and the Joint Objects page.
+    /// Makes object `index` (0..127) the edited one and fills the Objects page and the Adv page's
+    /// object rows from it; out of range does nothing.
+    void show_env_object(int index);
+    /// Writes Param field `index` (0..18) of the edited object from the field's text read as a real
+    /// (`value`) and as an integer (`number`), in the page's units; refused values change nothing.
+    /// Returns 0, or 1 when the value was refused (a size or mass not above 0, a sound above 7).
+    int set_env_object_field(int index, float value, int number);
+    /// Writes Adv object field `index` (0..8: bounce, friction, thrust frames, thrust, force).
+    void set_env_object_adv_field(int index, float value, int number);
+    /// Every field of `from` into `to` but the defined flag, position, visibility, trigger sound and
+    /// trigger-colour flag, which `to` keeps.
+    static void copy_env_object(EnvObjDef* to, const EnvObjDef* from);
+    /// The copy buffer becomes the editor's default object (a green box of 0.5 per side).
+    void reset_copy_buffer();
+    /// Makes environment joint `index` (0..15) the edited one and fills its page; out of range
+    /// does nothing.
+    void show_env_joint(int index);
+    /// Writes Joint Param field `index` (0..9) of the edited joint; nothing is refused.
+    void set_env_joint_field(int index, float value);
+    int edited_env_joint() const { return sel_env_joint; }
+    const EnvObjDef* copy_buffer() const { return &obj_copy_buffer; }
+    gcn::EditField* obj_number() { return obj_number_field; }
+    gcn::EditField* obj_param(int i) { return i >= 0 && i < MM_OBJ_PARAMS ? obj_param_fields[i] : nullptr; }
+    gcn::CheckBox* obj_enable() { return obj_enable_check; }
+    gcn::CheckBox* obj_visible() { return obj_visible_check; }
+    gcn::CheckBox* obj_trigger() { return obj_trigger_check; }
+    gcn::RadioButton* obj_shape(int i) { return i >= 0 && i < MM_OBJ_SHAPES ? obj_shape_radios[i] : nullptr; }
+    gcn::RadioButton* obj_trigger_id(int i)
+    {
+        return i >= 0 && i < MM_OBJ_TRIGGER_BITS ? obj_trigger_id_radios[i] : nullptr;
+    }
+    gcn::CheckBox* obj_trigger_mask(int i)
+    {
+        return i >= 0 && i < MM_OBJ_TRIGGER_BITS ? obj_trigger_mask_checks[i] : nullptr;
+    }
+    gcn::RadioButton* obj_trigger_act(int i)
+    {
+        return i >= 0 && i < MM_OBJ_TRIGGER_BITS ? obj_trigger_act_radios[i] : nullptr;
+    }
+    gcn::Button* obj_copy(int i) { return i >= 0 && i < MM_OBJ_COPY_BUTTONS ? obj_copy_buttons[i] : nullptr; }
+    gcn::CheckBox* adv_flag(int i) { return i >= 0 && i < MM_ADV_FLAGS ? adv_flag_checks[i] : nullptr; }
+    gcn::Button* ejoint_button(int i) { return i >= 0 && i < MM_EJOINT_BUTTONS ? ejoint_buttons[i] : nullptr; }
+    gcn::CheckBox* ejoint_enable() { return ejoint_enable_check; }
+    gcn::CheckBox* ejoint_visible() { return ejoint_visible_check; }
+    gcn::CheckBox* ejoint_connect(int i)
+    {
+        return i >= 0 && i < MM_EJOINT_CONNECTS ? ejoint_connect_checks[i] : nullptr;
+    }
+    gcn::EditField* ejoint_param(int i) { return i >= 0 && i < MM_EJOINT_PARAMS ? ejoint_param_fields[i] : nullptr; }
+
 private:
     void build_rules_page();
     void build_adv_page();
@@ -165,7 +229,22 @@ private:
     void show_editing();
     void export_mod();
     void adv_action(const gcn::ActionEvent& event);
-    void show_env_object(int index);
+    void build_objects_page();
+    int build_adv_object_rows(int y);
+    void destroy_object_pages();
+    void step_adv_object_row(gcn::EditField* f, int direction);
+    void set_env_object_flags();
+    void objects_action(const gcn::ActionEvent& event);
+    void clear_trigger_widgets();
+    void begin_object_edit(gcn::Widget* source);
+    void commit_object_edit(gcn::Widget* source);
+    void step_object_edit(gcn::Widget* source, int direction);
+    void build_joint_objects_page();
+    void joint_objects_action(const gcn::ActionEvent& event);
+    void begin_env_joint_edit(gcn::Widget* source);
+    void commit_env_joint_edit(gcn::Widget* source, bool new_game);
+    void step_env_joint_edit(gcn::Widget* source, int direction);
+    bool edits_env_joint(gcn::Widget* source) const;
     void select_env_object(gcn::EditField* field, int direction);
     void begin_adv_edit(gcn::Widget* source);
     void commit_adv_edit(gcn::Widget* source, bool new_game);
@@ -195,6 +274,35 @@ private:
     TrueTypeFont* screen_font;
     FieldFocusListener field_focus;
 
+    gcn::CheckBox* obj_enable_check;
+    gcn::Label* obj_axis_labels[MM_OBJ_PARAMS];
+    gcn::Label* obj_title_label;
+    gcn::EditField* obj_number_field;
+    gcn::EditField* obj_param_fields[MM_OBJ_PARAMS];
+    gcn::Label* obj_position_label;
+    gcn::Label* obj_scale_label;
+    gcn::Label* obj_rotation_label;
+    gcn::Label* obj_color_label;
+    gcn::RadioButton* obj_shape_radios[MM_OBJ_SHAPES];
+    gcn::CheckBox* obj_visible_check;
+    gcn::Label* obj_trigger_labels[3];
+    gcn::CheckBox* obj_trigger_check;
+    gcn::RadioButton* obj_trigger_id_radios[MM_OBJ_TRIGGER_BITS];
+    gcn::CheckBox* obj_trigger_mask_checks[MM_OBJ_TRIGGER_BITS];
+    gcn::RadioButton* obj_trigger_act_radios[MM_OBJ_TRIGGER_BITS];
+    EnvObjDef obj_copy_buffer;
+    gcn::Button* obj_copy_buttons[MM_OBJ_COPY_BUTTONS];
+
+    gcn::Button* ejoint_buttons[MM_EJOINT_BUTTONS];
+    gcn::CheckBox* ejoint_enable_check;
+    gcn::Label* ejoint_labels[MM_EJOINT_LABELS];
+    gcn::EditField* ejoint_param_fields[MM_EJOINT_PARAMS];
+    gcn::CheckBox* ejoint_connect_checks[MM_EJOINT_CONNECTS];
+    gcn::Label* ejoint_pos_labels[3];
+    gcn::Label* ejoint_axis_labels[3];
+    gcn::Label* ejoint_range_labels[2];
+    gcn::CheckBox* ejoint_visible_check;
+
     gcn::Label* rules_labels[MM_RULES_LABELS];
     gcn::EditField* rules_fields[MM_RULES_FIELDS];
     gcn::CheckBox* rules_checks[MM_RULES_CHECKS];
@@ -206,6 +314,7 @@ private:
     int adv_label_count;
     gcn::EditField* adv_object_field;
     gcn::EditField* adv_fields[MM_ADV_FIELDS];
+    gcn::CheckBox* adv_flag_checks[MM_ADV_FLAGS];
     gcn::RadioButton* adv_player_radios[2];
     gcn::Button* upgrade_button;
 
@@ -214,6 +323,8 @@ private:
     bool open_flag;
     char mod_name[MM_TEXT_SIZE];
     char focus_text[MM_TEXT_SIZE];
+    int ejoint_link_a;
+    int ejoint_link_b;
     int saved_screen;
     int sel_env_obj;
     int sel_env_joint;

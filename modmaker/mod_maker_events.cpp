@@ -32,8 +32,14 @@ bool ModMaker::is_editor_field(gcn::Widget* w) const
 {
     if (!w)
         return false;
-    if (w == mod_name_field || w == adv_object_field || w == screen_field)
+    if (w == mod_name_field || w == adv_object_field || w == screen_field || w == obj_number_field)
         return true;
+    for (gcn::EditField* f : obj_param_fields)
+        if (w == f)
+            return true;
+    for (gcn::EditField* f : ejoint_param_fields)
+        if (w == f)
+            return true;
     for (gcn::EditField* f : rules_fields)
         if (w == f)
             return true;
@@ -62,8 +68,10 @@ void ModMaker::action(const gcn::ActionEvent& event)
         export_mod();
     } else if (area_shown(2) || area_shown(1)) {
         // The scoring, body, joint and Misc pages' events come with those pages.
-    } else if (area_tab(0) == 0 || area_tab(0) == 1) {
-        // The Objects and Joint Objects pages' events come with those pages.
+    } else if (area_tab(0) == 0) {
+        objects_action(event);
+    } else if (area_tab(0) == 1) {
+        joint_objects_action(event);
     } else if (id == "Mod Rule") {
         apply_new_game();
     } else if (area_tab(0) == 3) {
@@ -139,7 +147,7 @@ void ModMaker::keyReleased(gcn::KeyEvent& event)
     }
 }
 
-static void save_and_clear(gcn::EditField* f, char* focus_text)
+void save_and_clear(gcn::EditField* f, char* focus_text)
 {
     n_strncpyz(focus_text, f->getText().c_str(), MM_TEXT_SIZE);
     f->setText("");
@@ -161,6 +169,10 @@ void ModMaker::focusGained(const gcn::Event& event)
         save_and_clear(f, focus_text);
     } else if (area_shown(2) || area_shown(1)) {
         // The scoring and body pages' fields come with those pages.
+    } else if (area_tab(0) == 0) {
+        begin_object_edit(f);
+    } else if (area_tab(0) == 1) {
+        begin_env_joint_edit(f);
     } else if (area_tab(0) == 3) {
         begin_adv_edit(f);
     }
@@ -197,6 +209,10 @@ void ModMaker::commit_field(gcn::Widget* source, bool enter)
             apply_new_game();
     } else if (area_shown(2) || area_shown(1)) {
         // The scoring and body pages' fields come with those pages.
+    } else if (area_tab(0) == 0) {
+        commit_object_edit(f);
+    } else if (area_tab(0) == 1) {
+        commit_env_joint_edit(f, enter);
     } else if (area_tab(0) == 3) {
         commit_adv_edit(f, enter);
     }
@@ -206,7 +222,13 @@ void ModMaker::step_field(gcn::Widget* source, int direction)
 {
     if (area_shown(2) || area_shown(1))
         return;
-    if (area_tab(0) == 3 && rule_field_of(source))
+    if (!rule_field_of(source))
+        return;
+    if (area_tab(0) == 0)
+        step_object_edit(source, direction);
+    else if (area_tab(0) == 1)
+        step_env_joint_edit(source, direction);
+    else if (area_tab(0) == 3)
         step_adv_edit(source, direction);
 }
 
@@ -249,8 +271,8 @@ void ModMaker::begin_adv_edit(gcn::Widget* source)
         save_and_clear(f, focus_text);
         return;
     }
-    // The object's own rows (below MM_ADV_FIRST_RULE) come with the Objects page.
-    if (mod_field_int(f->getActionEventId().c_str()) >= MM_ADV_FIRST_RULE)
+    // The object's own rows (below MM_ADV_FIRST_RULE) ignore an undefined object.
+    if (mod_field_int(f->getActionEventId().c_str()) >= MM_ADV_FIRST_RULE || get_world_def()->objects[sel_env_obj].defined)
         save_and_clear(f, focus_text);
 }
 
@@ -267,13 +289,17 @@ void ModMaker::commit_adv_edit(gcn::Widget* source, bool new_game)
         select_env_object(f, 0);
         return;
     }
-    if (mod_field_int(f->getActionEventId().c_str()) < MM_ADV_FIRST_RULE)
+    const int index = mod_field_int(f->getActionEventId().c_str());
+    // An object row of an undefined object keeps what was typed until the page is shown again.
+    if (index < MM_ADV_FIRST_RULE && !get_world_def()->objects[sel_env_obj].defined)
         return;
     if (f->getText().empty()) {
         f->setText(focus_text);
         return;
     }
-    // The rule fields reach the rules through commit_rules in the apply.
+    // The rule fields (the setter stores nothing for them) reach the rules through commit_rules in
+    // the apply.
+    set_env_object_adv_field(index, mod_field_real(f->getText().c_str()), mod_field_int(f->getText().c_str()));
     if (new_game)
         apply_new_game();
     else
@@ -283,7 +309,9 @@ void ModMaker::commit_adv_edit(gcn::Widget* source, bool new_game)
 
 void ModMaker::step_adv_edit(gcn::Widget* source, int direction)
 {
-    // The rule fields do not step; the object's own rows come with the Objects page.
+    // The rule fields do not step.
     if (source == adv_object_field)
         select_env_object(adv_object_field, direction);
+    else if (rule_field_of(source))
+        step_adv_object_row(static_cast<gcn::EditField*>(source), direction);
 }

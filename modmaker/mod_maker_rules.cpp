@@ -24,9 +24,6 @@
 #define ADV_SMALL_FIELD_WIDTH 53
 #define ADV_THRESHOLD_X 150
 #define ADV_THRESHOLD_WIDTH 90
-// The Adv page's object rows (bounce to the flag boxes) come with the Objects page; their rows
-// are kept free.
-#define ADV_OBJECT_ROWS 8
 // "Upgrade Mod" converts mods up to this world version; it makes them this one.
 #define UPGRADE_MAX_VERSION 11
 #define UPGRADE_VERSION 12
@@ -35,20 +32,19 @@
 // The rules' "No Gripping" bit, beside the bits simulation/rules.h names.
 #define RULE_FLAG_NO_GRIP 4
 
-// The height of a label in the widgets' font.
-static int row_height()
+int row_height()
 {
     gcn::Label probe("Xg");
     return probe.getHeight();
 }
 
-static void style_check(gcn::CheckBox* c)
+void style_check(gcn::CheckBox* c)
 {
     c->setBackgroundColor(gcn::Color(24, 24, 24, 255));
     c->setForegroundColor(gcn::Color(255, 255, 255, 255));
 }
 
-static gcn::RadioButton* new_radio(const char* caption, const char* group, bool selected, gcn::ActionListener* l)
+gcn::RadioButton* new_radio(const char* caption, const char* group, bool selected, gcn::ActionListener* l)
 {
     // Made unselected first: the toolkit's constructor, asked for a selected button, reads the new
     // button's own unset state while it clears the rest of the group.
@@ -62,13 +58,13 @@ static gcn::RadioButton* new_radio(const char* caption, const char* group, bool 
     return r;
 }
 
-static void set_int(gcn::EditField* f, int v)
+void set_int(gcn::EditField* f, int v)
 {
     if (f)
         f->setText(std::to_string(v));
 }
 
-static void set_real(gcn::EditField* f, double v)
+void set_real(gcn::EditField* f, double v)
 {
     if (!f)
         return;
@@ -175,7 +171,9 @@ void ModMaker::build_adv_page()
     int y = 5;
     gcn::Label* object = label("Environment Object ", 5, y);
     p->add(adv_object_field, 5 + object->getWidth() + 5, y);
-    y += step * (1 + ADV_OBJECT_ROWS);
+    adv_label_count = n;
+    y = build_adv_object_rows(y + step);
+    n = adv_label_count;
 
     label("Gamerules", 5, y);
     y += step;
@@ -400,6 +398,8 @@ void ModMaker::adv_action(const gcn::ActionEvent& event)
     if (id == "Adv Rule") {
         const int p = mod_field_int(event.getSource()->getId().c_str()) == 1 ? 1 : 0;
         show_engage_values(get_local_rules(), p);
+    } else if (id == "Flag") {
+        set_env_object_flags();
     } else if (id == "Upgrade Mod") {
         WorldDef* w = get_world_def();
         if (w->bodies[1] && w->joints[1]) {
@@ -412,12 +412,4 @@ void ModMaker::adv_action(const gcn::ActionEvent& event)
         apply();
         upgrade_button->setVisible(get_client_state()->world_version <= UPGRADE_MAX_VERSION);
     }
-}
-
-// The Adv page's object number; the object's own rows come with the Objects page.
-void ModMaker::show_env_object(int index)
-{
-    if (index < 0 || index >= MAX_ENV_OBJS)
-        return;
-    set_int(adv_object_field, index + 1);
 }

@@ -69,4 +69,7 @@ struct Texture {
     void draw_quad_3d(float x, float y, float z, float s, bool multiply);
 };
 
+/// Binds no 2-D texture (GL name 0), so what is drawn next is untextured.
+void texture_unbind();
+
 #endif

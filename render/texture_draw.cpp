@@ -191,3 +191,8 @@ void Texture::draw_quad_3d(float x, float y, float z, float s, bool multiply)
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_CULL_FACE);
 }
+
+void texture_unbind()
+{
+    glBindTexture(GL_TEXTURE_2D, 0);
+}

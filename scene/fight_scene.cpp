@@ -81,8 +81,8 @@ void draw_opaque_objects(bool with_shadow)
         const EnvObj* obj = env_obj_get(i);
         render_set_color(obj->color[0], obj->color[1], obj->color[2], obj->color[3]);
         if (with_shadow)
-            draw_env_object(obj->geom, PASS_SHADOW, nullptr, nullptr, 0);
-        draw_env_object(obj->geom, PASS_SOLID, nullptr, nullptr, 0);
+            draw_env_object(obj->geom, PASS_SHADOW, nullptr, nullptr, 0, false);
+        draw_env_object(obj->geom, PASS_SOLID, nullptr, nullptr, 0, false);
     }
 }
 
@@ -191,7 +191,7 @@ void draw_shadows(const GameState* gs, int count)
     for (int i = 0; i < MAX_ENV_OBJS; i++) {
         const EnvObj* obj = env_obj_get(i);
         if (obj && obj->geom && obj->visible && obj->color[3] > 0.0f)
-            draw_env_object(obj->geom, PASS_SHADOW, nullptr, nullptr, 0);
+            draw_env_object(obj->geom, PASS_SHADOW, nullptr, nullptr, 0, false);
     }
 }
 

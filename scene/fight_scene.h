@@ -69,11 +69,15 @@ bool env_object_opaque(int n);
 /// One fighter geometry at its physics pose, sizes times `scale`; unknown classes draw nothing.
 void draw_geom(dGeomID geom, int pass, Texture* tex, Texture* bump, int shine, float scale);
 /// One environment-object geometry through the renderer's object operations.
-void draw_env_object(dGeomID geom, int pass, Texture* tex, Texture* bump, int shine);
+void draw_env_object(dGeomID geom, int pass, Texture* tex, Texture* bump, int shine, bool see_through);
 /// A geometry at a given pose (ghosts), pass 0, untextured; a transform draws the sphere it holds.
 void draw_geom_at_pose(dGeomID geom, const double pos[3], const double rot[12]);
 /// A body part at a given pose with the box sides given; pass 0, untextured.
 void draw_bodypart_geom(dGeomID geom, const double pos[3], const double rot[12], const double sides[3]);
+
+/// A fighter of the built-in templates in their default pose, moved by (x, y, z), grey and untextured
+/// (the scripts' draw_zuli).
+void draw_zuli_preview(float x, float y, float z);
 
 /// Ghost frame position and ghost alpha from the game state's ghost counter.
 void update_ghost_view(const GameState* gs);

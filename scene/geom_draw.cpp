@@ -47,31 +47,30 @@ void draw_geom(dGeomID geom, int pass, Texture* tex, Texture* bump, int shine, f
     }
 }
 
-void draw_env_object(dGeomID geom, int pass, Texture* tex, Texture* bump, int shine)
+void draw_env_object(dGeomID geom, int pass, Texture* tex, Texture* bump, int shine, bool see_through)
 {
     if (!geom)
         return;
     double lin[3], ang[3];
     geom_body_velocities(geom, lin, ang);
-    const bool dynamic = dGeomGetBody(geom) != nullptr;
     const dReal* pos = dGeomGetPosition(geom);
     const dReal* rot = dGeomGetRotation(geom);
     switch (dGeomGetClass(geom)) {
     case dCapsuleClass: {
         dReal radius, length;
         dGeomCapsuleGetParams(geom, &radius, &length);
-        render_draw_object_capsule_dreal(pos, lin, ang, rot, (float)length, (float)radius, pass, tex, bump, dynamic,
+        render_draw_object_capsule_dreal(pos, lin, ang, rot, (float)length, (float)radius, pass, tex, bump, see_through,
                                          shine);
         break;
     }
     case dSphereClass:
         render_draw_object_sphere_dreal(pos, lin, ang, rot, (float)dGeomSphereGetRadius(geom), pass, tex, bump,
-                                        dynamic, shine);
+                                        see_through, shine);
         break;
     case dBoxClass: {
         dVector3 sides;
         dGeomBoxGetLengths(geom, sides);
-        render_draw_object_box_dreal(pos, lin, ang, rot, sides, pass, tex, bump, dynamic, shine);
+        render_draw_object_box_dreal(pos, lin, ang, rot, sides, pass, tex, bump, see_through, shine);
         break;
     }
     default:

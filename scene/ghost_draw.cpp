@@ -153,7 +153,7 @@ void draw_transparent_objects()
         if (!obj || !obj->geom || !obj->visible || !(obj->color[3] > 0.0f && obj->color[3] < 1.0f))
             continue;
         render_set_color(obj->color[0], obj->color[1], obj->color[2], obj->color[3]);
-        draw_env_object(obj->geom, PASS_SOLID, nullptr, nullptr, 0);
+        draw_env_object(obj->geom, PASS_SOLID, nullptr, nullptr, 0, true);
     }
 }
 

@@ -78,8 +78,8 @@ int LuaHost::open()
 
 // A script name stays inside the script folder: leading slashes are dropped,
 // subfolders are fine, a ".." part, a backslash or a control character is
-// refused. Returns the name to open, or nullptr when refused.
-static const char* script_name_inside(const char* name)
+// refused.
+const char* script_name_inside(const char* name)
 {
     while (*name == '/')
         name++;

@@ -72,6 +72,10 @@ void lua_set_host_of(lua_State* L, LuaHost* host);
 /// The host that owns L; nullptr when none was remembered.
 LuaHost* lua_host_of(lua_State* L);
 
+/// A name below the script folder: leading slashes dropped, subfolders allowed; a ".." part, a
+/// backslash or a control character refuses it. Returns the name to use, or nullptr when refused.
+const char* script_name_inside(const char* name);
+
 /// The API's one failure path: prints msg to the chat log (in-game, not offered to the console
 /// hook) and raises it as a Lua error. Never returns.
 int lua_usage_error(lua_State* L, const char* msg);
@@ -112,6 +116,36 @@ int lua_get_grip_info(lua_State* L);
 int lua_get_body_on_frame_info(lua_State* L);
 int lua_get_joint_on_frame_info(lua_State* L);
 int lua_get_turn_frame(lua_State* L);
+
+// Drawing, text, screen positions and script textures.
+int lua_set_color(lua_State* L);
+int lua_draw_text(lua_State* L);
+int lua_draw_right_text(lua_State* L);
+int lua_draw_centered_text(lua_State* L);
+int lua_draw_boxed_text(lua_State* L);
+int lua_draw_text_3d(lua_State* L);
+int lua_get_string_length(lua_State* L);
+int lua_draw_quad(lua_State* L);
+int lua_draw_line(lua_State* L);
+int lua_draw_disk(lua_State* L);
+int lua_draw_line_3d(lua_State* L);
+int lua_draw_triangle(lua_State* L);
+int lua_draw_disk_3d(lua_State* L);
+int lua_draw_sphere(lua_State* L);
+int lua_draw_box(lua_State* L);
+int lua_draw_capsule(lua_State* L);
+int lua_draw_sphere_m(lua_State* L);
+int lua_draw_box_m(lua_State* L);
+int lua_draw_capsule_m(lua_State* L);
+int lua_draw_zuli(lua_State* L);
+int lua_draw_chat_messages(lua_State* L);
+int lua_draw_chat_message(lua_State* L);
+int lua_get_window_size(lua_State* L);
+int lua_get_screen_pos(lua_State* L);
+int lua_get_body_screen_pos(lua_State* L);
+int lua_get_joint_screen_pos(lua_State* L);
+int lua_load_texture(lua_State* L);
+int lua_unload_texture(lua_State* L);
 
 // Fighters, body parts, joints and grips.
 int lua_set_joint_state(lua_State* L);
@@ -172,6 +206,37 @@ int lua_get_blood_pos(lua_State* L);
 int lua_get_blood_vel(lua_State* L);
 int lua_get_blood_radius(lua_State* L);
 int lua_get_blood_age(lua_State* L);
+
+// The fighters' appearance.
+int lua_set_body_color(lua_State* L);
+int lua_set_torso_color(lua_State* L);
+int lua_set_joint_force_color(lua_State* L);
+int lua_set_joint_relax_color(lua_State* L);
+int lua_set_joint_color(lua_State* L);
+int lua_set_selected_joint_force_color(lua_State* L);
+int lua_set_selected_joint_relax_color(lua_State* L);
+int lua_set_blood_color(lua_State* L);
+int lua_set_ground_impact_color(lua_State* L);
+int lua_set_timex_color(lua_State* L);
+int lua_set_ghost_color(lua_State* L);
+int lua_set_hair_color(lua_State* L);
+int lua_set_gradient_primary_color(lua_State* L);
+int lua_set_gradient_secondary_color(lua_State* L);
+int lua_set_gradient_color(lua_State* L);
+int lua_get_joint_color(lua_State* L);
+int lua_get_color_info(lua_State* L);
+int lua_indicate_joint(lua_State* L);
+int lua_set_trail_color(lua_State* L);
+int lua_set_separate_trail_color(lua_State* L);
+int lua_set_separate_trail_color_2(lua_State* L);
+int lua_add_trail_particle(lua_State* L);
+int lua_set_hair_settings(lua_State* L);
+int lua_reset_hair(lua_State* L);
+int lua_set_body_texture(lua_State* L);
+int lua_get_head_info(lua_State* L);
+int lua_load_player(lua_State* L);
+int lua_set_zulishop(lua_State* L);
+int lua_uninit_zulishop(lua_State* L);
 
 // Event hooks.
 int lua_set_event_hook(lua_State* L);

@@ -8,6 +8,8 @@
 // camera keys. The application fills the table at start-up; a null entry
 // does nothing, a null getter answers 1 (not done).
 
+#include <cstdint>
+
 struct TextLines;
 
 struct ScriptHooks {
@@ -31,6 +33,9 @@ struct ScriptHooks {
     void (*save_screenshot)();
     /// Ends the main loop after the current pass.
     void (*quit_game)();
+    /// Draws UTF-16 text word-wrapped in the box (x, y, width, height) with that line height.
+    void (*draw_wrapped_text)(const uint16_t* text, int font, float x, float y, float box_width,
+                              float box_height, float line_height);
     /// Makes `id` the current screen and runs its entry (the scripts' menus and lessons).
     void (*set_screen)(int id);
     /// The chat input's line buffer; nullptr before start-up.

@@ -20,6 +20,13 @@ struct ScriptTextures {
     ~ScriptTextures();
     ScriptTextures(const ScriptTextures&) = delete;
     ScriptTextures& operator=(const ScriptTextures&) = delete;
+    /// Loads the TGA file at `path` into the first free slot; a path loaded already gives its slot
+    /// again. Returns the slot, or 0 with "Texture slots full" on standard error when none is free.
+    int load(const char* path);
+    /// The slot's texture; nullptr for an empty slot or one outside 0..SCRIPT_TEXTURE_SLOTS-1.
+    Texture* get(int slot) const;
+    /// Frees the slot's texture and its name; nothing outside 0..SCRIPT_TEXTURE_SLOTS-1.
+    void unload(int slot);
     /// Creates a texture again for every slot with a file name (a new renderer, after the context exists).
     void reload_all();
     /// Deletes every loaded texture and keeps the file names (the renderer is going away).

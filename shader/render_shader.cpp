@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 #include "render/texture.h"
 #include "shader/mesh_build.h"
@@ -12,10 +13,6 @@
 #include "shader/stain_hook.h"
 #include "shader/world_shader.h"
 #include "base/options.h"
-
-// The sky and sun images' sides in pixels.
-#define SKY_TEXTURE_SIZE 64
-#define SUN_TEXTURE_SIZE 32
 
 static const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
@@ -71,6 +68,12 @@ RenderShader::RenderShader()
     sun_texture = 0;
     memset(render_targets, 0, sizeof render_targets);
     render_target_count = 0;
+    memset(joint_shape_table, 0, sizeof joint_shape_table);
+    fluid_vertex_end = fluid_vertices;
+    stain_queue = nullptr;
+    stain_queue_count = 0;
+    stain_queue_capacity = 0;
+    memset(sky_settings, 0, sizeof sky_settings);
     unsigned char white[2 * 2 * 4];
     memset(white, 255, sizeof white);
     white_texture = create_mipmap_texture(white, 2, 2);
@@ -110,6 +113,7 @@ RenderShader::~RenderShader()
     }
     release_render_resources(this);
     destroy_meshes();
+    delete[] stain_queue;
 }
 
 // The stain reset the game calls reaches whichever renderer is active.
@@ -132,14 +136,13 @@ static uint32_t upload_rgba(const unsigned char* rgba, int w, int h)
     return id;
 }
 
-static unsigned char to_byte(float v)
-{
-    return (unsigned char)(v <= 0.0f ? 0 : v >= 1.0f ? 255 : (int)lroundf(v * 255.0f));
-}
-
 bool RenderShader::init()
 {
     write_gl_stats(capability_line);
+    if (!stain_queue) {
+        stain_queue = new (std::nothrow) QueuedStain[STAIN_QUEUE_RESERVE];
+        stain_queue_capacity = stain_queue ? STAIN_QUEUE_RESERVE : 0;
+    }
     if (check_gl_extensions(capability_line) != 0) {
         append_capability(capability_line, ",NOSHADER\n");
         option_get(OPT_SHADERS)->value = 0;
@@ -165,6 +168,7 @@ bool RenderShader::init()
         }
     }
     append_capability(capability_line, ",SUCCESS\n");
+    init_joint_shape_table(this);
     save_gl_stats(capability_line);
     set_renderer_reset_stains(&clear_active_renderer_stains);
     return true;
@@ -192,7 +196,8 @@ void RenderShader::draw_scene()
     transparent_objects_end = transparent_objects;
     shadow_sphere_end = shadow_spheres;
     fluid_drop_end = fluid_drops;
-    for (FluidGroup& g : fluid_groups) {
+    fluid_vertex_end = fluid_vertices;
+    for (FluidChain& g : fluid_groups) {
         g.newest = nullptr;
         g.second = nullptr;
     }
@@ -201,40 +206,6 @@ void RenderShader::draw_scene()
 void RenderShader::draw_reflections_and_shadows() {}
 
 void RenderShader::draw_queued_lists() {}
-
-// The sky image holds the colour of every upward direction, the zenith in the
-// middle and the horizon at the rim; the sun is a soft disc in the sun colour.
-void RenderShader::apply_world_shader()
-{
-    const WorldShader* w = get_world_shader();
-    static unsigned char sky[SKY_TEXTURE_SIZE * SKY_TEXTURE_SIZE * 4];
-    const float half = SKY_TEXTURE_SIZE * 0.5f;
-    for (int y = 0; y < SKY_TEXTURE_SIZE; y++)
-        for (int x = 0; x < SKY_TEXTURE_SIZE; x++) {
-            float dx = (x + 0.5f - half) / half, dy = (y + 0.5f - half) / half;
-            float horizon = fminf(sqrtf(dx * dx + dy * dy), 1.0f);
-            unsigned char* p = &sky[4 * (y * SKY_TEXTURE_SIZE + x)];
-            // The programs double the sky texture's colour.
-            for (int c = 0; c < 3; c++)
-                p[c] = to_byte(0.5f * (w->sky_color[c] * (1.0f - horizon) + w->background_color[c] * horizon));
-            p[3] = 255;
-        }
-    static unsigned char sun[SUN_TEXTURE_SIZE * SUN_TEXTURE_SIZE * 4];
-    const float sun_half = SUN_TEXTURE_SIZE * 0.5f;
-    for (int y = 0; y < SUN_TEXTURE_SIZE; y++)
-        for (int x = 0; x < SUN_TEXTURE_SIZE; x++) {
-            float dx = (x + 0.5f - sun_half) / sun_half, dy = (y + 0.5f - sun_half) / sun_half;
-            float glow = fmaxf(0.0f, 1.0f - sqrtf(dx * dx + dy * dy));
-            unsigned char* p = &sun[4 * (y * SUN_TEXTURE_SIZE + x)];
-            for (int c = 0; c < 3; c++)
-                p[c] = to_byte(w->sun_color[c] * 0.5f);
-            p[3] = to_byte(glow * glow);
-        }
-    delete_gl_texture(&sky_texture);
-    delete_gl_texture(&sun_texture);
-    sky_texture = upload_rgba(sky, SKY_TEXTURE_SIZE, SKY_TEXTURE_SIZE);
-    sun_texture = upload_rgba(sun, SUN_TEXTURE_SIZE, SUN_TEXTURE_SIZE);
-}
 
 void RenderShader::clear_bloodstains()
 {

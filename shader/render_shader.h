@@ -20,6 +20,14 @@
 #define SHADOW_SPHERES_MAX 512
 #define FLUID_DROPS_MAX 256
 #define FLUID_GROUPS 5
+// The fluid surface of one frame: 512 triangles.
+#define FLUID_VERTICES_MAX 1536
+// Stains queued before the first frame draws them; the list grows past this when it must.
+#define STAIN_QUEUE_RESERVE 128
+// The world-shader values the sky and sun are made of: seven colours and directions and a power.
+#define SKY_SETTING_FLOATS 22
+// Rows of joint_shape_table: the four joint halves.
+#define JOINT_SHAPES 4
 // Shape meshes per shape: six levels of detail.
 #define MESH_DETAIL_LEVELS 6
 #define CURVED_SHAPES 10
@@ -62,11 +70,21 @@ struct DrawnObject {
     int shape;          // 0 sphere, 1 capsule, 2 box, 3 item mesh
     float bound_radius;
     float inner_radius;
-    int object_class;
-    MeshBuffer* main_mesh;        // the `mesh` of a MeshPair
-    MeshBuffer* reflection_mesh;  // the `mesh` of a MeshPair
+    int object_class;   // 0 fighters and see-through records, 3 scene objects
+    MeshPair* main_mesh;        // drawn by the main pass
+    MeshPair* reflection_mesh;  // drawn mirrored; its shadow volume casts the stencil shadow
     Texture* texture;
     Texture* bump_texture;
+};
+
+// A joint half: the meshes its queued records draw and how its hemisphere is turned
+// (radians about x, then about y). The meshes are the renderer's, set by init.
+struct JointShape {
+    int id;
+    MeshPair* main_mesh;
+    MeshPair* reflection_mesh;
+    float angle_x;
+    float angle_y;
 };
 
 // An occluder for soft shadows and ambient occlusion.
@@ -87,10 +105,36 @@ struct FluidDrop {
     FluidDrop* next2;
 };
 
-struct FluidGroup {
+// A chain of neighbouring drops of the frame: where its newest drop lies, and its two newest.
+struct FluidChain {
     float x, y, z;
     FluidDrop* newest;
     FluidDrop* second;
+};
+
+// One vertex of the fluid surface (stride 160); the gaps are the fluid pass's working space.
+struct FluidVertex {
+    float normal[3];    // byte 0
+    float work0;
+    float position[3];  // byte 16
+    float tex0[4];      // byte 28
+    float tex1[4];      // byte 44
+    float work1[3];
+    float tex2[4];      // byte 72
+    float work2[3];
+    float tex3[4];      // byte 100
+    float work3[10];
+    uint8_t color[4];   // byte 156, r, g, b, a
+};
+static_assert(sizeof(FluidVertex) == 160, "a fluid vertex is 160 bytes");
+
+// A stain waiting to be painted into the floor's stain target.
+struct QueuedStain {
+    float position[3];
+    float velocity[3];
+    float size;
+    float rgb[3];
+    float shape[RENDER_STAIN_SHAPE_FLOATS];
 };
 
 // One off-screen target: a framebuffer object with an RGBA8 colour texture.
@@ -131,6 +175,78 @@ public:
     virtual void draw_reflections_and_shadows();
     /// The main pass over the queues (none yet).
     virtual void draw_queued_lists();
+    /// Makes current the lighting model's program for `object` (plain, textured or bump-mapped)
+    /// and binds its textures; stores the program in *program (when not null). Returns the program
+    /// (0 without a lighting model).
+    virtual uint32_t bind_object_textures(const DrawnObject* object, uint32_t* program);
+
+    // The fighter primitives queue a record (see-through when the colour's alpha is not exactly 1);
+    // pass 1 adds occluder spheres instead. The shine flag is the fixed-function renderer's.
+    void draw_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, float length,
+                      float radius, int pass, Texture* tex, Texture* bump, int shine) override;
+    void draw_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                  const float* size, int pass, Texture* tex, Texture* bump, int shine) override;
+    void draw_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, float radius,
+                     int pass, Texture* tex, Texture* bump, int shine) override;
+    /// clip_row: the row of joint_shape_table (0..3); other rows queue nothing.
+    void draw_joint(const float* pos, const float* rot, float radius, int pass, int clip_row, Texture* tex,
+                    Texture* bump) override;
+    // The object primitives: `see_through` picks the see-through queue, else the scene queue,
+    // whatever the colour's alpha; the last int is the fixed-function renderer's shine flag.
+    void draw_object_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                             float length, float radius, int pass, Texture* tex, Texture* bump, bool see_through,
+                             int flag) override;
+    void draw_object_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                         const float* size, int pass, Texture* tex, Texture* bump, bool see_through,
+                         int flag) override;
+    void draw_object_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                            float radius, int pass, Texture* tex, Texture* bump, bool see_through,
+                            int flag) override;
+    void draw_object_joint(const float* pos, const float* rot, float radius, int pass, int clip_row, Texture* tex,
+                           Texture* bump, bool see_through) override;
+    /// Builds each enabled strand's tube and queues it (opaque hair with the fighters, else with
+    /// the scene); a full queue ends the call. Without strand meshes, the base's tubes.
+    void draw_hair(const HairParticle* points, const HairStrand* strands, int color, float alpha, int player,
+                   float anchor_x, float anchor_y, float anchor_z, int points_per_strand, int count) override;
+    /// Queues the item's mesh with the scene objects; `see_through` keeps it out of the reflection.
+    void draw_obj_mesh(int player, int part, const float* pos, const float* rot, const float* scale, Texture* tex,
+                       int see_through) override;
+
+    // Drawn at once with the object programs, in the state the caller set up.
+    void draw_capsule_direct(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                             float length, float radius, int pass, Texture* tex, Texture* bump,
+                             int shine) override;
+    void draw_box_direct(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                         const float* size, int pass, Texture* tex, Texture* bump, int shine) override;
+    void draw_sphere_direct(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                            float radius, int pass, Texture* tex, Texture* bump, int shine) override;
+    void draw_line_3d(const float* a, const float* b, float width) override;
+    /// The square frame of four bands in the plane z; `a` unused, `b` the width factor.
+    void draw_square(float x, float y, float z, float a, float b, float size) override;
+    /// The whole ring (loops, start and sweep have no effect); the first radius carries v = 1.
+    void draw_disk_3d(const float* pos, float outer_radius, float inner_radius, int segments, int loops,
+                      float start_angle, float sweep_angle, int additive, Texture* tex) override;
+    /// The sun billboard round 550 x the sun direction; program and texture are the caller's.
+    void draw_sun_sprite();
+    /// The floor plane round `centre` out to 20,000 in ten triangles; program is the caller's.
+    void draw_floor_plane(const float* centre);
+
+    /// Buffers the drop of the frame in a chain of neighbours (with option "fluid" on; else
+    /// draws it as draw_blood_drop does). A full buffer refuses it with "Blood buffer full".
+    void add_blood_drop(const double* pos, const double* vel, float size, int extra) override;
+    /// A small sphere of radius `size` at pos in the current colour.
+    void draw_blood_drop(const double* pos, const double* vel, float size, int extra) override;
+    /// Eight (x, y) pairs in [0, 1) from the renderer's own stream: the eight x first.
+    void get_stain_shape(float* shape) override;
+    /// Queues a stain for draw_bloodstains (nothing with option "bloodstains" off).
+    void add_bloodstain(const float* pos, const float* vel, float size, const float* rgb,
+                        const float* shape) override;
+    /// Takes the queued stains; the stain list is empty afterwards.
+    void draw_bloodstains() override;
+    /// Empties the queued stains without drawing them (their storage is kept).
+    void discard_bloodstains() override;
+    /// Draws the frame's fluid surface with the blood program; `move` goes to its uniform "move".
+    void draw_fluid_blood(float move);
     /// Sets the strand's colour; with options "reflection" and "hairquality" on, builds the
     /// strand's tube into hair_meshes[16 x player + index] when its particles moved since the
     /// last build (in place when the size is unchanged); otherwise draws it as the base does.
@@ -143,7 +259,7 @@ public:
     bool queue_transparent;
     FluidDrop fluid_drops[FLUID_DROPS_MAX];
     FluidDrop* fluid_drop_end;
-    FluidGroup fluid_groups[FLUID_GROUPS];
+    FluidChain fluid_groups[FLUID_GROUPS];
     float camera_eye[3];
     float zero_vector[3];
     uint32_t sky_texture;
@@ -174,6 +290,14 @@ public:
     uint32_t dof_depth_copy;
     uint32_t anaglyph_textures[2];
     RanmarState stain_random;
+    JointShape joint_shape_table[JOINT_SHAPES];
+    FluidVertex fluid_vertices[FLUID_VERTICES_MAX];
+    FluidVertex* fluid_vertex_end;
+    QueuedStain* stain_queue;  // stain_queue_count of stain_queue_capacity records
+    int stain_queue_count;
+    int stain_queue_capacity;
+    // The settings the sky and sun textures were last built from.
+    float sky_settings[SKY_SETTING_FLOATS];
 
 private:
     void destroy_meshes();
@@ -210,6 +334,16 @@ struct StrandMeshFlags {
 /// with the given flags. Returns 1 when the meshes were built or rebuilt, 0 when nothing changed.
 int build_strand_meshes(RenderShader* r, const HairParticle* points, const HairStrand* strand, int player,
                         const float anchor[3], int index, const StrandMeshFlags& flags);
+
+/// Makes current the lighting model's plain, textured (pass 2, texture loaded) or bump-mapped
+/// (pass 2, option "bumpmapping", bump loaded) program and binds the textures it samples.
+/// Returns the program, or 0 while no lighting model is chosen (nothing bound then).
+uint32_t bind_lit_program(RenderShader* r, int pass, Texture* tex, Texture* bump);
+/// Points joint_shape_table's rows at r's joint meshes (main: detail 4, reflection: detail 3).
+void init_joint_shape_table(RenderShader* r);
+/// Appends n vertices to r's fluid surface. Returns 0, or 1 when they would pass
+/// FLUID_VERTICES_MAX (nothing appended).
+int add_fluid_vertices(RenderShader* r, const FluidVertex* vertices, int n);
 
 /// Appends a width x height target (RGBA8, linear, clamped, no depth) to r's table.
 /// Returns 0, or 1 when the table holds MAX_RENDER_TARGETS already (nothing created).

@@ -393,7 +393,9 @@ TEST_F(LuaObjects, SweepOfBadIndicesAndNumbers)
     std::string names;
     for (const LuaApiRow* row = lua_api_table(); row->name; row++) {
         const std::string name = row->name;
-        if (name.find("obj") != std::string::npos || name.find("blood") != std::string::npos ||
+        // The blood colour belongs to the appearance family, swept with it.
+        if (name.find("obj") != std::string::npos ||
+            (name.find("blood") != std::string::npos && name != "set_blood_color") ||
             std::string(" set_joint_state set_player_relax get_joint_fracture get_joint_dismember fracture_joint "
                         "dismember_joint get_joint_pos get_joint_pos2 get_joint_radius set_joint_radius set_joint_pos "
                         "set_body_pos set_body_sides set_body_rotation set_body_force set_body_torque "

@@ -1,0 +1,472 @@
+// Scripts drawing on the fixed-function renderer: the drawing family's
+// messages, every shape and text function from the draw hooks over a fight
+// (kept as a screenshot), the rotations handed to the renderer, textured
+// quads, screen positions, and the fighter textures of the shop's folders.
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/game_flow.h"
+#include "base/chatlog.h"
+#include "net/flow.h"
+#include "render/texture.h"
+#include "script/lua_local.h"
+#include "scene/draw_2d.h"
+#include "scene/project_body.h"
+#include "simulation/physics.h"
+#include "tests/script/script_gl_fixture.h"
+#include "tests/support/tga_file.h"
+
+namespace {
+
+const unsigned char kWhite[4] = {255, 255, 255, 255};
+
+class LuaDraw : public ScriptGlTest {
+protected:
+    std::string err_of(const std::string& call)
+    {
+        return without_position(eval("select(2, pcall(function() return " + call + " end))"));
+    }
+
+    // One pass of the game's frame, as the main loop runs it.
+    static void frame()
+    {
+        renderer->begin_frame();
+        app_frame_callback(0);
+        renderer->end_frame();
+    }
+};
+
+TEST_F(LuaDraw, UsageTextsAndIndexMessages)
+{
+    new_local_game();
+    chatlog_print("one line", MSG_INGAME);
+    struct Row {
+        const char* call;
+        const char* message;
+    } rows[] = {
+        {"set_color(1, 1, 1)", "Usage: set_color(number red, number green, number blue, number alpha)"},
+        {"draw_text('a', 1)", "Usage: draw_text(string text, number pos_x, number pos_y [, integer font_type])"},
+        {"draw_right_text('a', 1)",
+         "Usage: draw_right_text(string text, number pos_x, number pos_y [, integer font_type])"},
+        {"draw_centered_text('a')", "Usage: draw_centered_text(string text, number pos_y [, integer font_type])"},
+        {"draw_boxed_text('a', 1, 2, 3, 4)",
+         "Usage: draw_boxed_text(string text, number pos_x, number pos_y, number box_width, number box_height, "
+         "number line_height, [, integer font_type])"},
+        {"draw_text_3d('a', 1, 2, 3, 4, 5, 6, 7)",
+         "Usage: draw_text_3d(string text, number x, number y, number z, number ax, number ay, number az, integer "
+         "size, integer font_type)"},
+        {"draw_text_3d('a', 1, 2, 3, 4, 5, 6, 7, 8, 9)",
+         "Usage: draw_text_3d(string text, number x, number y, number z, number ax, number ay, number az, integer "
+         "size, integer font_type)"},
+        {"get_string_length('a')", "Usage: get_string_length(string message, number font)"},
+        {"draw_quad(1, 2, 3)",
+         "Usage: draw_quad(number pos_x, number pos_y, number width, number height [, integer texture_id])"},
+        {"draw_line(1, 2, 3, 4)",
+         "Usage: draw_line(number pos1_x, number pos1_y,number pos2_x, number pos2_y, number width)"},
+        {"draw_disk(1, 2, 3, 4, 5, 6, 7, 8)",
+         "Usage: draw_disk(number pos_x, number pos_y, number inner, number outer, integer slices, integer loops, "
+         "number start, number sweep, integer blend)"},
+        {"draw_line_3d(1, 2, 3, 4, 5, 6)",
+         "Usage: draw_line(number pos1_x, number pos1_y,number pos1_z, number pos2_x, number pos2_y,number pos2_z, "
+         "number width)"},
+        {"draw_triangle(1, 2, 3, 4, 5, 6, 7, 8)",
+         "Usage: draw_triangle(number pos_x1, number pos_y1, number pos_z1,number pos_x2, number pos_y2, number "
+         "pos_z2, number pos_x3, number pos_y3, number pos_z3)"},
+        {"draw_disk_3d(1, 2, 3, 4, 5, 6, 7, 8, 9)",
+         "Usage: draw_disk_3d(number pos_x, number pos_y, number pos_z, number inner, number outer, integer slices, "
+         "integer loops, number start, number sweep, integer blend)"},
+        {"draw_sphere(1, 2, 3)", "Usage: draw_sphere( number pos_x, number pos_y, number pos_z, number radius)"},
+        {"draw_box(1, 2, 3, 4, 5)",
+         "Usage: draw_box( number pos_x, number pos_y, number pos_z, number size_x, number size_y, number size_z, "
+         "number rotation_x, rotation_y, rotation_z)"},
+        {"draw_box(1, 2, 3, 4, 5, 6, 7)",
+         "Usage: draw_box( number pos_x, number pos_y, number pos_z, number size_x, number size_y, number size_z, "
+         "number rotation_x, rotation_y, rotation_z)"},
+        {"draw_box(1, 2, 3, 4, 5, 6, 7, 8)",
+         "Usage: draw_box( number pos_x, number pos_y, number pos_z, number size_x, number size_y, number size_z, "
+         "number rotation_x, rotation_y, rotation_z)"},
+        {"draw_capsule(1, 2, 3, 4, 5, 6)",
+         "Usage: draw_capsule( number pos_x, number pos_y, number pos_z, number height, number radius, number "
+         "rotation_x, rotation_y, rotation_z)"},
+        {"draw_capsule(1, 2, 3, 4)",
+         "Usage: draw_capsule( number pos_x, number pos_y, number pos_z, number height, number radius, number "
+         "rotation_x, rotation_y, rotation_z)"},
+        {"draw_sphere_m(1, 2, 3, 4, 5, 6)",
+         "Usage: draw_sphere_m( number pos_x, number pos_y, number pos_z, number radius, table matrix_rot)"},
+        {"draw_box_m(1, 2, 3, 4, 5)",
+         "Usage: draw_box_m( number pos_x, number pos_y, number pos_z, number size_x, number size_y, number size_z, "
+         "table matrix_rot)"},
+        {"draw_capsule_m(1, 2, 3, 4, 5, 6, 7)",
+         "Usage: draw_capsule_m( number pos_x, number pos_y, number pos_z, number height, number radius, table "
+         "matrix_rot)"},
+        {"draw_zuli(1, 2)", "Usage: draw_zuli(number pos_x, number pos_y, number pos_z)"},
+        {"draw_chat_messages(1)", "Usage: draw_chat_messages(number pos_x, number pos_y)"},
+        {"draw_chat_message(0, 1)", "Usage: draw_chat_message(integer index, number pos_x, number pos_y)"},
+        {"draw_chat_message(128, 1, 2)", "message index out of range"},
+        {"draw_chat_message(-1, 1, 2)", "message index out of range"},
+        {"get_window_size(0)", "Usage: x, y = get_window_size()"},
+        {"get_screen_pos(1)", "Usage: x,y,z = get_screen_pos(number x, number y, number z)"},
+        {"get_body_screen_pos(0)",
+         "Usage: x, y, z = get_body_screen_pos(integer player_index, integer body_index)"},
+        {"get_body_screen_pos(2, 0)", "player index out of range"},
+        {"get_body_screen_pos(0, 21)", "body index out of range"},
+        {"get_joint_screen_pos(1)",
+         "Usage: x, y, z = get_joint_screen_pos(integer player_index, integer joint_index)"},
+        {"get_joint_screen_pos(-1, 0)", "player index out of range"},
+        {"get_joint_screen_pos(0, 20)", "joint index out of range"},
+        {"load_texture()", "Usage: texid = load_texture(string texture_name)"},
+        {"load_texture('../x.tga')", "invalid texture name"},
+        {"load_texture('sub/../../x.tga')", "invalid texture name"},
+        // The loader takes one "[tag]" out of a name: what is left must stay inside as well.
+        {"load_texture('sub/.[t]./x.tga')", "invalid texture name"},
+        {"unload_texture()", "Usage: unload_texture(texture id)"},
+        // A missing third coordinate is the Lua library's own argument error.
+        {"get_screen_pos(1, 2)", "bad argument #3 to 'get_screen_pos' (number expected, got no value)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.call);
+        EXPECT_EQ(row.message, err_of(row.call));
+    }
+    // Nothing was loaded for a refused name.
+    for (int i = 0; i < SCRIPT_TEXTURE_SLOTS; i++)
+        EXPECT_EQ(0, textures.names[i][0]) << i;
+}
+
+TEST_F(LuaDraw, EveryShapeAndTextFromTheDrawHooksForAHundredFrames)
+{
+    ASSERT_EQ(0, write_test_tga("data/script/lua_draw.tga", 16, 16, kWhite));
+    write_script("drawall.lua", R"(
+frames2d, frames3d = 0, 0
+sx, sy, bx, by, jx, jy = 0, 0, 0, 0, 0, 0
+tex = load_texture("lua_draw.tga")
+add_hook("draw2d", "drawall", function()
+    set_color(0.1, 0.2, 0.8, 0.7)
+    draw_quad(20, 20, 120, 60)
+    set_color(1, 1, 0, 1)
+    draw_quad(150, 20, 64, 64, tex)
+    draw_quad(220, 20, 10, 10, 200)
+    set_color(0, 0, 0, 1)
+    draw_text("draw_text ^05colour !065", 20, 100)
+    draw_text("big", 20, 120, FONTS.BIG)
+    draw_right_text("right", 20, 160, FONTS.MEDIUM)
+    draw_centered_text("centred \226\156\147", 200)
+    draw_boxed_text("a boxed text that wraps at the blanks inside its box", 20, 230, 120, 80, 16, FONTS.SMALL)
+    local w = get_string_length("measure", FONTS.SMALL)
+    draw_line(20, 320, 20 + w, 320, 2)
+    draw_disk(400, 300, 10, 30, 24, 2, 0, 270, 0)
+    draw_disk(480, 300, 0, 30, 24, 1, 90, -180, 1)
+    draw_chat_messages(10, 400)
+    draw_chat_message(0, 10, 440)
+    local ww, wh = get_window_size()
+    set_color(0, 0.6, 0, 1)
+    draw_disk(bx, by, 0, 5, 12, 1, 0, 360, 0)
+    draw_line(sx, sy, jx, jy, 1)
+    set_color(0, 0, 0, 1)
+    set_color(1, 0, 1, 1)
+    draw_quad(ww - 80, wh - 80, 40, 40)
+    frames2d = frames2d + 1
+end)
+add_hook("draw3d", "drawall", function()
+    -- Projected while the scene's matrices are current, drawn over it in 2-D.
+    sx, sy = get_screen_pos(0, 0, 1)
+    bx, by = get_body_screen_pos(0, 0)
+    jx, jy = get_joint_screen_pos(1, 3)
+    set_color(1, 0.5, 0, 1)
+    draw_line_3d(0, 0, 0.1, 1, 1, 2, 3)
+    draw_triangle(0, 0, 0.1, 1, 0, 0.1, 0, 1, 0.1)
+    draw_disk_3d(0, 0, 0.05, 0.5, 0.8, 32, 2, 0, 360, 0)
+    draw_sphere(1, 1, 1, 0.2)
+    draw_box(-1, 0, 0.5, 0.3, 0.3, 0.3)
+    draw_box(-1, 1, 0.5, 0.3, 0.2, 0.1, 45, 0, 30)
+    draw_capsule(1, -1, 0.5, 0.5, 0.1)
+    draw_capsule(1, -1.5, 0.5, 0.5, 0.1, 90, 0, 0)
+    draw_sphere_m(0, 2, 0.5, 0.2, get_body_info(0, 0).rot)
+    draw_box_m(0, 2.5, 0.5, 0.2, 0.2, 0.2, { r0 = 1, r5 = 1, r10 = 1 })
+    draw_capsule_m(0, 3, 0.5, 0.4, 0.1, get_body_info(0, 1).rot)
+    draw_zuli(3, 0, 0)
+    set_color(0, 0, 0, 1)
+    draw_text_3d("3-D", 0, 0, 2, 1, 0, 0, 64, FONTS.MEDIUM)
+    frames3d = frames3d + 1
+end)
+)");
+    new_local_game();
+    chatlog_print("a chat line the script draws", MSG_INGAME);
+    ASSERT_EQ(0, host->load_script("drawall.lua"));
+    ASSERT_EQ(0, host->script_error);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    for (int i = 0; i < 100; i++) {
+        if (get_game_state()->turn_frame == 0)
+            end_turn(0);
+        frame();
+        ASSERT_EQ((GLenum)GL_NO_ERROR, glGetError()) << "frame " << i;
+    }
+    EXPECT_EQ(100, number("frames2d"));
+    EXPECT_EQ(100, number("frames3d"));
+    EXPECT_EQ(0, host->script_error);
+    EXPECT_EQ(0, gl_test_save_artefact("lua_draw"));
+    // The last quad of the 2-D hook stands over everything else.
+    unsigned char rgb[3];
+    gl_test_read_pixel(kWidth - 60, kHeight - 60, rgb);
+    EXPECT_EQ(255, rgb[0]);
+    EXPECT_EQ(0, rgb[1]);
+    EXPECT_EQ(255, rgb[2]);
+}
+
+// The shapes of the 3-D functions as they reach the renderer.
+struct Shape {
+    char kind;
+    float pos[3], lin[3], ang[3], rot[12];
+    float size[3];
+    int pass;
+    Texture* tex;
+    bool dynamic;
+    int flag;
+};
+
+class ShapeRecorder : public Render {
+public:
+    std::vector<Shape> shapes;
+
+    void draw_object_box(const float* pos, const float* lin, const float* ang, const float* rot, const float* size,
+                         int pass, Texture* tex, Texture*, bool dynamic, int flag) override
+    {
+        record('b', pos, lin, ang, rot, size, pass, tex, dynamic, flag);
+    }
+    void draw_object_capsule(const float* pos, const float* lin, const float* ang, const float* rot, float length,
+                             float radius, int pass, Texture* tex, Texture*, bool dynamic, int flag) override
+    {
+        const float size[3] = {length, radius, 0};
+        record('c', pos, lin, ang, rot, size, pass, tex, dynamic, flag);
+    }
+    void draw_object_sphere(const float* pos, const float* lin, const float* ang, const float* rot, float radius,
+                            int pass, Texture* tex, Texture*, bool dynamic, int flag) override
+    {
+        const float size[3] = {radius, 0, 0};
+        record('s', pos, lin, ang, rot, size, pass, tex, dynamic, flag);
+    }
+
+private:
+    void record(char kind, const float* pos, const float* lin, const float* ang, const float* rot, const float* size,
+                int pass, Texture* tex, bool dynamic, int flag)
+    {
+        Shape s{};
+        s.kind = kind;
+        for (int k = 0; k < 3; k++) {
+            s.pos[k] = pos[k];
+            s.lin[k] = lin[k];
+            s.ang[k] = ang[k];
+            s.size[k] = size[k];
+        }
+        for (int k = 0; k < 12; k++)
+            s.rot[k] = rot[k];
+        s.pass = pass;
+        s.tex = tex;
+        s.dynamic = dynamic;
+        s.flag = flag;
+        shapes.push_back(s);
+    }
+};
+
+std::vector<float> euler_rot(double x, double y, double z)
+{
+    const double d = 0.017453292519943295;
+    dMatrix3 m;
+    rotation_from_euler(m, x * d, y * d, z * d);
+    std::vector<float> out;
+    for (int k = 0; k < 12; k++)
+        out.push_back((float)m[k]);
+    return out;
+}
+
+TEST_F(LuaDraw, ShapesTurnedByDegreesOrByTheirTables)
+{
+    // The recorder stands in for the renderer: one renderer's shared resources at a time.
+    destroy_renderer();
+    {
+        ShapeRecorder rec;
+        renderer = &rec;
+        ASSERT_EQ("", run("draw_box(1, 2, 3, 0.5, 0.25, 0.125)"
+                          "draw_box(0, 0, 0, 1, 1, 1, 90, 0, 30)"
+                          "draw_capsule(0, 0, 0, 2, 0.5)"
+                          "draw_capsule(0, 0, 0, 2, 0.5, 0, 90, 0)"
+                          "draw_sphere(0, 0, 1, 0.3)"
+                          "draw_sphere_m(0, 0, 0, 1, 5)"
+                          "draw_box_m(0, 0, 0, 1, 1, 1, { r0 = 1, r5 = 1 })"
+                          "draw_capsule_m(0, 0, 0, 1, 0.2, { r0 = 0.1, r1 = 0.2, r2 = 0.3, r3 = 9, r4 = 0.4,"
+                          " r5 = 0.5, r6 = 0.6, r7 = 9, r8 = 0.7, r9 = 0.8, r10 = 0.9, r11 = 9 })"
+                          "draw_box_m(0, 0, 0, 1, 1, 1)"));
+        renderer = nullptr;
+        const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+        struct Want {
+            char kind;
+            std::vector<float> pos, size, rot;
+        } want[] = {
+            {'b', {1, 2, 3}, {0.5f, 0.25f, 0.125f}, identity},
+            {'b', {0, 0, 0}, {1, 1, 1}, euler_rot(90, 0, 30)},
+            {'c', {0, 0, 0}, {2, 0.5f, 0}, identity},
+            {'c', {0, 0, 0}, {2, 0.5f, 0}, euler_rot(0, 90, 0)},
+            {'s', {0, 0, 1}, {0.3f, 0, 0}, identity},
+            // A last argument that is no table leaves the identity.
+            {'s', {0, 0, 0}, {1, 0, 0}, identity},
+            // Missing entries are 0: this box collapses along z.
+            {'b', {0, 0, 0}, {1, 1, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}},
+            {'c', {0, 0, 0}, {1, 0.2f, 0}, {0.1f, 0.2f, 0.3f, 9, 0.4f, 0.5f, 0.6f, 9, 0.7f, 0.8f, 0.9f, 9}},
+            {'b', {0, 0, 0}, {1, 1, 1}, identity},
+        };
+        ASSERT_EQ(sizeof want / sizeof want[0], rec.shapes.size());
+        for (size_t i = 0; i < rec.shapes.size(); i++) {
+            SCOPED_TRACE(i);
+            const Shape& s = rec.shapes[i];
+            EXPECT_EQ(want[i].kind, s.kind);
+            for (int k = 0; k < 3; k++) {
+                EXPECT_EQ(want[i].pos[k], s.pos[k]) << k;
+                EXPECT_EQ(want[i].size[k], s.size[k]) << k;
+                EXPECT_EQ(0.0f, s.lin[k]);
+                EXPECT_EQ(0.0f, s.ang[k]);
+            }
+            for (int k = 0; k < 12; k++)
+                EXPECT_FLOAT_EQ(want[i].rot[k], s.rot[k]) << k;
+            EXPECT_EQ(0, s.pass);
+            EXPECT_EQ(nullptr, s.tex);
+            EXPECT_FALSE(s.dynamic);
+            EXPECT_EQ(0, s.flag);
+        }
+    }
+    create_renderer();
+}
+
+TEST_F(LuaDraw, TexturedQuadOnlyFromAFilledSlot)
+{
+    ASSERT_EQ(0, write_test_tga("data/script/white.tga", 8, 8, kWhite));
+    renderer->begin_frame();
+    begin_2d();
+    ASSERT_EQ("", run("set_color(0, 1, 0, 1) draw_quad(0, 0, 200, 200)"
+                      "set_color(1, 0, 1, 1) draw_quad(10, 10, 50, 50, 200) draw_quad(10, 10, 50, 50, 3)"
+                      "id = load_texture('white.tga') draw_quad(100, 100, 50, 50, id)"));
+    end_2d();
+    EXPECT_EQ("0", eval("id"));
+    unsigned char rgb[3];
+    gl_test_read_pixel(30, 30, rgb);
+    EXPECT_EQ(0, rgb[0]);
+    EXPECT_EQ(255, rgb[1]);
+    EXPECT_EQ(0, rgb[2]);
+    gl_test_read_pixel(125, 125, rgb);
+    EXPECT_EQ(255, rgb[0]);
+    EXPECT_EQ(0, rgb[1]);
+    EXPECT_EQ(255, rgb[2]);
+}
+
+TEST_F(LuaDraw, ScreenPositionsAsIntegersAndAsFractions)
+{
+    new_local_game();
+    frame();
+    ASSERT_EQ("", run("sx, sy, sz = get_screen_pos(0.3, 0.2, 1.1) bx, by, bz = get_body_screen_pos(0, 0)"
+                      "ww, wh = get_window_size()"));
+    for (const char* v : {"sx", "sy", "sz"})
+        EXPECT_EQ("true", eval(std::string("math.floor(") + v + ") == " + v)) << v;
+    // The depth of a point in view lies strictly between the planes.
+    EXPECT_EQ("true", eval("bz > 0 and bz < 1"));
+    double at[2];
+    project_body_pos(0, 0, at);
+    EXPECT_DOUBLE_EQ(at[0], number("bx"));
+    EXPECT_DOUBLE_EQ(at[1], number("by"));
+    EXPECT_EQ(kWidth, number("ww"));
+    EXPECT_EQ(kHeight, number("wh"));
+}
+
+TEST_F(LuaDraw, ShopTexturesFromTheirTwoFolders)
+{
+    new_local_game();
+    std::filesystem::create_directories("data/script/customise");
+    std::filesystem::create_directories("customise/data/script");
+    ASSERT_EQ(0, write_test_tga("data/script/customise/stomach.tga", 8, 8, kWhite));
+    ASSERT_EQ(0, write_test_tga("customise/data/script/stomach2.tga", 8, 8, kWhite));
+    // get_head_info answers with its own argument when the file loaded, else 0.
+    EXPECT_EQ("3", eval("get_head_info(3)"));
+    EXPECT_STREQ("data/script/customise/stomach", bodypart_textures[0][3]->name);
+    EXPECT_EQ("0", eval("get_head_info(4)"));
+    // set_body_texture answers nothing when it loaded, else its last argument.
+    EXPECT_EQ("nil", eval("set_body_texture(3, 2)"));
+    EXPECT_STREQ("customise/data/script/stomach2", bodypart_textures[0][3]->name);
+    EXPECT_EQ("9", eval("set_body_texture(3, 9)"));
+    struct Row {
+        const char* call;
+        const char* message;
+    } rows[] = {
+        {"set_body_texture(3)",
+         "Usage: set_body_texture(int body, int number) where body=bodyparts and number=texture number"},
+        {"set_body_texture(21, 1)", "body index out of range"},
+        {"get_head_info(-1)", "body index out of range"},
+        {"get_head_info()", "bad argument #1 to 'get_head_info' (number expected, got no value)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.call);
+        EXPECT_EQ(row.message, err_of(row.call));
+    }
+}
+
+// Every drawing function called with numbers no script should send in each argument place (the
+// others 1), then alone, in 2-D and in 3-D: only usage texts, the family's messages and the Lua
+// library's own argument errors come out, and disks of two billion slices or loops are drawn as
+// their largest size rather than holding the frame.
+TEST_F(LuaDraw, SweepOfBadIndicesAndNumbers)
+{
+    new_local_game();
+    std::string names;
+    bool inside = false;
+    for (const LuaApiRow* row = lua_api_table(); row->name; row++) {
+        const std::string name = row->name;
+        inside = inside || name == "set_color";
+        if (inside)
+            names += "'" + name + "', ";
+        if (name == "unload_texture")
+            break;
+    }
+    ASSERT_EQ("", run("names = {" + names + "}\n"
+                      "bad = {-1, 2, 21, 128, 200, 2^31, -2^31, 0/0, 1/0, -1/0, 'x', '../x', {}}\n"
+                      "errors = {}\n"
+                      "function sweep()\n"
+                      "  for _, name in ipairs(names) do\n"
+                      "    local f = _G[name]\n"
+                      "    for _, b in ipairs(bad) do\n"
+                      "      local ok, e = pcall(f, b)\n"
+                      "      if not ok then errors[e] = true end\n"
+                      "      for place = 1, 10 do\n"
+                      "        local a = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}\n"
+                      "        a[place] = b\n"
+                      "        ok, e = pcall(f, unpack(a))\n"
+                      "        if not ok then errors[e] = true end\n"
+                      "      end\n"
+                      "    end\n"
+                      "  end\n"
+                      "end\n"));
+    EXPECT_EQ("28", eval("#names"));
+    renderer->begin_frame();
+    ASSERT_EQ("", run("sweep()"));
+    begin_2d();
+    ASSERT_EQ("", run("sweep()"));
+    end_2d();
+    renderer->end_frame();
+    const std::set<std::string> messages = {
+        "player index out of range", "body index out of range", "joint index out of range",
+        "message index out of range", "invalid texture name",
+    };
+    ASSERT_EQ("", run("list = {} for e in pairs(errors) do list[#list + 1] = e end table.sort(list)"));
+    const int count = (int)number("#list");
+    EXPECT_LT(10, count);
+    for (int i = 1; i <= count; i++) {
+        // Called straight from pcall, the errors carry no script position.
+        const std::string e = eval("list[" + std::to_string(i) + "]");
+        SCOPED_TRACE(e);
+        EXPECT_TRUE(messages.count(e) || e.rfind("Usage: ", 0) == 0 || e.rfind("bad argument #", 0) == 0);
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    frame();
+}
+
+}  // namespace
