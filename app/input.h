@@ -73,6 +73,8 @@ void set_camera_keys(int keys);
 /// Scripts stop keys from moving the camera (1) or let them again (0).
 void set_camera_input_blocked(int blocked);
 int get_camera_input_blocked();
+/// The shift keys held now: bit 0 the left one, bit 1 the right one.
+int shift_key_state();
 /// A fighter a click may not select (-1 none), set by the scripts.
 void set_select_disabled_player(int player);
 int get_select_disabled_player();

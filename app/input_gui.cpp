@@ -1,4 +1,5 @@
 #include "app/input_local.h"
+#include "app/input.h"
 
 #include <SDL.h>
 
@@ -24,6 +25,12 @@ int mods_alt(int mods)
 int shift_held_now()
 {
     return mods_shift((int)SDL_GetModState());
+}
+
+int shift_key_state()
+{
+    const int mods = (int)SDL_GetModState();
+    return ((mods & KMOD_LSHIFT) ? 1 : 0) | ((mods & KMOD_RSHIFT) ? 2 : 0);
 }
 
 int input_chat_focused()

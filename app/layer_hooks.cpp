@@ -272,6 +272,11 @@ static void install_script_hooks()
     h->save_screenshot = &save_screenshot;
     h->quit_game = &quit_game;
     h->draw_wrapped_text = &draw_wrapped_text;
+    h->set_screen = &set_screen;
+    h->chat_input_lines = &get_chat_input_lines;
+    h->shift_key_state = &shift_key_state;
+    h->write_screenshot = &write_screenshot;
+    h->set_camera_input_blocked = &set_camera_input_blocked;
 }
 
 void install_layer_hooks()

@@ -11,6 +11,10 @@
 // and states (goal: under a second each). GetActiveBloods: one call of
 // get_active_bloods() with all 256 drops live (goal: under 50 us).
 //
+// RunCmdToggle: 100,000 run_cmd('smoothcamera ...') from one Lua loop per
+// iteration, a console toggle switched on and off (goal: under 0.5 s).
+// GetCameraInfo: one get_camera_info() call from C (goal: under 5 us).
+//
 // ScriptDraw2d, ScriptDraw3d: what a drawing script adds to a frame at 1280 x 720 on the
 // fixed-function renderer, rasterised before the next (glFinish): a draw2d hook of 200 draw_text
 // and 200 draw_quad, a draw3d hook of 100 draw_box (goal: under 5 ms a frame together on Mesa's
@@ -31,6 +35,7 @@ extern "C" {
 
 #include "bench/bench_gl_window.h"
 #include "bench/fight_driver.h"
+#include "base/camera.h"
 #include "render/renderer.h"
 #include "scene/draw_2d.h"
 #include "base/options.h"
@@ -170,6 +175,36 @@ void GetActiveBloods(benchmark::State& state)
         blood_drop_get(i)->life = 0;
 }
 
+void RunCmdToggle(benchmark::State& state)
+{
+    LuaHost* host = bench_host();
+    const int smoothcam = option_value(OPT_SMOOTHCAM);
+    run_lua(host, "function run_cmd_loop() for i = 1, 100000 do run_cmd(i % 2 == 0 and 'smoothcamera 1' or "
+                  "'smoothcamera 0') end end");
+    lua_State* L = host->state;
+    for (auto _ : state) {
+        lua_getglobal(L, "run_cmd_loop");
+        if (lua_pcall(L, 0, 0, 0) != 0)
+            abort();
+    }
+    option_get(OPT_SMOOTHCAM)->value = smoothcam;
+    state.SetLabel("goal: under 500 ms");
+}
+
+void GetCameraInfo(benchmark::State& state)
+{
+    LuaHost* host = bench_host();
+    camera_reset_state();
+    lua_State* L = host->state;
+    for (auto _ : state) {
+        lua_getglobal(L, "get_camera_info");
+        if (lua_pcall(L, 0, 1, 0) != 0 || !lua_istable(L, -1))
+            abort();
+        lua_pop(L, 1);
+    }
+    state.SetLabel("goal: under 5 us");
+}
+
 const int DRAW_WIDTH = 1280;
 const int DRAW_HEIGHT = 720;
 
@@ -246,3 +281,5 @@ BENCHMARK(GetJointInfo);
 BENCHMARK(GetJointPos)->Unit(benchmark::kMillisecond);
 BENCHMARK(SetJointState)->Unit(benchmark::kMillisecond);
 BENCHMARK(GetActiveBloods)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RunCmdToggle)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(GetCameraInfo)->Unit(benchmark::kMicrosecond);

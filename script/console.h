@@ -66,6 +66,9 @@ int console_find_command(const uint16_t* word, int len);
 /// matching row, an output file that cannot be opened, a row refused for its context, a peer line
 /// refused ("RUN refused: %s\n" on stderr) or lines nested too deeply.
 int console_dispatch(const uint16_t* line, int origin);
+/// Lines being dispatched now, one inside the other (0 outside any command); at
+/// CONSOLE_DISPATCH_DEPTH a further line is refused.
+int console_dispatch_depth();
 /// Decodes a UTF-8 command line without its "/" (at most 1,023 characters) and dispatches it.
 /// Returns console_dispatch's result (1 for null).
 int console_run(const char* line, int origin);

@@ -196,6 +196,11 @@ int console_dispatch(const uint16_t* line, int origin)
     return result;
 }
 
+int console_dispatch_depth()
+{
+    return dispatch_depth;
+}
+
 int console_run(const char* line, int origin)
 {
     if (!line)

@@ -33,24 +33,29 @@ void cmd_loadscript(const uint16_t* arg)
 
 // The exports write one file of the working folder: a typed name must not
 // reach another folder or replace a hidden file.
-static void export_world_file(const uint16_t* arg, int (*writer)(const WorldDef*, const char*), const char* done)
+static int export_world_file(const char* name, int (*writer)(const WorldDef*, const char*), const char* done)
 {
-    const ConsoleArg name(arg);
-    if (!console_file_name_ok(name.text) || writer(get_world_def(), name.text) != 0) {
-        print_with("unable to export to %s", name.text);
-        return;
+    if (!console_file_name_ok(name) || writer(get_world_def(), name) != 0) {
+        print_with("unable to export to %s", name ? name : "");
+        return 1;
     }
-    print_with(done, name.text);
+    print_with(done, name);
+    return 0;
+}
+
+int console_export_world(const char* name)
+{
+    return export_world_file(name, &write_players_mod_file, "World information exported to %s");
 }
 
 void cmd_exportworld(const uint16_t* arg)
 {
-    export_world_file(arg, &write_players_mod_file, "World information exported to %s");
+    console_export_world(ConsoleArg(arg).text);
 }
 
 void cmd_exportrules(const uint16_t* arg)
 {
-    export_world_file(arg, &write_rules_file, "Game rules exported to %s");
+    export_world_file(ConsoleArg(arg).text, &write_rules_file, "Game rules exported to %s");
 }
 
 void cmd_povshot(const uint16_t* arg)

@@ -31,6 +31,9 @@ int console_load_replay(const char* name);
 int console_load_mod(const char* name);
 /// Runs "data/script/<file> [arg]". Returns 0 ran, 1 failed (reported in the chat).
 int console_load_script(const char* line);
+/// Writes the fighters' sections of the live world to <name> in the working folder (a bare file
+/// name) and prints "World information exported to %s", or "unable to export to %s" and returns 1.
+int console_export_world(const char* name);
 /// Saves the current fight as "replay/<name>.rpl". Returns 0 saved, 1 after "unable to save replay".
 int console_save_replay(const char* name);
 /// "<0|1> <id> <id> <id> <id> <id>": copies flame records from "data/flames.dat" into the fighter's

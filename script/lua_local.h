@@ -241,4 +241,72 @@ int lua_uninit_zulishop(lua_State* L);
 // Event hooks.
 int lua_set_event_hook(lua_State* L);
 
+// Game flow, replays and tutorials.
+int lua_freeze_game(lua_State* L);
+int lua_unfreeze_game(lua_State* L);
+int lua_is_game_frozen(lua_State* L);
+int lua_step_game(lua_State* L);
+int lua_step_to_end(lua_State* L);
+int lua_run_frames(lua_State* L);
+int lua_start_new_game(lua_State* L);
+int lua_edit_game(lua_State* L);
+int lua_set_default_rules(lua_State* L);
+int lua_init_mod_world(lua_State* L);
+int lua_export_mod(lua_State* L);
+int lua_set_gameover_timelimit(lua_State* L);
+int lua_rewind_replay(lua_State* L);
+int lua_get_replay_speed(lua_State* L);
+int lua_set_replay_speed(lua_State* L);
+int lua_end_tutorial(lua_State* L);
+int lua_run_tutorial(lua_State* L);
+
+// The camera.
+int lua_set_camera_mode(lua_State* L);
+int lua_set_camera_pos(lua_State* L);
+int lua_set_camera_lookat(lua_State* L);
+int lua_set_camera_range(lua_State* L);
+int lua_set_camera_angle(lua_State* L);
+int lua_reset_camera(lua_State* L);
+int lua_get_camera_info(lua_State* L);
+int lua_set_fov(lua_State* L);
+int lua_enable_camera_movement(lua_State* L);
+int lua_disable_camera_movement(lua_State* L);
+int lua_start_zulishop_camera(lua_State* L);
+
+// Chat, sound, options, files, the room, commands and menus.
+int lua_chat_input_activate(lua_State* L);
+int lua_chat_input_deactivate(lua_State* L);
+int lua_chat_input_is_active(lua_State* L);
+int lua_chat_input_clear(lua_State* L);
+int lua_get_total_chat_lines(lua_State* L);
+int lua_get_full_mode_chat_lines(lua_State* L);
+int lua_get_compact_chat_lines(lua_State* L);
+int lua_get_cur_chat_lines(lua_State* L);
+int lua_get_chat_type(lua_State* L);
+int lua_echo(lua_State* L);
+int lua_get_volume(lua_State* L);
+int lua_set_volume(lua_State* L);
+int lua_enable_sound(lua_State* L);
+int lua_disable_sound(lua_State* L);
+int lua_get_option(lua_State* L);
+int lua_set_option(lua_State* L);
+int lua_get_beginner(lua_State* L);
+int lua_get_shift_key_state(lua_State* L);
+int lua_get_files(lua_State* L);
+int lua_screenshot(lua_State* L);
+int lua_vkdata(lua_State* L);
+int lua_open_url(lua_State* L);
+int lua_get_master(lua_State* L);
+int lua_get_bouts(lua_State* L);
+int lua_get_bout_info(lua_State* L);
+int lua_get_spectators(lua_State* L);
+int lua_get_spectator_info(lua_State* L);
+int lua_get_downloads(lua_State* L);
+int lua_reset_server(lua_State* L);
+int lua_run_cmd(lua_State* L);
+int lua_get_errno(lua_State* L);
+int lua_open_menu(lua_State* L);
+/// The registered names that do nothing.
+int lua_no_op(lua_State* L);
+
 #endif

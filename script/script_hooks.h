@@ -4,10 +4,13 @@
 // What the console and the scripts ask of the application: a new local fight,
 // opening a replay by name, running an opener, refreshing the room list, the
 // fighter a click may not select, the chat input's tabs, the window and the
-// program's end. The application fills the table at start-up; a null entry
+// program's end; the scripts' screens, chat input, shift keys, screenshots and
+// camera keys. The application fills the table at start-up; a null entry
 // does nothing, a null getter answers 1 (not done).
 
 #include <cstdint>
+
+struct TextLines;
 
 struct ScriptHooks {
     /// Starts a new offline fight in the current world.
@@ -33,6 +36,16 @@ struct ScriptHooks {
     /// Draws UTF-16 text word-wrapped in the box (x, y, width, height) with that line height.
     void (*draw_wrapped_text)(const uint16_t* text, int font, float x, float y, float box_width,
                               float box_height, float line_height);
+    /// Makes `id` the current screen and runs its entry (the scripts' menus and lessons).
+    void (*set_screen)(int id);
+    /// The chat input's line buffer; nullptr before start-up.
+    TextLines* (*chat_input_lines)();
+    /// Bit 0: left shift held; bit 1: right shift held.
+    int (*shift_key_state)();
+    /// Writes the window's back buffer to path (0 BMP, 1 PPM); the writer's result.
+    int (*write_screenshot)(const char* path, int format);
+    /// Non-zero: the keyboard's camera keys are ignored.
+    void (*set_camera_input_blocked)(int blocked);
 };
 
 /// The console's hook table (never null).
