@@ -196,24 +196,34 @@ end)
     chatlog_print("a chat line the script draws", MSG_INGAME);
     ASSERT_EQ(0, host->load_script("drawall.lua"));
     ASSERT_EQ(0, host->script_error);
-    while (glGetError() != GL_NO_ERROR) {
+    // Both renderers: the fixed-function one, then the shader one made in its place.
+    for (int shaders : {0, 1}) {
+        SCOPED_TRACE(shaders ? "shader renderer" : "fixed-function renderer");
+        if (shaders) {
+            remake_renderer(1);
+            if (option_value(OPT_SHADERS) == 0)
+                GTEST_SKIP() << "no shader renderer on this driver";
+            ASSERT_EQ("", run("frames2d, frames3d = 0, 0"));
+        }
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        for (int i = 0; i < 100; i++) {
+            if (get_game_state()->turn_frame == 0)
+                end_turn(0);
+            frame();
+            ASSERT_EQ((GLenum)GL_NO_ERROR, glGetError()) << "frame " << i;
+        }
+        EXPECT_EQ(100, number("frames2d"));
+        EXPECT_EQ(100, number("frames3d"));
+        EXPECT_EQ(0, host->script_error);
+        EXPECT_EQ(0, gl_test_save_artefact(shaders ? "lua_draw_shaders" : "lua_draw"));
+        // The last quad of the 2-D hook stands over everything else.
+        unsigned char rgb[3];
+        gl_test_read_pixel(kWidth - 60, kHeight - 60, rgb);
+        EXPECT_EQ(255, rgb[0]);
+        EXPECT_EQ(0, rgb[1]);
+        EXPECT_EQ(255, rgb[2]);
     }
-    for (int i = 0; i < 100; i++) {
-        if (get_game_state()->turn_frame == 0)
-            end_turn(0);
-        frame();
-        ASSERT_EQ((GLenum)GL_NO_ERROR, glGetError()) << "frame " << i;
-    }
-    EXPECT_EQ(100, number("frames2d"));
-    EXPECT_EQ(100, number("frames3d"));
-    EXPECT_EQ(0, host->script_error);
-    EXPECT_EQ(0, gl_test_save_artefact("lua_draw"));
-    // The last quad of the 2-D hook stands over everything else.
-    unsigned char rgb[3];
-    gl_test_read_pixel(kWidth - 60, kHeight - 60, rgb);
-    EXPECT_EQ(255, rgb[0]);
-    EXPECT_EQ(0, rgb[1]);
-    EXPECT_EQ(255, rgb[2]);
 }
 
 // The shapes of the 3-D functions as they reach the renderer.
