@@ -115,4 +115,25 @@ void BM_Disks(benchmark::State& state)
 }
 BENCHMARK(BM_Disks)->Unit(benchmark::kMillisecond);
 
+// The same disks as one run: their shared state set once.
+void BM_DiskRun(benchmark::State& state)
+{
+    if (!open_env(state))
+        return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, W, H, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    render_set_color(0.2f, 0.4f, 0.8f, 0.5f);
+    for (auto _ : state) {
+        render_begin_disk_run();
+        for (int i = 0; i < 1000; i++)
+            render_draw_disk((float)(i * 37 % W), (float)(i * 53 % H), 4.0f, 12.0f, 24, 1, 0.0f, 270.0f, 0);
+        render_end_disk_run();
+        glFinish();
+    }
+    state.SetLabel("1,000 disks of 24 slices in one run; goal: under 2 ms");
+}
+BENCHMARK(BM_DiskRun)->Unit(benchmark::kMillisecond);
+
 }  // namespace

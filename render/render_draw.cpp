@@ -105,12 +105,46 @@ void Render::draw_line(float x1, float y1, float x2, float y2, float width)
     glDisable(GL_LINE_SMOOTH);
 }
 
-void Render::draw_disk(float x, float y, float inner_radius, float outer_radius, int slices, int loops,
-                       float start_angle, float sweep_angle, int additive)
+// Inside a run of disks the state they share is set once, at the run's start, and
+// restored at its end; a disk outside a run sets and restores it itself.
+static bool disk_run_open = false;
+
+static void begin_disk_state()
 {
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
+}
+
+static void end_disk_state()
+{
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);
+}
+
+void render_begin_disk_run()
+{
+    if (disk_run_open)
+        return;
+    begin_disk_state();
+    disk_run_open = true;
+}
+
+void render_end_disk_run()
+{
+    if (!disk_run_open)
+        return;
+    disk_run_open = false;
+    end_disk_state();
+}
+
+void Render::draw_disk(float x, float y, float inner_radius, float outer_radius, int slices, int loops,
+                       float start_angle, float sweep_angle, int additive)
+{
+    if (!disk_run_open)
+        begin_disk_state();
     glPushMatrix();
     glLoadIdentity();
     glTranslatef(x, y, 0.0f);
@@ -119,10 +153,8 @@ void Render::draw_disk(float x, float y, float inner_radius, float outer_radius,
     // Invalid arguments draw nothing; the state below is restored either way.
     draw_partial_disk(inner_radius, outer_radius, slices, loops, start_angle, sweep_angle);
     glPopMatrix();
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_CULL_FACE);
+    if (!disk_run_open)
+        end_disk_state();
 }
 
 void Render::begin_sprites()
