@@ -1,7 +1,7 @@
 // The base drawing operations on Mesa's software GL at 1280 x 720: reading and
 // compiling a 10,000-triangle OBJ item (goal: under 20 ms), replaying it, and
-// 1,000 interface disks a frame (goal: under 2 ms). Runs in a hidden window
-// (xvfb-run) inside a scratch folder with the fonts.
+// 1,000 interface disks a frame (goal: under 2 ms), one by one and as one run.
+// Runs in a hidden window (xvfb-run) inside a scratch folder with the fonts.
 
 #include <benchmark/benchmark.h>
 
