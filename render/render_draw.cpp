@@ -193,7 +193,7 @@ static void add_run_triangle(DiskRun* r, int a, int b, int c)
 }
 
 // A fan turns into triangles round its first point, a quad strip into two triangles a quad, split
-// along the diagonal from its second point to its third as the rasteriser splits it.
+// along the diagonal from its first point to its fourth, as the disk drawn alone is split.
 static void gather_disk_primitive(unsigned mode, const DiskVertex* v, int count, void*)
 {
     DiskRun* r = &disk_run;
