@@ -1,5 +1,7 @@
 #include "app/fight_hooks_install.h"
 
+#include "app/autosave_writer.h"
+
 #include <cstring>
 
 #include "net/fight_hooks_fill.h"
@@ -177,6 +179,7 @@ void install_fight_hooks()
     hooks.option_get = &option_get_by_name;
     hooks.option_set = &option_set_by_name;
     hooks.replay_camera_key = &replay_camera_key;
+    hooks.replay_write_later = &autosave_write_later;
     hooks.window_minimized = &window_minimized;
     hooks.blood_color_rgb = &blood_color_rgb;
     hooks.get_stain_shape = &get_stain_shape;

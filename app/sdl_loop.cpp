@@ -1,6 +1,8 @@
 #include "app/sdl.h"
 #include "app/sdl_local.h"
 
+#include "app/autosave_writer.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -77,6 +79,8 @@ void main_loop_pass(AppCallbacks* callbacks)
     process_events(callbacks);
     // A track that ended on the mixer's thread is followed by the next one here.
     music_poll();
+    // An autosave written on its own thread is reported once it has ended.
+    autosave_poll();
     main_loop_frame(callbacks);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/autosave_writer.h"
+
 #include "custom/download_hooks.h"
 #include "custom/downloads.h"
 #include "custom/hair.h"
@@ -263,6 +265,7 @@ void game_open(int argc, char** argv, AppCallbacks* callbacks)
 
 void game_close()
 {
+    autosave_finish();
     if (net_is_connected(get_game_conn()))
         net_shutdown(get_game_conn());
     shutdown_downloads();

@@ -1,7 +1,7 @@
 // The base drawing operations on Mesa's software GL at 1280 x 720: reading and
 // compiling a 10,000-triangle OBJ item (goal: under 20 ms), replaying it, and
-// 1,000 interface disks a frame (goal: under 2 ms). Runs in a hidden window
-// (xvfb-run) inside a scratch folder with the fonts.
+// 1,000 interface disks a frame (goal: under 2 ms), one by one and as one run.
+// Runs in a hidden window (xvfb-run) inside a scratch folder with the fonts.
 
 #include <benchmark/benchmark.h>
 
@@ -114,5 +114,31 @@ void BM_Disks(benchmark::State& state)
     state.SetLabel("1,000 disks of 24 slices; goal: under 2 ms");
 }
 BENCHMARK(BM_Disks)->Unit(benchmark::kMillisecond);
+
+// The same disks as one run, their shared state set once: with range(0) 1 the blend function
+// alternates as above, so each disk is its own draw; with 0 every disk blends alike and the run is
+// drawn in a few batches, the colour changing from disk to disk.
+void BM_DiskRun(benchmark::State& state)
+{
+    if (!open_env(state))
+        return;
+    const int alternate = (int)state.range(0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, W, H, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    for (auto _ : state) {
+        render_begin_disk_run();
+        for (int i = 0; i < 1000; i++) {
+            render_set_color(0.2f, 0.4f, (float)(i % 5) * 0.2f, 0.5f);
+            render_draw_disk((float)(i * 37 % W), (float)(i * 53 % H), 4.0f, 12.0f, 24, 1, 0.0f, 270.0f,
+                             alternate ? i & 1 : 0);
+        }
+        render_end_disk_run();
+        glFinish();
+    }
+    state.SetLabel(alternate ? "1,000 disks in one run, blend alternating" : "1,000 disks in one run; goal: under 2 ms");
+}
+BENCHMARK(BM_DiskRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,8 @@
 // Runs in a hidden window (xvfb-run) inside a scratch folder with the fonts.
 // - BM_FightScene, without and with 4x antialiasing. Goal: at least 60 fps
 //   without antialiasing.
+// - BM_EmptyFrame, without and with 4x antialiasing: only the clear and the
+//   swap, the part of a frame the driver costs before the game draws.
 // - BM_BumpScene, with a bump texture on every one of the 2 x 21 body parts
 //   (light vectors worked out on the processor at every draw) next to the same
 //   scene with none. Goal: bump-mapped at least half the plain frame rate and
@@ -122,6 +124,33 @@ void BM_FightScene(benchmark::State& state)
     close_scene(window, context);
 }
 BENCHMARK(BM_FightScene)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a frame costs before anything is drawn: the renderer's begin and end of a frame (the clear) and
+// the swap, which resolves a multisampled window. Without and with 4x antialiasing: the share of the
+// multisampled fight scene that is the driver's alone.
+void BM_EmptyFrame(benchmark::State& state)
+{
+    const int antialiasing = (int)state.range(0);
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    if (open_scene(state, "fight_scene_bench", antialiasing ? 4 : 0, &window, &context) != 0)
+        return;
+    renderer->init_gl_state();
+    if (antialiasing)
+        glEnable(GL_MULTISAMPLE);
+    for (auto _ : state) {
+        for (int i = 0; i < kFrames; i++) {
+            renderer->begin_frame();
+            renderer->end_frame();
+            SDL_GL_SwapWindow(window);
+        }
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter((double)kFrames * state.iterations(), benchmark::Counter::kIsRate);
+    state.SetLabel(antialiasing ? "4x antialiasing" : "no antialiasing");
+    close_scene(window, context);
+}
+BENCHMARK(BM_EmptyFrame)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A bumpy normal map: rows of ridges across the part.
 void fill_bump(Texture* t)

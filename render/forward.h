@@ -44,6 +44,12 @@ void render_begin_sprites();
 void render_end_sprites();
 void render_draw_disk(float x, float y, float inner_radius, float outer_radius, int slices, int loops,
                       float start_angle, float sweep_angle, int additive);
+/// Opens a run of render_draw_disk calls: the state the disks share (no lighting, depth test or
+/// culling) is set once here instead of per disk; nothing else may draw until render_end_disk_run.
+void render_begin_disk_run();
+/// Closes the run: lighting, depth test and culling on, the usual blend function. Without an
+/// open run it does nothing.
+void render_end_disk_run();
 void render_draw_cylinder_shadowed(const float* pos, const float* rot, float length, float radius);
 void render_draw_bloodstains();
 void render_begin_transparent();

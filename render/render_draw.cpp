@@ -105,24 +105,189 @@ void Render::draw_line(float x1, float y1, float x2, float y2, float width)
     glDisable(GL_LINE_SMOOTH);
 }
 
-void Render::draw_disk(float x, float y, float inner_radius, float outer_radius, int slices, int loops,
-                       float start_angle, float sweep_angle, int additive)
+// Inside a run of disks the state they share is set once, at the run's start, and
+// restored at its end, and the disks are gathered into triangles drawn together while
+// their blend function stays the same: each point carries its disk's offset and colour,
+// so the run draws what the disks one by one would. A disk outside a run sets and
+// restores that state itself.
+#define DISK_RUN_VERTICES 8192
+// Two triangles a quad of a strip of at most DISK_RUN_VERTICES points.
+#define DISK_RUN_INDICES (3 * DISK_RUN_VERTICES)
+
+namespace {
+
+struct DiskRun {
+    bool open;
+    bool asked;            // a disk was asked for: the material it left
+    bool drawn;            // a disk was drawn: the normal and texture coordinate it left
+    int additive;          // blend function of the gathered points
+    int count;
+    int index_count;
+    float x, y;            // offset of the disk being gathered
+    float color[4];        // its colour (the current GL colour when it was asked for)
+    float material[4];     // current_color of the last disk
+    float last_tex[2];     // texture coordinate of the last point drawn
+    float pos[DISK_RUN_VERTICES][2];
+    float tex[DISK_RUN_VERTICES][2];
+    float col[DISK_RUN_VERTICES][4];
+    unsigned short index[DISK_RUN_INDICES];
+};
+
+DiskRun disk_run;
+
+}  // namespace
+
+static void begin_disk_state()
 {
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(x, y, 0.0f);
-    material_from_current_color();
-    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-    // Invalid arguments draw nothing; the state below is restored either way.
-    draw_partial_disk(inner_radius, outer_radius, slices, loops, start_angle, sweep_angle);
-    glPopMatrix();
+}
+
+static void end_disk_state()
+{
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);
+}
+
+static void disk_blend(int additive)
+{
+    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+}
+
+static void flush_disk_run()
+{
+    DiskRun* r = &disk_run;
+    if (r->count == 0)
+        return;
+    // The colour array leaves the current colour undefined: it is put back as it is now.
+    float color[4];
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    disk_blend(r->additive);
+    glPushMatrix();
+    glLoadIdentity();
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, r->pos);
+    glTexCoordPointer(2, GL_FLOAT, 0, r->tex);
+    glColorPointer(4, GL_FLOAT, 0, r->col);
+    glDrawElements(GL_TRIANGLES, r->index_count, GL_UNSIGNED_SHORT, r->index);
+    glPopClientAttrib();
+    glPopMatrix();
+    glColor4fv(color);
+    r->count = 0;
+    r->index_count = 0;
+}
+
+static void add_run_triangle(DiskRun* r, int a, int b, int c)
+{
+    r->index[r->index_count++] = (unsigned short)a;
+    r->index[r->index_count++] = (unsigned short)b;
+    r->index[r->index_count++] = (unsigned short)c;
+}
+
+// A fan turns into triangles round its first point, a quad strip into two triangles a quad, split
+// along the diagonal from its first point to its fourth, as the disk drawn alone is split.
+static void gather_disk_primitive(unsigned mode, const DiskVertex* v, int count, void*)
+{
+    DiskRun* r = &disk_run;
+    if (count < 3)
+        return;
+    if (r->count + count > DISK_RUN_VERTICES)
+        flush_disk_run();
+    const int base = r->count;
+    for (int i = 0; i < count; i++, r->count++) {
+        r->pos[r->count][0] = v[i].x + r->x;
+        r->pos[r->count][1] = v[i].y + r->y;
+        r->tex[r->count][0] = v[i].s;
+        r->tex[r->count][1] = v[i].t;
+        for (int k = 0; k < 4; k++)
+            r->col[r->count][k] = r->color[k];
+    }
+    if (mode == GL_TRIANGLE_FAN) {
+        for (int i = 1; i + 1 < count; i++)
+            add_run_triangle(r, base, base + i, base + i + 1);
+    } else {
+        for (int i = 0; i + 3 < count; i += 2) {
+            add_run_triangle(r, base + i, base + i + 1, base + i + 3);
+            add_run_triangle(r, base + i, base + i + 3, base + i + 2);
+        }
+    }
+    r->last_tex[0] = v[count - 1].s;
+    r->last_tex[1] = v[count - 1].t;
+}
+
+void render_begin_disk_run()
+{
+    if (disk_run.open)
+        return;
+    begin_disk_state();
+    disk_run.open = true;
+    disk_run.asked = false;
+    disk_run.drawn = false;
+    disk_run.count = 0;
+    disk_run.index_count = 0;
+}
+
+void render_end_disk_run()
+{
+    DiskRun* r = &disk_run;
+    if (!r->open)
+        return;
+    flush_disk_run();
+    r->open = false;
+    // What the last disk drawn alone would have left: its material, the disk's normal and the
+    // texture coordinate of its last point.
+    if (r->asked)
+        render_set_material(r->material[0], r->material[1], r->material[2], r->material[3]);
+    if (r->drawn) {
+        glNormal3f(0.0f, 0.0f, 1.0f);
+        glTexCoord2f(r->last_tex[0], r->last_tex[1]);
+    }
+    end_disk_state();
+}
+
+static void gather_disk(float x, float y, float inner_radius, float outer_radius, int slices, int loops,
+                        float start_angle, float sweep_angle, int additive)
+{
+    DiskRun* r = &disk_run;
+    if (r->count > 0 && additive != r->additive)
+        flush_disk_run();
+    r->additive = additive;
+    r->x = x;
+    r->y = y;
+    glGetFloatv(GL_CURRENT_COLOR, r->color);
+    for (int k = 0; k < 4; k++)
+        r->material[k] = current_color[k];
+    r->asked = true;
+    if (partial_disk_primitives(inner_radius, outer_radius, slices, loops, start_angle, sweep_angle,
+                                &gather_disk_primitive, nullptr) == 0)
+        r->drawn = true;
+}
+
+void Render::draw_disk(float x, float y, float inner_radius, float outer_radius, int slices, int loops,
+                       float start_angle, float sweep_angle, int additive)
+{
+    if (disk_run.open) {
+        gather_disk(x, y, inner_radius, outer_radius, slices, loops, start_angle, sweep_angle, additive);
+        return;
+    }
+    begin_disk_state();
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(x, y, 0.0f);
+    material_from_current_color();
+    disk_blend(additive);
+    // Invalid arguments draw nothing; the state below is restored either way.
+    draw_partial_disk(inner_radius, outer_radius, slices, loops, start_angle, sweep_angle);
+    glPopMatrix();
+    end_disk_state();
 }
 
 void Render::begin_sprites()

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "net/handlers.h"
+#include "render/forward.h"
 #include "scene/current_screen.h"
 #include "base/options.h"
 #include "simulation/fight_start.h"
@@ -42,6 +43,8 @@ void draw_turn_timers(const GameState* gs, const MatchRules* rules)
     float f = (float)((int64_t)cs->turn_timeout - cs->frame_tick) / ((float)rules->reactiontime * 1000.0f);
     if (f <= 0.0f)
         return;
+    // The two half rings are one run of disks: their state is set once.
+    render_begin_disk_run();
     for (int i = 0; i < NUM_FIGHTERS; i++) {
         if (fighter_ready(i))
             continue;
@@ -49,4 +52,5 @@ void draw_turn_timers(const GameState* gs, const MatchRules* rules)
         hud_color_first(p->customs.item_13, default_timer_colors[i], 1.0f - 0.9f * f);
         hud_ring((float)hud_width() * 0.5f, TIMER_Y, TIMER_INNER, TIMER_OUTER, ring_starts[i], -180.0f * f);
     }
+    render_end_disk_run();
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <locale.h>
 
@@ -212,30 +213,61 @@ static void write_env_lines(FILE* f, const RecordedFrame* fr, int count) {
   fputs("\n", f);
 }
 
-static void write_frames(FILE* f, int n) {
-  int total = get_game_state()->num_recorded;
-  // A completely filled store is a whole fight too: all of it is written.
-  if (total > MAX_RECORDED_FRAMES) total = MAX_RECORDED_FRAMES;
-  int built = fighters_built();
-  int env_count = moving_object_count();
-  for (int i = 0; i < total; i++) {
-    const RecordedFrame* fr = recorded_frame_get(i);
-    if (!fr) return;
-    int changed = 0;
-    for (int p = 0; p < n; p++) changed |= fr->changes[p] != 0;
-    if (changed) {
-      fprintf(f, "FRAME %i;", (int)fr->frame);
-      for (int p = 0; p < n; p++) fprintf(f, " %i", points_as_int(fr->injury[p]));
-      for (int p = 0; p < n; p++) fprintf(f, " %i", points_as_int(fr->score[p]));
-      fputs("\n", f);
-    }
-    for (int p = 0; p < built && p < NUM_FIGHTERS; p++) {
-      const Player* pl = player_get(p);
-      if (!pl || pl->is_ghost || fr->changes[p] == 0) continue;
-      write_player_lines(f, fr, p);
-    }
-    if (fr->has_env && env_count > 0) write_env_lines(f, fr, env_count);
+// What the frame lines read besides the frames: taken once, so the lines can be written away from the
+// records (the autosave's own thread).
+struct FrameContext {
+  int n;                          // fighters with columns in the FRAME lines
+  int env_count;                  // moving objects a frame's EPOS and the like carry
+  int players[NUM_FIGHTERS];      // 1: the fighter's move lines are written
+};
+
+// The recorded frames with content, in order, and what the header and camera lines say. Copies of the
+// frames when it is to outlive the frame (copy_frames), otherwise pointers into the store.
+struct ReplaySnapshot {
+  char* head;
+  size_t head_len;
+  char* tail;
+  size_t tail_len;
+  RecordedFrame* copies;
+  const RecordedFrame** frames;
+  int count;
+  FrameContext ctx;
+};
+
+static bool frame_has_lines(const RecordedFrame* fr, const FrameContext& ctx) {
+  for (int p = 0; p < ctx.n; p++)
+    if (fr->changes[p] != 0) return true;
+  for (int p = 0; p < NUM_FIGHTERS; p++)
+    if (ctx.players[p] && fr->changes[p] != 0) return true;
+  return fr->has_env && ctx.env_count > 0;
+}
+
+static void write_frame(FILE* f, const RecordedFrame* fr, const FrameContext& ctx) {
+  int changed = 0;
+  for (int p = 0; p < ctx.n; p++) changed |= fr->changes[p] != 0;
+  if (changed) {
+    fprintf(f, "FRAME %i;", (int)fr->frame);
+    for (int p = 0; p < ctx.n; p++) fprintf(f, " %i", points_as_int(fr->injury[p]));
+    for (int p = 0; p < ctx.n; p++) fprintf(f, " %i", points_as_int(fr->score[p]));
+    fputs("\n", f);
   }
+  for (int p = 0; p < NUM_FIGHTERS; p++) {
+    if (!ctx.players[p] || fr->changes[p] == 0) continue;
+    write_player_lines(f, fr, p);
+  }
+  if (fr->has_env && ctx.env_count > 0) write_env_lines(f, fr, ctx.env_count);
+}
+
+static FrameContext frame_context(int n) {
+  FrameContext ctx{};
+  ctx.n = n;
+  ctx.env_count = moving_object_count();
+  const int built = fighters_built();
+  for (int p = 0; p < built && p < NUM_FIGHTERS; p++) {
+    const Player* pl = player_get(p);
+    ctx.players[p] = pl && !pl->is_ghost;
+  }
+  return ctx;
 }
 
 // Slots after the first are written while their frame is not 0; a single keyframe is not written.
@@ -251,9 +283,71 @@ static void write_camera(FILE* f) {
   }
 }
 
-int write_replay_mp(const char* path, int use_room_names) {
-  if (!path) return 2;
-  const char* name = resolve_path(path);
+void replay_snapshot_free(ReplaySnapshot* snap) {
+  if (!snap) return;
+  free(snap->head);
+  free(snap->tail);
+  free(snap->copies);
+  free(snap->frames);
+  free(snap);
+}
+
+// The frames with content, up to the first missing one; copied when asked.
+static int take_frames(ReplaySnapshot* snap, bool copy_frames) {
+  int total = get_game_state()->num_recorded;
+  // A completely filled store is a whole fight too: all of it is written.
+  if (total > MAX_RECORDED_FRAMES) total = MAX_RECORDED_FRAMES;
+  if (total < 0) total = 0;
+  snap->frames = (const RecordedFrame**)malloc(sizeof(RecordedFrame*) * (size_t)(total > 0 ? total : 1));
+  if (!snap->frames) return 1;
+  int count = 0;
+  for (int i = 0; i < total; i++) {
+    const RecordedFrame* fr = recorded_frame_get(i);
+    if (!fr) break;
+    if (frame_has_lines(fr, snap->ctx)) snap->frames[count++] = fr;
+  }
+  snap->count = count;
+  if (!copy_frames || count == 0) return 0;
+  snap->copies = (RecordedFrame*)malloc(sizeof(RecordedFrame) * (size_t)count);
+  if (!snap->copies) return 1;
+  for (int i = 0; i < count; i++) {
+    memcpy(&snap->copies[i], snap->frames[i], sizeof(RecordedFrame));
+    snap->frames[i] = &snap->copies[i];
+  }
+  return 0;
+}
+
+static ReplaySnapshot* snapshot_take(int use_room_names, bool copy_frames) {
+  ReplaySnapshot* snap = (ReplaySnapshot*)calloc(1, sizeof(ReplaySnapshot));
+  if (!snap) return nullptr;
+  locale_t old = uselocale(c_locale());
+  const int n = replay_fighter_count();
+  snap->ctx = frame_context(n);
+  FILE* head = open_memstream(&snap->head, &snap->head_len);
+  if (head) {
+    write_header(head, n, use_room_names);
+    fclose(head);
+  }
+  FILE* tail = open_memstream(&snap->tail, &snap->tail_len);
+  if (tail) {
+    write_camera(tail);
+    fclose(tail);
+  }
+  if (old) uselocale(old);
+  if (!head || !tail || !snap->head || !snap->tail || take_frames(snap, copy_frames) != 0) {
+    fprintf(stderr, "Unable to allocate the replay being written\n");
+    replay_snapshot_free(snap);
+    return nullptr;
+  }
+  return snap;
+}
+
+ReplaySnapshot* replay_snapshot_take(int use_room_names) {
+  return snapshot_take(use_room_names, true);
+}
+
+int replay_snapshot_write(const ReplaySnapshot* snap, const char* name) {
+  if (!snap || !name) return 2;
   // Binary mode: line ends are single line feeds whatever the platform. The
   // replay replaces a file of the same name only once it is written whole.
   SafeFile sf;
@@ -263,16 +357,25 @@ int write_replay_mp(const char* path, int use_room_names) {
   }
   FILE* f = sf.f;
   locale_t old = uselocale(c_locale());
-  int n = replay_fighter_count();
-  write_header(f, n, use_room_names);
-  write_frames(f, n);
-  write_camera(f);
+  fwrite(snap->head, 1, snap->head_len, f);
+  for (int i = 0; i < snap->count; i++) write_frame(f, snap->frames[i], snap->ctx);
+  fwrite(snap->tail, 1, snap->tail_len, f);
   if (old) uselocale(old);
   if (safe_file_close(&sf) != 0) {
     fprintf(stderr, "Unable to write %s\n", name);
     return 1;
   }
   return 0;
+}
+
+int write_replay_mp(const char* path, int use_room_names) {
+  if (!path) return 2;
+  const char* name = resolve_path(path);
+  ReplaySnapshot* snap = snapshot_take(use_room_names, false);
+  if (!snap) return 1;
+  const int result = replay_snapshot_write(snap, name);
+  replay_snapshot_free(snap);
+  return result;
 }
 
 int write_replay(const char* path) {
@@ -353,11 +456,23 @@ int autosave_replay() {
     return 1;
   }
   set_fight_name("vs");
-  int result = write_replay(path);
-  if (result != 0) {
-    report(tmp_sprintf("Failed to save replay to %s error %i", path, result));
-    return 1;
+  // A long fight takes a while to write: where a hook can write it in the background, the fight's
+  // records are copied and the frame goes on; the hook reports the outcome when it is written.
+  int (*const later)(ReplaySnapshot*, const char*, const char*) = fight_hooks()->replay_write_later;
+  if (later) {
+    ReplaySnapshot* snap = replay_snapshot_take(0);
+    if (snap && later(snap, resolve_path(path), path) == 0) return 0;
+    replay_snapshot_free(snap);
   }
-  report(tmp_sprintf("> %s", path));
-  return 0;
+  int result = write_replay(path);
+  autosave_report(path, result);
+  return result != 0;
+}
+
+void autosave_report(const char* path, int result) {
+  if (!path) return;
+  if (result != 0)
+    report(tmp_sprintf("Failed to save replay to %s error %i", path, result));
+  else
+    report(tmp_sprintf("> %s", path));
 }

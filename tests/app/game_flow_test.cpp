@@ -14,6 +14,7 @@
 #include "net/replay_cache.h"
 #include "scene/message.h"
 #include "base/chatlog.h"
+#include "app/autosave_writer.h"
 #include "app/fight_hooks_install.h"
 #include "base/filelist.h"
 #include "net/game_state.h"
@@ -80,6 +81,8 @@ TEST_F(GameFlowTest, OfflineMatchRunsToResultAndAutosave)
     EXPECT_GE(gs->match_frame, get_match_rules()->matchframes);
     std::string first = get_message_line(0);
     EXPECT_TRUE(first == "DRAW!" || first.find("  WINS !") != std::string::npos) << first;
+    // The replay is written on its own thread; the main loop's pass reports it once written.
+    autosave_finish();
     FileList* saved = nullptr;
     ASSERT_EQ(filelist_create(&saved), 0);
     EXPECT_EQ(filelist_scan(saved, "autosave", "rpl"), 1);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -220,6 +222,73 @@ TEST_F(DrawOpsTest, PanelLeavesAOnePixelFrameInTheCurrentColour)
         EXPECT_EQ(p.b, px[2]);
     }
     gl_test_save_artefact("draw_panel_frame");
+}
+
+// The state a disk leaves behind besides the four expect_disk_end_state checks.
+struct DiskTrail {
+    float color[4], normal[3], tex[4], diffuse[4];
+};
+
+DiskTrail disk_trail()
+{
+    DiskTrail t{};
+    glGetFloatv(GL_CURRENT_COLOR, t.color);
+    glGetFloatv(GL_CURRENT_NORMAL, t.normal);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, t.tex);
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, t.diffuse);
+    return t;
+}
+
+// A run of disks draws exactly the pixels the disks drawn one by one do, and leaves the same state:
+// fans, rings of several loops, part sweeps, both blend functions, colours changing between disks,
+// an invalid disk in between, and more points than one batch holds.
+TEST_F(DrawOpsTest, DiskRunDrawsWhatSingleDisksDraw)
+{
+    struct Disk {
+        float x, y, inner, outer;
+        int slices, loops;
+        float start, sweep;
+        int additive;
+        float r, g, b, a;
+    };
+    std::vector<Disk> disks = {
+        {40, 40, 0, 30, 24, 1, 0, 360, 0, 1, 0, 0, 0.5f},     {60, 50, 10, 35, 32, 2, 0, 270, 0, 0, 1, 0, 0.5f},
+        {150, 120, 20, 40, 32, 2, 45, -180, 1, 0, 0, 1, 0.7f}, {150, 120, 0, 0, 24, 1, 0, 360, 0, 1, 1, 1, 1},
+        {200, 60, 4, 12, 255, 3, 10, 400, 0, 0.3f, 0.6f, 0.9f, 0.4f},
+    };
+    for (int i = 0; i < 60; i++)
+        disks.push_back({(float)(i * 37 % 300), (float)(i * 53 % 220), 4, 12, 255, 2, 0, 270, i % 7 == 0,
+                         (float)(i % 5) * 0.2f, 0.4f, 0.8f, 0.5f});
+    auto draw_all = [&](bool run) {
+        glClearColor(0.1f, 0.2f, 0.3f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        if (run)
+            render_begin_disk_run();
+        for (const Disk& d : disks) {
+            render_set_color(d.r, d.g, d.b, d.a);
+            render_draw_disk(d.x, d.y, d.inner, d.outer, d.slices, d.loops, d.start, d.sweep, d.additive);
+        }
+        if (run)
+            render_end_disk_run();
+        std::vector<unsigned char> rgb(3 * render_test::kWidth * render_test::kHeight);
+        gl_read_back_buffer(render_test::kWidth, render_test::kHeight, rgb.data());
+        return rgb;
+    };
+    const int depth = modelview_depth();
+    const std::vector<unsigned char> single = draw_all(false);
+    const DiskTrail single_trail = disk_trail();
+    const std::vector<unsigned char> run = draw_all(true);
+    const DiskTrail run_trail = disk_trail();
+    gl_test_save_artefact("disk_run");
+    int differ = 0;
+    for (size_t i = 0; i < single.size(); i += 3)
+        differ += single[i] != run[i] || single[i + 1] != run[i + 1] || single[i + 2] != run[i + 2];
+    EXPECT_EQ(0, differ);
+    EXPECT_NE(0, (int)std::count(single.begin(), single.end(), 255));
+    EXPECT_EQ(0, memcmp(&single_trail, &run_trail, sizeof single_trail));
+    EXPECT_EQ(depth, modelview_depth());
+    expect_disk_end_state();
 }
 
 // Deep enough for 3-D items drawn over the 2-D page.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autosave_writer.h"
 #include "custom/rpg.h"
 #include "base/camera_keyframes.h"
 #include "net/fight_hooks_fill.h"
@@ -369,6 +370,48 @@ TEST_F(ReplayWriterTest, FullStoreWritesEveryFrame) {
   }
 }
 
+// Some frames with moves and body states, the rest empty: what a fight leaves to write.
+void record_some_frames(int count) {
+  for (int i = 0; i < count; i += 7) {
+    RecordedFrame* f = frame(i);
+    f->frame = i;
+    f->changes[i % 2] = 1;
+    f->joint_state[i % 2][i % NUM_JOINTS] = MOTOR_FWD;
+    f->flags[i % 2] = FRAME_FLAG_POS | FRAME_FLAG_QAT;
+    for (int b = 0; b < NUM_BODIES; b++) {
+      f->pos[i % 2][b][2] = 0.1 * b + 1e-3 * i;
+      f->quat[i % 2][b][0] = 1.0;
+    }
+  }
+  get_game_state()->num_recorded = count;
+}
+
+// A snapshot is the file as it was when taken, whatever the records do before it is written.
+TEST_F(ReplayWriterTest, SnapshotWritesTheFightAsTaken) {
+  const int counts[] = {0, 1, 300, MAX_RECORDED_FRAMES};
+  for (int count : counts) {
+    SCOPED_TRACE(count);
+    clear_recorded_frames();
+    record_some_frames(count);
+    const std::string expected = written();
+    ReplaySnapshot* snap = replay_snapshot_take(0);
+    ASSERT_NE(nullptr, snap);
+    clear_recorded_frames();
+    player_set_name(0, "other");
+    snprintf(get_client_state()->fight_name, 256, "changed");
+    const std::string later = path_ + ".later";
+    EXPECT_EQ(0, replay_snapshot_write(snap, later.c_str()));
+    EXPECT_EQ(expected, read_file(later));
+    EXPECT_EQ(2, replay_snapshot_write(snap, nullptr));
+    replay_snapshot_free(snap);
+    std::remove(later.c_str());
+    player_set_name(0, "zuli");
+    get_client_state()->fight_name[0] = '\0';
+  }
+  EXPECT_EQ(2, replay_snapshot_write(nullptr, path_.c_str()));
+  replay_snapshot_free(nullptr);
+}
+
 // A pile of heavy objects deals more than an int holds: the replay carries the nearest int, never
 // a wrapped or undefined number, in the header and in the frames.
 TEST_F(ReplayWriterTest, PointsPastTheIntRangeAreHeldToIt) {
@@ -556,6 +599,42 @@ TEST_F(AutosaveTest, MissingFolderIsReported) {
   player_set_name(0, "zuli");
   player_set_name(1, "vav");
   EXPECT_EQ(1, autosave_replay());
+  EXPECT_EQ("Failed to save replay to autosave/zuli_vs_vav-0_0.rpl error 1", last_message());
+}
+
+// With the background writer the autosave returns at once; the file, written from the fight as it
+// ended, and its chat line follow once the write has ended, also when a second autosave comes first.
+TEST_F(AutosaveTest, BackgroundWriteIsReportedOnceWritten) {
+  FightHooks h = *fight_hooks();
+  h.replay_write_later = &autosave_write_later;
+  set_fight_hooks(&h);
+  player_set_name(0, "zuli");
+  player_set_name(1, "vav");
+  snprintf(get_client_state()->fight_name, 256, "vs");
+  record_some_frames(MAX_RECORDED_FRAMES);
+  const std::string expected = written();
+  ASSERT_EQ(0, autosave_replay());
+  clear_recorded_frames();
+  player_get(0)->injury = 7.0f;
+  ASSERT_EQ(0, autosave_replay());
+  autosave_finish();
+  EXPECT_EQ(0, autosave_poll());
+  EXPECT_EQ(expected, read_file("autosave/zuli_vs_vav-0_0.rpl"));
+  EXPECT_NE(std::string::npos, read_file("autosave/zuli_vs_vav-0_7.rpl").find("\nFIGHTNAME 0; vs\n"));
+  EXPECT_EQ((std::vector<std::string>{"> autosave/zuli_vs_vav-0_0.rpl", "> autosave/zuli_vs_vav-0_7.rpl"}),
+            messages);
+  EXPECT_EQ((std::set<std::string>{"zuli_vs_vav-0_0.rpl", "zuli_vs_vav-0_7.rpl"}), entries("autosave"));
+}
+
+TEST_F(AutosaveTest, BackgroundWriteFailureIsReported) {
+  FightHooks h = *fight_hooks();
+  h.replay_write_later = &autosave_write_later;
+  set_fight_hooks(&h);
+  fs::remove_all("autosave");
+  player_set_name(0, "zuli");
+  player_set_name(1, "vav");
+  EXPECT_EQ(0, autosave_replay());
+  autosave_finish();
   EXPECT_EQ("Failed to save replay to autosave/zuli_vs_vav-0_0.rpl error 1", last_message());
 }
 
