@@ -471,42 +471,45 @@ void ModMaker::set_body2_field(int index, float value, int ivalue)
     }
 }
 
-void ModMaker::step_body_edit(gcn::Widget* source, int delta)
+int step_field_of(gcn::EditField* const* fields, int n, gcn::Widget* source, const char* restore, float step,
+                  int delta, float* value, int* ivalue)
 {
-    for (gcn::EditField* f : body_fields) {
+    for (int i = 0; i < n; i++) {
+        gcn::EditField* f = fields[i];
         if (f != source)
             continue;
-        const int index = mod_field_int(f->getActionEventId().c_str());
         if (f->getText().empty())
-            f->setText(focus_text);
-        float value;
-        int ivalue;
-        stepped_values(f->getText(), wheel_step, delta, &value, &ivalue);
-        set_body_field(index, value, ivalue);
-        apply();
-        show_body(sel_body);
-        return;
+            f->setText(restore);
+        stepped_values(f->getText(), step, delta, value, ivalue);
+        return mod_field_int(f->getActionEventId().c_str());
     }
+    return -1;
+}
+
+void ModMaker::step_body_edit(gcn::Widget* source, int delta)
+{
+    float value;
+    int ivalue;
+    const int index = step_field_of(body_fields, MM_BODY_FIELDS, source, focus_text, wheel_step, delta, &value, &ivalue);
+    if (index < 0)
+        return;
+    set_body_field(index, value, ivalue);
+    apply();
+    show_body(sel_body);
 }
 
 void ModMaker::step_body2_edit(gcn::Widget* source, int delta)
 {
-    for (gcn::EditField* f : badv_fields) {
-        if (f != source)
-            continue;
-        const int index = mod_field_int(f->getActionEventId().c_str());
-        if (f->getText().empty())
-            f->setText(focus_text);
-        float value;
-        int ivalue;
-        stepped_values(f->getText(), wheel_step, delta, &value, &ivalue);
-        set_body2_field(index, value, ivalue);
-        apply();
-        if (index > 3)
-            hand_refresh_grip(edited_player(), sel_body);
-        show_body(sel_body);
+    float value;
+    int ivalue;
+    const int index = step_field_of(badv_fields, MM_BADV_FIELDS, source, focus_text, wheel_step, delta, &value, &ivalue);
+    if (index < 0)
         return;
-    }
+    set_body2_field(index, value, ivalue);
+    apply();
+    if (index > 3)
+        hand_refresh_grip(edited_player(), sel_body);
+    show_body(sel_body);
 }
 
 void ModMaker::body_trigger_action(const std::string& id)

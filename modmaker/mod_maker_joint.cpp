@@ -254,20 +254,15 @@ void ModMaker::set_joint_field(int index, float value, int ivalue)
 
 void ModMaker::step_joint_edit(gcn::Widget* source, int delta)
 {
-    for (gcn::EditField* f : joint_fields) {
-        if (f != source)
-            continue;
-        const int index = mod_field_int(f->getActionEventId().c_str());
-        if (f->getText().empty())
-            f->setText(focus_text);
-        float value;
-        int ivalue;
-        stepped_values(f->getText(), wheel_step, delta, &value, &ivalue);
-        set_joint_field(index, value, ivalue);
-        apply();
-        show_joint(sel_joint);
+    float value;
+    int ivalue;
+    const int index =
+        step_field_of(joint_fields, MM_JOINT_FIELDS, source, focus_text, wheel_step, delta, &value, &ivalue);
+    if (index < 0)
         return;
-    }
+    set_joint_field(index, value, ivalue);
+    apply();
+    show_joint(sel_joint);
 }
 
 void ModMaker::joint_trigger_action(const std::string& id)

@@ -65,6 +65,11 @@ void set_trigger_value(Trigger* t, int k, int ivalue);
 /// The values a wheel notch gives a field's text: the real plus `step` times `delta`, the integer plus
 /// `delta`, held to the int range.
 void stepped_values(const std::string& text, float step, int delta, float* value, int* ivalue);
+/// The field of `fields` (n of them) that is `source`, stepped by one wheel notch: an emptied field
+/// gets `restore` back first, then its text gives `value` and `ivalue` as stepped_values does.
+/// Returns the field's index (its action id), or -1 when `source` is none of them.
+int step_field_of(gcn::EditField* const* fields, int n, gcn::Widget* source, const char* restore, float step,
+                  int delta, float* value, int* ivalue);
 /// 0.05 for vav in a mod older than world version 11 (vav stood that much higher), else 0.
 double vav_offset(int player);
 /// Row `part` of the body table (`joint` of the joint table) of `player` in the live world; nullptr

@@ -15,44 +15,19 @@ game=$2
 work=$3
 
 source "$(dirname "$0")/../support/game_run.sh"
+source "$(dirname "$0")/modmaker_run_lib.sh"
 enter_virtual_display VK_MODMAKER_ARENA_INNER 900 "$@"
-
-grab() {
-  import -window "$id" "$work/$1.png" || fail "cannot read the screen"
-}
-
-artefact() {
-  if [ -n "${VK_ARTEFACT_DIR:-}" ]; then
-    mkdir -p "$VK_ARTEFACT_DIR"
-    convert "$work/$1.png" "$VK_ARTEFACT_DIR/$2.bmp"
-  fi
-}
 
 # The scene right of the editor, above the message lines and below the timer.
 scene_crop() { echo "$((win_w - 300))x$((win_h - 250))+300+90"; }
 
 # Pixels that differ between two grabs in the scene.
-scene_changed() {
-  local f
-  for f in "$1" "$2"; do
-    convert "$work/$f.png" -crop "$(scene_crop)" +repage "$work/$f.crop.png"
-  done
-  compare -metric AE "$work/$1.crop.png" "$work/$2.crop.png" null: 2>&1 | cut -d' ' -f1
-}
+scene_changed() { changed "$1" "$2" $((win_w - 300)) $((win_h - 250)) 300 90; }
 
 # Pixels of the scene that are clearly green: the boxes (the floor, the sky and the fighters are not).
 green_pixels() {
   convert "$work/$1.png" -crop "$(scene_crop)" +repage -fx '(g > 0.3 && g > 2 * r && g > 2 * b) ? 1 : 0' \
     -format '%[fx:round(mean * w * h)]' info:
-}
-
-alt_m() {
-  xdotool keydown alt
-  sleep 0.3
-  xdotool key m
-  sleep 0.3
-  xdotool keyup alt
-  sleep 3
 }
 
 # The editor's widgets in window pixels (the window stands at (0, 0)).

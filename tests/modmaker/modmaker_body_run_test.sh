@@ -16,27 +16,10 @@ mod_body=$3
 work=$4
 
 source "$(dirname "$0")/../support/game_run.sh"
+source "$(dirname "$0")/modmaker_run_lib.sh"
+# Differences within 10% are shading noise.
+change_fuzz=10%
 enter_virtual_display VK_MODMAKER_BODY_TEST_INNER 900 "$@"
-
-grab() {
-  import -window "$id" "$work/$1.png" || fail "cannot read the screen"
-}
-
-artefact() {
-  if [ -n "${VK_ARTEFACT_DIR:-}" ]; then
-    mkdir -p "$VK_ARTEFACT_DIR"
-    convert "$work/$1.png" "$VK_ARTEFACT_DIR/$2.bmp"
-  fi
-}
-
-# Pixels that differ by more than shading noise between two grabs inside the rectangle w x h + x + y.
-changed() {
-  local f
-  for f in "$1" "$2"; do
-    convert "$work/$f.png" -crop "$3x$4+$5+$6" +repage "$work/$f.crop.png"
-  done
-  compare -metric AE -fuzz 10% "$work/$1.crop.png" "$work/$2.crop.png" null: 2>&1 | cut -d' ' -f1
-}
 
 # Starts the game on mod $1 in the run folder and grabs its first frame into $2, ghosts off.
 play_mod() {
@@ -61,15 +44,6 @@ play_mod() {
   grab "$2"
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
-}
-
-alt_m() {
-  xdotool keydown alt
-  sleep 0.3
-  xdotool key m
-  sleep 0.3
-  xdotool keyup alt
-  sleep 3
 }
 
 # A click into a field (emptied as it takes the focus), the text typed and Enter.

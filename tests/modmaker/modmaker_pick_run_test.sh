@@ -22,39 +22,12 @@ game=$2
 work=$3
 
 source "$(dirname "$0")/../support/game_run.sh"
+source "$(dirname "$0")/modmaker_run_lib.sh"
 enter_virtual_display VK_MODMAKER_PICK_INNER 900 "$@"
 
-grab() {
-  import -window "$id" "$work/$1.png" || fail "cannot read the screen"
-}
-
-artefact() {
-  if [ -n "${VK_ARTEFACT_DIR:-}" ]; then
-    mkdir -p "$VK_ARTEFACT_DIR"
-    convert "$work/$1.png" "$VK_ARTEFACT_DIR/$2.bmp"
-  fi
-}
-
-# Pixels that differ between two grabs inside the rectangle w x h + x + y.
-changed() {
-  local f
-  for f in "$1" "$2"; do
-    convert "$work/$f.png" -crop "$3x$4+$5+$6" +repage "$work/$f.crop.png"
-  done
-  compare -metric AE "$work/$1.crop.png" "$work/$2.crop.png" null: 2>&1 | cut -d' ' -f1
-}
 pages_changed() { changed "$1" "$2" 250 430 0 40; }
 # The fighters right of the editor, above the message lines.
 scene_changed() { changed "$1" "$2" 700 480 300 90; }
-
-alt_m() {
-  xdotool keydown alt
-  sleep 0.3
-  xdotool key m
-  sleep 0.3
-  xdotool keyup alt
-  sleep 3
-}
 
 # The editor at 1280 x 720: tabs of the second area, the buttons, the Misc page's widgets.
 tab_y=29

@@ -21,27 +21,9 @@ game=$2
 work=$3
 
 source "$(dirname "$0")/../support/game_run.sh"
+source "$(dirname "$0")/modmaker_run_lib.sh"
 enter_virtual_display VK_MODMAKER_TEST_INNER 900 "$@"
 
-grab() {
-  import -window "$id" "$work/$1.png" || fail "cannot read the screen"
-}
-
-artefact() {
-  if [ -n "${VK_ARTEFACT_DIR:-}" ]; then
-    mkdir -p "$VK_ARTEFACT_DIR"
-    convert "$work/$1.png" "$VK_ARTEFACT_DIR/$2.bmp"
-  fi
-}
-
-# Pixels that differ between two grabs inside the rectangle w x h + x + y.
-changed() {
-  local f
-  for f in "$1" "$2"; do
-    convert "$work/$f.png" -crop "$3x$4+$5+$6" +repage "$work/$f.crop.png"
-  done
-  compare -metric AE "$work/$1.crop.png" "$work/$2.crop.png" null: 2>&1 | cut -d' ' -f1
-}
 # The editor's pages (the window stands at (0, 0); its name field begins at y 475).
 pages_changed() { changed "$1" "$2" 250 430 0 40; }
 # The whole editor window.
@@ -50,15 +32,6 @@ editor_changed() { changed "$1" "$2" 262 540 0 0; }
 scene_changed() { changed "$1" "$2" $((win_w - 300)) $((win_h - 250)) 300 90; }
 # The match timer at the top centre.
 timer_changed() { changed "$1" "$2" 200 70 $((win_w / 2 - 100)) 0; }
-
-alt_m() {
-  xdotool keydown alt
-  sleep 0.3
-  xdotool key m
-  sleep 0.3
-  xdotool keyup alt
-  sleep 3
-}
 
 # Tabs of the first area, the buttons and fields of the editor, in window pixels.
 tab_y=29
