@@ -70,9 +70,9 @@ RenderShader::RenderShader()
     render_target_count = 0;
     memset(joint_shape_table, 0, sizeof joint_shape_table);
     fluid_vertex_end = fluid_vertices;
-    stain_queue = nullptr;
-    stain_queue_count = 0;
-    stain_queue_capacity = 0;
+    stain_queue.reserve(STAIN_QUEUE_RESERVE);
+    memset(floor_patch_slots, 0, sizeof floor_patch_slots);
+    floor_patch_count = 0;
     memset(sky_settings, 0, sizeof sky_settings);
     unsigned char white[2 * 2 * 4];
     memset(white, 255, sizeof white);
@@ -112,8 +112,10 @@ RenderShader::~RenderShader()
         empty_texture = nullptr;
     }
     release_render_resources(this);
+    std::vector<StainVertex>().swap(stain_queue);
+    floor_patch_map.clear();
     destroy_meshes();
-    delete[] stain_queue;
+    std::vector<FloorPatchVertex>().swap(floor_patch_vertices);
 }
 
 // The stain reset the game calls reaches whichever renderer is active.
@@ -139,10 +141,6 @@ static uint32_t upload_rgba(const unsigned char* rgba, int w, int h)
 bool RenderShader::init()
 {
     write_gl_stats(capability_line);
-    if (!stain_queue) {
-        stain_queue = new (std::nothrow) QueuedStain[STAIN_QUEUE_RESERVE];
-        stain_queue_capacity = stain_queue ? STAIN_QUEUE_RESERVE : 0;
-    }
     if (check_gl_extensions(capability_line) != 0) {
         append_capability(capability_line, ",NOSHADER\n");
         option_get(OPT_SHADERS)->value = 0;
@@ -159,6 +157,7 @@ bool RenderShader::init()
     // A target the driver refuses switches its feature (or the shaders) off itself.
     create_render_targets(this);
     apply_world_shader();
+    init_floor_patches(this);
     clear_bloodstains();
     get_world_shader()->current_lighting_model = find_lighting_model("default");
     if (option_value(OPT_ANAGLYPHIC) == 1) {
@@ -211,12 +210,15 @@ void RenderShader::clear_bloodstains()
 {
     if (option_value(OPT_SHADERS) == 0)
         return;
+    floor_patch_map.clear();
+    floor_patch_count = 0;
     if (stain_target >= 0 && stain_target < render_target_count) {
         bind_render_target(this, stain_target);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         bind_render_target(this, -1);
     }
+    stain_queue.clear();
     glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
 }
 
