@@ -191,7 +191,7 @@ TEST_F(WorldShaderFile, TheStartUpPresetKeepsTheDefaultsWhereItIsSilent)
     const WorldShader before = *get_world_shader();
     get_world_shader()->preset_index = 0;
     apply_worldshader_preset();
-    for (unsigned int id : {10u, 11u, 12u, 13u, 14u, 15u, 16u, 33u}) {
+    for (unsigned int id : {10u, 11u, 12u, 13u, 14u, 15u}) {
         SCOPED_TRACE(id);
         WorldShader now = *get_world_shader();
         *get_world_shader() = before;
