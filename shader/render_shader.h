@@ -390,8 +390,12 @@ void paint_stain(RenderShader* r, const float pos[2], const float dir[3], float 
 void rebuild_floor_patches(RenderShader* r);
 
 /// Appends a width x height target (RGBA8, linear, clamped, no depth) to r's table.
-/// Returns 0, or 1 when the table holds MAX_RENDER_TARGETS already (nothing created).
+/// Returns 0; 1 when the table holds MAX_RENDER_TARGETS already (nothing created); 2 when its
+/// frame buffer is incomplete (it stays in the table for the caller to delete).
 int create_render_target(RenderShader* r, int width, int height);
+/// Test seam: targets for which `refuse(index)` is true count as incomplete frame buffers.
+/// Null restores the real outcome.
+void set_render_target_refusal(bool (*refuse)(int index));
 /// Creates the quarter-window, stain, depth-of-field and anaglyph targets. Returns 0, or 1 after
 /// "Insufficient Video Memory. Abort." when GL refused one (that group is deleted and its option,
 /// or for the first two the shaders, switched off).
