@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "render/screen_copy.h"
 #include "render/texture.h"
 #include "shader/mesh_build.h"
 #include "shader/shader_programs.h"
@@ -140,6 +141,11 @@ static uint32_t upload_rgba(const unsigned char* rgba, int w, int h)
 
 bool RenderShader::init()
 {
+    // These drivers copy the screen into power-of-two textures only; later windows keep that.
+    if (vendor_wants_pow2_copies((const char*)glGetString(GL_VENDOR))) {
+        get_screen_copy()->pow2 = true;
+        set_screen_copy_size(option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
+    }
     write_gl_stats(capability_line);
     if (check_gl_extensions(capability_line) != 0) {
         append_capability(capability_line, ",NOSHADER\n");
