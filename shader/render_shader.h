@@ -33,7 +33,7 @@
 #define FLOOR_PATCH_SIZE 0.24f
 // The world-shader values the sky and sun are made of: seven colours and directions and a power.
 #define SKY_SETTING_FLOATS 22
-// Rows of joint_shape_table: the four joint halves.
+// Rows of joint_shape_table: the four joint halves, one per row of joint_clip_table.
 #define JOINT_SHAPES 4
 // Shape meshes per shape: six levels of detail.
 #define MESH_DETAIL_LEVELS 6
