@@ -89,6 +89,7 @@ void RenderShader::destroy_meshes()
             p.shadow_volume.destroy();
             p.mesh.destroy();
         }
+    std::vector<FloorPatchVertex>().swap(floor_patch_vertices);
     for (auto& player : obj_meshes)
         for (MeshPair& p : player) {
             p.shadow_volume.destroy();
@@ -116,7 +117,6 @@ RenderShader::~RenderShader()
     std::vector<StainVertex>().swap(stain_queue);
     floor_patch_map.clear();
     destroy_meshes();
-    std::vector<FloorPatchVertex>().swap(floor_patch_vertices);
 }
 
 // The stain reset the game calls reaches whichever renderer is active.
@@ -152,6 +152,9 @@ bool RenderShader::init()
         option_get(OPT_SHADERS)->value = 0;
         save_gl_stats(capability_line);
         return false;
+    }
+    // Errors left from before are not the meshes' doing.
+    while (glGetError() != GL_NO_ERROR) {
     }
     build_shape_meshes(this);
     if (init_shader_programs() != 0) {

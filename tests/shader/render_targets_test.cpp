@@ -216,6 +216,62 @@ TEST_F(RenderTargetsGl, AnIncompleteTargetRollsBackItsGroup)
     set_shader_hooks(&saved);
 }
 
+// Binding is cached: the same target again only resets the viewport, the window twice binds
+// frame buffer 0 once.
+TEST_F(RenderTargetsGl, BindingTheBoundTargetAgainOnlySetsTheViewport)
+{
+    RenderShader* r = start(0, 0);
+    ASSERT_NE(nullptr, r);
+    GLint bound = -1, viewport[4];
+    bind_render_target(r, r->stain_target);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);  // behind the cache's back
+    glViewport(0, 0, 1, 1);
+    bind_render_target(r, r->stain_target);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(0, bound) << "not bound again";
+    EXPECT_EQ(STAIN_TARGET_SIZE, viewport[2]);
+    EXPECT_EQ(STAIN_TARGET_SIZE, viewport[3]);
+
+    bind_render_target(r, -1);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, r->render_targets[0].framebuffer);
+    bind_render_target(r, -1);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ((GLint)r->render_targets[0].framebuffer, bound) << "the window was bound once only";
+    EXPECT_EQ(render_test::kWidth, viewport[2]);
+    EXPECT_EQ(render_test::kHeight, viewport[3]);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+TEST_F(RenderTargetsGl, ClearingWithShadersOffChangesNothing)
+{
+    RenderShader* r = start(0, 0);
+    ASSERT_NE(nullptr, r);
+    const float pos[3] = {0.1f, 0.1f, 0}, vel[3] = {0, 0, 0}, rgb[3] = {0.5f, 0, 0};
+    float shape[RENDER_STAIN_SHAPE_FLOATS] = {};
+    option_get(OPT_BLOODSTAINS)->value = 1;
+    r->add_bloodstain(pos, vel, 0.03f, rgb, shape);
+    const size_t patches = r->floor_patch_map.size(), queued = r->stain_queue.size();
+    ASSERT_GT(patches, 0u);
+    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    option_get(OPT_SHADERS)->value = 0;
+    r->clear_bloodstains();
+    option_get(OPT_SHADERS)->value = 1;
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(0.25f, clear[0]);
+    EXPECT_EQ(0.75f, clear[2]);
+    EXPECT_EQ(patches, r->floor_patch_map.size());
+    EXPECT_EQ(queued, r->stain_queue.size());
+    r->clear_bloodstains();
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(1.0f, clear[0]);
+    EXPECT_EQ(0.0f, clear[3]);
+    EXPECT_TRUE(r->floor_patch_map.empty());
+    EXPECT_TRUE(r->stain_queue.empty());
+}
+
 TEST_F(RenderTargetsGl, ASeventeenthTargetIsRefused)
 {
     RenderShader* r = start(0, 0);
