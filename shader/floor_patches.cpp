@@ -1,5 +1,6 @@
 #include "shader/render_shader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
