@@ -13,6 +13,7 @@
 #include "scene/fight_scene.h"
 #include "scene/hud.h"
 #include "scene/message.h"
+#include "shader/stain_hook.h"
 #include "base/camera.h"
 #include "base/camera_keyframes.h"
 #include "base/chatlog.h"
@@ -184,6 +185,7 @@ void install_fight_hooks()
     hooks.blood_color_rgb = &blood_color_rgb;
     hooks.get_stain_shape = &get_stain_shape;
     hooks.add_bloodstain = &add_bloodstain;
+    hooks.reset_bloodstains = &renderer_reset_stains;
     hooks.begin_blood_drops = &begin_blood_drops;
     hooks.add_blood_drop = &add_blood_drop;
     hooks.end_blood_drops = &end_blood_drops;

@@ -5,6 +5,7 @@
 #include "custom/custom_store.h"
 #include "render/renderer.h"
 #include "script/lua_host.h"
+#include "shader/stain_hook.h"
 #include "base/camera_keyframes.h"
 #include "base/chatlog.h"
 #include "base/filelist.h"
@@ -50,6 +51,7 @@ static void begin_local_game(int edited)
     assign_teams_round_robin(local);
     if (!edited) {
         render_discard_bloodstains();
+        renderer_reset_stains();
         clear_turn_joint_changes();
     }
     clear_all_customs();

@@ -12,6 +12,7 @@
 #include "gui/screens.h"
 #include "net/fighter_looks.h"
 #include "render/renderer.h"
+#include "render/screen_copy.h"
 #include "base/chatlog.h"
 #include "base/music.h"
 #include "base/options.h"
@@ -179,6 +180,7 @@ void create_window(int width, int height)
                 fprintf(stderr, "Unable to create OpenGL screen: %s\n", SDL_GetError());
         }
     }
+    set_screen_copy_size(width, height);
     if (made) {
         int error = gl_error_state();
         if (error != 0) {

@@ -1,24 +1,10 @@
 #ifndef RENDER_RENDER_BASIC_H
 #define RENDER_RENDER_BASIC_H
 
+#include "render/joint_clip.h"
 #include "render/renderer.h"
 
 struct BumpMesh;
-
-// Which half of a joint sphere is drawn and how its flat disc is turned.
-// The shader renderers read the same table.
-struct JointClipRow {
-    int unused;
-    float angles[4];
-    // Clip-plane equation a, b, c, d: the kept half is where ax + by + cz + d >= 0.
-    double plane[4];
-    // Rotation of the disc: angle in degrees, axis x, y, z (angle 0: none).
-    int rotation[4];
-    int next;
-};
-
-#define JOINT_CLIP_ROWS 4
-extern const JointClipRow joint_clip_table[JOINT_CLIP_ROWS];
 
 // One vertex pair of draw_disk_3d's quad strip: the angle, the texture's u, and the
 // outer and inner points in the ring's plane.

@@ -38,7 +38,7 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 # Tests that draw need an X display; without one they run inside a virtual one.
 display=()
-if [ -z "${DISPLAY:-}" ]; then display=(xvfb-run -a -s "-screen 0 1280x1024x24"); fi
+if [ -z "${DISPLAY:-}" ]; then display=(xvfb-run -a -s "-screen 0 1920x1080x24"); fi
 # A failed test runs once more: LeakSanitizer's tracer now and then crashes at
 # exit while Mesa's rasteriser threads wind down, after the test itself passed.
 # A real fault fails both runs.

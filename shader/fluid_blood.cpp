@@ -100,43 +100,6 @@ void RenderShader::get_stain_shape(float* shape)
         shape[2 * k + 1] = ranmar_next(&stain_random);
 }
 
-void RenderShader::add_bloodstain(const float* pos, const float* vel, float size, const float* rgb,
-                                  const float* shape)
-{
-    if (option_value(OPT_BLOODSTAINS) == 0 || !pos || !vel || !rgb || !shape)
-        return;
-    if (stain_queue_count == stain_queue_capacity) {
-        const int capacity = stain_queue_capacity > 0 ? 2 * stain_queue_capacity : STAIN_QUEUE_RESERVE;
-        QueuedStain* grown = new (std::nothrow) QueuedStain[capacity];
-        if (!grown) {
-            fputs("Unable to allocate memory for bloodstain\n", stderr);
-            return;
-        }
-        if (stain_queue_count > 0)
-            memcpy(grown, stain_queue, sizeof(QueuedStain) * (size_t)stain_queue_count);
-        delete[] stain_queue;
-        stain_queue = grown;
-        stain_queue_capacity = capacity;
-    }
-    QueuedStain* s = &stain_queue[stain_queue_count++];
-    memcpy(s->position, pos, sizeof s->position);
-    memcpy(s->velocity, vel, sizeof s->velocity);
-    s->size = size;
-    memcpy(s->rgb, rgb, sizeof s->rgb);
-    memcpy(s->shape, shape, sizeof s->shape);
-}
-
-void RenderShader::draw_bloodstains()
-{
-    // Painting the queued stains into the stain target belongs to the floor pass; what it
-    // has taken is gone from the list.
-    stain_queue_count = 0;
-}
-
-void RenderShader::discard_bloodstains()
-{
-    stain_queue_count = 0;
-}
 
 int add_fluid_vertices(RenderShader* r, const FluidVertex* vertices, int n)
 {

@@ -12,7 +12,7 @@
 
 #include "base/options.h"
 #include "custom/hair.h"
-#include "render/render_basic.h"
+#include "render/joint_clip.h"
 #include "render/texture.h"
 #include "shader/shader_programs.h"
 #include "shader/world_shader.h"
@@ -46,6 +46,8 @@ static bool loaded(const Texture* t)
 {
     return t && t->is_loaded();
 }
+
+static_assert(JOINT_SHAPES == JOINT_CLIP_ROWS, "one joint shape per clip row");
 
 void init_joint_shape_table(RenderShader* r)
 {

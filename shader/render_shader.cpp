@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "render/screen_copy.h"
 #include "render/texture.h"
 #include "shader/mesh_build.h"
 #include "shader/shader_programs.h"
@@ -70,9 +71,9 @@ RenderShader::RenderShader()
     render_target_count = 0;
     memset(joint_shape_table, 0, sizeof joint_shape_table);
     fluid_vertex_end = fluid_vertices;
-    stain_queue = nullptr;
-    stain_queue_count = 0;
-    stain_queue_capacity = 0;
+    stain_queue.reserve(STAIN_QUEUE_RESERVE);
+    memset(floor_patch_slots, 0, sizeof floor_patch_slots);
+    floor_patch_count = 0;
     memset(sky_settings, 0, sizeof sky_settings);
     unsigned char white[2 * 2 * 4];
     memset(white, 255, sizeof white);
@@ -88,6 +89,7 @@ void RenderShader::destroy_meshes()
             p.shadow_volume.destroy();
             p.mesh.destroy();
         }
+    std::vector<FloorPatchVertex>().swap(floor_patch_vertices);
     for (auto& player : obj_meshes)
         for (MeshPair& p : player) {
             p.shadow_volume.destroy();
@@ -112,8 +114,9 @@ RenderShader::~RenderShader()
         empty_texture = nullptr;
     }
     release_render_resources(this);
+    std::vector<StainVertex>().swap(stain_queue);
+    floor_patch_map.clear();
     destroy_meshes();
-    delete[] stain_queue;
 }
 
 // The stain reset the game calls reaches whichever renderer is active.
@@ -138,16 +141,20 @@ static uint32_t upload_rgba(const unsigned char* rgba, int w, int h)
 
 bool RenderShader::init()
 {
-    write_gl_stats(capability_line);
-    if (!stain_queue) {
-        stain_queue = new (std::nothrow) QueuedStain[STAIN_QUEUE_RESERVE];
-        stain_queue_capacity = stain_queue ? STAIN_QUEUE_RESERVE : 0;
+    // These drivers copy the screen into power-of-two textures only; later windows keep that.
+    if (vendor_wants_pow2_copies((const char*)glGetString(GL_VENDOR))) {
+        get_screen_copy()->pow2 = true;
+        set_screen_copy_size(option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
     }
+    write_gl_stats(capability_line);
     if (check_gl_extensions(capability_line) != 0) {
         append_capability(capability_line, ",NOSHADER\n");
         option_get(OPT_SHADERS)->value = 0;
         save_gl_stats(capability_line);
         return false;
+    }
+    // Errors left from before are not the meshes' doing.
+    while (glGetError() != GL_NO_ERROR) {
     }
     build_shape_meshes(this);
     if (init_shader_programs() != 0) {
@@ -159,6 +166,7 @@ bool RenderShader::init()
     // A target the driver refuses switches its feature (or the shaders) off itself.
     create_render_targets(this);
     apply_world_shader();
+    init_floor_patches(this);
     clear_bloodstains();
     get_world_shader()->current_lighting_model = find_lighting_model("default");
     if (option_value(OPT_ANAGLYPHIC) == 1) {
@@ -211,12 +219,15 @@ void RenderShader::clear_bloodstains()
 {
     if (option_value(OPT_SHADERS) == 0)
         return;
+    floor_patch_map.clear();
+    floor_patch_count = 0;
     if (stain_target >= 0 && stain_target < render_target_count) {
         bind_render_target(this, stain_target);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         bind_render_target(this, -1);
     }
+    stain_queue.clear();
     glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
 }
 

@@ -8,6 +8,8 @@
 // fixed-function renderer. Main thread, with the window's context current.
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "render/mesh_buffer.h"
 #include "render/random.h"
@@ -22,11 +24,16 @@
 #define FLUID_GROUPS 5
 // The fluid surface of one frame: 512 triangles.
 #define FLUID_VERTICES_MAX 1536
-// Stains queued before the first frame draws them; the list grows past this when it must.
-#define STAIN_QUEUE_RESERVE 128
+// Stain vertices queued before the first frame draws them; the list grows past this when it must.
+#define STAIN_QUEUE_RESERVE 1024
+// The stain target's atlas: 128 x 128 cells, one per (colour, floor patch) pair; slot 0 unused.
+#define FLOOR_PATCH_SLOTS 16384
+#define FLOOR_PATCH_CELLS_PER_ROW 128
+// A floor patch's side in world units: one cell of 32 texels of 0.0075.
+#define FLOOR_PATCH_SIZE 0.24f
 // The world-shader values the sky and sun are made of: seven colours and directions and a power.
 #define SKY_SETTING_FLOATS 22
-// Rows of joint_shape_table: the four joint halves.
+// Rows of joint_shape_table: the four joint halves, one per row of joint_clip_table.
 #define JOINT_SHAPES 4
 // Shape meshes per shape: six levels of detail.
 #define MESH_DETAIL_LEVELS 6
@@ -128,13 +135,29 @@ struct FluidVertex {
 };
 static_assert(sizeof(FluidVertex) == 160, "a fluid vertex is 160 bytes");
 
-// A stain waiting to be painted into the floor's stain target.
-struct QueuedStain {
-    float position[3];
-    float velocity[3];
-    float size;
-    float rgb[3];
-    float shape[RENDER_STAIN_SHAPE_FLOATS];
+// One corner of a stain triangle queued for the stain target (stride 36).
+struct StainVertex {
+    float x, y, z;              // stain-target device coordinates; z 0.5
+    float dir_x, dir_y, dir_z;  // the stain's smear (texture set 1)
+    float s, t;                 // offset from the stain centre over its radius (texture set 0)
+    float offset;               // 0.03, the second sample's distance
+};
+static_assert(sizeof(StainVertex) == 36, "a stain vertex is 36 bytes");
+
+// One corner of a floor patch square (stride 28).
+struct FloorPatchVertex {
+    float x, y, z;
+    uint8_t r, g, b, a;  // the slot's packed colour as a little-endian word
+    float u, v;          // in the stain target
+    uint32_t reserved;
+};
+static_assert(sizeof(FloorPatchVertex) == 28, "a floor patch vertex is 28 bytes");
+
+// One cell of the stain atlas: its lower left corner in texture coordinates and the colour of
+// the latest stain painted into it.
+struct FloorPatchSlot {
+    float u, v;
+    uint32_t colour;
 };
 
 // One off-screen target: a framebuffer object with an RGBA8 colour texture.
@@ -293,9 +316,11 @@ public:
     JointShape joint_shape_table[JOINT_SHAPES];
     FluidVertex fluid_vertices[FLUID_VERTICES_MAX];
     FluidVertex* fluid_vertex_end;
-    QueuedStain* stain_queue;  // stain_queue_count of stain_queue_capacity records
-    int stain_queue_count;
-    int stain_queue_capacity;
+    std::vector<StainVertex> stain_queue;  // triangles not yet painted into the stain target
+    FloorPatchSlot floor_patch_slots[FLOOR_PATCH_SLOTS];
+    std::map<uint64_t, int> floor_patch_map;  // patch key -> slot, ascending keys
+    int floor_patch_count;                    // the last slot handed out; 0 after a clearing
+    std::vector<FloorPatchVertex> floor_patch_vertices;
     // The settings the sky and sun textures were last built from.
     float sky_settings[SKY_SETTING_FLOATS];
 
@@ -345,9 +370,32 @@ void init_joint_shape_table(RenderShader* r);
 /// FLUID_VERTICES_MAX (nothing appended).
 int add_fluid_vertices(RenderShader* r, const FluidVertex* vertices, int n);
 
+/// The map key of the floor patch (ix, iy) stained in `colour` (packed by color3_to_int):
+/// the colour in the high 32 bits, row then column below. Returns the key.
+uint64_t floor_patch_key(uint32_t colour, int ix, int iy);
+/// The floor patch column and row a key stands for (columns and rows -32,768 .. 32,767).
+void floor_patch_from_key(uint64_t key, int* ix, int* iy);
+/// Fills the atlas cells: slot k at ((k mod 128) / 128, (k div 128) / 128). Returns 0, or 1 after
+/// "init_floor_patches bug" when the table does not close at v = 1.
+int init_floor_patches(RenderShader* r);
+/// One landed drop as a main stain and eight satellites placed by `shape` (x offsets 0..7,
+/// y offsets 8..15). A drop with a non-finite position, velocity or size leaves no stain.
+void splat_bloodstain(RenderShader* r, const float pos[3], const float vel[3], float size, const float colour[3],
+                      const float shape[16]);
+/// Queues one stain's triangles into the cells of the patches it covers, handing out slots as
+/// needed, and rebuilds the patch mesh when it handed one out. A stain outside the floor's
+/// reach (patches beyond -32,768 .. 32,767 or more of them than there are slots) is skipped.
+void paint_stain(RenderShader* r, const float pos[2], const float dir[3], float size, const float colour[3]);
+/// Rebuilds floor_patch_vertices: one square per map entry, in map order.
+void rebuild_floor_patches(RenderShader* r);
+
 /// Appends a width x height target (RGBA8, linear, clamped, no depth) to r's table.
-/// Returns 0, or 1 when the table holds MAX_RENDER_TARGETS already (nothing created).
+/// Returns 0; 1 when the table holds MAX_RENDER_TARGETS already (nothing created); 2 when its
+/// frame buffer is incomplete (it stays in the table for the caller to delete).
 int create_render_target(RenderShader* r, int width, int height);
+/// Test seam: targets for which `refuse(index)` is true count as incomplete frame buffers.
+/// Null restores the real outcome.
+void set_render_target_refusal(bool (*refuse)(int index));
 /// Creates the quarter-window, stain, depth-of-field and anaglyph targets. Returns 0, or 1 after
 /// "Insufficient Video Memory. Abort." when GL refused one (that group is deleted and its option,
 /// or for the first two the shaders, switched off).

@@ -6,6 +6,13 @@
 #include "shader/shader_hooks.h"
 #include "base/options.h"
 
+static bool (*target_refusal)(int index) = nullptr;
+
+void set_render_target_refusal(bool (*refuse)(int index))
+{
+    target_refusal = refuse;
+}
+
 int create_render_target(RenderShader* r, int width, int height)
 {
     if (r->render_target_count >= MAX_RENDER_TARGETS) {
@@ -25,6 +32,10 @@ int create_render_target(RenderShader* r, int width, int height)
     glTexParameteri(r->render_target_kind, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, r->render_target_kind, texture, 0);
     glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
+    // A driver can accept every call and still leave the frame buffer unusable without an error.
+    GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+    if (target_refusal && target_refusal(r->render_target_count))
+        status = GL_FRAMEBUFFER_UNSUPPORTED_EXT;
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     // The window is bound now, whatever was bound before.
     r->bound_target = -1;
@@ -33,7 +44,7 @@ int create_render_target(RenderShader* r, int width, int height)
     t->width = width;
     t->height = height;
     r->render_target_count++;
-    return 0;
+    return status == GL_FRAMEBUFFER_COMPLETE_EXT ? 0 : 2;
 }
 
 // Deletes the targets from `first` on and sets the count to `first`.

@@ -212,30 +212,28 @@ TEST_F(FluidBlood, StainShapesComeFromTheStreamXFirst)
     }
 }
 
-TEST_F(FluidBlood, QueuedStainsGrowAndAreDiscarded)
+TEST_F(FluidBlood, QueuedStainsAreDiscardedWithoutPainting)
 {
-    r->discard_bloodstains();
+    r->clear_bloodstains();
     const float pos[3] = {1, 2, 0}, vel[3] = {0, 1, 0}, rgb[3] = {0.5f, 0, 0};
-    float shape[RENDER_STAIN_SHAPE_FLOATS];
-    for (int k = 0; k < STAIN_QUEUE_RESERVE + 10; k++) {
-        shape[0] = (float)k;
-        r->add_bloodstain(pos, vel, 0.1f * (float)k, rgb, shape);
-    }
-    ASSERT_EQ(STAIN_QUEUE_RESERVE + 10, r->stain_queue_count);
-    EXPECT_EQ(0.0f, r->stain_queue[0].shape[0]) << "the earlier stains survive the growth";
-    EXPECT_EQ((float)(STAIN_QUEUE_RESERVE + 9), r->stain_queue[STAIN_QUEUE_RESERVE + 9].shape[0]);
-    EXPECT_FLOAT_EQ(0.5f, r->stain_queue[5].size);
-    const int capacity = r->stain_queue_capacity;
+    float shape[RENDER_STAIN_SHAPE_FLOATS] = {};
+    for (int k = 0; k < 40; k++)
+        r->add_bloodstain(pos, vel, 0.01f * (float)(k + 1), rgb, shape);
+    ASSERT_GT(r->stain_queue.size(), (size_t)(40 * 9 * 6 - 1)) << "nine stains of six vertices or more each";
+    const size_t capacity = r->stain_queue.capacity();
+    const size_t patches = r->floor_patch_map.size();
     r->discard_bloodstains();
-    EXPECT_EQ(0, r->stain_queue_count);
-    EXPECT_EQ(capacity, r->stain_queue_capacity) << "the storage is kept";
+    EXPECT_TRUE(r->stain_queue.empty());
+    EXPECT_EQ(capacity, r->stain_queue.capacity()) << "the storage is kept";
+    EXPECT_EQ(patches, r->floor_patch_map.size()) << "the patches stay";
     option_get(OPT_BLOODSTAINS)->value = 0;
     r->add_bloodstain(pos, vel, 0.1f, rgb, shape);
-    EXPECT_EQ(0, r->stain_queue_count) << "option \"bloodstains\" off";
+    EXPECT_TRUE(r->stain_queue.empty()) << "option \"bloodstains\" off";
     option_get(OPT_BLOODSTAINS)->value = 1;
     r->add_bloodstain(pos, vel, 0.1f, rgb, shape);
     r->draw_bloodstains();
-    EXPECT_EQ(0, r->stain_queue_count);
+    EXPECT_TRUE(r->stain_queue.empty());
+    r->clear_bloodstains();
 }
 
 TEST_F(FluidBlood, FluidVerticesStopAtTheirLimit)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shader/shader_programs.h"
+#include "shader/shader_hooks.h"
 #include "shader/stain_hook.h"
 #include "base/options.h"
 #include "tests/render/render_test_env.h"
@@ -118,6 +119,157 @@ TEST_F(RenderTargetsGl, InitCreatesTheTargetsTheOptionsAskFor)
         EXPECT_EQ(1, option_value(OPT_SHADERS));
         destroy_renderer();
     }
+}
+
+int refused_target = -1;
+int resize_calls = 0, resize_w = 0, resize_h = 0;
+
+bool refuse_one(int index)
+{
+    return index == refused_target;
+}
+
+void record_resize(int w, int h)
+{
+    resize_calls++;
+    resize_w = w;
+    resize_h = h;
+}
+
+TEST_F(RenderTargetsGl, SizesFollowTheWindowInWholePixels)
+{
+    option_get(OPT_WIDTH)->value = 1283;
+    option_get(OPT_HEIGHT)->value = 722;
+    RenderShader* r = start(1, 0);
+    option_get(OPT_WIDTH)->value = render_test::kWidth;
+    option_get(OPT_HEIGHT)->value = render_test::kHeight;
+    ASSERT_NE(nullptr, r);
+    const int sizes[4][2] = {{320, 180}, {4096, 4096}, {1283, 722}, {1283, 722}};
+    ASSERT_EQ(4, r->render_target_count);
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(i);
+        GLint w = 0, h = 0;
+        glBindTexture(GL_TEXTURE_2D, r->render_targets[i].texture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        EXPECT_EQ(sizes[i][0], w);
+        EXPECT_EQ(sizes[i][1], h);
+    }
+}
+
+// An incomplete frame buffer raises no GL error; it must still count as a failed target.
+TEST_F(RenderTargetsGl, AnIncompleteTargetRollsBackItsGroup)
+{
+    struct Case {
+        const char* what;
+        int dof, anaglyph, refused;
+        int count, shaders, dof_after, anaglyph_after, resizes;
+    } cases[] = {
+        {"quarter-size target", 0, 0, 0, 0, 0, 0, 0, 1},
+        {"stain target", 1, 1, 1, 0, 0, 1, 1, 1},
+        {"second depth-of-field target", 1, 0, 3, 2, 1, 0, 0, 0},
+        {"anaglyph target", 0, 1, 2, 2, 1, 0, 0, 0},
+        {"anaglyph after depth of field", 1, 1, 4, 4, 1, 1, 0, 0},
+    };
+    ShaderHooks hooks = *get_shader_hooks();
+    const ShaderHooks saved = hooks;
+    hooks.request_window_resize = &record_resize;
+    set_shader_hooks(&hooks);
+    set_render_target_refusal(&refuse_one);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        refused_target = c.refused;
+        resize_calls = 0;
+        option_get(OPT_SHADERS)->value = 1;
+        option_get(OPT_RAYTRACING)->value = 0;
+        option_get(OPT_DEPTHOFFIELD)->value = c.dof;
+        option_get(OPT_ANAGLYPHIC)->value = c.anaglyph;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        create_renderer();
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        RenderShader* r = dynamic_cast<RenderShader*>(renderer);
+        ASSERT_NE(nullptr, r) << "init goes on whatever the targets";
+        EXPECT_NE(std::string::npos, err.find("Insufficient Video Memory. Abort.\n")) << err;
+        EXPECT_EQ(c.count, r->render_target_count);
+        EXPECT_EQ(c.shaders, option_value(OPT_SHADERS));
+        EXPECT_EQ(c.dof_after, option_value(OPT_DEPTHOFFIELD));
+        EXPECT_EQ(c.anaglyph_after, option_value(OPT_ANAGLYPHIC));
+        EXPECT_EQ(c.resizes, resize_calls);
+        if (c.resizes) {
+            EXPECT_EQ(render_test::kWidth, resize_w);
+            EXPECT_EQ(render_test::kHeight, resize_h);
+        }
+        // Without the stain target the stain slots touch no target.
+        const float pos[3] = {0.1f, 0.1f, 0}, vel[3] = {0, 0, 0}, rgb[3] = {0.5f, 0, 0};
+        float shape[RENDER_STAIN_SHAPE_FLOATS] = {};
+        option_get(OPT_BLOODSTAINS)->value = 1;
+        r->add_bloodstain(pos, vel, 0.03f, rgb, shape);
+        r->draw_bloodstains();
+        r->clear_bloodstains();
+        EXPECT_TRUE(r->stain_queue.empty());
+        EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+        destroy_renderer();
+    }
+    set_render_target_refusal(nullptr);
+    set_shader_hooks(&saved);
+}
+
+// Binding is cached: the same target again only resets the viewport, the window twice binds
+// frame buffer 0 once.
+TEST_F(RenderTargetsGl, BindingTheBoundTargetAgainOnlySetsTheViewport)
+{
+    RenderShader* r = start(0, 0);
+    ASSERT_NE(nullptr, r);
+    GLint bound = -1, viewport[4];
+    bind_render_target(r, r->stain_target);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);  // behind the cache's back
+    glViewport(0, 0, 1, 1);
+    bind_render_target(r, r->stain_target);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(0, bound) << "not bound again";
+    EXPECT_EQ(STAIN_TARGET_SIZE, viewport[2]);
+    EXPECT_EQ(STAIN_TARGET_SIZE, viewport[3]);
+
+    bind_render_target(r, -1);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, r->render_targets[0].framebuffer);
+    bind_render_target(r, -1);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ((GLint)r->render_targets[0].framebuffer, bound) << "the window was bound once only";
+    EXPECT_EQ(render_test::kWidth, viewport[2]);
+    EXPECT_EQ(render_test::kHeight, viewport[3]);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+TEST_F(RenderTargetsGl, ClearingWithShadersOffChangesNothing)
+{
+    RenderShader* r = start(0, 0);
+    ASSERT_NE(nullptr, r);
+    const float pos[3] = {0.1f, 0.1f, 0}, vel[3] = {0, 0, 0}, rgb[3] = {0.5f, 0, 0};
+    float shape[RENDER_STAIN_SHAPE_FLOATS] = {};
+    option_get(OPT_BLOODSTAINS)->value = 1;
+    r->add_bloodstain(pos, vel, 0.03f, rgb, shape);
+    const size_t patches = r->floor_patch_map.size(), queued = r->stain_queue.size();
+    ASSERT_GT(patches, 0u);
+    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    option_get(OPT_SHADERS)->value = 0;
+    r->clear_bloodstains();
+    option_get(OPT_SHADERS)->value = 1;
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(0.25f, clear[0]);
+    EXPECT_EQ(0.75f, clear[2]);
+    EXPECT_EQ(patches, r->floor_patch_map.size());
+    EXPECT_EQ(queued, r->stain_queue.size());
+    r->clear_bloodstains();
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(1.0f, clear[0]);
+    EXPECT_EQ(0.0f, clear[3]);
+    EXPECT_TRUE(r->floor_patch_map.empty());
+    EXPECT_TRUE(r->stain_queue.empty());
 }
 
 TEST_F(RenderTargetsGl, ASeventeenthTargetIsRefused)

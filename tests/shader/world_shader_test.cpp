@@ -131,6 +131,79 @@ TEST_F(WorldShaderFile, SettingsAreStoredAndReadBackByKind)
     EXPECT_EQ(5.0f, out[0]);
 }
 
+// Read before anything sets a value: every field as the program starts, exactly.
+TEST(WorldShaderDefaults, EverySettingStartsAtItsDefault)
+{
+    struct Start {
+        unsigned int id;
+        std::vector<float> out;
+    } starts[] = {
+        {0, {0.85f, 0.85f, 0.8f, 1}},
+        {1, {0.2f, 0.2f, 0.2f, 1}},
+        {2, {0.8f, 0.75f, 0.7f, 1}},
+        {3, {0.75f, 0.45f, 0.0f, 1}},
+        {4, {0.4f, 0.6f, 0.8f, 1}},
+        {5, {46, 7, 7, 7}},
+        {6, {1, 7, 7, 7}},
+        {7, {1, 7, 7, 7}},
+        {8, {0, 0, 1, 1}},
+        {9, {0, 0.9678225f, 0.25163385f, 1}},
+        {10, {0, 0.5f, 1, 1}},
+        {11, {2, 2, 2, 1}},
+        {12, {0.6f, 0.3f, 0.1f, 1}},
+        {13, {0, 0, 0, 1}},
+        {14, {0, 0, 0, 1}},
+        {15, {0, 7, 7, 7}},
+        {16, {0.01f, 0.01f, 0.01f, 7}},
+        {17, {1, 1, 1, 7}},
+        {18, {0.16f, 0.66f, 0.86f, 7}},
+        {19, {0.5f, 0.5f, 0.5f, 7}},
+        {20, {0.01f, 0.01f, 0.01f, 7}},
+        {21, {1, 1, 1, 7}},
+        {22, {0.16f, 0.66f, 0.86f, 7}},
+        {23, {0.5f, 0.5f, 0.5f, 7}},
+        {24, {0.01f, 0.01f, 0.01f, 7}},
+        {25, {0, 0, 0, 7}},
+        {26, {0.5f, 0.5f, 0.5f, 7}},
+        {27, {0, 0, 1, 7}},
+        {28, {0.58f, 0, 0, 7}},
+        {29, {0, 0, 1, 7}},
+        {30, {0.01f, 0.01f, 0.01f, 7}},
+        {31, {1.4f, 0.2f, 0, 7}},
+        {32, {0.16f, 0.66f, 0.86f, 7}},
+        {33, {1, 0, 1, 7}},
+    };
+    ASSERT_EQ((size_t)NUM_WORLDSHADER_SETTINGS, sizeof starts / sizeof starts[0]);
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.id);
+        expect_values(s.out, read_back(s.id), 0.0f);
+    }
+    const WorldShader* w = get_world_shader();
+    const float* d = w->sun_light_dir;
+    EXPECT_NEAR(1.0f, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), 1e-6f);
+    for (const float* c : {w->background_color, w->mirror_color, w->floor_color, w->ambient_color, w->sunshine_color})
+        EXPECT_EQ(1.0f, c[3]);
+}
+
+// Where preset 0 is silent the defaults return; of the interface colours two change.
+TEST_F(WorldShaderFile, TheStartUpPresetKeepsTheDefaultsWhereItIsSilent)
+{
+    const WorldShader before = *get_world_shader();
+    get_world_shader()->preset_index = 0;
+    apply_worldshader_preset();
+    for (unsigned int id : {10u, 11u, 12u, 13u, 14u, 15u}) {
+        SCOPED_TRACE(id);
+        WorldShader now = *get_world_shader();
+        *get_world_shader() = before;
+        const std::vector<float> start = read_back(id);
+        *get_world_shader() = now;
+        expect_values(start, read_back(id), 1e-6f);
+    }
+    expect_values({0, 0.9678225f, 0.25163385f, 1}, read_back(9), 1e-6f);
+    expect_values({0.1f, 0.1f, 0.5f, 7}, read_back(25), 0.0f);
+    expect_values({0.4f, 0.2f, 0, 7}, read_back(31), 0.0f);
+}
+
 TEST_F(WorldShaderFile, ThePresetGivesTheStartUpValues)
 {
     get_world_shader()->preset_index = 0;
