@@ -162,6 +162,14 @@ static void on_window_event(const SDL_WindowEvent& e, SdlState* s)
     }
 }
 
+// The GUI handles a step's keys before its typed text, so text typed just before a key (the last
+// digit before a fast Enter) would reach a field after the key: such a key waits for the next pass.
+static bool key_down_waits()
+{
+    SDL_Event next;
+    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_KEYDOWN;
+}
+
 void process_events(AppCallbacks* cb)
 {
     SdlState* s = sdl_state();
@@ -210,6 +218,8 @@ void process_events(AppCallbacks* cb)
         GuiManager* gui = get_gui_manager();
         if (gui)
             gui->push_input(event);
+        if (event.type == SDL_TEXTINPUT && key_down_waits())
+            break;
     }
     update_held_camera_keys();
 }

@@ -141,6 +141,31 @@ TEST_F(SdlEventsTest, CtrlBOpensTheLoginWithAnEmptyName)
     }
 }
 
+// Keys and typed text reach a field in the order they were typed, even when they arrive together:
+// "ab", Left, "c" gives "acb" (the toolkit's step alone would take the key first and give "abc").
+TEST_F(SdlEventsTest, KeysAndTextReachAFieldInTheOrderTyped)
+{
+    ctrl_key(SDLK_b, false);
+    for (int p = 0; p < 3; p++)
+        pass();
+    ASSERT_NE(nullptr, get_gui_manager()->login());
+    gcn::TextField* field = get_gui_manager()->login()->user_field();
+    field->requestFocus();
+    auto text = [](const char* t) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        snprintf(e.text.text, sizeof e.text.text, "%s", t);
+        ASSERT_EQ(1, SDL_PushEvent(&e));
+    };
+    text("ab");
+    key(SDL_KEYDOWN, SDLK_LEFT, KMOD_NONE);
+    key(SDL_KEYUP, SDLK_LEFT, KMOD_NONE);
+    text("c");
+    for (int p = 0; p < 4; p++)
+        pass();
+    EXPECT_EQ("acb", field->getText());
+}
+
 // A camera key let go on another screen stops the camera all the same.
 TEST_F(SdlEventsTest, HeldCameraKeyStopsAfterAScreenChange)
 {
