@@ -32,18 +32,6 @@ hover_item() {
 }
 
 # Waits up to $1 seconds for the game to end; fails unless its status is 0.
-expect_exit() {
-  for _ in $(seq $(($1 * 10))); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the game still runs"
-  wait "$pid"
-  local status=$?
-  pid=""
-  [ "$status" -eq 0 ] || fail "exit status $status"
-}
-
 case "$case_name" in
   main_menu)
     new_run_folder

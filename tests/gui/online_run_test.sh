@@ -20,18 +20,6 @@ region() {
   convert "$work/$1.bmp" -crop "$2x$3+$4+$5" +repage -format '%#' info:
 }
 
-expect_exit() {
-  for _ in $(seq $(($1 * 10))); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the game still runs"
-  wait "$pid"
-  local status=$?
-  pid=""
-  [ "$status" -eq 0 ] || fail "exit status $status"
-}
-
 quit_from_menu() {
   key Escape
   kill -0 "$pid" 2>/dev/null || fail "the game ended on the way"

@@ -50,15 +50,7 @@ quit_game() {
   key Escape
   kill -0 "$pid" 2>/dev/null || fail "the game ended on the way"
   click_item 6
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the game still runs"
-  wait "$pid"
-  local status=$?
-  pid=""
-  [ "$status" -eq 0 ] || fail "exit status $status"
+  expect_exit 30
 }
 
 # cfg_has key value: the file holds the line key "value".

@@ -52,16 +52,8 @@ sleep 1
 key Escape
 kill -0 "$pid" 2>/dev/null || fail "the game ended on the way"
 click_item 6
-for _ in $(seq 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the main menu's Quit did not end the game"
-wait "$pid"
-status=$?
-pid=""
+expect_exit 30 "the main menu's Quit did not end the game"
 exec 1>&3 3>&-
-[ "$status" -eq 0 ] || fail "exit status $status"
 # A script that fails while it runs says so in stderr.txt.
 if grep -q "Lua script error" "$work/run/stderr.txt"; then
   fail "the script failed: $(grep -m1 "Lua script error" "$work/run/stderr.txt")"

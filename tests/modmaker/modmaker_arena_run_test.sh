@@ -146,21 +146,7 @@ case "$case_name" in
     wait "$pid" 2>/dev/null
     cp "$exported" "$work/run/data/mod/arena1.vkm"
     rm -f "$work/run/stderr.txt"
-    cd "$work/run" || exit 1
-    "$game" arena1.vkm &
-    pid=$!
-    id=""
-    for _ in $(seq 300); do
-      kill -0 "$pid" 2>/dev/null || fail "arena1.vkm ended the game"
-      id=$(xdotool search --name '^VORLANIK' 2>/dev/null | head -n 1)
-      [ -n "$id" ] && break
-      sleep 0.2
-    done
-    [ -n "$id" ] || fail "no window for arena1.vkm"
-    sleep 6
-    xdotool mousemove --window "$id" 5 5
-    xdotool windowfocus --sync "$id" || fail "cannot focus the window"
-    key Escape
+    start_game arena1.vkm
     key g
     sleep 2
     grab fight

@@ -23,22 +23,8 @@ enter_virtual_display VK_MODMAKER_BODY_TEST_INNER 900 "$@"
 
 # Starts the game on mod $1 in the run folder and grabs its first frame into $2, ghosts off.
 play_mod() {
-  rm -f stderr.txt
-  "$game" "$1" &
-  pid=$!
-  id=""
-  # Up to two minutes: a sanitized game on software GL comes up slowly on a loaded machine.
-  for _ in $(seq 600); do
-    kill -0 "$pid" 2>/dev/null || fail "the mod $1 ended the game"
-    id=$(xdotool search --name '^VORLANIK' 2>/dev/null | head -n 1)
-    [ -n "$id" ] && break
-    sleep 0.2
-  done
-  [ -n "$id" ] || fail "no window"
-  sleep 4
-  xdotool mousemove --window "$id" 5 5
-  xdotool windowfocus --sync "$id" || fail "cannot focus the window"
-  key Escape
+  rm -f "$work/run/stderr.txt"
+  start_game "$1"
   key g
   sleep 2
   grab "$2"

@@ -54,7 +54,8 @@ start_game() {
   "$game" "$@" &
   pid=$!
   id=""
-  for _ in $(seq 300); do
+  # Up to two minutes: a sanitized game on software GL comes up slowly on a loaded machine.
+  for _ in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || fail "the game ended at start"
     id=$(xdotool search --name '^VORLANIK' 2>/dev/null | head -n 1)
     [ -n "$id" ] && break
@@ -70,6 +71,20 @@ start_game() {
   xdotool windowfocus --sync "$id" || fail "cannot focus the window"
   xdotool key Escape
   sleep 1
+}
+
+# Waits up to $1 seconds for the game to end and fails unless it ends with status 0; $2 is the
+# failure when it is still running then.
+expect_exit() {
+  for _ in $(seq $(($1 * 10))); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "${2:-the game still runs}"
+  wait "$pid"
+  local status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
 }
 
 key() {
