@@ -35,8 +35,7 @@ static bool fighter_folder(const Player* p, char* out, size_t size)
     return custom_user_folder(p->name_lower, out, size) == 0;
 }
 
-// Breast, chest and pecs are drawn with the head's texture mapping: a gradient there would be torn.
-static bool takes_gradient(int part)
+bool takes_gradient(int part)
 {
     return part != BODY_HEAD && part != BODY_BREAST && part != BODY_CHEST && part != BODY_R_PECS &&
            part != BODY_L_PECS;

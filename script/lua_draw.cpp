@@ -287,10 +287,9 @@ static void matrix_rot_arg(lua_State* L, int arg, double rot[12])
         rot[k] = identity_rot[k];
     if (!lua_istable(L, arg))
         return;
+    static const char* const keys[12] = {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11"};
     for (int k = 0; k < 12; k++) {
-        char key[8];
-        snprintf(key, sizeof key, "r%d", k);
-        lua_getfield(L, arg, key);
+        lua_getfield(L, arg, keys[k]);
         rot[k] = (double)(float)lua_tonumber(L, -1);
         lua_pop(L, 1);
     }
@@ -493,12 +492,8 @@ int lua_get_body_screen_pos(lua_State* L)
     if (lua_gettop(L) < 2)
         return lua_usage_error(
             L, "Usage: x, y, z = get_body_screen_pos(integer player_index, integer body_index)");
-    const int player = lua_int_arg(L, 1);
-    const int body = lua_int_arg(L, 2);
-    if (!player_in_range(player))
-        return lua_usage_error(L, "player index out of range");
-    if (body < 0 || body >= NUM_BODIES)
-        return lua_usage_error(L, "body index out of range");
+    int player, body;
+    lua_player_body_args(L, &player, &body);
     double pos[3], rot[12];
     body_pose(player_get(player), body, pos, rot);
     return push_projection(L, pos);
@@ -509,12 +504,8 @@ int lua_get_joint_screen_pos(lua_State* L)
     if (lua_gettop(L) < 2)
         return lua_usage_error(
             L, "Usage: x, y, z = get_joint_screen_pos(integer player_index, integer joint_index)");
-    const int player = lua_int_arg(L, 1);
-    const int joint = lua_int_arg(L, 2);
-    if (!player_in_range(player))
-        return lua_usage_error(L, "player index out of range");
-    if (joint < 0 || joint >= NUM_JOINTS)
-        return lua_usage_error(L, "joint index out of range");
+    int player, joint;
+    lua_player_joint_args(L, &player, &joint);
     double at[3] = {0, 0, 0};
     const Player* p = player_get(player);
     if (p->hinges[joint]) {

@@ -30,54 +30,12 @@
 // to (sane_values.h), because the engine ends the program on numbers it
 // cannot step.
 
-static void check_player(lua_State* L, int player)
-{
-    if (!player_in_range(player))
-        lua_usage_error(L, "player index out of range");
-}
-
-static void check_joint(lua_State* L, int joint)
-{
-    if (joint < 0 || joint >= NUM_JOINTS)
-        lua_usage_error(L, "joint index out of range");
-}
-
-static void check_body(lua_State* L, int body)
-{
-    if (body < 0 || body >= NUM_BODIES)
-        lua_usage_error(L, "body index out of range");
-}
-
 static void check_hand(lua_State* L, int hand)
 {
     if (hand != BODY_R_HAND && hand != BODY_L_HAND)
         lua_usage_error(L, "invalid hand id");
 }
 
-// Player and joint from arguments 1 and 2, checked in that order.
-static void player_joint_args(lua_State* L, int* player, int* joint)
-{
-    *player = lua_int_arg(L, 1);
-    *joint = lua_int_arg(L, 2);
-    check_player(L, *player);
-    check_joint(L, *joint);
-}
-
-// Player and body part from arguments 1 and 2, checked in that order.
-static void player_body_args(lua_State* L, int* player, int* body)
-{
-    *player = lua_int_arg(L, 1);
-    *body = lua_int_arg(L, 2);
-    check_player(L, *player);
-    check_body(L, *body);
-}
-
-// Three numbers from argument `first` on, each narrowed to single precision.
-static void float3_args(lua_State* L, int first, double v[3])
-{
-    for (int k = 0; k < 3; k++)
-        v[k] = lua_float(luaL_checknumber(L, first + k));
-}
 
 static void push3(lua_State* L, const double v[3])
 {
@@ -110,7 +68,7 @@ int lua_set_joint_state(lua_State* L)
     if (lua_gettop(L) < 3)
         return lua_usage_error(L, "Usage: set_joint_state(integer player_index, integer joint_index, integer joint_state)");
     int player, joint;
-    player_joint_args(L, &player, &joint);
+    lua_player_joint_args(L, &player, &joint);
     const int state = lua_int_arg(L, 3);
     if (state < MOTOR_FWD || state > MOTOR_RELAX)
         return lua_usage_error(L, "invalid joint state");
@@ -124,7 +82,7 @@ int lua_set_player_relax(lua_State* L)
     if (lua_gettop(L) < 1)
         return lua_usage_error(L, "Usage: set_player_relax(integer player_index)");
     const int player = lua_int_arg(L, 1);
-    check_player(L, player);
+    lua_check_player(L, player);
     player_relax_all(player);
     return 0;
 }
@@ -134,7 +92,7 @@ static int push_break_state(lua_State* L, const char* usage, int kind)
     if (lua_gettop(L) < 2)
         return lua_usage_error(L, usage);
     int player, joint;
-    player_joint_args(L, &player, &joint);
+    lua_player_joint_args(L, &player, &joint);
     lua_pushboolean(L, player_get(player)->joint_records[joint].state == kind);
     return 1;
 }
@@ -157,7 +115,7 @@ static int request_break(lua_State* L, const char* usage, int kind)
     if (lua_gettop(L) < 2)
         return lua_usage_error(L, usage);
     int player, joint;
-    player_joint_args(L, &player, &joint);
+    lua_player_joint_args(L, &player, &joint);
     JointRecord* jr = &player_get(player)->joint_records[joint];
     if (jr->state == BREAK_INTACT)
         jr->hit_mark = kind;
@@ -179,7 +137,7 @@ int lua_get_joint_pos(lua_State* L)
     if (lua_gettop(L) < 2)
         return lua_usage_error(L, "Usage: x, y, z = get_joint_pos(integer player_index, integer joint_index)");
     int player, joint;
-    player_joint_args(L, &player, &joint);
+    lua_player_joint_args(L, &player, &joint);
     double pos[3];
     joint_world_pos(player, joint, pos);
     push3(L, pos);
@@ -191,7 +149,7 @@ int lua_get_joint_pos2(lua_State* L)
     if (lua_gettop(L) < 2)
         return lua_usage_error(L, "Usage: get_joint_pos2(integer player_index, integer joint_index)");
     int player, joint;
-    player_joint_args(L, &player, &joint);
+    lua_player_joint_args(L, &player, &joint);
     double pos[3];
     joint_world_pos(player, joint, pos);
     push_xyz(L, pos);
@@ -203,7 +161,7 @@ int lua_get_joint_radius(lua_State* L)
     if (lua_gettop(L) < 1)
         return lua_usage_error(L, "Usage: get_joint_radius(integer player_index, integer joint_index)");
     int player, joint;
-    player_joint_args(L, &player, &joint);
+    lua_player_joint_args(L, &player, &joint);
     const dGeomID sphere = fighter_joint_sphere(player, joint);
     lua_pushnumber(L, sphere ? (double)(float)dGeomSphereGetRadius(sphere) : 0.0);
     return 1;
@@ -214,7 +172,7 @@ int lua_set_joint_radius(lua_State* L)
     if (lua_gettop(L) < 2)
         return lua_usage_error(L, "Usage: set_joint_radius(integer player_index, integer joint_index, number radius)");
     int player, joint;
-    player_joint_args(L, &player, &joint);
+    lua_player_joint_args(L, &player, &joint);
     double radius = lua_float(luaL_checknumber(L, 3));
     // Written so that NaN is refused too: the engine aborts on a sphere of no size.
     if (!(radius > 0.0))
@@ -235,9 +193,9 @@ int lua_set_joint_pos(lua_State* L)
         return lua_usage_error(
             L, "Usage: set_joint_pos(integer player_index, integer joint_index, number x, number y, number z)");
     int player, joint;
-    player_joint_args(L, &player, &joint);
+    lua_player_joint_args(L, &player, &joint);
     double at[3];
-    float3_args(L, 3, at);
+    lua_float3_args(L, 3, at);
     sane_fix_d(SANE_POSITION, at, 3);
     if (JointDef* rows = get_world_def()->joints[player]) {
         for (int k = 0; k < 3; k++)
@@ -269,9 +227,9 @@ int lua_set_body_pos(lua_State* L)
         return lua_usage_error(
             L, "Usage: set_body_pos(integer player_index, integer body_index, number x, number y, number z)");
     int player, body;
-    player_body_args(L, &player, &body);
+    lua_player_body_args(L, &player, &body);
     double at[3];
-    float3_args(L, 3, at);
+    lua_float3_args(L, 3, at);
     sane_fix_d(SANE_POSITION, at, 3);
     if (BodyDef* rows = get_world_def()->bodies[player]) {
         for (int k = 0; k < 3; k++)
@@ -289,9 +247,9 @@ int lua_set_body_sides(lua_State* L)
         return lua_usage_error(
             L, "Usage: set_body_sides(integer player_index, integer body_index, number x, number y, number z)");
     int player, body;
-    player_body_args(L, &player, &body);
+    lua_player_body_args(L, &player, &body);
     double sides[3];
-    float3_args(L, 3, sides);
+    lua_float3_args(L, 3, sides);
     for (int k = 0; k < 3; k++) {
         if (sides[k] < 0.0)
             return 0;
@@ -312,9 +270,9 @@ int lua_set_body_rotation(lua_State* L)
         return lua_usage_error(
             L, "Usage: set_body_rotation(integer player_index, integer body_index, number x, number y, number z)");
     int player, body;
-    player_body_args(L, &player, &body);
+    lua_player_body_args(L, &player, &body);
     double rot[3];
-    float3_args(L, 3, rot);
+    lua_float3_args(L, 3, rot);
     BodyDef* rows = get_world_def()->bodies[player];
     if (rows && body != BODY_THORAX) {
         for (int k = 0; k < 3; k++)
@@ -328,9 +286,9 @@ int lua_set_body_force(lua_State* L)
     if (lua_gettop(L) < 5)
         return lua_usage_error(L, "Usage, set_body_force( integer player, integer bodypart, number x, number y, number z )");
     int player, body;
-    player_body_args(L, &player, &body);
+    lua_player_body_args(L, &player, &body);
     double f[3];
-    float3_args(L, 3, f);
+    lua_float3_args(L, 3, f);
     sane_fix_d(SANE_FORCE, f, 3);
     const Player* p = built_player(player);
     if (p && p->bodies[body])
@@ -343,9 +301,9 @@ int lua_set_body_torque(lua_State* L)
     if (lua_gettop(L) < 5)
         return lua_usage_error(L, "Usage, set_body_torque( integer player, integer bodypart, number x, number y, number z )");
     int player, body;
-    player_body_args(L, &player, &body);
+    lua_player_body_args(L, &player, &body);
     double t[3];
-    float3_args(L, 3, t);
+    lua_float3_args(L, 3, t);
     sane_fix_d(SANE_FORCE, t, 3);
     const Player* p = built_player(player);
     if (p && p->bodies[body])
@@ -358,7 +316,7 @@ static int push_body_vel(lua_State* L, const char* usage, int angular)
     if (lua_gettop(L) < 2)
         return lua_usage_error(L, usage);
     int player, body;
-    player_body_args(L, &player, &body);
+    lua_player_body_args(L, &player, &body);
     double v[3] = {0, 0, 0};
     const Player* p = built_player(player);
     if (p && p->bodies[body]) {
@@ -414,7 +372,7 @@ int lua_get_grip_lock(lua_State* L)
         return lua_usage_error(L, "Usage: get_grip_lock(integer player_index, integer hand_id)");
     const int player = lua_int_arg(L, 1);
     const int hand = lua_int_arg(L, 2);
-    check_player(L, player);
+    lua_check_player(L, player);
     check_hand(L, hand);
     const Player* p = built_player(player);
     const dJointID grip = p ? p->grip_joints[hand] : nullptr;
@@ -441,7 +399,7 @@ int lua_get_player_info(lua_State* L)
     if (lua_gettop(L) < 1)
         return lua_usage_error(L, "Usage: get_player_info(integer player_index)");
     const int player = lua_int_arg(L, 1);
-    check_player(L, player);
+    lua_check_player(L, player);
     const Player* p = player_get(player);
     lua_newtable(L);
     lua_pushstring(L, p ? p->name : "");
@@ -461,7 +419,7 @@ int lua_set_score(lua_State* L)
         return lua_usage_error(L, "Usage: set_score(integer player_index, float score)");
     const int player = lua_int_arg(L, 1);
     const int score = lua_int_arg(L, 2);
-    check_player(L, player);
+    lua_check_player(L, player);
     if (Player* p = score_record(player)) {
         p->injury = (float)score;
         p->score = -(float)score;
@@ -474,7 +432,7 @@ int lua_get_score(lua_State* L)
     if (lua_gettop(L) < 1)
         return lua_usage_error(L, "Usage: get_score(integer player_index)");
     const int player = lua_int_arg(L, 1);
-    check_player(L, player);
+    lua_check_player(L, player);
     const Player* p = score_record(player);
     lua_pushinteger(L, p ? points_as_int(p->injury) : 0);
     return 1;
@@ -485,7 +443,7 @@ int lua_set_dq(lua_State* L)
     if (lua_gettop(L) < 1)
         return lua_usage_error(L, "Usage: set_dq(integer player_index)");
     const int player = lua_int_arg(L, 1);
-    check_player(L, player);
+    lua_check_player(L, player);
     GameState* gs = get_game_state();
     // The match state keeps markers and result slots for the first two fighters only.
     const int slot = player < NUM_FIGHTERS;
@@ -512,7 +470,7 @@ int lua_draw_ground_impact(lua_State* L)
     if (lua_gettop(L) < 1)
         return lua_usage_error(L, "Usage: draw_ground_impact(integer player_index)");
     const int player = lua_int_arg(L, 1);
-    check_player(L, player);
+    lua_check_player(L, player);
     clear_ground_impacts();
     const Player* p = built_player(player);
     if (!p || !p->bodies[BODY_CHEST])
@@ -576,7 +534,7 @@ int lua_set_rpg(lua_State* L)
     int v[7];
     for (int k = 0; k < 7; k++)
         v[k] = lua_int_arg(L, k + 1);
-    check_player(L, v[0]);
+    lua_check_player(L, v[0]);
     RpgStats* r = get_rpg_stats(v[0]);
     if (!r)
         return 0;
@@ -594,7 +552,7 @@ int lua_get_rpg_info(lua_State* L)
     if (lua_gettop(L) < 1)
         return lua_usage_error(L, "Usage: get_rpg_info(integer player)");
     const int player = lua_int_arg(L, 1);
-    check_player(L, player);
+    lua_check_player(L, player);
     const RpgStats* r = get_rpg_stats(player);
     const RpgStats none = {};
     if (!r)

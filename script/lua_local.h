@@ -91,6 +91,17 @@ int lua_trunc_int(double value, int nan_value);
 double lua_float(double value);
 /// 1 when player names a fighter of the match (0 .. number of players - 1), else 0.
 int player_in_range(int player);
+/// Raise "player index out of range", "joint index out of range" (joint outside 0..19) or "body index
+/// out of range" (body outside 0..20); return only when the value is in range.
+void lua_check_player(lua_State* L, int player);
+void lua_check_joint(lua_State* L, int joint);
+void lua_check_body(lua_State* L, int body);
+/// Player and joint (body part) from arguments 1 and 2, both read before either is checked, the
+/// player first.
+void lua_player_joint_args(lua_State* L, int* player, int* joint);
+void lua_player_body_args(lua_State* L, int* player, int* body);
+/// Three numbers from argument `first` on, each narrowed to single precision (luaL_checknumber).
+void lua_float3_args(lua_State* L, int first, double v[3]);
 /// The body's pose, from its physics body or, without one, from its geometry; zeros without either.
 void body_pose(const Player* p, int body, double pos[3], double rot[12]);
 /// The sizes of a geometry: a box its three lengths; a capsule its radius, length and 0; a sphere

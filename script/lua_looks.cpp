@@ -27,35 +27,12 @@
 #define HEAD_TEXTURE_DIR "data/script/customise"
 
 // The torso: breast, chest and both pecs, which the gradients leave alone together with the head.
-static const int torso_parts[] = {1, 2, 5, 8};
-
-static bool is_gradient_part(int body)
-{
-    return body != 0 && body != 1 && body != 2 && body != 5 && body != 8;
-}
-
-static void check_player(lua_State* L, int player)
-{
-    if (!player_in_range(player))
-        lua_usage_error(L, "player index out of range");
-}
+static const int torso_parts[] = {BODY_BREAST, BODY_CHEST, BODY_R_PECS, BODY_L_PECS};
 
 static void check_color(lua_State* L, int color)
 {
     if (color < 0 || color >= NUM_NAMED_COLORS)
         lua_usage_error(L, "color index out of range");
-}
-
-static void check_body(lua_State* L, int body)
-{
-    if (body < 0 || body >= NUM_BODIES)
-        lua_usage_error(L, "body index out of range");
-}
-
-static void check_joint(lua_State* L, int joint)
-{
-    if (joint < 0 || joint >= NUM_JOINTS)
-        lua_usage_error(L, "joint index out of range");
 }
 
 static void check_trail(lua_State* L, int trail, const char* msg)
@@ -72,7 +49,7 @@ static PlayerCustoms* player_color_args(lua_State* L, const char* usage, int* co
         lua_usage_error(L, usage);
     const int player = lua_int_arg(L, 1);
     *color = lua_int_arg(L, 2);
-    check_player(L, player);
+    lua_check_player(L, player);
     check_color(L, *color);
     return &player_get(player)->customs;
 }
@@ -86,7 +63,7 @@ static PlayerCustoms* player_index_color_args(lua_State* L, const char* usage, v
     const int player = lua_int_arg(L, 1);
     *index = lua_int_arg(L, 2);
     *color = lua_int_arg(L, 3);
-    check_player(L, player);
+    lua_check_player(L, player);
     check(L, *index);
     check_color(L, *color);
     return &player_get(player)->customs;
@@ -112,7 +89,7 @@ int lua_set_body_color(lua_State* L)
 {
     int body, color;
     PlayerCustoms* c = player_index_color_args(
-        L, "Usage: set_body_color(integer player, integer body_index, integer color)", check_body, &body, &color);
+        L, "Usage: set_body_color(integer player, integer body_index, integer color)", lua_check_body, &body, &color);
     c->body_color[body] = color;
     return 0;
 }
@@ -151,7 +128,7 @@ int lua_set_joint_color(lua_State* L)
     const int player = lua_int_arg(L, 1);
     const int relax = lua_int_arg(L, 2);
     const int force = lua_int_arg(L, 3);
-    check_player(L, player);
+    lua_check_player(L, player);
     check_color(L, relax);
     check_color(L, force);
     PlayerCustoms* c = &player_get(player)->customs;
@@ -166,7 +143,7 @@ int lua_set_selected_joint_force_color(lua_State* L)
 {
     int joint, color;
     PlayerCustoms* c = player_index_color_args(
-        L, "Usage: set_selected_joint_force_color(integer player, integer joint, integer color)", check_joint,
+        L, "Usage: set_selected_joint_force_color(integer player, integer joint, integer color)", lua_check_joint,
         &joint, &color);
     c->force_color[joint] = color;
     return 0;
@@ -176,7 +153,7 @@ int lua_set_selected_joint_relax_color(lua_State* L)
 {
     int joint, color;
     PlayerCustoms* c = player_index_color_args(
-        L, "Usage: set_selected_joint_relax_color(integer player, integer joint, integer color)", check_joint,
+        L, "Usage: set_selected_joint_relax_color(integer player, integer joint, integer color)", lua_check_joint,
         &joint, &color);
     c->relax_color[joint] = color;
     return 0;
@@ -212,7 +189,7 @@ int lua_set_ghost_color(lua_State* L)
         return lua_usage_error(L, "Usage: set_ghost_color(integer player, integer color)");
     const int player = lua_int_arg(L, 1);
     const int color = lua_int_arg(L, 2);
-    check_player(L, player);
+    lua_check_player(L, player);
     check_color(L, color);
     // The ghost copies follow the fighters in the record array.
     if (Player* ghost = player_get(get_game_state()->num_players + player))
@@ -240,7 +217,7 @@ static int set_gradient_side(lua_State* L, const char* usage, int which)
     int color;
     PlayerCustoms* c = player_color_args(L, usage, &color);
     for (int b = 0; b < NUM_BODIES; b++) {
-        if (is_gradient_part(b))
+        if (takes_gradient(b))
             (which == 1 ? c->grad_color1 : c->grad_color2)[b] = color;
     }
     refresh_player_textures(lua_int_arg(L, 1));
@@ -262,7 +239,7 @@ int lua_set_gradient_color(lua_State* L)
     if (lua_gettop(L) < 3)
         return lua_usage_error(L, "Usage: set_gradient_color(number player, number color1, number color2)");
     const int player = lua_int_arg(L, 1);
-    check_player(L, player);
+    lua_check_player(L, player);
     const int color1 = lua_int_arg(L, 2);
     const int color2 = lua_int_arg(L, 3);
     check_color(L, color1);
@@ -275,7 +252,7 @@ int lua_set_gradient_color(lua_State* L)
     get_named_color_rgb(color1, rgb1);
     get_named_color_rgb(color2, rgb2);
     for (int b = 0; b < NUM_BODIES; b++) {
-        if (!is_gradient_part(b))
+        if (!takes_gradient(b))
             continue;
         c->grad_color1[b] = color1;
         c->grad_color2[b] = color2;
@@ -297,8 +274,8 @@ int lua_get_joint_color(lua_State* L)
         return lua_usage_error(L, "Usage: table = get_joint_color(integer player, integer joint)");
     const int player = lua_int_arg(L, 1);
     const int joint = lua_int_arg(L, 2);
-    check_player(L, player);
-    check_joint(L, joint);
+    lua_check_player(L, player);
+    lua_check_joint(L, joint);
     const PlayerCustoms* c = &player_get(player)->customs;
     lua_newtable(L);
     lua_newtable(L);
@@ -330,8 +307,8 @@ int lua_indicate_joint(lua_State* L)
         return lua_usage_error(L, "Usage: set_joint_color(integer player, integer joint, int indicate)\n");
     const int player = lua_int_arg(L, 1);
     const int joint = lua_int_arg(L, 2);
-    check_player(L, player);
-    check_joint(L, joint);
+    lua_check_player(L, player);
+    lua_check_joint(L, joint);
     const int indicate = lua_int_arg(L, 3);
     get_named_color_rgb(indicate ? MARKER_COLOR_ON : MARKER_COLOR_OFF, player_get(player)->appearance.colors[joint]);
     return 0;
@@ -368,7 +345,7 @@ int lua_set_separate_trail_color_2(lua_State* L)
                                   "integer g, integer b, integer a)");
     const int player = lua_int_arg(L, 1);
     const int trail = lua_int_arg(L, 2);
-    check_player(L, player);
+    lua_check_player(L, player);
     check_trail_part(L, trail);
     float rgb[3];
     for (int k = 0; k < 3; k++)
@@ -386,7 +363,7 @@ int lua_add_trail_particle(lua_State* L)
                                   "number pt1_y, number pt1_z, number pt2_x, number pt2_y, number pt2_z)");
     const int player = lua_int_arg(L, 1);
     const int trail = lua_int_arg(L, 2);
-    check_player(L, player);
+    lua_check_player(L, player);
     check_trail(L, trail, "Emitter index out of range");
     float a[3], b[3];
     for (int k = 0; k < 3; k++)
@@ -405,7 +382,7 @@ int lua_set_hair_settings(lua_State* L)
                                   "int colorid, int texMode, int bend, int stiff)");
     const int player = lua_int_arg(L, 1);
     const int slot = lua_int_arg(L, 2);
-    check_player(L, player);
+    lua_check_player(L, player);
     if (slot < 0 || slot >= HAIR_SLOTS)
         return lua_usage_error(L, "hair index out of range");
     HairSlot* hair = &player_get(player)->customs.hair[slot];
@@ -420,7 +397,7 @@ int lua_reset_hair(lua_State* L)
     if (lua_gettop(L) < 1)
         return lua_usage_error(L, "Usage: reset_hair(integer player)");
     const int player = lua_int_arg(L, 1);
-    check_player(L, player);
+    lua_check_player(L, player);
     reload_hair(hair_state_get(player));
     return 0;
 }
@@ -438,7 +415,7 @@ int lua_set_body_texture(lua_State* L)
             L, "Usage: set_body_texture(int body, int number) where body=bodyparts and number=texture number");
     const int body = lua_int_arg(L, 1);
     const int number = lua_int_arg(L, 2);
-    check_body(L, body);
+    lua_check_body(L, body);
     char name[64];
     snprintf(name, sizeof name, "%s%i", default_bodies[body].name, number);
     Texture* tex = first_fighter_texture(body);
@@ -451,7 +428,7 @@ int lua_set_body_texture(lua_State* L)
 int lua_get_head_info(lua_State* L)
 {
     const int body = lua_int_arg(L, 1);
-    check_body(L, body);
+    lua_check_body(L, body);
     if (!first_fighter_texture(body) || set_player_bodypart_texture(0, body, HEAD_TEXTURE_DIR) != 0) {
         lua_pushinteger(L, 0);
         return 1;
@@ -466,7 +443,7 @@ int lua_load_player(lua_State* L)
         return lua_usage_error(L, "Usage: load_player(integer player, string nick)");
     const int player = lua_int_arg(L, 1);
     const char* nick = luaL_checkstring(L, 2);
-    check_player(L, player);
+    lua_check_player(L, player);
     // The nick names the fighter's folder under "custom/".
     if (!path_is_user_name(nick))
         return lua_usage_error(L, "invalid player name");
@@ -493,7 +470,7 @@ int lua_set_zulishop(lua_State* L)
     if (lua_gettop(L) < 1)
         return lua_usage_error(L, "Usage: set_zulishop(integer player)");
     const int player = lua_int_arg(L, 1);
-    check_player(L, player);
+    lua_check_player(L, player);
     const PlayerCustoms* c = &player_get(player)->customs;
     lua_newtable(L);
     set_int_field(L, "blood_color", c->blood_color);

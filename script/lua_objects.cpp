@@ -40,13 +40,6 @@ static EnvObj* object_call(lua_State* L, int count, const char* usage, int* n)
     return object_arg(L, n);
 }
 
-// Three numbers from argument `first` on, each narrowed to single precision.
-static void float3_args(lua_State* L, int first, double v[3])
-{
-    for (int k = 0; k < 3; k++)
-        v[k] = lua_float(luaL_checknumber(L, first + k));
-}
-
 static int push3(lua_State* L, const double v[3])
 {
     for (int k = 0; k < 3; k++)
@@ -105,7 +98,7 @@ int lua_set_obj_pos(lua_State* L)
     int n;
     EnvObj* o = object_call(L, 4, "Usage: set_obj_pos(object_index, x, y, z)", &n);
     double at[3];
-    float3_args(L, 2, at);
+    lua_float3_args(L, 2, at);
     sane_fix_d(SANE_POSITION, at, 3);
     EnvObj* g = env_obj_ghost_get(n);
     for (int k = 0; k < 3; k++) {
@@ -140,7 +133,7 @@ int lua_set_obj_rot(lua_State* L)
     int n;
     EnvObj* o = object_call(L, 4, "Usage: set_obj_rot(object_index, anglex, angley, anglez)", &n);
     double angle[3];
-    float3_args(L, 2, angle);
+    lua_float3_args(L, 2, angle);
     EnvObj* g = env_obj_ghost_get(n);
     for (int k = 0; k < 3; k++) {
         get_world_def()->objects[n].rot[k] = angle[k];
@@ -172,7 +165,7 @@ int lua_set_obj_sides(lua_State* L)
     int n;
     EnvObj* o = object_call(L, 4, "Usage: set_obj_sides(object_index, side1, side2, side3)", &n);
     double sides[3];
-    float3_args(L, 2, sides);
+    lua_float3_args(L, 2, sides);
     if (sides[0] == 0.0 || sides[1] == 0.0 || sides[2] == 0.0)
         return lua_usage_error(L, "This function cannot take in 0 values");
     EnvObj* g = env_obj_ghost_get(n);
@@ -318,7 +311,7 @@ int lua_set_obj_force(lua_State* L)
     int n;
     EnvObj* o = object_call(L, 4, "Usage: set_obj_force(object_index, forcex, forcey, forcez)", &n);
     double f[3];
-    float3_args(L, 2, f);
+    lua_float3_args(L, 2, f);
     EnvObj* g = env_obj_ghost_get(n);
     for (int k = 0; k < 3; k++) {
         get_world_def()->objects[n].force[k] = (float)f[k];

@@ -68,6 +68,46 @@ int player_in_range(int player)
     return player >= 0 && player < get_game_state()->num_players && player_get(player) != nullptr;
 }
 
+void lua_check_player(lua_State* L, int player)
+{
+    if (!player_in_range(player))
+        lua_usage_error(L, "player index out of range");
+}
+
+void lua_check_joint(lua_State* L, int joint)
+{
+    if (joint < 0 || joint >= NUM_JOINTS)
+        lua_usage_error(L, "joint index out of range");
+}
+
+void lua_check_body(lua_State* L, int body)
+{
+    if (body < 0 || body >= NUM_BODIES)
+        lua_usage_error(L, "body index out of range");
+}
+
+void lua_player_joint_args(lua_State* L, int* player, int* joint)
+{
+    *player = lua_int_arg(L, 1);
+    *joint = lua_int_arg(L, 2);
+    lua_check_player(L, *player);
+    lua_check_joint(L, *joint);
+}
+
+void lua_player_body_args(lua_State* L, int* player, int* body)
+{
+    *player = lua_int_arg(L, 1);
+    *body = lua_int_arg(L, 2);
+    lua_check_player(L, *player);
+    lua_check_body(L, *body);
+}
+
+void lua_float3_args(lua_State* L, int first, double v[3])
+{
+    for (int k = 0; k < 3; k++)
+        v[k] = lua_float(luaL_checknumber(L, first + k));
+}
+
 // Entry `turn` of the current rules' turn lengths, cycling; 0 for an empty list.
 static int turn_length(int turn)
 {

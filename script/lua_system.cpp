@@ -30,10 +30,16 @@
 // Screenshot formats: BMP and PPM.
 #define SCRIPT_SCREENSHOT_TYPES 2
 
+// The chat line's text, or nullptr while the application has none.
+static TextLines* chat_input()
+{
+    return script_hooks()->chat_input_lines ? script_hooks()->chat_input_lines() : nullptr;
+}
+
 int lua_chat_input_activate(lua_State* L)
 {
     (void)L;
-    TextLines* t = script_hooks()->chat_input_lines ? script_hooks()->chat_input_lines() : nullptr;
+    TextLines* t = chat_input();
     if (t)
         text_lines_reset(t);
     return 0;
@@ -42,7 +48,7 @@ int lua_chat_input_activate(lua_State* L)
 int lua_chat_input_deactivate(lua_State* L)
 {
     (void)L;
-    TextLines* t = script_hooks()->chat_input_lines ? script_hooks()->chat_input_lines() : nullptr;
+    TextLines* t = chat_input();
     if (t)
         text_lines_clear_flag(t);
     return 0;
@@ -50,7 +56,7 @@ int lua_chat_input_deactivate(lua_State* L)
 
 int lua_chat_input_is_active(lua_State* L)
 {
-    TextLines* t = script_hooks()->chat_input_lines ? script_hooks()->chat_input_lines() : nullptr;
+    TextLines* t = chat_input();
     lua_pushboolean(L, t && text_lines_flag(t));
     return 1;
 }
@@ -58,7 +64,7 @@ int lua_chat_input_is_active(lua_State* L)
 int lua_chat_input_clear(lua_State* L)
 {
     (void)L;
-    TextLines* t = script_hooks()->chat_input_lines ? script_hooks()->chat_input_lines() : nullptr;
+    TextLines* t = chat_input();
     if (t)
         text_lines_clear(t);
     return 0;
