@@ -7,29 +7,23 @@
 #include "simulation/paths.h"
 #include "simulation/replay_writer.h"
 
-// One write at a time. The thread reads only the snapshot and the two names and sets the result; the
+// One write at a time. The thread reads only the snapshot and the path and sets the result; the
 // main thread touches them again only after the join.
 static WorkerThread autosave_thread;
 static bool thread_made = false;
 static ReplaySnapshot* pending = nullptr;
-static char pending_file[SAFE_FILE_PATH_MAX + 1];
-static char pending_shown[AUTOSAVE_PATH_MAX + 1];
+static char pending_path[AUTOSAVE_PATH_MAX + 1];
 static int pending_result = 0;
 
 static int write_pending()
 {
-    pending_result = replay_snapshot_write(pending, pending_file);
-    return 0;
-}
-
-static int run_once()
-{
+    pending_result = replay_snapshot_write(pending, resolve_path(pending_path));
     return 0;
 }
 
 static void report_pending()
 {
-    autosave_report(pending_shown, pending_result);
+    autosave_report(pending_path, pending_result);
     replay_snapshot_free(pending);
     pending = nullptr;
 }
@@ -52,16 +46,16 @@ int autosave_poll()
     return 0;
 }
 
-int autosave_write_later(ReplaySnapshot* snap, const char* file, const char* shown)
+int autosave_write_later(ReplaySnapshot* snap, const char* path)
 {
-    if (!snap || !file || !shown || strlen(file) >= sizeof pending_file || strlen(shown) >= sizeof pending_shown)
+    if (!snap || !path || strlen(path) >= sizeof pending_path)
         return 1;
-    // The names of a write still running are its own until it ends.
+    // The path of a write still running is its own until it ends.
     autosave_finish();
-    snprintf(pending_file, sizeof pending_file, "%s", file);
-    snprintf(pending_shown, sizeof pending_shown, "%s", shown);
+    snprintf(pending_path, sizeof pending_path, "%s", path);
     if (!thread_made) {
-        worker_init(&autosave_thread, &write_pending, nullptr, &run_once, 0);
+        // No keep_running: the thread writes once and ends.
+        worker_init(&autosave_thread, &write_pending, nullptr, nullptr, 0);
         thread_made = true;
     }
     pending = snap;

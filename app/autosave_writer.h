@@ -8,10 +8,10 @@
 
 struct ReplaySnapshot;
 
-/// The fight hook replay_write_later: writes snap to file on the autosave thread after any write still
+/// The fight hook replay_write_later: writes snap to path on the autosave thread after any write still
 /// running has ended (and been reported); snap is owned from here on. 0 taken, 1 not (the thread cannot
 /// start; snap stays the caller's).
-int autosave_write_later(ReplaySnapshot* snap, const char* file, const char* shown);
+int autosave_write_later(ReplaySnapshot* snap, const char* path);
 /// Main thread, once a pass: a write that has ended is joined, reported to the chat log and freed.
 /// Returns 1 while a write is still running, else 0.
 int autosave_poll();

@@ -115,10 +115,10 @@ struct FightHooks {
   /// Reads camera keyframe slot `slot` of the shell's camera into out: 0, 1 when there is no such
   /// slot; without it a written replay has no camera lines.
   int (*replay_camera_key)(int slot, ReplayCameraKey* out);
-  /// Takes an autosave's snapshot (owned from then on) to write to `file` away from the frame and
-  /// report with `shown` (autosave_report) once written. 0 taken; otherwise, or without the hook, the
-  /// autosave is written at once.
-  int (*replay_write_later)(ReplaySnapshot* snap, const char* file, const char* shown);
+  /// Takes an autosave's snapshot (owned from then on) to write to `path` away from the frame and
+  /// report (autosave_report) once written. 0 taken; otherwise, or without the hook, the autosave is
+  /// written at once.
+  int (*replay_write_later)(ReplaySnapshot* snap, const char* path);
   /// Loads the next replay of the replay list.
   void (*next_replay)();
   /// Plays the loaded fight again from frame 0.

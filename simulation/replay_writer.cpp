@@ -458,10 +458,10 @@ int autosave_replay() {
   set_fight_name("vs");
   // A long fight takes a while to write: where a hook can write it in the background, the fight's
   // records are copied and the frame goes on; the hook reports the outcome when it is written.
-  int (*const later)(ReplaySnapshot*, const char*, const char*) = fight_hooks()->replay_write_later;
+  int (*const later)(ReplaySnapshot*, const char*) = fight_hooks()->replay_write_later;
   if (later) {
     ReplaySnapshot* snap = replay_snapshot_take(0);
-    if (snap && later(snap, resolve_path(path), path) == 0) return 0;
+    if (snap && later(snap, path) == 0) return 0;
     replay_snapshot_free(snap);
   }
   int result = write_replay(path);
