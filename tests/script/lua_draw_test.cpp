@@ -25,11 +25,6 @@ const unsigned char kWhite[4] = {255, 255, 255, 255};
 
 class LuaDraw : public ScriptGlTest {
 protected:
-    std::string err_of(const std::string& call)
-    {
-        return without_position(eval("select(2, pcall(function() return " + call + " end))"));
-    }
-
     // One pass of the game's frame, as the main loop runs it.
     static void frame()
     {

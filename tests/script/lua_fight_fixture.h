@@ -89,11 +89,6 @@ protected:
         ASSERT_EQ(0, get_game_state()->game_paused);
         ASSERT_EQ(0, get_game_state()->match_over);
     }
-
-    std::string err_of(const std::string& call)
-    {
-        return without_position(eval("select(2, pcall(function() return " + call + " end))"));
-    }
 };
 
 #endif

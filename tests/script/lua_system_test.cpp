@@ -79,11 +79,6 @@ protected:
         clear_downloads();
         ScriptTest::TearDown();
     }
-
-    std::string err_of(const std::string& call)
-    {
-        return without_position(eval("select(2, pcall(function() return " + call + " end))"));
-    }
 };
 
 // Every usage text of the flow, camera and system functions, raised as it stands and printed to the

@@ -111,6 +111,12 @@ protected:
         return err.substr(at + 2);
     }
 
+    // The error `call` raises, without its position ("no position: nil" when it raises none).
+    std::string err_of(const std::string& call)
+    {
+        return without_position(eval("select(2, pcall(function() return " + call + " end))"));
+    }
+
     double number(const std::string& expr)
     {
         lua_State* L = host->state;
