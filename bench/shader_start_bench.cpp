@@ -53,7 +53,7 @@ void BM_ShaderRendererStart(benchmark::State& state)
 BENCHMARK(BM_ShaderRendererStart)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // One splash of nine stains at a fresh spot, onto 2,000 stained patches: the mesh of every
-// patch is rebuilt for each slot handed out.
+// patch is rebuilt once when the splash hands out slots.
 void BM_SplatOntoTwoThousandPatches(benchmark::State& state)
 {
     if (!open_env(state))
