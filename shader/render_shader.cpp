@@ -221,6 +221,8 @@ void RenderShader::clear_bloodstains()
         return;
     floor_patch_map.clear();
     floor_patch_count = 0;
+    // The patch squares were built from the map just emptied.
+    floor_patch_vertices.clear();
     if (stain_target >= 0 && stain_target < render_target_count) {
         bind_render_target(this, stain_target);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

@@ -192,7 +192,7 @@ public:
     void draw_scene() override;
     /// Builds the sky and sun textures from the world-shader settings.
     void apply_world_shader() override;
-    /// Wipes the stain target; nothing while option "shaders" is off.
+    /// Wipes the stain target and the floor patches; nothing while option "shaders" is off.
     void clear_bloodstains() override;
     /// The reflection and stencil-shadow passes over the queues (none yet).
     virtual void draw_reflections_and_shadows();
