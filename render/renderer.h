@@ -34,6 +34,11 @@ struct ObjMesh;
 #define SHADE_RAMP_WIDTH 16
 #define SHADE_RAMP_HEIGHT 64
 #define SPRITE_DISC_SIZE 128
+// The `pass` argument of the fighter and object draws: the lit solid pass, the shadow pass and
+// the textured pass (alpha-tested in the fixed-function renderer).
+#define PASS_SOLID 0
+#define PASS_SHADOW 1
+#define PASS_TEXTURED 2
 
 class Render {
 public:

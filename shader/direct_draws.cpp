@@ -13,9 +13,6 @@
 #include "shader/render_shader.h"
 #include "shader/world_shader.h"
 
-#define PASS_SHADOW 1
-#define PASS_TEXTURED 2
-
 static const float identity_rotation[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
 
 static void set_xyz(MeshVertex* v, float x, float y, float z)
