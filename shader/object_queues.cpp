@@ -35,7 +35,6 @@
 #define JOINT_MAIN 4
 #define JOINT_REFLECTION 3
 
-static const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 static bool loaded(const Texture* t)
 {
@@ -335,7 +334,7 @@ void RenderShader::draw_hair(const HairParticle* points, const HairStrand* stran
         const int pass = strand->texture_mode != 0 && loaded(tex) ? PASS_TEXTURED : PASS_SOLID;
         fill_common(this, o, head, zero_vector, zero_vector, pass, false, opaque ? 0 : CLASS_SCENE, tex,
                     empty_texture);
-        memcpy(o->basis, identity3, sizeof identity3);
+        memcpy(o->basis, identity_basis, sizeof identity_basis);
         o->shape = SHAPE_SPHERE;
         o->bound_radius = o->inner_radius = strand_last_ring(strand);
         MeshPair* tube = &hair_meshes[HAIR_MESHES_PER_FIGHTER * player + i];

@@ -56,6 +56,10 @@
 // The screen bands draw_screen_bands splits the window into.
 #define SCREEN_BANDS 16
 
+// The identity rotation, as a record's row-major 3 x 3 basis and in the interface's 3 x 4 layout.
+extern const float identity_basis[9];
+extern const float identity_rotation[12];
+
 // One shape's lit mesh (44-byte layout) and its stencil shadow volume (24-byte layout).
 struct MeshPair {
     MeshBuffer mesh;
