@@ -2,18 +2,22 @@
 #define BENCH_BENCH_GL_WINDOW_H
 
 // A hidden SDL window with a compatibility-profile GL context for the drawing
-// benchmarks (run them under xvfb-run without a display), and the run folder
-// with the game's fonts that every renderer's construction needs.
+// benchmarks (run them under xvfb-run without a display), the run folder
+// with the game's fonts that every renderer's construction needs, and the
+// shader renderer's start in them.
 
 #include "render/gl.h"
 
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "base/options.h"
+#include "shader/render_shader.h"
 #include "tests/support/test_fonts.h"
 
 /// Opens the window (with `samples` samples per pixel when above 0) and makes its context current;
@@ -111,6 +115,36 @@ inline int bench_gl_env_open(const char* name, int w, int h, const char** why)
         return 1;
     }
     return 0;
+}
+
+/// The hidden w x h window and the run folder `name` for the shader renderer. With `active` null,
+/// sets the options a shader renderer starts with (window w x h, shaders on, ray tracing off) for
+/// the caller to start its own; otherwise, unless the active renderer is a shader renderer already,
+/// sets them and starts it, and stores it in *active. Returns true, or false with the benchmark
+/// skipped.
+inline bool bench_shader_renderer(benchmark::State& state, const char* name, int w, int h, RenderShader** active)
+{
+    const char* why = nullptr;
+    if (bench_gl_env_open(name, w, h, &why) != 0) {
+        state.SkipWithError(why);
+        return false;
+    }
+    if (!active || !dynamic_cast<RenderShader*>(renderer)) {
+        option_get(OPT_WIDTH)->value = w;
+        option_get(OPT_HEIGHT)->value = h;
+        option_get(OPT_SHADERS)->value = 1;
+        option_get(OPT_RAYTRACING)->value = 0;
+    }
+    if (!active)
+        return true;
+    if (!dynamic_cast<RenderShader*>(renderer))
+        create_renderer();
+    *active = dynamic_cast<RenderShader*>(renderer);
+    if (!*active) {
+        state.SkipWithError("the shader renderer did not start");
+        return false;
+    }
+    return true;
 }
 
 #endif

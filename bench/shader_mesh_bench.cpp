@@ -27,22 +27,8 @@ namespace {
 // The shader renderer, started once for the run; null (and the benchmark skipped) when it cannot.
 RenderShader* shader_renderer(benchmark::State& state)
 {
-    const char* why = nullptr;
-    if (bench_gl_env_open("shader_mesh_bench", 320, 240, &why) != 0) {
-        state.SkipWithError(why);
-        return nullptr;
-    }
-    if (!dynamic_cast<RenderShader*>(renderer)) {
-        option_get(OPT_WIDTH)->value = 320;
-        option_get(OPT_HEIGHT)->value = 240;
-        option_get(OPT_SHADERS)->value = 1;
-        option_get(OPT_RAYTRACING)->value = 0;
-        create_renderer();
-    }
-    RenderShader* r = dynamic_cast<RenderShader*>(renderer);
-    if (!r)
-        state.SkipWithError("the shader renderer did not start");
-    return r;
+    RenderShader* r = nullptr;
+    return bench_shader_renderer(state, "shader_mesh_bench", 320, 240, &r) ? r : nullptr;
 }
 
 void BM_ShapeMeshesAtInit(benchmark::State& state)

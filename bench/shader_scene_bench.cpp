@@ -25,22 +25,8 @@ const int kHeight = 720;
 
 RenderShader* shader_renderer(benchmark::State& state)
 {
-    const char* why = nullptr;
-    if (bench_gl_env_open("shader_scene_bench", kWidth, kHeight, &why) != 0) {
-        state.SkipWithError(why);
-        return nullptr;
-    }
-    if (!dynamic_cast<RenderShader*>(renderer)) {
-        option_get(OPT_WIDTH)->value = kWidth;
-        option_get(OPT_HEIGHT)->value = kHeight;
-        option_get(OPT_SHADERS)->value = 1;
-        option_get(OPT_RAYTRACING)->value = 0;
-        create_renderer();
-    }
-    RenderShader* r = dynamic_cast<RenderShader*>(renderer);
-    if (!r)
-        state.SkipWithError("the shader renderer did not start");
-    return r;
+    RenderShader* r = nullptr;
+    return bench_shader_renderer(state, "shader_scene_bench", kWidth, kHeight, &r) ? r : nullptr;
 }
 
 // Two fighters' hair: 16 strands of 10 particles each, built once and then at rest.

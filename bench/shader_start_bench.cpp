@@ -18,17 +18,11 @@ namespace {
 const int kWidth = 1280;
 const int kHeight = 720;
 
+// The window and options; each benchmark starts its own renderers.
 bool open_env(benchmark::State& state)
 {
-    const char* why = nullptr;
-    if (bench_gl_env_open("shader_start_bench", kWidth, kHeight, &why) != 0) {
-        state.SkipWithError(why);
+    if (!bench_shader_renderer(state, "shader_start_bench", kWidth, kHeight, nullptr))
         return false;
-    }
-    option_get(OPT_WIDTH)->value = kWidth;
-    option_get(OPT_HEIGHT)->value = kHeight;
-    option_get(OPT_SHADERS)->value = 1;
-    option_get(OPT_RAYTRACING)->value = 0;
     option_get(OPT_BLOODSTAINS)->value = 1;
     return true;
 }
@@ -53,7 +47,7 @@ void BM_ShaderRendererStart(benchmark::State& state)
 BENCHMARK(BM_ShaderRendererStart)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // One splash of nine stains at a fresh spot, onto 2,000 stained patches: the mesh of every
-// patch is rebuilt for each slot handed out.
+// patch is rebuilt once when the splash hands out slots.
 void BM_SplatOntoTwoThousandPatches(benchmark::State& state)
 {
     if (!open_env(state))

@@ -300,28 +300,28 @@ void render_draw_obj_mesh(int player, int part, const float* pos, const float* r
 }
 
 void render_draw_object_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                                float length, float radius, int pass, Texture* tex, Texture* bump, bool dynamic,
+                                float length, float radius, int pass, Texture* tex, Texture* bump, bool see_through,
                                 int flag)
 {
-    FORWARD(draw_object_capsule(pos, lin_vel, ang_vel, rot, length, radius, pass, tex, bump, dynamic, flag));
+    FORWARD(draw_object_capsule(pos, lin_vel, ang_vel, rot, length, radius, pass, tex, bump, see_through, flag));
 }
 
 void render_draw_object_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                            const float* size, int pass, Texture* tex, Texture* bump, bool dynamic, int flag)
+                            const float* size, int pass, Texture* tex, Texture* bump, bool see_through, int flag)
 {
-    FORWARD(draw_object_box(pos, lin_vel, ang_vel, rot, size, pass, tex, bump, dynamic, flag));
+    FORWARD(draw_object_box(pos, lin_vel, ang_vel, rot, size, pass, tex, bump, see_through, flag));
 }
 
 void render_draw_object_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                               float radius, int pass, Texture* tex, Texture* bump, bool dynamic, int flag)
+                               float radius, int pass, Texture* tex, Texture* bump, bool see_through, int flag)
 {
-    FORWARD(draw_object_sphere(pos, lin_vel, ang_vel, rot, radius, pass, tex, bump, dynamic, flag));
+    FORWARD(draw_object_sphere(pos, lin_vel, ang_vel, rot, radius, pass, tex, bump, see_through, flag));
 }
 
 void render_draw_object_joint(const float* pos, const float* rot, float radius, int pass, int clip_row,
-                              Texture* tex, Texture* bump, bool dynamic)
+                              Texture* tex, Texture* bump, bool see_through)
 {
-    FORWARD(draw_object_joint(pos, rot, radius, pass, clip_row, tex, bump, dynamic));
+    FORWARD(draw_object_joint(pos, rot, radius, pass, clip_row, tex, bump, see_through));
 }
 
 static void set_text_colors(int text, int background, int selected, int disabled)

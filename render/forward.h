@@ -95,14 +95,14 @@ void render_discard_bloodstains();
 void render_draw_obj_mesh(int player, int part, const float* pos, const float* rot, const float* scale,
                           Texture* tex, int flag);
 void render_draw_object_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                                float length, float radius, int pass, Texture* tex, Texture* bump, bool dynamic,
+                                float length, float radius, int pass, Texture* tex, Texture* bump, bool see_through,
                                 int flag);
 void render_draw_object_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                            const float* size, int pass, Texture* tex, Texture* bump, bool dynamic, int flag);
+                            const float* size, int pass, Texture* tex, Texture* bump, bool see_through, int flag);
 void render_draw_object_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                               float radius, int pass, Texture* tex, Texture* bump, bool dynamic, int flag);
+                               float radius, int pass, Texture* tex, Texture* bump, bool see_through, int flag);
 void render_draw_object_joint(const float* pos, const float* rot, float radius, int pass, int clip_row,
-                              Texture* tex, Texture* bump, bool dynamic);
+                              Texture* tex, Texture* bump, bool see_through);
 
 void render_draw_capsule_dreal(const double* pos, const double* lin_vel, const double* ang_vel,
                                const double* rot, float length, float radius, int pass, Texture* tex,
@@ -131,15 +131,15 @@ void render_draw_triangle_at_dreal(const double* pos, const double* rot, const f
                                    const float* c, int filled);
 void render_draw_object_capsule_dreal(const double* pos, const double* lin_vel, const double* ang_vel,
                                       const double* rot, float length, float radius, int pass, Texture* tex,
-                                      Texture* bump, bool dynamic, int flag);
+                                      Texture* bump, bool see_through, int flag);
 void render_draw_object_box_dreal(const double* pos, const double* lin_vel, const double* ang_vel,
                                   const double* rot, const double* size, int pass, Texture* tex, Texture* bump,
-                                  bool dynamic, int flag);
+                                  bool see_through, int flag);
 void render_draw_object_sphere_dreal(const double* pos, const double* lin_vel, const double* ang_vel,
                                      const double* rot, float radius, int pass, Texture* tex, Texture* bump,
-                                     bool dynamic, int flag);
+                                     bool see_through, int flag);
 void render_draw_object_joint_dreal(const double* pos, const double* rot, float radius, int pass, int clip_row,
-                                    Texture* tex, Texture* bump, bool dynamic);
+                                    Texture* tex, Texture* bump, bool see_through);
 
 // The interface textures by ui_textures row (0..NUM_UI_TEXTURES-1); a bad row
 // or a missing renderer draws nothing and counts as not loaded.

@@ -96,30 +96,30 @@ void render_draw_triangle_at_dreal(const double* pos, const double* rot, const f
 
 void render_draw_object_capsule_dreal(const double* pos, const double* lin_vel, const double* ang_vel,
                                       const double* rot, float length, float radius, int pass, Texture* tex,
-                                      Texture* bump, bool dynamic, int flag)
+                                      Texture* bump, bool see_through, int flag)
 {
     render_draw_object_capsule(Vec3f(pos).v, Vec3f(lin_vel).v, Vec3f(ang_vel).v, Rot12f(rot).v, length, radius, pass,
-                               tex, bump, dynamic, flag);
+                               tex, bump, see_through, flag);
 }
 
 void render_draw_object_box_dreal(const double* pos, const double* lin_vel, const double* ang_vel,
                                   const double* rot, const double* size, int pass, Texture* tex, Texture* bump,
-                                  bool dynamic, int flag)
+                                  bool see_through, int flag)
 {
     render_draw_object_box(Vec3f(pos).v, Vec3f(lin_vel).v, Vec3f(ang_vel).v, Rot12f(rot).v, Vec3f(size).v, pass, tex,
-                           bump, dynamic, flag);
+                           bump, see_through, flag);
 }
 
 void render_draw_object_sphere_dreal(const double* pos, const double* lin_vel, const double* ang_vel,
                                      const double* rot, float radius, int pass, Texture* tex, Texture* bump,
-                                     bool dynamic, int flag)
+                                     bool see_through, int flag)
 {
     render_draw_object_sphere(Vec3f(pos).v, Vec3f(lin_vel).v, Vec3f(ang_vel).v, Rot12f(rot).v, radius, pass, tex,
-                              bump, dynamic, flag);
+                              bump, see_through, flag);
 }
 
 void render_draw_object_joint_dreal(const double* pos, const double* rot, float radius, int pass, int clip_row,
-                                    Texture* tex, Texture* bump, bool dynamic)
+                                    Texture* tex, Texture* bump, bool see_through)
 {
-    render_draw_object_joint(Vec3f(pos).v, Rot12f(rot).v, radius, pass, clip_row, tex, bump, dynamic);
+    render_draw_object_joint(Vec3f(pos).v, Rot12f(rot).v, radius, pass, clip_row, tex, bump, see_through);
 }

@@ -74,16 +74,16 @@ public:
     void add_blood_drop(const double* pos, const double* vel, float size, int extra) override;
     /// The game colours on the play screen, the main menu and screen 18; the menu colours elsewhere.
     void apply_world_shader() override;
-    // The object variants: `flag` stands in for the shine flag; `dynamic` is unused.
+    // The object variants: `flag` stands in for the shine flag; `see_through` is unused.
     void draw_object_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                             float length, float radius, int pass, Texture* tex, Texture* bump, bool dynamic,
+                             float length, float radius, int pass, Texture* tex, Texture* bump, bool see_through,
                              int flag) override;
     void draw_object_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                         const float* size, int pass, Texture* tex, Texture* bump, bool dynamic, int flag) override;
+                         const float* size, int pass, Texture* tex, Texture* bump, bool see_through, int flag) override;
     void draw_object_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                            float radius, int pass, Texture* tex, Texture* bump, bool dynamic, int flag) override;
+                            float radius, int pass, Texture* tex, Texture* bump, bool see_through, int flag) override;
     void draw_object_joint(const float* pos, const float* rot, float radius, int pass, int clip_row, Texture* tex,
-                           Texture* bump, bool dynamic) override;
+                           Texture* bump, bool see_through) override;
 
     // Bump mapping is used for primitives whose bump texture is loaded (and whose mesh is built).
     bool bump_mapping;

@@ -7,9 +7,6 @@ struct Texture;
 struct BumpMesh;
 class RenderBasic;
 
-// The pass types of the fighter primitives.
-enum { BASIC_PASS_SOLID = 0, BASIC_PASS_SHADOW = 1, BASIC_PASS_ALPHA_TESTED = 2 };
-
 /// Whether a primitive gets the shine pass: the flag set and the colour's alpha exactly 1.
 bool basic_shine_wanted(int shine);
 /// Blending off, unless the colour is see-through; alpha test above half the colour's alpha.

@@ -37,7 +37,7 @@ void RenderBasic::draw_joint(const float* pos, const float* rot, float radius, i
     if (basic_bump_path(this, bump_sphere, bump)) {
         const float scale[3] = {radius, radius, radius};
         bump_sphere->draw_sphere(pos, rot, scale, bump->id, basic_texture_name(tex));
-    } else if (tex && tex->is_loaded() && pass == BASIC_PASS_ALPHA_TESTED) {
+    } else if (tex && tex->is_loaded() && pass == PASS_TEXTURED) {
         glShadeModel(GL_SMOOTH);
         basic_bind_texture(tex);
         glCallList(fine_sphere_list);

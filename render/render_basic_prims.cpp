@@ -209,14 +209,14 @@ static void end_projected_shadow()
 void RenderBasic::draw_box(const float* pos, const float*, const float*, const float* rot, const float* size,
                            int pass, Texture* tex, Texture* bump, int shine_flag)
 {
-    if (pass == BASIC_PASS_SHADOW) {
+    if (pass == PASS_SHADOW) {
         begin_projected_shadow(this, pos, rot);
         box_geometry(size);
         end_projected_shadow();
         return;
     }
     bool shine = basic_shine_wanted(shine_flag);
-    if (pass == BASIC_PASS_ALPHA_TESTED) {
+    if (pass == PASS_TEXTURED) {
         glEnable(GL_BLEND);
         push_transform(pos, rot);
         begin_lit_material();
@@ -259,14 +259,14 @@ void RenderBasic::draw_box(const float* pos, const float*, const float*, const f
 void RenderBasic::draw_capsule(const float* pos, const float*, const float*, const float* rot, float length,
                                float radius, int pass, Texture* tex, Texture* bump, int shine_flag)
 {
-    if (pass == BASIC_PASS_SHADOW) {
+    if (pass == PASS_SHADOW) {
         begin_projected_shadow(this, pos, rot);
         capsule_geometry(this, length, radius);
         end_projected_shadow();
         return;
     }
     bool shine = basic_shine_wanted(shine_flag);
-    if (pass == BASIC_PASS_ALPHA_TESTED) {
+    if (pass == PASS_TEXTURED) {
         begin_lit_material();
         push_transform(pos, rot);
         glEnable(GL_DEPTH_TEST);
@@ -334,7 +334,7 @@ static void sphere_shadow_fan(const RenderBasic* r, const float* p, float radius
 void RenderBasic::draw_sphere(const float* pos, const float*, const float*, const float* rot, float radius,
                               int pass, Texture* tex, Texture* bump, int shine_flag)
 {
-    if (pass == BASIC_PASS_SHADOW) {
+    if (pass == PASS_SHADOW) {
         begin_floor_shadow();
         sphere_shadow_fan(this, pos, radius);
         glEnable(GL_BLEND);
@@ -347,7 +347,7 @@ void RenderBasic::draw_sphere(const float* pos, const float*, const float*, cons
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
     glScalef(radius, radius, radius);
-    if (pass == BASIC_PASS_ALPHA_TESTED) {
+    if (pass == PASS_TEXTURED) {
         basic_begin_alpha_test();
         glShadeModel(GL_SMOOTH);
         if (basic_bump_path(this, bump_sphere, bump)) {
@@ -372,7 +372,7 @@ void RenderBasic::draw_sphere(const float* pos, const float*, const float*, cons
     glPopMatrix();
     glShadeModel(GL_FLAT);
     if (shine) {
-        uint32_t list = pass == BASIC_PASS_ALPHA_TESTED ? fine_sphere_list : ico_sphere_list;
+        uint32_t list = pass == PASS_TEXTURED ? fine_sphere_list : ico_sphere_list;
         ShineGeometry g{SHINE_SPHERE, nullptr, 0.0f, radius, list};
         shine_pass(this, pos, rot, g);
     }

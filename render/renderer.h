@@ -34,6 +34,11 @@ struct ObjMesh;
 #define SHADE_RAMP_WIDTH 16
 #define SHADE_RAMP_HEIGHT 64
 #define SPRITE_DISC_SIZE 128
+// The `pass` argument of the fighter and object draws: the lit solid pass, the shadow pass and
+// the textured pass (alpha-tested in the fixed-function renderer).
+#define PASS_SOLID 0
+#define PASS_SHADOW 1
+#define PASS_TEXTURED 2
 
 class Render {
 public:
@@ -155,15 +160,15 @@ public:
                                Texture* tex, int flag);
     virtual void draw_object_capsule(const float* pos, const float* lin_vel, const float* ang_vel,
                                      const float* rot, float length, float radius, int pass, Texture* tex,
-                                     Texture* bump, bool dynamic, int flag);
+                                     Texture* bump, bool see_through, int flag);
     virtual void draw_object_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                                 const float* size, int pass, Texture* tex, Texture* bump, bool dynamic,
+                                 const float* size, int pass, Texture* tex, Texture* bump, bool see_through,
                                  int flag);
     virtual void draw_object_sphere(const float* pos, const float* lin_vel, const float* ang_vel,
                                     const float* rot, float radius, int pass, Texture* tex, Texture* bump,
-                                    bool dynamic, int flag);
+                                    bool see_through, int flag);
     virtual void draw_object_joint(const float* pos, const float* rot, float radius, int pass, int clip_row,
-                                   Texture* tex, Texture* bump, bool dynamic);
+                                   Texture* tex, Texture* bump, bool see_through);
 
     /// The match frame of the last drawn frame.
     int get_frame() const;

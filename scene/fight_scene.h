@@ -12,15 +12,12 @@
 
 #include <ode/ode.h>
 
+#include "render/renderer.h"
+
 struct GameState;
 struct MatchRules;
 struct Player;
 struct Texture;
-
-// Pass types of every fighter and object draw call.
-#define PASS_SOLID 0
-#define PASS_SHADOW 1
-#define PASS_TEXTURED 2
 
 // The highest and fastest body parts: this frame's (reset by every
 // draw_fight_scene) and the greatest since reset_scene_extremes. Body and

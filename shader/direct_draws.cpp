@@ -13,11 +13,6 @@
 #include "shader/render_shader.h"
 #include "shader/world_shader.h"
 
-#define PASS_SHADOW 1
-#define PASS_TEXTURED 2
-
-static const float identity_rotation[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
-
 static void set_xyz(MeshVertex* v, float x, float y, float z)
 {
     memset(v, 0, sizeof *v);
@@ -140,9 +135,6 @@ static void draw_direct(RenderShader* r, const float* pos, const float* rot, con
     pair->mesh.bind_textured();
     pair->mesh.draw();
     if (pass == PASS_TEXTURED) {
-        const LightingModel* model = get_world_shader()->current_lighting_model;
-        if (model)
-            glUseProgram(*model->difftex_bump);
         glActiveTexture(GL_TEXTURE1);
         glDisable(GL_TEXTURE_2D);
         glActiveTexture(GL_TEXTURE0);
@@ -184,7 +176,7 @@ void RenderShader::draw_sphere_direct(const float* pos, const float*, const floa
 void RenderShader::draw_line_3d(const float* a, const float* b, float width)
 {
     set_material(current_color[0], current_color[1], current_color[2], current_color[3]);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    texture_unbind();
     glLineWidth(width);
     glBegin(GL_LINES);
     glVertex3fv(a);
@@ -225,7 +217,7 @@ void RenderShader::draw_disk_3d(const float* pos, float outer_radius, float inne
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, tex->id);
     } else {
-        glBindTexture(GL_TEXTURE_2D, 0);
+        texture_unbind();
     }
     const int n = disk_ring_vertices(segments, outer_radius, inner_radius, v);
     if (n > 0) {

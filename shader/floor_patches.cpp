@@ -64,22 +64,24 @@ static float target_coordinate(float cell_edge, float w, float patch_edge)
     return 2.0f * (cell_edge + (w - patch_edge) / texel_size / (float)STAIN_TARGET_SIZE) - 1.0f;
 }
 
-void paint_stain(RenderShader* r, const float pos[2], const float dir[3], float size, const float colour[3])
+// paint_stain without the rebuild, so that a splash of nine stains rebuilds the patch mesh once.
+// Returns true when it handed out a slot.
+static bool queue_stain(RenderShader* r, const float pos[2], const float dir[3], float size, const float colour[3])
 {
     const float x = pos[0], y = pos[1];
     const float radius = 1.3f * size;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius) || radius < 0.0f)
-        return;
+        return false;
     // Patches far out would need more than 16 bits per coordinate, and a stain over more
     // patches than there are slots would overwrite its own cells.
     const double limit_low = (double)patch_index_min * FLOOR_PATCH_SIZE;
     const double limit_high = (double)(patch_index_max + 1) * FLOOR_PATCH_SIZE;
     if (x - radius < limit_low || x + radius >= limit_high || y - radius < limit_low || y + radius >= limit_high)
-        return;
+        return false;
     const int ix0 = patch_floor(x - radius), ix1 = patch_floor(x + radius);
     const int iy0 = patch_floor(y - radius), iy1 = patch_floor(y + radius);
     if ((int64_t)(ix1 - ix0 + 1) * (int64_t)(iy1 - iy0 + 1) >= FLOOR_PATCH_SLOTS)
-        return;
+        return false;
     const uint32_t c = (uint32_t)color3_to_int(colour);
     bool handed_out = false;
     for (int iy = iy0; iy <= iy1; iy++) {
@@ -121,7 +123,12 @@ void paint_stain(RenderShader* r, const float pos[2], const float dir[3], float 
             }
         }
     }
-    if (handed_out)
+    return handed_out;
+}
+
+void paint_stain(RenderShader* r, const float pos[2], const float dir[3], float size, const float colour[3])
+{
+    if (queue_stain(r, pos, dir, size, colour))
         rebuild_floor_patches(r);
 }
 
@@ -144,13 +151,16 @@ void splat_bloodstain(RenderShader* r, const float pos[3], const float vel[3], f
     const float spread = (1.0f + 0.5f * length) * size;
     w[2] = 0.0f;
     const float main_dir[3] = {w[0], w[1], 0.0f};
-    paint_stain(r, pos, main_dir, 1.2f * spread, colour);
+    bool handed_out = queue_stain(r, pos, main_dir, 1.2f * spread, colour);
     for (int i = 0; i < 8; i++) {
         const float d[3] = {shape[i] - 0.5f + w[0], shape[8 + i] - 0.5f + w[1], 0.0f};
         const float at[2] = {pos[0] + 2.5f * spread * d[0], pos[1] + 2.5f * spread * d[1]};
         const float smear[3] = {2.0f * d[0], 2.0f * d[1], 0.0f};
-        paint_stain(r, at, smear, 0.4f * spread, colour);
+        if (queue_stain(r, at, smear, 0.4f * spread, colour))
+            handed_out = true;
     }
+    if (handed_out)
+        rebuild_floor_patches(r);
 }
 
 void rebuild_floor_patches(RenderShader* r)

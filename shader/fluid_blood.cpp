@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "base/colors.h"
 #include "base/options.h"
@@ -23,13 +22,11 @@ static_assert(offsetof(FluidVertex, tex2) == 72, "fluid unit 2 at byte 72");
 static_assert(offsetof(FluidVertex, tex3) == 100, "fluid unit 3 at byte 100");
 static_assert(offsetof(FluidVertex, color) == 156, "fluid colour at byte 156");
 
-// The drop rotation every draw_blood_drop places its sphere with.
-static const float drop_rotation[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
 
 void RenderShader::draw_blood_drop(const double* pos, const double*, float size, int)
 {
     const float p[3] = {(float)pos[0], (float)pos[1], (float)pos[2]};
-    push_transform(p, drop_rotation);
+    push_transform(p, identity_rotation);
     glColor4fv(current_color);
     glScalef(size, size, size);
     glCallList(sphere_list);
@@ -113,9 +110,8 @@ int add_fluid_vertices(RenderShader* r, const FluidVertex* vertices, int n)
 
 void RenderShader::draw_fluid_blood(float move)
 {
-    long count = fluid_vertex_end - fluid_vertices;
-    if (count > FLUID_VERTICES_MAX)
-        count = FLUID_VERTICES_MAX;
+    // add_fluid_vertices refuses what would pass FLUID_VERTICES_MAX.
+    const long count = fluid_vertex_end - fluid_vertices;
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     const GLsizei stride = sizeof(FluidVertex);

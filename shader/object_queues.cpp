@@ -17,11 +17,6 @@
 #include "shader/shader_programs.h"
 #include "shader/world_shader.h"
 
-// Pass types of the primitive calls.
-#define PASS_PLAIN 0
-#define PASS_SHADOW 1
-#define PASS_TEXTURED 2
-
 // Shapes of a record.
 #define SHAPE_SPHERE 0
 #define SHAPE_CAPSULE 1
@@ -40,7 +35,6 @@
 #define JOINT_MAIN 4
 #define JOINT_REFLECTION 3
 
-static const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 static bool loaded(const Texture* t)
 {
@@ -142,7 +136,7 @@ static void queue_capsule(RenderShader* r, const QueueChoice& q, const float* po
         add_shadow_sphere(r, pos[0] + rot[2] * down, pos[1] + rot[6] * down, pos[2] + rot[10] * down, radius);
         return;
     }
-    if (pass != PASS_PLAIN && pass != PASS_TEXTURED)
+    if (pass != PASS_SOLID && pass != PASS_TEXTURED)
         return;
     DrawnObject* o = take_record(q.queue, q.end);
     if (!o)
@@ -168,7 +162,7 @@ static void queue_box(RenderShader* r, const QueueChoice& q, const float* pos, c
         add_shadow_sphere(r, pos[0], pos[1], pos[2], m * m);
         return;
     }
-    if (pass != PASS_PLAIN && pass != PASS_TEXTURED)
+    if (pass != PASS_SOLID && pass != PASS_TEXTURED)
         return;
     DrawnObject* o = take_record(q.queue, q.end);
     if (!o)
@@ -190,7 +184,7 @@ static void queue_sphere(RenderShader* r, const QueueChoice& q, const float* pos
         add_shadow_sphere(r, pos[0], pos[1], pos[2], radius);
         return;
     }
-    if (pass != PASS_PLAIN && pass != PASS_TEXTURED)
+    if (pass != PASS_SOLID && pass != PASS_TEXTURED)
         return;
     DrawnObject* o = take_record(q.queue, q.end);
     if (!o)
@@ -337,10 +331,10 @@ void RenderShader::draw_hair(const HairParticle* points, const HairStrand* stran
                                 : take_record(world_objects, &world_objects_end);
         if (!o)
             return;
-        const int pass = strand->texture_mode != 0 && loaded(tex) ? PASS_TEXTURED : PASS_PLAIN;
+        const int pass = strand->texture_mode != 0 && loaded(tex) ? PASS_TEXTURED : PASS_SOLID;
         fill_common(this, o, head, zero_vector, zero_vector, pass, false, opaque ? 0 : CLASS_SCENE, tex,
                     empty_texture);
-        memcpy(o->basis, identity3, sizeof identity3);
+        memcpy(o->basis, identity_basis, sizeof identity_basis);
         o->shape = SHAPE_SPHERE;
         o->bound_radius = o->inner_radius = strand_last_ring(strand);
         MeshPair* tube = &hair_meshes[HAIR_MESHES_PER_FIGHTER * player + i];
@@ -358,7 +352,7 @@ void RenderShader::draw_obj_mesh(int player, int part, const float* pos, const f
     DrawnObject* o = take_record(world_objects, &world_objects_end);
     if (!o)
         return;
-    fill_common(this, o, pos, zero_vector, zero_vector, loaded(tex) ? PASS_TEXTURED : PASS_PLAIN, see_through != 0,
+    fill_common(this, o, pos, zero_vector, zero_vector, loaded(tex) ? PASS_TEXTURED : PASS_SOLID, see_through != 0,
                 CLASS_SCENE, tex, empty_texture);
     scaled_basis(rot, scale, o->basis);
     o->shape = SHAPE_ITEM;

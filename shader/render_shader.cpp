@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <new>
 
 #include "render/screen_copy.h"
 #include "render/texture.h"
@@ -15,7 +14,8 @@
 #include "shader/world_shader.h"
 #include "base/options.h"
 
-static const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+const float identity_basis[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+const float identity_rotation[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
 
 RenderShader::RenderShader()
 {
@@ -51,8 +51,8 @@ RenderShader::RenderShader()
     for (DrawnObject* list : {body_objects, world_objects, transparent_objects})
         for (int i = 0; i < DRAWN_OBJECTS_MAX; i++) {
             memset(&list[i], 0, sizeof list[i]);
-            memcpy(list[i].basis, identity3, sizeof identity3);
-            memcpy(list[i].rotation, identity3, sizeof identity3);
+            memcpy(list[i].basis, identity_basis, sizeof identity_basis);
+            memcpy(list[i].rotation, identity_basis, sizeof identity_basis);
         }
     body_objects_end = body_objects;
     world_objects_end = world_objects;
@@ -89,7 +89,6 @@ void RenderShader::destroy_meshes()
             p.shadow_volume.destroy();
             p.mesh.destroy();
         }
-    std::vector<FloorPatchVertex>().swap(floor_patch_vertices);
     for (auto& player : obj_meshes)
         for (MeshPair& p : player) {
             p.shadow_volume.destroy();
@@ -114,8 +113,6 @@ RenderShader::~RenderShader()
         empty_texture = nullptr;
     }
     release_render_resources(this);
-    std::vector<StainVertex>().swap(stain_queue);
-    floor_patch_map.clear();
     destroy_meshes();
 }
 
@@ -221,6 +218,8 @@ void RenderShader::clear_bloodstains()
         return;
     floor_patch_map.clear();
     floor_patch_count = 0;
+    // The patch squares were built from the map just emptied.
+    floor_patch_vertices.clear();
     if (stain_target >= 0 && stain_target < render_target_count) {
         bind_render_target(this, stain_target);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

@@ -56,6 +56,10 @@
 // The screen bands draw_screen_bands splits the window into.
 #define SCREEN_BANDS 16
 
+// The identity rotation, as a record's row-major 3 x 3 basis and in the interface's 3 x 4 layout.
+extern const float identity_basis[9];
+extern const float identity_rotation[12];
+
 // One shape's lit mesh (44-byte layout) and its stencil shadow volume (24-byte layout).
 struct MeshPair {
     MeshBuffer mesh;
@@ -192,7 +196,7 @@ public:
     void draw_scene() override;
     /// Builds the sky and sun textures from the world-shader settings.
     void apply_world_shader() override;
-    /// Wipes the stain target; nothing while option "shaders" is off.
+    /// Wipes the stain target and the floor patches; nothing while option "shaders" is off.
     void clear_bloodstains() override;
     /// The reflection and stencil-shadow passes over the queues (none yet).
     virtual void draw_reflections_and_shadows();

@@ -228,7 +228,7 @@ struct Shape {
     float size[3];
     int pass;
     Texture* tex;
-    bool dynamic;
+    bool see_through;
     int flag;
 };
 
@@ -237,26 +237,26 @@ public:
     std::vector<Shape> shapes;
 
     void draw_object_box(const float* pos, const float* lin, const float* ang, const float* rot, const float* size,
-                         int pass, Texture* tex, Texture*, bool dynamic, int flag) override
+                         int pass, Texture* tex, Texture*, bool see_through, int flag) override
     {
-        record('b', pos, lin, ang, rot, size, pass, tex, dynamic, flag);
+        record('b', pos, lin, ang, rot, size, pass, tex, see_through, flag);
     }
     void draw_object_capsule(const float* pos, const float* lin, const float* ang, const float* rot, float length,
-                             float radius, int pass, Texture* tex, Texture*, bool dynamic, int flag) override
+                             float radius, int pass, Texture* tex, Texture*, bool see_through, int flag) override
     {
         const float size[3] = {length, radius, 0};
-        record('c', pos, lin, ang, rot, size, pass, tex, dynamic, flag);
+        record('c', pos, lin, ang, rot, size, pass, tex, see_through, flag);
     }
     void draw_object_sphere(const float* pos, const float* lin, const float* ang, const float* rot, float radius,
-                            int pass, Texture* tex, Texture*, bool dynamic, int flag) override
+                            int pass, Texture* tex, Texture*, bool see_through, int flag) override
     {
         const float size[3] = {radius, 0, 0};
-        record('s', pos, lin, ang, rot, size, pass, tex, dynamic, flag);
+        record('s', pos, lin, ang, rot, size, pass, tex, see_through, flag);
     }
 
 private:
     void record(char kind, const float* pos, const float* lin, const float* ang, const float* rot, const float* size,
-                int pass, Texture* tex, bool dynamic, int flag)
+                int pass, Texture* tex, bool see_through, int flag)
     {
         Shape s{};
         s.kind = kind;
@@ -270,7 +270,7 @@ private:
             s.rot[k] = rot[k];
         s.pass = pass;
         s.tex = tex;
-        s.dynamic = dynamic;
+        s.see_through = see_through;
         s.flag = flag;
         shapes.push_back(s);
     }
@@ -337,7 +337,7 @@ TEST_F(LuaDraw, ShapesTurnedByDegreesOrByTheirTables)
                 EXPECT_FLOAT_EQ(want[i].rot[k], s.rot[k]) << k;
             EXPECT_EQ(0, s.pass);
             EXPECT_EQ(nullptr, s.tex);
-            EXPECT_FALSE(s.dynamic);
+            EXPECT_FALSE(s.see_through);
             EXPECT_EQ(0, s.flag);
         }
     }

@@ -21,7 +21,6 @@ protected:
         if (HasFatalFailure())
             return;
         r->clear_bloodstains();
-        r->floor_patch_vertices.clear();
     }
     void TearDown() override
     {

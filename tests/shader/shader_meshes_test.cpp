@@ -25,7 +25,7 @@
 #include "render/obj_load.h"
 #include "shader/mesh_build.h"
 #include "shader/world_shader.h"
-#include "tests/render/render_test_env.h"
+#include "tests/shader/shader_suite.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/layer_hooks.h"
 
@@ -70,41 +70,18 @@ void count_malloc(const volatile void*, size_t)
 void ignore_free(const volatile void*) {}
 #endif
 
-class ShaderMeshes : public testing::Test {
+// The suite's renderer with its own per-test options: reflections and hair quality on.
+class ShaderMeshes : public shader_test::ShaderSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        env_result = render_test::open_render_env("ShaderMeshes", &saved_cwd, &folder);
-        if (env_result != 0)
-            return;
-        option_get(OPT_SHADERS)->value = 1;
-        option_get(OPT_RAYTRACING)->value = 0;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        create_renderer();
-        testing::internal::GetCapturedStdout();
-        init_messages = testing::internal::GetCapturedStderr();
-    }
-    static void TearDownTestSuite()
-    {
-        destroy_renderer();
-        option_get(OPT_SHADERS)->value = 0;
-        if (env_result == 0)
-            render_test::close_render_env(saved_cwd, folder);
-    }
     void SetUp() override
     {
-        ASSERT_EQ(0, env_result) << "needs a display (run under xvfb-run)";
-        r = dynamic_cast<RenderShader*>(renderer);
-        ASSERT_NE(nullptr, r) << "the shader renderer did not start";
+        take_renderer();
+        if (HasFatalFailure())
+            return;
         option_get(OPT_REFLECTION)->value = 1;
         option_get(OPT_HAIRQUALITY)->value = 1;
         get_world_shader()->sharp_shadow = false;
     }
-
-    static inline int env_result = 1;
-    static inline std::string saved_cwd, folder, init_messages;
-    RenderShader* r = nullptr;
 };
 
 // Edges of the plain triangles (the first quarter of the indices) of a shadow volume read back

@@ -32,7 +32,7 @@ protected:
         testing::internal::CaptureStderr();
         create_renderer();
         testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
+        init_messages = testing::internal::GetCapturedStderr();
     }
     static void TearDownTestSuite()
     {
@@ -43,9 +43,9 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_EQ(0, env_result) << "needs a display (run under xvfb-run)";
-        r = dynamic_cast<RenderShader*>(renderer);
-        ASSERT_NE(nullptr, r) << "the shader renderer did not start";
+        take_renderer();
+        if (HasFatalFailure())
+            return;
         option_get(OPT_REFLECTION)->value = 1;
         option_get(OPT_HAIRQUALITY)->value = 1;
         option_get(OPT_FLUID)->value = 1;
@@ -58,8 +58,17 @@ protected:
         }
     }
 
+    // The suite's renderer into r; a fatal failure without a display or when it did not start.
+    void take_renderer()
+    {
+        ASSERT_EQ(0, env_result) << "needs a display (run under xvfb-run)";
+        r = dynamic_cast<RenderShader*>(renderer);
+        ASSERT_NE(nullptr, r) << "the shader renderer did not start";
+    }
+
     static inline int env_result = 1;
     static inline std::string saved_cwd, folder;
+    static inline std::string init_messages;  // what the renderer's start wrote to stderr
     RenderShader* r = nullptr;
 };
 
