@@ -47,7 +47,8 @@
 static const int adv_flag_bits[MM_ADV_FLAGS] = {PART_FLAG_DISMEMBERS, OBJ_FLAG_STATIC, PART_FLAG_NO_GRIP};
 static const char* const adv_flag_captions[MM_ADV_FLAGS] = {"Weapon", "Static", "No Grip"};
 static const int adv_flag_x[MM_ADV_FLAGS] = {5, 95, 165};
-static const char* const trigger_bit_captions[MM_OBJ_TRIGGER_BITS] = {"1", "2", "4", "8"};
+static const char* const trigger_bit_captions[MM_TRIGGER_BITS] = {"1", "2", "4", "8"};
+static const TriggerEvents object_trigger_events = {"Enable Trigger", "Id ", "Mask", "Act "};
 
 static int stepped_int(const char* text, int direction)
 {
@@ -170,43 +171,43 @@ void ModMaker::build_objects_page()
     for (int k = 0; k < 3; k++)
         obj_trigger_labels[k] = new gcn::Label(trigger_captions[k]);
     p->add(obj_trigger_labels[0], 5, y);
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
+    for (int k = 0; k < MM_TRIGGER_BITS; k++) {
         obj_trigger_id_radios[k] = new_radio(trigger_bit_captions[k], "Trigger Id", false, this);
         obj_trigger_id_radios[k]->setActionEventId("Id " + std::to_string(k));
     }
     // The group buttons stand right-aligned, clear of the longer label below them; each mask box
     // stands under the button of its caption.
     const int bit_w = obj_trigger_id_radios[0]->getWidth() + 2;
-    const int bits_x = w - 3 - MM_OBJ_TRIGGER_BITS * bit_w;
+    const int bits_x = w - 3 - MM_TRIGGER_BITS * bit_w;
     const int label_end = 5 + obj_trigger_labels[1]->getWidth() + 4;
     x = bits_x > label_end ? bits_x : label_end;
-    int bit_x[MM_OBJ_TRIGGER_BITS];
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
+    int bit_x[MM_TRIGGER_BITS];
+    for (int k = 0; k < MM_TRIGGER_BITS; k++) {
         bit_x[k] = x;
         p->add(obj_trigger_id_radios[k], x, y);
         x += bit_w;
     }
     y += step;
     p->add(obj_trigger_labels[1], 5, y);
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
+    for (int k = 0; k < MM_TRIGGER_BITS; k++) {
         obj_trigger_mask_checks[k] = new_check(trigger_bit_captions[k], "Mask", this);
         p->add(obj_trigger_mask_checks[k], bit_x[k], y);
     }
     y += step;
     p->add(obj_trigger_labels[2], 5, y);
     y += step;
-    static const char* const acts[MM_OBJ_TRIGGER_BITS] = {"None", "You", "Vav", "Draw"};
+    static const char* const acts[MM_TRIGGER_BITS] = {"None", "You", "Vav", "Draw"};
     int acts_width = 0;
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
+    for (int k = 0; k < MM_TRIGGER_BITS; k++) {
         obj_trigger_act_radios[k] = new_radio(acts[k], "Trigger Act", false, this);
         obj_trigger_act_radios[k]->setId(std::to_string(k));
         obj_trigger_act_radios[k]->setActionEventId("Act " + std::to_string(k));
         acts_width += obj_trigger_act_radios[k]->getWidth();
     }
     // The four share the row's free width as their gaps.
-    const int acts_gap = (w - 4 - acts_width) / (MM_OBJ_TRIGGER_BITS - 1);
+    const int acts_gap = (w - 4 - acts_width) / (MM_TRIGGER_BITS - 1);
     x = 2;
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
+    for (int k = 0; k < MM_TRIGGER_BITS; k++) {
         p->add(obj_trigger_act_radios[k], x, y);
         x += obj_trigger_act_radios[k]->getWidth() + (acts_gap > 0 ? acts_gap : 0);
     }
@@ -309,7 +310,7 @@ void ModMaker::destroy_object_pages()
     for (gcn::Label* l : obj_trigger_labels)
         delete l;
     delete obj_trigger_check;
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
+    for (int k = 0; k < MM_TRIGGER_BITS; k++) {
         delete obj_trigger_id_radios[k];
         delete obj_trigger_mask_checks[k];
         delete obj_trigger_act_radios[k];
@@ -334,16 +335,6 @@ void ModMaker::destroy_object_pages()
     for (gcn::Label* l : ejoint_range_labels)
         delete l;
     delete ejoint_visible_check;
-}
-
-void ModMaker::clear_trigger_widgets()
-{
-    obj_trigger_check->setSelected(false);
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
-        obj_trigger_id_radios[k]->setSelected(false);
-        obj_trigger_mask_checks[k]->setSelected(false);
-        obj_trigger_act_radios[k]->setSelected(false);
-    }
 }
 
 void ModMaker::show_env_object(int index)
@@ -380,24 +371,8 @@ void ModMaker::show_env_object(int index)
         obj_shape_radios[o->shape]->setSelected(true);
 
     // A trigger id that is none of 1, 2, 4, 8 shows as no trigger.
-    obj_trigger_check->setSelected(false);
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
-        if (o->trigger.id == (1 << k)) {
-            obj_trigger_id_radios[k]->setSelected(true);
-            obj_trigger_check->setSelected(true);
-            break;
-        }
-    }
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++)
-        obj_trigger_mask_checks[k]->setSelected((o->trigger.mask & (1 << k)) != 0);
-    if (obj_trigger_check->isSelected()) {
-        for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++)
-            obj_trigger_act_radios[k]->setSelected(false);
-        if (o->trigger.action >= 0 && o->trigger.action < MM_OBJ_TRIGGER_BITS)
-            obj_trigger_act_radios[o->trigger.action]->setSelected(true);
-    } else {
-        clear_trigger_widgets();
-    }
+    show_trigger_widgets(&o->trigger, {obj_trigger_check, obj_trigger_id_radios, obj_trigger_mask_checks,
+                                       obj_trigger_act_radios});
     set_int(obj_param_fields[17], shown_color(o->trigger.color[3]));
     set_int(obj_param_fields[18], o->trigger.sound);
 
@@ -555,31 +530,11 @@ void ModMaker::objects_action(const gcn::ActionEvent& event)
         copy_env_object(copy, o);
         memcpy(copy->pos, o->pos, sizeof copy->pos);
         sel_env_obj = free_slot;
-    } else if (id == "Enable Trigger") {
-        o->trigger.id = obj_trigger_check->isSelected() ? 1 : 0;
-        o->trigger.mask = 0;
-        o->trigger.action = 0;
-    } else if (!obj_trigger_check->isSelected()) {
-        clear_trigger_widgets();
-        return;
-    } else if (id.compare(0, 3, "Id ") == 0) {
-        const int k = mod_field_int(id.c_str() + 3);
-        if (k < 0 || k >= MM_OBJ_TRIGGER_BITS)
-            return;
-        o->trigger.id = mod_field_int(obj_trigger_id_radios[k]->getCaption().c_str());
-    } else if (id == "Mask") {
-        int mask = 0;
-        for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++)
-            if (obj_trigger_mask_checks[k]->isSelected())
-                mask |= mod_field_int(obj_trigger_mask_checks[k]->getCaption().c_str());
-        o->trigger.mask = mask;
-    } else if (id.compare(0, 4, "Act ") == 0) {
-        const int k = mod_field_int(id.c_str() + 4);
-        if (k < 0 || k >= MM_OBJ_TRIGGER_BITS)
-            return;
-        o->trigger.action = k;
     } else {
-        return;
+        const TriggerWidgets w = {obj_trigger_check, obj_trigger_id_radios, obj_trigger_mask_checks,
+                                  obj_trigger_act_radios};
+        if (trigger_event(id, &o->trigger, w, object_trigger_events) != 1)
+            return;
     }
     apply_and_show(this, sel_env_obj);
 }
