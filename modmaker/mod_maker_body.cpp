@@ -75,9 +75,7 @@ BodyDef* edited_body_row(int player, int part)
     return &w->bodies[player][part];
 }
 
-// A product of a stored float with 255, truncated toward zero; a mod can hold any float, so what an
-// int cannot hold is held to its range.
-static int shown_color(float component)
+int shown_color(float component)
 {
     const float v = component * 255.0f;
     if (!(v > (float)INT_MIN))

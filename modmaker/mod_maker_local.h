@@ -57,6 +57,9 @@ int trigger_event(const std::string& event, Trigger* t, const TriggerWidgets& w,
 void show_trigger_widgets(const Trigger* t, const TriggerWidgets& w);
 /// Every group radio, mask box and action radio of a trigger unselected.
 void clear_trigger_widgets(const TriggerWidgets& w);
+/// A stored colour component times 255, truncated toward zero; a mod can hold any float, so what an
+/// int cannot hold is held to its range (NaN shows 0).
+int shown_color(float component);
 /// A trigger's colour and sound fields: each component times 255 truncated, the sound signed.
 void show_trigger_values(const Trigger* t, gcn::EditField* const colors[4], gcn::EditField* sound);
 /// Field `k` 0..3 sets colour component k to `ivalue` / 255 (no clamping); 4 the sound when 0..7, else

@@ -65,11 +65,6 @@ static int color_number(int number)
     return n > MAX_COLOR_NUMBER ? MAX_COLOR_NUMBER : (int)n;
 }
 
-static int shown_color(float c)
-{
-    return (int)(c * 255.0f);
-}
-
 static void set_text(gcn::EditField* f, const char* format, double v)
 {
     char text[64];
@@ -412,23 +407,20 @@ int ModMaker::set_env_object_field(int index, float value, int number)
         else
             refused = 1;
     } else if (index >= 14 && index <= 17) {
-        o->trigger.color[index - 14] = n / 255.0f;
+        set_trigger_value(&o->trigger, index - 14, n);
     } else if (index == 18) {
         if (n > MAX_TRIGGER_SOUND) {
             obj_param_fields[18]->setText(focus_text);
             refused = 1;
         } else {
-            o->trigger.sound = (uint8_t)n;
+            set_trigger_value(&o->trigger, 4, n);
         }
     }
     if (o->shape == SHAPE_SPHERE && o->sides[0] < MIN_ROUND_SIDE)
         o->sides[0] = MIN_ROUND_SIDE;
     // The writer gives the object a trigger colour only while one component is set; the colour the
-    // fight shows (color_on) stays the fight's.
-    o->trigger.color_armed = 0;
-    for (int k = 0; k < 4; k++)
-        if (o->trigger.color[k] > 0)
-            o->trigger.color_armed = 1;
+    // fight shows (color_on) stays the fight's. Whatever field changed, the flag is counted again.
+    set_trigger_value(&o->trigger, -1, 0);
     return refused;
 }
 
