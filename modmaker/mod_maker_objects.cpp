@@ -50,12 +50,6 @@ static const int adv_flag_x[MM_ADV_FLAGS] = {5, 95, 165};
 static const char* const trigger_bit_captions[MM_TRIGGER_BITS] = {"1", "2", "4", "8"};
 static const TriggerEvents object_trigger_events = {"Enable Trigger", "Id ", "Mask", "Act "};
 
-static int stepped_int(const char* text, int direction)
-{
-    const long long n = (long long)mod_field_int_clamped(text) + direction;
-    return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : (int)n;
-}
-
 // min(|number|, 255), taken in a wider type: |INT_MIN| does not fit an int.
 static int color_number(int number)
 {
@@ -585,13 +579,13 @@ void ModMaker::step_object_edit(gcn::Widget* source, int direction)
     }
     if (source->getId() != "Param" || !get_world_def()->objects[sel_env_obj].defined)
         return;
-    gcn::EditField* f = static_cast<gcn::EditField*>(source);
-    if (f->getText().empty())
-        f->setText(focus_text);
-    const int index = mod_field_int(f->getActionEventId().c_str());
-    const std::string text = f->getText();
-    const double v = mod_field_real(text.c_str());
-    set_env_object_field(index, (float)(v + (float)(wheel_step * direction)), stepped_int(text.c_str(), direction));
+    float value;
+    int ivalue;
+    const int index = step_field_of(obj_param_fields, MM_OBJ_PARAMS, source, focus_text, wheel_step, direction,
+                                    &value, &ivalue);
+    if (index < 0)
+        return;
+    set_env_object_field(index, value, ivalue);
     apply_and_show(this, sel_env_obj);
 }
 
@@ -602,11 +596,12 @@ void ModMaker::step_adv_object_row(gcn::EditField* f, int direction)
     const int index = mod_field_int(f->getActionEventId().c_str());
     if (index >= MM_ADV_FIRST_RULE || !get_world_def()->objects[sel_env_obj].defined)
         return;
-    if (f->getText().empty())
-        f->setText(focus_text);
-    const std::string text = f->getText();
-    const double v = mod_field_real(text.c_str());
-    set_env_object_adv_field(index, (float)(v + (float)(wheel_step * direction)), stepped_int(text.c_str(), direction));
+    // Any editor field under the wheel comes here, the mod name field too (its action id reads 0):
+    // `f` itself is the one field stepped.
+    float value;
+    int ivalue;
+    step_field_of(&f, 1, f, focus_text, wheel_step, direction, &value, &ivalue);
+    set_env_object_adv_field(index, value, ivalue);
     apply_new_game();
     show_env_object(sel_env_obj);
 }
