@@ -62,9 +62,14 @@ void add_body_figure(gcn::Container* page, gcn::Button* out[BODYPARTS], const ch
     }
 }
 
+double vav_offset_in(int vav_chosen, int world_version)
+{
+    return vav_chosen && world_version < VAV_OFFSET_VERSION ? VAV_OFFSET_Z : 0.0;
+}
+
 double vav_offset(int player)
 {
-    return player == 1 && get_client_state()->world_version < VAV_OFFSET_VERSION ? VAV_OFFSET_Z : 0.0;
+    return vav_offset_in(player == 1, get_client_state()->world_version);
 }
 
 BodyDef* edited_body_row(int player, int part)

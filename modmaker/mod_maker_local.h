@@ -73,7 +73,9 @@ void stepped_values(const std::string& text, float step, int delta, float* value
 /// Returns the field's index (its action id), or -1 when `source` is none of them.
 int step_field_of(gcn::EditField* const* fields, int n, gcn::Widget* source, const char* restore, float step,
                   int delta, float* value, int* ivalue);
-/// 0.05 for vav in a mod older than world version 11 (vav stood that much higher), else 0.
+/// 0.05 for vav (`vav_chosen`) in a mod older than world version 11 (vav stood that much higher), else 0.
+double vav_offset_in(int vav_chosen, int world_version);
+/// vav_offset_in for `player` (1 is vav) in the live world's version.
 double vav_offset(int player);
 /// Row `part` of the body table (`joint` of the joint table) of `player` in the live world; nullptr
 /// when out of range or the table is missing.
