@@ -82,6 +82,12 @@ double vav_offset(int player);
 BodyDef* edited_body_row(int player, int part);
 JointDef* edited_joint_row(int player, int joint);
 
+/// `o` made a defined, visible green half-unit box of mass 0.1 with no flags and no trigger; its
+/// position, rotation, force, thrust and friction are left as they are.
+void default_box(EnvObjDef* o);
+/// The lowest object slot of the live world not defined, or -1 when all are in use.
+int first_free_object();
+
 /// Writes the live world and the mod rules as "data/mod/modmaker.vkm" (the folder made when missing).
 void write_edited_mod();
 

@@ -451,23 +451,47 @@ void ModMaker::copy_env_object(EnvObjDef* to, const EnvObjDef* from)
     to->trigger.color_armed = armed;
 }
 
+void default_box(EnvObjDef* o)
+{
+    o->defined = 1;
+    o->flag = 0;
+    o->shape = SHAPE_BOX;
+    for (int k = 0; k < 3; k++)
+        o->sides[k] = 0.5;
+    o->mass = 0.1;
+    o->color[0] = 0.0f;
+    o->color[1] = 1.0f;
+    o->color[2] = 0.0f;
+    o->color[3] = 1.0f;
+    o->visible = 1;
+    o->material = 1;
+    o->bounce = (double)0.1f;
+    o->trigger.id = 0;
+    o->trigger.mask = 0;
+    o->trigger.action = 0;
+    o->trigger.sound = 0;
+    o->trigger.color_armed = 0;
+    for (int k = 0; k < 4; k++)
+        o->trigger.color[k] = 0.0f;
+}
+
+int first_free_object()
+{
+    const WorldDef* w = get_world_def();
+    for (int i = 0; i < MAX_ENV_OBJS; i++)
+        if (!w->objects[i].defined)
+            return i;
+    return -1;
+}
+
 void ModMaker::reset_copy_buffer()
 {
     EnvObjDef* b = &obj_copy_buffer;
     memset(b, 0, sizeof *b);
-    b->defined = 1;
+    default_box(b);
     b->pos[0] = 1.0;
     b->pos[1] = -(double)0.1f;
     b->pos[2] = 0.25;
-    b->shape = SHAPE_BOX;
-    for (int k = 0; k < 3; k++)
-        b->sides[k] = 0.5;
-    b->mass = 0.1;
-    b->color[1] = 1.0f;
-    b->color[3] = 1.0f;
-    b->visible = 1;
-    b->material = 1;
-    b->bounce = (double)0.1f;
 }
 
 // The object changed: the mod is written and played again, and the page shows it from the file.
@@ -505,10 +529,7 @@ void ModMaker::objects_action(const gcn::ActionEvent& event)
     } else if (id == "Copy 1") {
         copy_env_object(o, &obj_copy_buffer);
     } else if (id == "Copy 3") {
-        int free_slot = -1;
-        for (int i = 0; i < MAX_ENV_OBJS && free_slot < 0; i++)
-            if (!world->objects[i].defined)
-                free_slot = i;
+        const int free_slot = first_free_object();
         if (free_slot < 0)
             return;
         EnvObjDef* copy = &world->objects[free_slot];
