@@ -14,8 +14,13 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <guichan/actionevent.hpp>
+#include <guichan/event.hpp>
 #include <guichan/mouseevent.hpp>
+#include <guichan/widgets/button.hpp>
 #include <ode/ode.h>
+
+#include <string>
 
 #include "app/fight_hooks_install.h"
 #include "app/game_flow.h"
@@ -200,10 +205,12 @@ void BM_ShowBody(benchmark::State& state)
     if (!gui)
         return;
     ModMaker* editor = open_editor(state, gui);
+    if (!editor) {
+        stop_game(gui);
+        return;
+    }
     int part = 0;
     for (auto _ : state) {
-        if (!editor)
-            break;
         editor->show_body(part);
         part = (part + 1) % BODYPARTS;
     }
@@ -217,16 +224,20 @@ void BM_ScoreCommit(benchmark::State& state)
     if (!gui)
         return;
     ModMaker* editor = open_editor(state, gui);
+    if (!editor) {
+        stop_game(gui);
+        return;
+    }
+    // The scoring pages as a person reaches them: "Next Page" twice, the foot chosen; each commit is
+    // the field left with a new number, as the editor hears it.
+    for (int k = 0; k < 2; k++)
+        editor->action(gcn::ActionEvent(editor->button(3), "Next Page"));
+    editor->show_body(BODY_L_FOOT);
+    gcn::EditField* field = editor->score_body_field(0);
     int points = 0;
     for (auto _ : state) {
-        if (!editor)
-            break;
-        WorldDef* w = get_world_def();
-        points++;
-        for (int p = 0; p < 2; p++)
-            w->bodies[p][BODY_L_FOOT].point_hit = points;
-        editor->apply_new_game();
-        editor->show_body(BODY_L_FOOT);
+        field->setText(std::to_string(++points));
+        editor->focusLost(gcn::Event(field));
         glFinish();
     }
     stop_game(gui);

@@ -68,9 +68,8 @@ enum ModMakerPage {
 #define MM_ADV_FIRST_RULE 9
 #define MM_ADV_LABELS 25
 #define MM_ADV_FLAGS 3
-// The Objects page: 19 Param fields, their labels, and the trigger widgets by caption 1, 2, 4, 8.
+// The Objects page: 19 Param fields and their labels (its trigger widgets are MM_TRIGGER_BITS of each).
 #define MM_OBJ_PARAMS 19
-#define MM_OBJ_TRIGGER_BITS 4
 #define MM_OBJ_SHAPES 3
 #define MM_OBJ_COPY_BUTTONS 3
 // The Joint Objects page: a button and a connect box for each of the 16 joints and first 16
@@ -307,15 +306,15 @@ public:
     gcn::RadioButton* obj_shape(int i) { return i >= 0 && i < MM_OBJ_SHAPES ? obj_shape_radios[i] : nullptr; }
     gcn::RadioButton* obj_trigger_id(int i)
     {
-        return i >= 0 && i < MM_OBJ_TRIGGER_BITS ? obj_trigger_id_radios[i] : nullptr;
+        return i >= 0 && i < MM_TRIGGER_BITS ? obj_trigger_id_radios[i] : nullptr;
     }
     gcn::CheckBox* obj_trigger_mask(int i)
     {
-        return i >= 0 && i < MM_OBJ_TRIGGER_BITS ? obj_trigger_mask_checks[i] : nullptr;
+        return i >= 0 && i < MM_TRIGGER_BITS ? obj_trigger_mask_checks[i] : nullptr;
     }
     gcn::RadioButton* obj_trigger_act(int i)
     {
-        return i >= 0 && i < MM_OBJ_TRIGGER_BITS ? obj_trigger_act_radios[i] : nullptr;
+        return i >= 0 && i < MM_TRIGGER_BITS ? obj_trigger_act_radios[i] : nullptr;
     }
     gcn::Button* obj_copy(int i) { return i >= 0 && i < MM_OBJ_COPY_BUTTONS ? obj_copy_buttons[i] : nullptr; }
     gcn::CheckBox* adv_flag(int i) { return i >= 0 && i < MM_ADV_FLAGS ? adv_flag_checks[i] : nullptr; }
@@ -356,7 +355,6 @@ private:
     void step_adv_object_row(gcn::EditField* f, int direction);
     void set_env_object_flags();
     void objects_action(const gcn::ActionEvent& event);
-    void clear_trigger_widgets();
     void begin_object_edit(gcn::Widget* source);
     void commit_object_edit(gcn::Widget* source);
     void step_object_edit(gcn::Widget* source, int direction);
@@ -429,9 +427,9 @@ private:
     gcn::CheckBox* obj_visible_check;
     gcn::Label* obj_trigger_labels[3];
     gcn::CheckBox* obj_trigger_check;
-    gcn::RadioButton* obj_trigger_id_radios[MM_OBJ_TRIGGER_BITS];
-    gcn::CheckBox* obj_trigger_mask_checks[MM_OBJ_TRIGGER_BITS];
-    gcn::RadioButton* obj_trigger_act_radios[MM_OBJ_TRIGGER_BITS];
+    gcn::RadioButton* obj_trigger_id_radios[MM_TRIGGER_BITS];
+    gcn::CheckBox* obj_trigger_mask_checks[MM_TRIGGER_BITS];
+    gcn::RadioButton* obj_trigger_act_radios[MM_TRIGGER_BITS];
     EnvObjDef obj_copy_buffer;
     gcn::Button* obj_copy_buttons[MM_OBJ_COPY_BUTTONS];
 

@@ -62,9 +62,14 @@ void add_body_figure(gcn::Container* page, gcn::Button* out[BODYPARTS], const ch
     }
 }
 
+double vav_offset_in(int vav_chosen, int world_version)
+{
+    return vav_chosen && world_version < VAV_OFFSET_VERSION ? VAV_OFFSET_Z : 0.0;
+}
+
 double vav_offset(int player)
 {
-    return player == 1 && get_client_state()->world_version < VAV_OFFSET_VERSION ? VAV_OFFSET_Z : 0.0;
+    return vav_offset_in(player == 1, get_client_state()->world_version);
 }
 
 BodyDef* edited_body_row(int player, int part)
@@ -75,9 +80,7 @@ BodyDef* edited_body_row(int player, int part)
     return &w->bodies[player][part];
 }
 
-// A product of a stored float with 255, truncated toward zero; a mod can hold any float, so what an
-// int cannot hold is held to its range.
-static int shown_color(float component)
+int shown_color(float component)
 {
     const float v = component * 255.0f;
     if (!(v > (float)INT_MIN))

@@ -267,11 +267,13 @@ void ModMaker::step_env_joint_edit(gcn::Widget* source, int direction)
 {
     if (!edits_env_joint(source))
         return;
-    gcn::EditField* f = static_cast<gcn::EditField*>(source);
-    if (f->getText().empty())
-        f->setText(focus_text);
-    const double v = mod_field_real(f->getText().c_str());
-    set_env_joint_field(mod_field_int(f->getActionEventId().c_str()), (float)(v + (float)(wheel_step * direction)));
+    float value;
+    int ivalue;
+    const int index = step_field_of(ejoint_param_fields, MM_EJOINT_PARAMS, source, focus_text, wheel_step, direction,
+                                    &value, &ivalue);
+    if (index < 0)
+        return;
+    set_env_joint_field(index, value);
     apply_new_game();
     show_env_joint(sel_env_joint);
 }

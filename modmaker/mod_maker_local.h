@@ -57,6 +57,9 @@ int trigger_event(const std::string& event, Trigger* t, const TriggerWidgets& w,
 void show_trigger_widgets(const Trigger* t, const TriggerWidgets& w);
 /// Every group radio, mask box and action radio of a trigger unselected.
 void clear_trigger_widgets(const TriggerWidgets& w);
+/// A stored colour component times 255, truncated toward zero; a mod can hold any float, so what an
+/// int cannot hold is held to its range (NaN shows 0).
+int shown_color(float component);
 /// A trigger's colour and sound fields: each component times 255 truncated, the sound signed.
 void show_trigger_values(const Trigger* t, gcn::EditField* const colors[4], gcn::EditField* sound);
 /// Field `k` 0..3 sets colour component k to `ivalue` / 255 (no clamping); 4 the sound when 0..7, else
@@ -70,12 +73,20 @@ void stepped_values(const std::string& text, float step, int delta, float* value
 /// Returns the field's index (its action id), or -1 when `source` is none of them.
 int step_field_of(gcn::EditField* const* fields, int n, gcn::Widget* source, const char* restore, float step,
                   int delta, float* value, int* ivalue);
-/// 0.05 for vav in a mod older than world version 11 (vav stood that much higher), else 0.
+/// 0.05 for vav (`vav_chosen`) in a mod older than world version 11 (vav stood that much higher), else 0.
+double vav_offset_in(int vav_chosen, int world_version);
+/// vav_offset_in for `player` (1 is vav) in the live world's version.
 double vav_offset(int player);
 /// Row `part` of the body table (`joint` of the joint table) of `player` in the live world; nullptr
 /// when out of range or the table is missing.
 BodyDef* edited_body_row(int player, int part);
 JointDef* edited_joint_row(int player, int joint);
+
+/// `o` made a defined, visible green half-unit box of mass 0.1 with no flags and no trigger; its
+/// position, rotation, force, thrust and friction are left as they are.
+void default_box(EnvObjDef* o);
+/// The lowest object slot of the live world not defined, or -1 when all are in use.
+int first_free_object();
 
 /// Writes the live world and the mod rules as "data/mod/modmaker.vkm" (the folder made when missing).
 void write_edited_mod();

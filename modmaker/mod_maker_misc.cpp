@@ -23,9 +23,6 @@
 #include "simulation/text.h"
 #include "simulation/world.h"
 
-// Worlds older than this version stand vav this much lower than zuli.
-#define COPY_OFFSET_VERSION 11
-#define COPY_OFFSET 0.05f
 // The field of view both camera buttons set.
 #define MISC_FOV 50.0f
 #define SLIDER_WIDTH 200
@@ -50,7 +47,8 @@ static const char* const misc_captions[7] = {
 
 float mod_copy_offset(int vav_chosen, int world_version)
 {
-    return vav_chosen && world_version < COPY_OFFSET_VERSION ? COPY_OFFSET : 0.0f;
+    // The float of the Body page's 0.05 is 0.05f: the copies and the pages agree on the offset.
+    return (float)vav_offset_in(vav_chosen, world_version);
 }
 
 gcn::Button* ModMaker::misc_button(int i)
@@ -194,19 +192,14 @@ static void copy_positions(int from, int to, float dz)
     }
 }
 
-static float current_copy_offset(const gcn::RadioButton* vav)
-{
-    return mod_copy_offset(vav && vav->isSelected(), get_client_state()->world_version);
-}
-
 void ModMaker::copy_positions_to_vav()
 {
-    copy_positions(0, 1, -current_copy_offset(player_radios[1]));
+    copy_positions(0, 1, (float)-vav_offset(edited_player()));
 }
 
 void ModMaker::copy_positions_from_vav()
 {
-    copy_positions(1, 0, current_copy_offset(player_radios[1]));
+    copy_positions(1, 0, (float)vav_offset(edited_player()));
 }
 
 // A player's tables back to the templates copied at start-up.

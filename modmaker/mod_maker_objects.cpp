@@ -47,13 +47,8 @@
 static const int adv_flag_bits[MM_ADV_FLAGS] = {PART_FLAG_DISMEMBERS, OBJ_FLAG_STATIC, PART_FLAG_NO_GRIP};
 static const char* const adv_flag_captions[MM_ADV_FLAGS] = {"Weapon", "Static", "No Grip"};
 static const int adv_flag_x[MM_ADV_FLAGS] = {5, 95, 165};
-static const char* const trigger_bit_captions[MM_OBJ_TRIGGER_BITS] = {"1", "2", "4", "8"};
-
-static int stepped_int(const char* text, int direction)
-{
-    const long long n = (long long)mod_field_int_clamped(text) + direction;
-    return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : (int)n;
-}
+static const char* const trigger_bit_captions[MM_TRIGGER_BITS] = {"1", "2", "4", "8"};
+static const TriggerEvents object_trigger_events = {"Enable Trigger", "Id ", "Mask", "Act "};
 
 // min(|number|, 255), taken in a wider type: |INT_MIN| does not fit an int.
 static int color_number(int number)
@@ -62,11 +57,6 @@ static int color_number(int number)
     if (n < 0)
         n = -n;
     return n > MAX_COLOR_NUMBER ? MAX_COLOR_NUMBER : (int)n;
-}
-
-static int shown_color(float c)
-{
-    return (int)(c * 255.0f);
 }
 
 static void set_text(gcn::EditField* f, const char* format, double v)
@@ -170,43 +160,43 @@ void ModMaker::build_objects_page()
     for (int k = 0; k < 3; k++)
         obj_trigger_labels[k] = new gcn::Label(trigger_captions[k]);
     p->add(obj_trigger_labels[0], 5, y);
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
+    for (int k = 0; k < MM_TRIGGER_BITS; k++) {
         obj_trigger_id_radios[k] = new_radio(trigger_bit_captions[k], "Trigger Id", false, this);
         obj_trigger_id_radios[k]->setActionEventId("Id " + std::to_string(k));
     }
     // The group buttons stand right-aligned, clear of the longer label below them; each mask box
     // stands under the button of its caption.
     const int bit_w = obj_trigger_id_radios[0]->getWidth() + 2;
-    const int bits_x = w - 3 - MM_OBJ_TRIGGER_BITS * bit_w;
+    const int bits_x = w - 3 - MM_TRIGGER_BITS * bit_w;
     const int label_end = 5 + obj_trigger_labels[1]->getWidth() + 4;
     x = bits_x > label_end ? bits_x : label_end;
-    int bit_x[MM_OBJ_TRIGGER_BITS];
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
+    int bit_x[MM_TRIGGER_BITS];
+    for (int k = 0; k < MM_TRIGGER_BITS; k++) {
         bit_x[k] = x;
         p->add(obj_trigger_id_radios[k], x, y);
         x += bit_w;
     }
     y += step;
     p->add(obj_trigger_labels[1], 5, y);
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
+    for (int k = 0; k < MM_TRIGGER_BITS; k++) {
         obj_trigger_mask_checks[k] = new_check(trigger_bit_captions[k], "Mask", this);
         p->add(obj_trigger_mask_checks[k], bit_x[k], y);
     }
     y += step;
     p->add(obj_trigger_labels[2], 5, y);
     y += step;
-    static const char* const acts[MM_OBJ_TRIGGER_BITS] = {"None", "You", "Vav", "Draw"};
+    static const char* const acts[MM_TRIGGER_BITS] = {"None", "You", "Vav", "Draw"};
     int acts_width = 0;
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
+    for (int k = 0; k < MM_TRIGGER_BITS; k++) {
         obj_trigger_act_radios[k] = new_radio(acts[k], "Trigger Act", false, this);
         obj_trigger_act_radios[k]->setId(std::to_string(k));
         obj_trigger_act_radios[k]->setActionEventId("Act " + std::to_string(k));
         acts_width += obj_trigger_act_radios[k]->getWidth();
     }
     // The four share the row's free width as their gaps.
-    const int acts_gap = (w - 4 - acts_width) / (MM_OBJ_TRIGGER_BITS - 1);
+    const int acts_gap = (w - 4 - acts_width) / (MM_TRIGGER_BITS - 1);
     x = 2;
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
+    for (int k = 0; k < MM_TRIGGER_BITS; k++) {
         p->add(obj_trigger_act_radios[k], x, y);
         x += obj_trigger_act_radios[k]->getWidth() + (acts_gap > 0 ? acts_gap : 0);
     }
@@ -309,7 +299,7 @@ void ModMaker::destroy_object_pages()
     for (gcn::Label* l : obj_trigger_labels)
         delete l;
     delete obj_trigger_check;
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
+    for (int k = 0; k < MM_TRIGGER_BITS; k++) {
         delete obj_trigger_id_radios[k];
         delete obj_trigger_mask_checks[k];
         delete obj_trigger_act_radios[k];
@@ -334,16 +324,6 @@ void ModMaker::destroy_object_pages()
     for (gcn::Label* l : ejoint_range_labels)
         delete l;
     delete ejoint_visible_check;
-}
-
-void ModMaker::clear_trigger_widgets()
-{
-    obj_trigger_check->setSelected(false);
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
-        obj_trigger_id_radios[k]->setSelected(false);
-        obj_trigger_mask_checks[k]->setSelected(false);
-        obj_trigger_act_radios[k]->setSelected(false);
-    }
 }
 
 void ModMaker::show_env_object(int index)
@@ -380,24 +360,8 @@ void ModMaker::show_env_object(int index)
         obj_shape_radios[o->shape]->setSelected(true);
 
     // A trigger id that is none of 1, 2, 4, 8 shows as no trigger.
-    obj_trigger_check->setSelected(false);
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++) {
-        if (o->trigger.id == (1 << k)) {
-            obj_trigger_id_radios[k]->setSelected(true);
-            obj_trigger_check->setSelected(true);
-            break;
-        }
-    }
-    for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++)
-        obj_trigger_mask_checks[k]->setSelected((o->trigger.mask & (1 << k)) != 0);
-    if (obj_trigger_check->isSelected()) {
-        for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++)
-            obj_trigger_act_radios[k]->setSelected(false);
-        if (o->trigger.action >= 0 && o->trigger.action < MM_OBJ_TRIGGER_BITS)
-            obj_trigger_act_radios[o->trigger.action]->setSelected(true);
-    } else {
-        clear_trigger_widgets();
-    }
+    show_trigger_widgets(&o->trigger, {obj_trigger_check, obj_trigger_id_radios, obj_trigger_mask_checks,
+                                       obj_trigger_act_radios});
     set_int(obj_param_fields[17], shown_color(o->trigger.color[3]));
     set_int(obj_param_fields[18], o->trigger.sound);
 
@@ -437,23 +401,20 @@ int ModMaker::set_env_object_field(int index, float value, int number)
         else
             refused = 1;
     } else if (index >= 14 && index <= 17) {
-        o->trigger.color[index - 14] = n / 255.0f;
+        set_trigger_value(&o->trigger, index - 14, n);
     } else if (index == 18) {
         if (n > MAX_TRIGGER_SOUND) {
             obj_param_fields[18]->setText(focus_text);
             refused = 1;
         } else {
-            o->trigger.sound = (uint8_t)n;
+            set_trigger_value(&o->trigger, 4, n);
         }
     }
     if (o->shape == SHAPE_SPHERE && o->sides[0] < MIN_ROUND_SIDE)
         o->sides[0] = MIN_ROUND_SIDE;
     // The writer gives the object a trigger colour only while one component is set; the colour the
-    // fight shows (color_on) stays the fight's.
-    o->trigger.color_armed = 0;
-    for (int k = 0; k < 4; k++)
-        if (o->trigger.color[k] > 0)
-            o->trigger.color_armed = 1;
+    // fight shows (color_on) stays the fight's. Whatever field changed, the flag is counted again.
+    set_trigger_value(&o->trigger, -1, 0);
     return refused;
 }
 
@@ -490,23 +451,47 @@ void ModMaker::copy_env_object(EnvObjDef* to, const EnvObjDef* from)
     to->trigger.color_armed = armed;
 }
 
+void default_box(EnvObjDef* o)
+{
+    o->defined = 1;
+    o->flag = 0;
+    o->shape = SHAPE_BOX;
+    for (int k = 0; k < 3; k++)
+        o->sides[k] = 0.5;
+    o->mass = 0.1;
+    o->color[0] = 0.0f;
+    o->color[1] = 1.0f;
+    o->color[2] = 0.0f;
+    o->color[3] = 1.0f;
+    o->visible = 1;
+    o->material = 1;
+    o->bounce = (double)0.1f;
+    o->trigger.id = 0;
+    o->trigger.mask = 0;
+    o->trigger.action = 0;
+    o->trigger.sound = 0;
+    o->trigger.color_armed = 0;
+    for (int k = 0; k < 4; k++)
+        o->trigger.color[k] = 0.0f;
+}
+
+int first_free_object()
+{
+    const WorldDef* w = get_world_def();
+    for (int i = 0; i < MAX_ENV_OBJS; i++)
+        if (!w->objects[i].defined)
+            return i;
+    return -1;
+}
+
 void ModMaker::reset_copy_buffer()
 {
     EnvObjDef* b = &obj_copy_buffer;
     memset(b, 0, sizeof *b);
-    b->defined = 1;
+    default_box(b);
     b->pos[0] = 1.0;
     b->pos[1] = -(double)0.1f;
     b->pos[2] = 0.25;
-    b->shape = SHAPE_BOX;
-    for (int k = 0; k < 3; k++)
-        b->sides[k] = 0.5;
-    b->mass = 0.1;
-    b->color[1] = 1.0f;
-    b->color[3] = 1.0f;
-    b->visible = 1;
-    b->material = 1;
-    b->bounce = (double)0.1f;
 }
 
 // The object changed: the mod is written and played again, and the page shows it from the file.
@@ -544,10 +529,7 @@ void ModMaker::objects_action(const gcn::ActionEvent& event)
     } else if (id == "Copy 1") {
         copy_env_object(o, &obj_copy_buffer);
     } else if (id == "Copy 3") {
-        int free_slot = -1;
-        for (int i = 0; i < MAX_ENV_OBJS && free_slot < 0; i++)
-            if (!world->objects[i].defined)
-                free_slot = i;
+        const int free_slot = first_free_object();
         if (free_slot < 0)
             return;
         EnvObjDef* copy = &world->objects[free_slot];
@@ -555,31 +537,11 @@ void ModMaker::objects_action(const gcn::ActionEvent& event)
         copy_env_object(copy, o);
         memcpy(copy->pos, o->pos, sizeof copy->pos);
         sel_env_obj = free_slot;
-    } else if (id == "Enable Trigger") {
-        o->trigger.id = obj_trigger_check->isSelected() ? 1 : 0;
-        o->trigger.mask = 0;
-        o->trigger.action = 0;
-    } else if (!obj_trigger_check->isSelected()) {
-        clear_trigger_widgets();
-        return;
-    } else if (id.compare(0, 3, "Id ") == 0) {
-        const int k = mod_field_int(id.c_str() + 3);
-        if (k < 0 || k >= MM_OBJ_TRIGGER_BITS)
-            return;
-        o->trigger.id = mod_field_int(obj_trigger_id_radios[k]->getCaption().c_str());
-    } else if (id == "Mask") {
-        int mask = 0;
-        for (int k = 0; k < MM_OBJ_TRIGGER_BITS; k++)
-            if (obj_trigger_mask_checks[k]->isSelected())
-                mask |= mod_field_int(obj_trigger_mask_checks[k]->getCaption().c_str());
-        o->trigger.mask = mask;
-    } else if (id.compare(0, 4, "Act ") == 0) {
-        const int k = mod_field_int(id.c_str() + 4);
-        if (k < 0 || k >= MM_OBJ_TRIGGER_BITS)
-            return;
-        o->trigger.action = k;
     } else {
-        return;
+        const TriggerWidgets w = {obj_trigger_check, obj_trigger_id_radios, obj_trigger_mask_checks,
+                                  obj_trigger_act_radios};
+        if (trigger_event(id, &o->trigger, w, object_trigger_events) != 1)
+            return;
     }
     apply_and_show(this, sel_env_obj);
 }
@@ -638,13 +600,13 @@ void ModMaker::step_object_edit(gcn::Widget* source, int direction)
     }
     if (source->getId() != "Param" || !get_world_def()->objects[sel_env_obj].defined)
         return;
-    gcn::EditField* f = static_cast<gcn::EditField*>(source);
-    if (f->getText().empty())
-        f->setText(focus_text);
-    const int index = mod_field_int(f->getActionEventId().c_str());
-    const std::string text = f->getText();
-    const double v = mod_field_real(text.c_str());
-    set_env_object_field(index, (float)(v + (float)(wheel_step * direction)), stepped_int(text.c_str(), direction));
+    float value;
+    int ivalue;
+    const int index = step_field_of(obj_param_fields, MM_OBJ_PARAMS, source, focus_text, wheel_step, direction,
+                                    &value, &ivalue);
+    if (index < 0)
+        return;
+    set_env_object_field(index, value, ivalue);
     apply_and_show(this, sel_env_obj);
 }
 
@@ -655,11 +617,12 @@ void ModMaker::step_adv_object_row(gcn::EditField* f, int direction)
     const int index = mod_field_int(f->getActionEventId().c_str());
     if (index >= MM_ADV_FIRST_RULE || !get_world_def()->objects[sel_env_obj].defined)
         return;
-    if (f->getText().empty())
-        f->setText(focus_text);
-    const std::string text = f->getText();
-    const double v = mod_field_real(text.c_str());
-    set_env_object_adv_field(index, (float)(v + (float)(wheel_step * direction)), stepped_int(text.c_str(), direction));
+    // Any editor field under the wheel comes here, the mod name field too (its action id reads 0):
+    // `f` itself is the one field stepped.
+    float value;
+    int ivalue;
+    step_field_of(&f, 1, f, focus_text, wheel_step, direction, &value, &ivalue);
+    set_env_object_adv_field(index, value, ivalue);
     apply_new_game();
     show_env_object(sel_env_obj);
 }

@@ -11,6 +11,7 @@
 
 #include "base/camera.h"
 #include "modmaker/mod_maker_hooks.h"
+#include "modmaker/mod_maker_local.h"
 #include "render/forward.h"
 #include "simulation/envobj.h"
 #include "simulation/physics.h"
@@ -290,30 +291,26 @@ void ModMaker::pick(gcn::MouseEvent& event)
             selection_changed = b != sel_body;
             if (area_tab(1) != TAB_BODY && area_tab(1) != TAB_BODY2)
                 areas[1]->setSelectedTab((unsigned int)TAB_BODY);
-            sel_body = b;
             show_body(b);
         } else {
             const int j = cs->selected_joint;
             selection_changed = j != sel_joint;
             areas[1]->setSelectedTab((unsigned int)TAB_JOINT);
-            sel_joint = j;
             show_joint(j);
             joint_radios[j]->setSelected(true);
             score_joint_radios[j]->setSelected(true);
         }
     } else if (picked_env_obj >= 0) {
         selection_changed = picked_env_obj != sel_env_obj;
-        sel_env_obj = picked_env_obj;
         if (area_tab(0) != TAB_OBJECTS && area_tab(0) != TAB_ADV)
             areas[0]->setSelectedTab((unsigned int)TAB_OBJECTS);
         select_area(0);
-        show_env_object(sel_env_obj);
+        show_env_object(picked_env_obj);
     } else if (picked_env_joint >= 0) {
         selection_changed = picked_env_joint != sel_env_joint;
-        sel_env_joint = picked_env_joint;
         select_area(0);
         areas[0]->setSelectedTab((unsigned int)TAB_JOINT_OBJECTS);
-        show_env_joint(sel_env_joint);
+        show_env_joint(picked_env_joint);
     } else {
         // Empty space: the second press of a double click adds a box along the ray.
         if ((Uint32)SDL_GetTicks() - (Uint32)last_release_ms > DOUBLE_CLICK_MS) {
@@ -339,35 +336,13 @@ void ModMaker::pick(gcn::MouseEvent& event)
 // and friction the slot had. Returns false when all slots are in use.
 bool ModMaker::new_object_at(const double point[3])
 {
-    WorldDef* w = get_world_def();
-    int o = 0;
-    while (o < MAX_ENV_OBJS && w->objects[o].defined)
-        o++;
-    if (o == MAX_ENV_OBJS)
+    const int o = first_free_object();
+    if (o < 0)
         return false;
-    EnvObjDef* od = &w->objects[o];
-    od->defined = 1;
-    od->flag = 0;
-    for (int k = 0; k < 3; k++) {
+    EnvObjDef* od = &get_world_def()->objects[o];
+    default_box(od);
+    for (int k = 0; k < 3; k++)
         od->pos[k] = point[k];
-        od->sides[k] = 0.5;
-    }
-    od->shape = SHAPE_BOX;
-    od->mass = 0.1;
-    od->color[0] = 0.0f;
-    od->color[1] = 1.0f;
-    od->color[2] = 0.0f;
-    od->color[3] = 1.0f;
-    od->visible = 1;
-    od->material = 1;
-    od->bounce = (double)0.1f;
-    od->trigger.id = 0;
-    od->trigger.mask = 0;
-    od->trigger.action = 0;
-    od->trigger.sound = 0;
-    od->trigger.color_armed = 0;
-    for (int k = 0; k < 4; k++)
-        od->trigger.color[k] = 0.0f;
     sel_env_obj = o;
     apply_new_game();
     show_env_object(o);

@@ -30,21 +30,7 @@ protected:
     void page(int tab) { editor->area(1)->setSelectedTab((unsigned int)tab); }
     BodyDef* row(int player, int part) { return &get_world_def()->bodies[player][part]; }
     /// The row as the written mod gives it to the mod reader.
-    BodyDef file_row(int player, int part)
-    {
-        EXPECT_EQ(0, load_mod(MM_MOD_NAME));
-        return mod_world_finish()->bodies[player][part];
-    }
-    /// `text` typed into a field that was clicked, and Enter.
-    void commit(gcn::EditField* f, const char* text)
-    {
-        // A field that still has the focus (Enter keeps it) is left first, so the click empties it.
-        if (focused() == f)
-            press(SDLK_ESCAPE);
-        click(f);
-        type(text);
-        press(SDLK_RETURN);
-    }
+    BodyDef file_row(int player, int part) { return read_back()->bodies[player][part]; }
 };
 
 TEST_F(ModMakerBody, EveryValueComesBackAsTheModFileHoldsIt)

@@ -22,21 +22,11 @@ protected:
     }
     EnvJointDef* joint(int i) { return &get_world_def()->env_joints[i]; }
     /// Objects 1..n defined, written and loaded back, and the page on joint `j` (0..15).
-    void define_objects(int n, int j)
+    void define_objects_on_joint(int n, int j)
     {
-        // As "Enable" does: an undefined object holds the defaults once it is defined.
-        ModMaker::set_object_defaults();
-        for (int i = 0; i < n; i++)
-            get_world_def()->objects[i].defined = 1;
-        editor->apply();
+        define_objects(n);
         show_tab(1);
         click(editor->ejoint_button(j));
-    }
-    void commit_param(int i, const char* text)
-    {
-        click(editor->ejoint_param(i));
-        type(text);
-        press(SDLK_ESCAPE);
     }
     std::vector<bool> boxes()
     {
@@ -55,7 +45,7 @@ protected:
 
 TEST_F(ModMakerJoints, EnablingAJointConnectsObjectsOneAndTwoAndMakesItVisible)
 {
-    define_objects(2, 2);
+    define_objects_on_joint(2, 2);
     EXPECT_EQ(2, editor->edited_env_joint());
     click(editor->ejoint_enable());
     ASSERT_EQ(1, joint(2)->defined);
@@ -90,7 +80,7 @@ TEST_F(ModMakerJoints, WithoutObjectsOneAndTwoAJointConnectsTheFirstTwoDefinedOb
     ModMaker::set_object_defaults();
     get_world_def()->objects[2].defined = 1;
     get_world_def()->objects[3].defined = 1;
-    define_objects(0, 1);
+    define_objects_on_joint(0, 1);
     click(editor->ejoint_enable());
     ASSERT_EQ(1, joint(1)->defined) << "the loader keeps it";
     EXPECT_EQ(2, joint(1)->obj1);
@@ -101,7 +91,7 @@ TEST_F(ModMakerJoints, WithoutObjectsOneAndTwoAJointConnectsTheFirstTwoDefinedOb
 
 TEST_F(ModMakerJoints, AJointConnectsTheTwoObjectsClickedLast)
 {
-    define_objects(4, 0);
+    define_objects_on_joint(4, 0);
     click(editor->ejoint_enable());
     ASSERT_EQ(1, joint(0)->defined);
     struct Row {
@@ -125,7 +115,7 @@ TEST_F(ModMakerJoints, AJointConnectsTheTwoObjectsClickedLast)
 
 TEST_F(ModMakerJoints, FieldsAreStoredInTheWorldsFrameAndShownInThePages)
 {
-    define_objects(2, 0);
+    define_objects_on_joint(2, 0);
     click(editor->ejoint_enable());
     struct Row {
         int field;
@@ -146,12 +136,12 @@ TEST_F(ModMakerJoints, FieldsAreStoredInTheWorldsFrameAndShownInThePages)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.typed);
-        commit_param(r.field, r.typed);
+        commit_param(editor->ejoint_param(r.field), r.typed);
         const float v = r.member ? joint(0)->*r.member : joint(0)->pos[r.k];
         EXPECT_NEAR(r.stored, v, 1e-6);
         EXPECT_EQ(r.shown, editor->ejoint_param(r.field)->getText());
     }
-    commit_param(4, "1");
+    commit_param(editor->ejoint_param(4), "1");
     EXPECT_EQ(1.0f, joint(0)->axis[1]);
     EXPECT_TRUE(has_line(EDITED_MOD, "   pos 3.00 0.40 -1.25"));
     EXPECT_TRUE(has_line(EDITED_MOD, "   axis 1.00 1.00 0.00"));
@@ -167,7 +157,7 @@ TEST_F(ModMakerJoints, FieldsAreStoredInTheWorldsFrameAndShownInThePages)
 
 TEST_F(ModMakerJoints, SelectingAJointAppliesNothingAndAnUndefinedOneIgnoresEdits)
 {
-    define_objects(2, 0);
+    define_objects_on_joint(2, 0);
     click(editor->ejoint_enable());
     ASSERT_EQ(0, get_client_state()->selected_env_joint);
     remove(EDITED_MOD);

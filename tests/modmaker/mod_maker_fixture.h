@@ -178,6 +178,42 @@ protected:
         s << f.rdbuf();
         return s.str();
     }
+    /// The written mod read back with the mod reader.
+    static WorldDef* read_back()
+    {
+        EXPECT_EQ(0, load_mod(MM_MOD_NAME));
+        return mod_world_finish();
+    }
+    /// `text` typed into a field that was clicked, and Enter.
+    void commit(gcn::EditField* f, const char* text)
+    {
+        // A field that still has the focus (Enter keeps it) is left first, so the click empties it.
+        if (focused() == f)
+            press(SDLK_ESCAPE);
+        click(f);
+        type(text);
+        press(SDLK_RETURN);
+    }
+    /// `text` typed into a field that was clicked, committed by leaving the field with Escape.
+    void commit_param(gcn::EditField* f, const char* text)
+    {
+        click(f);
+        type(text);
+        press(SDLK_ESCAPE);
+    }
+    /// Objects 1..n defined (the rest as they are), written and loaded back; a `trigger_id` of 0 or
+    /// more is given to each of them (an id of 1 is what the trigger sound needs to be written at all).
+    void define_objects(int n, int trigger_id = -1)
+    {
+        // As "Enable" does: an undefined object holds the defaults once it is defined.
+        ModMaker::set_object_defaults();
+        for (int i = 0; i < n; i++) {
+            get_world_def()->objects[i].defined = 1;
+            if (trigger_id >= 0)
+                get_world_def()->objects[i].trigger.id = trigger_id;
+        }
+        editor->apply();
+    }
     static bool has_line(const char* path, const std::string& line)
     {
         std::istringstream s(file_text(path));

@@ -27,20 +27,7 @@ protected:
     }
     JointDef* row(int player, int joint) { return &get_world_def()->joints[player][joint]; }
     /// The row as the written mod gives it to the mod reader.
-    JointDef file_row(int player, int joint)
-    {
-        EXPECT_EQ(0, load_mod(MM_MOD_NAME));
-        return mod_world_finish()->joints[player][joint];
-    }
-    void commit(gcn::EditField* f, const char* text)
-    {
-        // A field that still has the focus (Enter keeps it) is left first, so the click empties it.
-        if (focused() == f)
-            press(SDLK_ESCAPE);
-        click(f);
-        type(text);
-        press(SDLK_RETURN);
-    }
+    JointDef file_row(int player, int joint) { return read_back()->joints[player][joint]; }
 };
 
 TEST_F(ModMakerJoint, EveryValueComesBackAsTheModFileHoldsIt)

@@ -34,11 +34,6 @@ protected:
     }
     /// Button `i` of the Misc page clicked; 0 "Reset Mod" .. 8 "Normal".
     void misc(int i) { click(editor->misc_button(i)); }
-    static WorldDef* read_back()
-    {
-        EXPECT_EQ(0, load_mod(MM_MOD_NAME));
-        return mod_world_finish();
-    }
     static void expect_pos(const float* want, const float* got, float dz = 0.0f)
     {
         EXPECT_NEAR(want[0], got[0], 1e-5);

@@ -30,25 +30,6 @@ protected:
         type(std::to_string(n).c_str());
         press(SDLK_ESCAPE);
     }
-    /// `text` typed into Param field `i`, committed by leaving the field with Escape.
-    void commit_param(int i, const char* text)
-    {
-        click(editor->obj_param(i));
-        type(text);
-        press(SDLK_ESCAPE);
-    }
-    /// Objects 1..n defined (the rest as they are), written and loaded back; with `trigger` they
-    /// have trigger id 1, which the trigger sound needs to be written at all.
-    void define_objects(int n, bool trigger = false)
-    {
-        // As "Enable" does: an undefined object holds the defaults once it is defined.
-        ModMaker::set_object_defaults();
-        for (int i = 0; i < n; i++) {
-            obj(i)->defined = 1;
-            obj(i)->trigger.id = trigger ? 1 : 0;
-        }
-        editor->apply();
-    }
 };
 
 TEST_F(ModMakerObjects, EnablingAnObjectGivesTheDefaultGreenBoxAndHighlightsIt)
@@ -108,7 +89,7 @@ TEST_F(ModMakerObjects, TheNumberFieldWrapsSelectsWithoutApplyingAndKeepsTheKeys
 
 TEST_F(ModMakerObjects, TypedValuesAreStoredInTheWorldsUnitsAndShownInThePages)
 {
-    define_objects(1, true);
+    define_objects(1, 1);
     show_tab(0);
     editor->show_env_object(0);
     struct Row {
@@ -147,7 +128,7 @@ TEST_F(ModMakerObjects, TypedValuesAreStoredInTheWorldsUnitsAndShownInThePages)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.field << " " << r.typed);
-        commit_param(r.field, r.typed);
+        commit_param(editor->obj_param(r.field), r.typed);
         EXPECT_NEAR(r.stored, r.value(obj(0)), 1e-6);
         EXPECT_EQ(r.shown, editor->obj_param(r.field)->getText());
     }
@@ -155,7 +136,7 @@ TEST_F(ModMakerObjects, TypedValuesAreStoredInTheWorldsUnitsAndShownInThePages)
 
 TEST_F(ModMakerObjects, ASoundAboveSevenBringsBackTheTextOfBeforeTheEdit)
 {
-    define_objects(1);
+    define_objects(1, 0);
     show_tab(0);
     obj(0)->trigger.sound = 2;
     editor->show_env_object(0);
@@ -170,12 +151,12 @@ TEST_F(ModMakerObjects, ASoundAboveSevenBringsBackTheTextOfBeforeTheEdit)
 
 TEST_F(ModMakerObjects, ThinRoundObjectsAreHeldToACentimetre)
 {
-    define_objects(1);
+    define_objects(1, 0);
     show_tab(0);
     editor->show_env_object(0);
     click(editor->obj_shape(SHAPE_SPHERE));
     EXPECT_EQ(SHAPE_SPHERE, obj(0)->shape);
-    commit_param(3, "0.005");
+    commit_param(editor->obj_param(3), "0.005");
     EXPECT_NEAR(0.01, obj(0)->sides[0], 1e-9) << "a sphere is stored with sides x 0.01";
     // A cylinder keeps what it has; only the page shows it as 0.01.
     obj(0)->shape = SHAPE_CYLINDER;
@@ -191,7 +172,7 @@ TEST_F(ModMakerObjects, ThinRoundObjectsAreHeldToACentimetre)
 
 TEST_F(ModMakerObjects, TheTriggerWidgetsSetIdMaskActionAndColour)
 {
-    define_objects(1);
+    define_objects(1, 0);
     show_tab(0);
     editor->show_env_object(0);
     // With the system off, a group button clears every trigger widget and changes nothing.
@@ -212,11 +193,11 @@ TEST_F(ModMakerObjects, TheTriggerWidgetsSetIdMaskActionAndColour)
     EXPECT_TRUE(has_line(EDITED_MOD, "   trig_mask 9"));
     EXPECT_TRUE(has_line(EDITED_MOD, "   trig_action 2"));
     // Any trigger colour component above 0 gives the object a trigger colour; all 0 take it away.
-    commit_param(15, "51");
+    commit_param(editor->obj_param(15), "51");
     EXPECT_EQ(1, obj(0)->trigger.color_armed);
     EXPECT_NEAR(0.2, obj(0)->trigger.color[1], 1e-6);
     EXPECT_EQ("51", editor->obj_param(15)->getText());
-    commit_param(15, "0");
+    commit_param(editor->obj_param(15), "0");
     EXPECT_EQ(0, obj(0)->trigger.color_armed);
     // Unchecking the system puts id, mask and action to 0.
     click(editor->obj_trigger());
@@ -236,12 +217,12 @@ TEST_F(ModMakerObjects, TheTriggerWidgetsSetIdMaskActionAndColour)
 
 TEST_F(ModMakerObjects, EnableDisableEnableGivesTheDefaultsNotTheOldValues)
 {
-    define_objects(1);
+    define_objects(1, 0);
     show_tab(0);
     editor->show_env_object(0);
-    commit_param(0, "3");
-    commit_param(9, "200");
-    commit_param(13, "4");
+    commit_param(editor->obj_param(0), "3");
+    commit_param(editor->obj_param(9), "200");
+    commit_param(editor->obj_param(13), "4");
     click(editor->obj_visible());
     ASSERT_EQ(0, obj(0)->visible);
     click(editor->obj_enable());
@@ -264,7 +245,7 @@ TEST_F(ModMakerObjects, EnableDisableEnableGivesTheDefaultsNotTheOldValues)
 
 TEST_F(ModMakerObjects, PasteKeepsTheTargetsPositionVisibilityAndSound)
 {
-    define_objects(7);
+    define_objects(7, 0);
     EnvObjDef* a = obj(1);
     a->shape = SHAPE_SPHERE;
     a->sides[0] = 0.75;
@@ -336,7 +317,7 @@ TEST_F(ModMakerObjects, APasteBeforeAnyCopyPastesTheDefaultObject)
 
 TEST_F(ModMakerObjects, DuplicateTakesTheLowestFreeSlotAtTheSamePlace)
 {
-    define_objects(3);
+    define_objects(3, 0);
     obj(4)->defined = 1;
     obj(0)->pos[0] = 2.0;
     obj(0)->shape = SHAPE_CYLINDER;
@@ -390,7 +371,7 @@ TEST_F(ModMakerObjects, AllObjectsAndJointsUsedDuplicateDoesNothing)
 
 TEST_F(ModMakerObjects, TheWheelStepsPositionsByHalfAndColoursByOne)
 {
-    define_objects(1, true);
+    define_objects(1, 1);
     show_tab(0);
     editor->show_env_object(0);
     struct Row {
@@ -419,7 +400,7 @@ TEST_F(ModMakerObjects, TheWheelStepsPositionsByHalfAndColoursByOne)
 
 TEST_F(ModMakerObjects, AdvRowsShowAndStoreBounceFrictionThrustAndForce)
 {
-    define_objects(1);
+    define_objects(1, 0);
     show_tab(3);
     editor->show_env_object(0);
     EXPECT_EQ("0.10", editor->adv_field(0)->getText());
@@ -482,7 +463,7 @@ TEST_F(ModMakerObjects, AdvRowsOfAnUndefinedObjectIgnoreFocusCommitsAndTheWheel)
 
 TEST_F(ModMakerObjects, FlagBoxesReplaceTheWordAndObjectsPastSeventeenStayStatic)
 {
-    define_objects(20);
+    define_objects(20, 0);
     show_tab(3);
     struct Row {
         int object;

@@ -100,12 +100,6 @@ protected:
         for (int k = 0; k < 3; k++)
             out[k] = a[k];
     }
-    /// The written mod read back with the mod reader.
-    static WorldDef* read_back()
-    {
-        EXPECT_EQ(0, load_mod(MM_MOD_NAME));
-        return mod_world_finish();
-    }
     static int defined_objects(const WorldDef* w)
     {
         int n = 0;

@@ -24,19 +24,6 @@ protected:
     }
     /// Tab `tab` of the third area: 0 Body Score, 1 Joint Score.
     void page(int tab) { editor->area(2)->setSelectedTab((unsigned int)tab); }
-    WorldDef* file_world()
-    {
-        EXPECT_EQ(0, load_mod(MM_MOD_NAME));
-        return mod_world_finish();
-    }
-    void commit(gcn::EditField* f, const char* text)
-    {
-        if (focused() == f)
-            press(SDLK_ESCAPE);
-        click(f);
-        type(text);
-        press(SDLK_RETURN);
-    }
 };
 
 TEST_F(ModMakerScore, ABodyPartsScoreIsSetForBothFightersWithANewGame)
@@ -55,7 +42,7 @@ TEST_F(ModMakerScore, ABodyPartsScoreIsSetForBothFightersWithANewGame)
         get_game_state()->match_frame = 20;
         commit(editor->score_body_field(0), r.typed);
         EXPECT_EQ(0, get_game_state()->match_frame) << "a new game";
-        WorldDef* w = file_world();
+        WorldDef* w = read_back();
         EXPECT_EQ(r.points, w->bodies[0][r.part].point_hit);
         EXPECT_EQ(r.points, w->bodies[1][r.part].point_hit);
         EXPECT_EQ(std::to_string(r.points), editor->score_body_field(0)->getText());
@@ -71,7 +58,7 @@ TEST_F(ModMakerScore, AJointsHitAndDismemberScoresAreSetForBoth)
         << "the Joint page shows the joint chosen here";
     commit(editor->score_joint_field(0), "6");
     commit(editor->score_joint_field(2), "-9");
-    WorldDef* w = file_world();
+    WorldDef* w = read_back();
     for (int p = 0; p < 2; p++) {
         EXPECT_EQ(6, w->joints[p][JOINT_L_GLUTE].point_hit) << p;
         EXPECT_EQ(-9, w->joints[p][JOINT_L_GLUTE].point_dm) << p;
@@ -96,7 +83,7 @@ TEST_F(ModMakerScore, TheFieldsShowTheFirstFighterAndACommitMakesBothEqual)
     EXPECT_EQ("5", editor->score_joint_field(0)->getText());
     EXPECT_EQ("1", editor->score_joint_field(2)->getText());
     commit(editor->score_body_field(0), "2");
-    w = file_world();
+    w = read_back();
     EXPECT_EQ(2, w->bodies[1][BODY_HEAD].point_hit);
     EXPECT_EQ(1, editor->edited_player()) << "the fighter choice is left alone";
 }
