@@ -16,9 +16,11 @@ fail() {
   exit 1
 }
 
+. "$(dirname "$0")/../support/virtual_display.sh"
 if [ -z "${VK_RUN_TEST_INNER:-}" ]; then
-  VK_RUN_TEST_INNER=1 exec timeout -k 10 400 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  VK_RUN_TEST_INNER=1 run_in_virtual_display 400 1280x1024x24 bash "$0" "$@"
 fi
+require_display
 
 cd "$run" || fail "no run folder $run"
 for f in data/script/startup.lua data/textures/.generated data/sounds/.generated replay/system/zulishop.rpl \

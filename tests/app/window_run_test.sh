@@ -17,6 +17,7 @@ work=$3
 supp=${4:-}
 fight_cli=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../support/virtual_display.sh"
 
 fail() {
   echo "FAIL ($case_name): $*" >&2
@@ -56,8 +57,9 @@ if [ -z "${VK_WINDOW_TEST_INNER:-}" ]; then
   esac
   limit=600
   [ "$case_name" = valgrind ] && limit=1500
-  VK_WINDOW_TEST_INNER=1 exec timeout -k 10 "$limit" xvfb-run -a -s "-screen 0 $screen" bash "$0" "$@"
+  VK_WINDOW_TEST_INNER=1 run_in_virtual_display "$limit" "$screen" bash "$0" "$@"
 fi
+require_display
 
 # Waits up to $2 seconds for a window whose title matches the regular
 # expression $1; prints its id.
@@ -132,7 +134,7 @@ pid=$!
 
 case "$case_name" in
   window|valgrind)
-    id=$(wait_for_window "$title_pattern" "$start_wait") || { kill -KILL "$pid"; wait "$pid"; fail "no window titled with the frame rate"; }
+    id=$(wait_for_window "$title_pattern" "$start_wait") || { kill -KILL "$pid"; wait "$pid"; fail "no window titled '$title_pattern'"; }
     size=$(geometry "$id")
     [ "$size" = "WIDTH=1280 HEIGHT=720 " ] || { kill -KILL "$pid"; fail "window is $size, expected 1280 x 720"; }
     quit_game "$quit_wait"
@@ -149,7 +151,7 @@ case "$case_name" in
     done
     ;;
   small_screen)
-    id=$(wait_for_window "$title_pattern" "$start_wait") || { kill -KILL "$pid"; wait "$pid"; fail "no window titled with the frame rate"; }
+    id=$(wait_for_window "$title_pattern" "$start_wait") || { kill -KILL "$pid"; wait "$pid"; fail "no window titled '$title_pattern'"; }
     size=$(geometry "$id")
     [ "$size" = "WIDTH=960 HEIGHT=540 " ] || { kill -KILL "$pid"; fail "window is $size, expected 960 x 540"; }
     quit_game "$quit_wait"
@@ -159,7 +161,7 @@ case "$case_name" in
     [ "$(config_value shaders)" = 'shaders "0"' ] || fail "default.cfg: $(config_value shaders)"
     ;;
   offline_hud)
-    id=$(wait_for_window "$title_pattern" "$start_wait") || { kill -KILL "$pid"; wait "$pid"; fail "no window titled with the frame rate"; }
+    id=$(wait_for_window "$title_pattern" "$start_wait") || { kill -KILL "$pid"; wait "$pid"; fail "no window titled '$title_pattern'"; }
     # Let the replay run into the fight before the picture is taken.
     sleep 5
     shot="${VK_ARTEFACT_DIR:-$work}/offline_hud.bmp"
@@ -175,7 +177,7 @@ case "$case_name" in
     done
     ;;
   replay_t)
-    id=$(wait_for_window "$title_pattern" "$start_wait") || { kill -KILL "$pid"; wait "$pid"; fail "no window titled with the frame rate"; }
+    id=$(wait_for_window "$title_pattern" "$start_wait") || { kill -KILL "$pid"; wait "$pid"; fail "no window titled '$title_pattern'"; }
     sleep 5
     shot="${VK_ARTEFACT_DIR:-$work}/replay_t.bmp"
     mkdir -p "$(dirname "$shot")"

@@ -1,6 +1,7 @@
 # Shared steps of the scripts that play the real game on a virtual display
 # with xdotool. The caller sets case_name, game and work (the scratch folder)
 # and sources this file; every wait is bounded.
+. "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
 
 # The game under test reaches nothing beyond this machine: its web requests (the content server a
 # remembered login asks at start-up) go to a proxy address where nothing listens, so no name is
@@ -13,11 +14,11 @@ export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
 enter_virtual_display() {
   local marker=$1 limit=$2
   shift 2
-  [ -n "${!marker:-}" ] && return 0
+  [ -n "${!marker:-}" ] && { require_display; return 0; }
   rm -rf "$work"
   mkdir -p "$work"
   export "$marker=1"
-  exec timeout -k 10 "$limit" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  run_in_virtual_display "$limit" 1280x1024x24 bash "$0" "$@"
 }
 
 fail() {
