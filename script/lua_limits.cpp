@@ -16,10 +16,12 @@ static double budget_deadline = 0.0;
 static int budget_expired = 0;
 static char budget_what[80] = "";
 
+// The budget counts the game thread's own processor time: a script that never ends spends it as
+// fast as ever, while a machine busy with other work does not make an ordinary hook overrun.
 static double now_seconds()
 {
     timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
 }
 

@@ -51,7 +51,7 @@ void lua_close_limited(lua_State* L);
 void lua_guard_xpcall(lua_State* L);
 /// Bytes the interpreter made by lua_open_limited holds now; 0 for any other.
 size_t lua_memory_used(lua_State* L);
-/// lua_pcall without a message handler, with a wall-time budget of budget_ms for the outermost
+/// lua_pcall without a message handler, with a budget of budget_ms of the thread's processor time for the outermost
 /// call (a call made while another runs shares the outer one's deadline). Past the budget the
 /// script gets the error "script <what> took too long". Returns 0 ran, 1 failed (error on the
 /// stack, as lua_pcall leaves it), 2 failed because the outermost call ran out of time (error on
