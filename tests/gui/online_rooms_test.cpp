@@ -199,9 +199,10 @@ TEST_F(OnlineRoomsTest, RepaintsGoOnWhileThePeerStallsMidList)
 {
     ScriptedPeer peer;
     ASSERT_TRUE(peer.listening());
-    // Half a room list, then silence until the peer gives up (5 s) and closes.
+    // Half a room list, then silence until the test has drawn its frames; then the peer closes.
+    std::atomic<bool> released{false};
     peer.accept().send(room_lines("one", 0) + room_lines("two", 1) + "VORLANIK 30\nSERVER 0; gs three\n")
-        .expect("nothing\n");
+        .wait_for(&released).close();
     point_hosts(SERVERDIR_GAME, peer.port());
     serverlist_destroy(&list);
     ASSERT_EQ(0, serverlist_init(&list));
@@ -217,13 +218,13 @@ TEST_F(OnlineRoomsTest, RepaintsGoOnWhileThePeerStallsMidList)
     int most_rooms = 0;
     while (!done) {
         frame(m);
-        if (serverlist_is_refreshing(&list) && serverlist_num_entries(&list) >= 2)
-            frames_while_stalled++;
+        if (serverlist_is_refreshing(&list) && serverlist_num_entries(&list) >= 2 && ++frames_while_stalled > 10)
+            released = true;
         most_rooms = std::max(most_rooms, m.room_model()->getNumberOfElements());
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     refresher.join();
-    peer.finish();
+    EXPECT_TRUE(peer.finish()) << peer.report();
     EXPECT_GT(frames_while_stalled, 10);
     EXPECT_GE(most_rooms, 2);
 }

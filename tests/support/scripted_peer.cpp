@@ -103,6 +103,18 @@ ScriptedPeer& ScriptedPeer::close() {
   return *this;
 }
 
+ScriptedPeer& ScriptedPeer::wait_for(const std::atomic<bool>* released) {
+  steps_.push_back([released](ScriptedPeer& p) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!*released && !p.stop_ && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (*released) return true;
+    p.fail("wait_for: the test did not release the peer within 60 s");
+    return false;
+  });
+  return *this;
+}
+
 void ScriptedPeer::start() {
   thread_ = std::thread([this] { run(); });
 }

@@ -52,6 +52,9 @@ class ScriptedPeer {
   ScriptedPeer& expect_unordered(const std::vector<std::string>& lines);
   /// Closes the present client connection.
   ScriptedPeer& close();
+  /// Holds the script until the test raises *released (at most 60 s, or until finish() stops it),
+  /// so a stall lasts as long as the test needs rather than a fixed time. Fails on the time-out.
+  ScriptedPeer& wait_for(const std::atomic<bool>* released);
 
   /// Runs the queued steps on the peer's thread.
   void start();
