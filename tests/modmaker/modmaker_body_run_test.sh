@@ -72,6 +72,7 @@ case "$case_name" in
     key g
     grab before
     alt_m
+    wait_editor_shown before
     [ -f "$work/run/data/mod/modmaker.vkm" ] || fail "Alt+M wrote no data/mod/modmaker.vkm"
     cp "$work/run/data/mod/modmaker.vkm" "$work/control.vkm"
     click_at "$next_page_x" "$buttons_y"

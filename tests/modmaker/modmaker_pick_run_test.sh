@@ -56,7 +56,7 @@ open_editor() {
   key g
   grab before
   alt_m
-  grab editor
+  wait_editor_shown before
   [ -f "$work/run/$mod_file" ] || fail "no $mod_file"
 }
 
@@ -166,8 +166,9 @@ case "$case_name" in
         rm -f "$work/run/default.cfg"
         start_game -shaders 1
         key g
+        grab before
         alt_m
-        grab editor
+        wait_editor_shown before
         name=modmaker_wireframe_shaders
       else
         open_editor
