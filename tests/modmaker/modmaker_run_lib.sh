@@ -56,3 +56,14 @@ grab_changed() {
 wait_editor_shown() {
   grab_changed editor "$1" 262 540 0 0 20000 || fail "Alt+M showed nothing"
 }
+
+# Waits up to 30 seconds for file $1 (written by the game's pass that handles the click); status 1
+# when it never comes.
+wait_file() {
+  local _
+  for _ in $(seq 60); do
+    [ -f "$1" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
