@@ -98,7 +98,7 @@ ModMaker::ModMaker(gcn::Container* top)
     window = new gcn::Window("Mod Maker (Alt + M)");
     window->setBaseColor(gcn::Color(255, 255, 255, 200));
 
-    screen_field = new gcn::EditField();
+    screen_field = new ViewField();
     screen_field->setSize(option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
     screen_field->setBaseColor(gcn::Color(0, 0, 0, 0));
     screen_field->setBackgroundColor(gcn::Color(0, 0, 0, 0));

@@ -7,6 +7,16 @@
 
 #include <string>
 
+// The field over the whole 3-D view: it takes the mouse and the camera keys and shows nothing
+// (all its colours are transparent), so it is not drawn at all: filling the whole window with
+// nothing cost a software rasteriser milliseconds a frame. Drawing plays no part in where a click
+// goes (the toolkit finds the widget under the mouse from the tree).
+class ViewField : public gcn::EditField {
+public:
+    void draw(gcn::Graphics* graphics) override { (void)graphics; }
+    void drawFrame(gcn::Graphics* graphics) override { (void)graphics; }
+};
+
 /// Makes `l` a key (mouse, focus) listener of `w` once: a listener already there is not added again.
 void listen_keys(gcn::Widget* w, gcn::KeyListener* l);
 void listen_mouse(gcn::Widget* w, gcn::MouseListener* l);

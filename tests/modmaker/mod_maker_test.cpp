@@ -84,6 +84,30 @@ TEST_F(ModMakerCore, NextPageShowsOneAreaAtATimeAndComesBack)
     }
 }
 
+// The field over the 3-D view is never drawn: the window shows the same pixels without it, and it
+// still takes no click that belongs to the window above it.
+TEST_F(ModMakerCore, TheViewFieldShowsNothingAndLeavesTheWindowItsClicks)
+{
+    open_editor();
+    auto frame_pixels = [this]() {
+        glClearColor(0.3f, 0.5f, 0.7f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        gui()->logic_and_draw();
+        glFinish();
+        return gl_test_read_window();
+    };
+    const std::vector<unsigned char> with_field = frame_pixels();
+    editor->view_field()->setVisible(false);
+    const std::vector<unsigned char> without_field = frame_pixels();
+    editor->view_field()->setVisible(true);
+    ASSERT_FALSE(with_field.empty());
+    EXPECT_TRUE(with_field == without_field);
+    // A frame drawn, then the first click on "Next Page".
+    frame_pixels();
+    click(editor->button(3));
+    EXPECT_EQ(1, editor->shown_area());
+}
+
 TEST_F(ModMakerCore, ClosingRestoresTheLocalRulesButTeamsAndThreshold)
 {
     MatchRules* local = get_local_rules();

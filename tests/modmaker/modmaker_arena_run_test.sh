@@ -87,7 +87,9 @@ case "$case_name" in
     start_game
     # Without the ghost preview the idle scene keeps still.
     key g
+    grab before
     alt_m
+    wait_editor_shown before
     [ -f "$work/run/$mod_file" ] || fail "Alt+M wrote no $mod_file"
     select_object 3
     click_at "$enable_x" "$enable_y"

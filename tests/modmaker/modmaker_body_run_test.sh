@@ -72,6 +72,7 @@ case "$case_name" in
     key g
     grab before
     alt_m
+    wait_editor_shown before
     [ -f "$work/run/data/mod/modmaker.vkm" ] || fail "Alt+M wrote no data/mod/modmaker.vkm"
     cp "$work/run/data/mod/modmaker.vkm" "$work/control.vkm"
     click_at "$next_page_x" "$buttons_y"
@@ -92,7 +93,7 @@ case "$case_name" in
     enter_value "$points_x" "$points_y" 4
     click_at "$export_x" "$buttons_y"
     exported="$work/run/player exported mods/modmaker.vkm"
-    [ -f "$exported" ] || { ls -laR "$work/run" >&2; fail "no export"; }
+    wait_file "$exported" || { ls -laR "$work/run" >&2; fail "no export"; }
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     cp "$exported" "$work/run/data/mod/bighand.vkm"

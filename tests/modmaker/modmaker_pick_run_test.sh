@@ -26,6 +26,8 @@ source "$(dirname "$0")/modmaker_run_lib.sh"
 enter_virtual_display VK_MODMAKER_PICK_INNER 900 "$@"
 
 pages_changed() { changed "$1" "$2" 250 430 0 40; }
+# Grab $1 once the pages differ from grab $2.
+grab_pages_changed() { grab_changed "$1" "$2" 250 430 0 40; }
 # The fighters right of the editor, above the message lines.
 scene_changed() { changed "$1" "$2" 700 480 300 90; }
 
@@ -56,7 +58,7 @@ open_editor() {
   key g
   grab before
   alt_m
-  grab editor
+  wait_editor_shown before
   [ -f "$work/run/$mod_file" ] || fail "no $mod_file"
 }
 
@@ -166,19 +168,26 @@ case "$case_name" in
         rm -f "$work/run/default.cfg"
         start_game -shaders 1
         key g
+        grab before
         alt_m
-        grab editor
+        wait_editor_shown before
         name=modmaker_wireframe_shaders
       else
         open_editor
         name=modmaker_wireframe_basic
       fi
       click_at "$next_page_x" "$buttons_y"
+      grab_pages_changed area1 editor || fail "Next Page showed no other area ($name)"
       click_at "$misc_tab_x" "$tab_y"
-      grab solid
+      grab_pages_changed solid area1 || fail "the Misc tab showed no other page ($name)"
       click_at "$wireframe_x" "$wireframe_y"
-      sleep 1
-      grab outlined
+      # The shader renderer's scene shows no wire frames: its picture is grabbed after a while.
+      if [ "$shaders" = 1 ]; then
+        sleep 3
+        grab outlined
+      else
+        grab_changed outlined solid 700 480 300 90 20000
+      fi
       artefact outlined "$name"
       outlined=$(scene_changed solid outlined)
       echo "scene pixels changed by wire frames ($name): $outlined"
@@ -193,11 +202,13 @@ case "$case_name" in
     printf 'env_obj 1\nshape nosuchshape\n' > "$work/run/data/mod/bad.vkm"
     start_game bad.vkm
     key g
+    grab before
     alt_m
+    wait_editor_shown before
     click_at "$next_page_x" "$buttons_y"
-    grab area1
+    grab_pages_changed area1 editor || fail "Next Page showed no other area"
     click_at "$console_tab_x" "$tab_y"
-    grab console
+    grab_changed console area1 250 430 0 40 500
     artefact console modmaker_console
     [ "$(pages_changed area1 console)" -gt 500 ] || fail "the Console page shows no warning"
     ;;

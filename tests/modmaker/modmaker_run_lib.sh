@@ -34,3 +34,36 @@ alt_m() {
   xdotool keyup alt
   sleep 3
 }
+
+# Grabs the game's window into $work/$1.png once more than ${7:-0} pixels of the rectangle
+# $3 x $4 + $5 + $6 differ from grab $2, trying for up to 30 seconds; fails (status 1, the last grab
+# kept) when they never do. What a key or a click does is drawn on the game's next pass, and a
+# sanitized build on software GL under load can take seconds for one (the pass that opens the editor
+# is the slowest): a grab a fixed time after the input can still show the screen before it.
+grab_changed() {
+  local _ n
+  for _ in $(seq 60); do
+    grab "$1"
+    n=$(changed "$2" "$1" "$3" "$4" "$5" "$6")
+    [ "$n" -gt "${7:-0}" ] 2>/dev/null && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+# Grabs the window into $work/editor.png once the editor covers it, compared with grab $1 taken
+# before Alt+M (its pages and buttons change most of its 262 x 540 pixels); fails when it never shows.
+wait_editor_shown() {
+  grab_changed editor "$1" 262 540 0 0 20000 || fail "Alt+M showed nothing"
+}
+
+# Waits up to 30 seconds for file $1 (written by the game's pass that handles the click); status 1
+# when it never comes.
+wait_file() {
+  local _
+  for _ in $(seq 60); do
+    [ -f "$1" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}

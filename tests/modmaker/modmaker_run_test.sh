@@ -26,6 +26,8 @@ enter_virtual_display VK_MODMAKER_TEST_INNER 900 "$@"
 
 # The editor's pages (the window stands at (0, 0); its name field begins at y 475).
 pages_changed() { changed "$1" "$2" 250 430 0 40; }
+# Grab $1 once the pages differ from grab $2.
+grab_pages_changed() { grab_changed "$1" "$2" 250 430 0 40; }
 # The whole editor window.
 editor_changed() { changed "$1" "$2" 262 540 0 0; }
 # The scene right of the editor, above the message lines and below the timer.
@@ -58,8 +60,7 @@ open_editor() {
   key g
   grab before
   alt_m
-  grab editor
-  [ "$(editor_changed before editor)" != 0 ] || fail "Alt+M showed nothing"
+  wait_editor_shown before
   [ -f "$work/run/$mod_file" ] || fail "no $mod_file"
 }
 
@@ -68,24 +69,20 @@ case "$case_name" in
     open_editor
     artefact editor modmaker_open
     click_at "$next_page_x" "$buttons_y"
-    grab area1
+    grab_pages_changed area1 editor || fail "Next Page showed no other area"
     click_at "$next_page_x" "$buttons_y"
-    grab area2
+    grab_pages_changed area2 area1 || fail "Next Page showed no third area"
     click_at "$next_page_x" "$buttons_y"
-    grab area0
-    [ "$(pages_changed editor area1)" != 0 ] || fail "Next Page showed no other area"
-    [ "$(pages_changed area1 area2)" != 0 ] || fail "Next Page showed no third area"
+    grab_pages_changed area0 area2 || fail "Next Page showed no first area again"
     [ "$(pages_changed editor area0)" = 0 ] || fail "Next Page three times is not the first area again"
     ;;
   rules)
     open_editor
     click_at "$rules_tab_x" "$tab_y"
-    sleep 1
-    grab rules
+    grab_pages_changed rules editor || fail "the Rules tab showed no other page"
     before_write=$(stat -c %y "$work/run/$mod_file")
     click_at "$field_x" "$match_frame_y"
-    grab emptied
-    [ "$(pages_changed rules emptied)" != 0 ] || fail "the focused field was not emptied"
+    grab_pages_changed emptied rules || fail "the focused field was not emptied"
     sleep 1
     xdotool type --delay 200 450
     key Return
@@ -121,7 +118,7 @@ case "$case_name" in
   test_edit)
     open_editor
     click_at "$test_x" "$buttons_y"
-    grab testing
+    grab_pages_changed testing editor
     [ "$(pages_changed editor testing)" -gt 20000 ] || fail "Test left the pages shown"
     # The fighters take keys: space ends the turn and they move.
     xdotool mousemove --window "$id" $((win_w - 100)) $((win_h - 100))
@@ -132,7 +129,7 @@ case "$case_name" in
     echo "scene pixels changed by three turns: $moved"
     [ "$moved" -gt 5000 ] || fail "space did not reach the game while testing"
     click_at "$edit_x" "$buttons_y"
-    grab editing
+    grab_pages_changed editing testing
     [ "$(pages_changed testing editing)" -gt 20000 ] || fail "Edit did not bring the pages back"
     [ "$(changed editor editing 250 12 0 0)" = 0 ] || fail "Edit did not bring the caption back"
     ;;
@@ -148,9 +145,9 @@ case "$case_name" in
     [ -f "$exported" ] || { ls -laR "$work/run" >&2; fail "no export inside \"player exported mods/\""; }
     [ ! -e "$work/x.vkm" ] && [ ! -e "$work/../x.vkm" ] && [ ! -e "$work/run/x.vkm" ] || fail "the export left its folder"
     click_at "$next_page_x" "$buttons_y"
-    grab area1
+    grab_pages_changed area1 editor || fail "Next Page showed no other area"
     click_at "$console_tab_x" "$tab_y"
-    grab console
+    grab_pages_changed console area1
     artefact console modmaker_export_console
     [ "$(pages_changed area1 console)" -gt 200 ] || fail "the Console page shows no path"
     kill "$pid" 2>/dev/null
