@@ -18,7 +18,9 @@
 // ScriptDraw2d, ScriptDraw3d: what a drawing script adds to a frame at 1280 x 720 on the
 // fixed-function renderer, rasterised before the next (glFinish): a draw2d hook of 200 draw_text
 // and 200 draw_quad, a draw3d hook of 100 draw_box (goal: under 5 ms a frame together on Mesa's
-// software GL, LP_NUM_THREADS=2). Run under xvfb-run without a display.
+// software GL, LP_NUM_THREADS=2), with the game's fonts loaded. A hook that overran its time
+// budget (and so was removed) makes the benchmark report an error. Run under xvfb-run without
+// a display.
 //
 // The host runs without a start-up script: its failure to load is reported
 // once into the chat log at start.
@@ -27,6 +29,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 extern "C" {
 #include <lauxlib.h>
@@ -38,11 +42,13 @@ extern "C" {
 #include "base/camera.h"
 #include "render/renderer.h"
 #include "scene/draw_2d.h"
+#include "scene/text.h"
 #include "base/options.h"
 #include "gui/chat_tabs.h"
 #include "script/lua_host.h"
 #include "base/chatlog.h"
 #include "simulation/blood_pool.h"
+#include "tests/support/test_fonts.h"
 
 namespace {
 
@@ -223,7 +229,34 @@ int draw_env(benchmark::State& state)
         create_renderer();
         render_init_gl_state();
     }
+    // The game's fonts, from a run folder of their own (left behind for the process's life: the
+    // faces read their files as glyphs are first drawn); without them draw_text draws nothing.
+    static int fonts = -1;
+    if (fonts < 0) {
+        std::string tmp = "/tmp/lua_bench_XXXXXX";
+        fonts = 1;
+        if (mkdtemp(&tmp[0]) && copy_test_fonts(tmp) == 0) {
+            const std::filesystem::path old_dir = std::filesystem::current_path();
+            std::filesystem::current_path(tmp);
+            fonts = load_fonts() == 0 ? 0 : 1;
+            std::filesystem::current_path(old_dir);
+        }
+    }
+    if (fonts != 0) {
+        state.SkipWithError("the fonts did not load");
+        return 1;
+    }
     return 0;
+}
+
+// A hook that overran its time budget was removed, and the iterations after it timed nothing.
+void check_hook_calls(benchmark::State& state, LuaHost* host)
+{
+    lua_getglobal(host->state, "hook_calls");
+    const double calls = lua_tonumber(host->state, -1);
+    lua_pop(host->state, 1);
+    if (calls < (double)state.iterations())
+        state.SkipWithError("the hook stopped: over its time budget");
 }
 
 void ScriptDraw2d(benchmark::State& state)
@@ -231,14 +264,20 @@ void ScriptDraw2d(benchmark::State& state)
     LuaHost* host = bench_host();
     if (draw_env(state) != 0)
         return;
-    run_lua(host, "set_event_hook('draw2d', function()"
+    run_lua(host, "hook_calls = 0 function bench_draw2d()"
+                  " hook_calls = hook_calls + 1"
                   " for i = 1, 200 do"
                   "  set_color(0.2, 0.4, 0.8, 0.6)"
                   "  draw_quad(i * 6 % 1200, i * 3 % 700, 40, 16)"
                   "  set_color(1, 1, 1, 1)"
                   "  draw_text('score ' .. i, i * 6 % 1200, i * 3 % 700, FONTS.SMALL)"
-                  " end end)");
+                  " end end");
     renderer->begin_frame();
+    // Once outside the hook first: the glyphs' first drawing renders them, a cost of the first
+    // frame only.
+    begin_2d();
+    run_lua(host, "bench_draw2d() hook_calls = 0 set_event_hook('draw2d', bench_draw2d)");
+    end_2d();
     for (auto _ : state) {
         begin_2d();
         host->hook_draw2d();
@@ -246,6 +285,7 @@ void ScriptDraw2d(benchmark::State& state)
         glFinish();
     }
     renderer->end_frame();
+    check_hook_calls(state, host);
     run_lua(host, "set_event_hook('draw2d', nil)");
     state.SetLabel("200 draw_text and 200 draw_quad; goal with ScriptDraw3d: under 5 ms");
 }
@@ -255,7 +295,8 @@ void ScriptDraw3d(benchmark::State& state)
     LuaHost* host = bench_host();
     if (draw_env(state) != 0)
         return;
-    run_lua(host, "set_event_hook('draw3d', function()"
+    run_lua(host, "hook_calls = 0 set_event_hook('draw3d', function()"
+                  " hook_calls = hook_calls + 1"
                   " for i = 1, 100 do"
                   "  set_color(i / 100, 0.5, 0.2, 1)"
                   "  draw_box(i % 10 * 0.4 - 2, math.floor(i / 10) * 0.4 - 2, 0.5, 0.2, 0.2, 0.2, i * 3, 0, i)"
@@ -266,6 +307,7 @@ void ScriptDraw3d(benchmark::State& state)
         glFinish();
     }
     renderer->end_frame();
+    check_hook_calls(state, host);
     run_lua(host, "set_event_hook('draw3d', nil)");
     state.SetLabel("100 draw_box; goal with ScriptDraw2d: under 5 ms");
 }
