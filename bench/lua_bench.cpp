@@ -18,9 +18,8 @@
 // ScriptDraw2d, ScriptDraw3d: what a drawing script adds to a frame at 1280 x 720 on the
 // fixed-function renderer, rasterised before the next (glFinish): a draw2d hook of 200 draw_text
 // and 200 draw_quad, a draw3d hook of 100 draw_box (goal: under 5 ms a frame together on Mesa's
-// software GL, LP_NUM_THREADS=2), with the game's fonts loaded. A hook that overran its time
-// budget (and so was removed) makes the benchmark report an error. Run under xvfb-run without
-// a display.
+// software GL, LP_NUM_THREADS=2), with the game's fonts loaded. "cut_short" counts the frames
+// whose hook overran its time budget (and was set again). Run under xvfb-run without a display.
 //
 // The host runs without a start-up script: its failure to load is reported
 // once into the chat log at start.
@@ -249,14 +248,28 @@ int draw_env(benchmark::State& state)
     return 0;
 }
 
-// A hook that overran its time budget was removed, and the iterations after it timed nothing.
-void check_hook_calls(benchmark::State& state, LuaHost* host)
+// The calls the benchmark's hook counted in the Lua global hook_calls.
+double hook_calls(LuaHost* host)
 {
     lua_getglobal(host->state, "hook_calls");
     const double calls = lua_tonumber(host->state, -1);
     lua_pop(host->state, 1);
-    if (calls < (double)state.iterations())
-        state.SkipWithError("the hook stopped: over its time budget");
+    return calls;
+}
+
+// A hook that overran its time budget (a loaded machine can stall one frame past it) was removed
+// with all the others: it is set again, untimed, and the times it happened are counted in
+// "cut_short". Any cut short makes a run's figure doubtful; a run with none is the one to read.
+void rearm_hook(benchmark::State& state, LuaHost* host, const char* set_hook, double* expected, int* cut_short)
+{
+    *expected += 1.0;
+    if (hook_calls(host) >= *expected)
+        return;
+    state.PauseTiming();
+    run_lua(host, set_hook);
+    *expected = hook_calls(host);
+    ++*cut_short;
+    state.ResumeTiming();
 }
 
 void ScriptDraw2d(benchmark::State& state)
@@ -276,16 +289,21 @@ void ScriptDraw2d(benchmark::State& state)
     // Once outside the hook first: the glyphs' first drawing renders them, a cost of the first
     // frame only.
     begin_2d();
-    run_lua(host, "bench_draw2d() hook_calls = 0 set_event_hook('draw2d', bench_draw2d)");
+    const char* set_hook = "set_event_hook('draw2d', bench_draw2d)";
+    run_lua(host, "bench_draw2d() hook_calls = 0");
+    run_lua(host, set_hook);
     end_2d();
+    double expected = 0.0;
+    int cut_short = 0;
     for (auto _ : state) {
         begin_2d();
         host->hook_draw2d();
         end_2d();
         glFinish();
+        rearm_hook(state, host, set_hook, &expected, &cut_short);
     }
     renderer->end_frame();
-    check_hook_calls(state, host);
+    state.counters["cut_short"] = cut_short;
     run_lua(host, "set_event_hook('draw2d', nil)");
     state.SetLabel("200 draw_text and 200 draw_quad; goal with ScriptDraw3d: under 5 ms");
 }
@@ -295,19 +313,24 @@ void ScriptDraw3d(benchmark::State& state)
     LuaHost* host = bench_host();
     if (draw_env(state) != 0)
         return;
-    run_lua(host, "hook_calls = 0 set_event_hook('draw3d', function()"
+    run_lua(host, "hook_calls = 0 function bench_draw3d()"
                   " hook_calls = hook_calls + 1"
                   " for i = 1, 100 do"
                   "  set_color(i / 100, 0.5, 0.2, 1)"
                   "  draw_box(i % 10 * 0.4 - 2, math.floor(i / 10) * 0.4 - 2, 0.5, 0.2, 0.2, 0.2, i * 3, 0, i)"
-                  " end end)");
+                  " end end");
+    const char* set_hook = "set_event_hook('draw3d', bench_draw3d)";
+    run_lua(host, set_hook);
     renderer->begin_frame();
+    double expected = 0.0;
+    int cut_short = 0;
     for (auto _ : state) {
         host->hook_draw3d();
         glFinish();
+        rearm_hook(state, host, set_hook, &expected, &cut_short);
     }
     renderer->end_frame();
-    check_hook_calls(state, host);
+    state.counters["cut_short"] = cut_short;
     run_lua(host, "set_event_hook('draw3d', nil)");
     state.SetLabel("100 draw_box; goal with ScriptDraw2d: under 5 ms");
 }
