@@ -213,6 +213,13 @@ void GetCameraInfo(benchmark::State& state)
 const int DRAW_WIDTH = 1280;
 const int DRAW_HEIGHT = 720;
 
+// The drawing benchmarks' run folder of fonts.
+std::string& font_dir()
+{
+    static std::string dir = "/tmp/lua_bench_XXXXXX";
+    return dir;
+}
+
 // The hidden window and a fixed-function renderer for the drawing benchmarks; 1 skips them.
 int draw_env(benchmark::State& state)
 {
@@ -228,17 +235,22 @@ int draw_env(benchmark::State& state)
         create_renderer();
         render_init_gl_state();
     }
-    // The game's fonts, from a run folder of their own (left behind for the process's life: the
-    // faces read their files as glyphs are first drawn); without them draw_text draws nothing.
+    // The game's fonts, from a run folder of their own, kept until the process exits (the faces
+    // read their files as glyphs are first drawn); without them draw_text draws nothing.
     static int fonts = -1;
     if (fonts < 0) {
-        std::string tmp = "/tmp/lua_bench_XXXXXX";
         fonts = 1;
-        if (mkdtemp(&tmp[0]) && copy_test_fonts(tmp) == 0) {
-            const std::filesystem::path old_dir = std::filesystem::current_path();
-            std::filesystem::current_path(tmp);
-            fonts = load_fonts() == 0 ? 0 : 1;
-            std::filesystem::current_path(old_dir);
+        if (mkdtemp(&font_dir()[0])) {
+            std::atexit([] {
+                std::error_code ec;
+                std::filesystem::remove_all(font_dir(), ec);
+            });
+            if (copy_test_fonts(font_dir()) == 0) {
+                const std::filesystem::path old_dir = std::filesystem::current_path();
+                std::filesystem::current_path(font_dir());
+                fonts = load_fonts() == 0 ? 0 : 1;
+                std::filesystem::current_path(old_dir);
+            }
         }
     }
     if (fonts != 0) {
