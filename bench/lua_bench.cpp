@@ -18,7 +18,8 @@
 // ScriptDraw2d, ScriptDraw3d: what a drawing script adds to a frame at 1280 x 720 on the
 // fixed-function renderer, rasterised before the next (glFinish): a draw2d hook of 200 draw_text
 // and 200 draw_quad, a draw3d hook of 100 draw_box (goal: under 5 ms a frame together on Mesa's
-// software GL, LP_NUM_THREADS=2). Run under xvfb-run without a display.
+// software GL, LP_NUM_THREADS=2), with the game's fonts loaded. "cut_short" counts the frames
+// whose hook overran its time budget (and was set again). Run under xvfb-run without a display.
 //
 // The host runs without a start-up script: its failure to load is reported
 // once into the chat log at start.
@@ -27,6 +28,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 extern "C" {
 #include <lauxlib.h>
@@ -38,11 +41,13 @@ extern "C" {
 #include "base/camera.h"
 #include "render/renderer.h"
 #include "scene/draw_2d.h"
+#include "scene/text.h"
 #include "base/options.h"
 #include "gui/chat_tabs.h"
 #include "script/lua_host.h"
 #include "base/chatlog.h"
 #include "simulation/blood_pool.h"
+#include "tests/support/test_fonts.h"
 
 namespace {
 
@@ -208,6 +213,13 @@ void GetCameraInfo(benchmark::State& state)
 const int DRAW_WIDTH = 1280;
 const int DRAW_HEIGHT = 720;
 
+// The drawing benchmarks' run folder of fonts.
+std::string& font_dir()
+{
+    static std::string dir = "/tmp/lua_bench_XXXXXX";
+    return dir;
+}
+
 // The hidden window and a fixed-function renderer for the drawing benchmarks; 1 skips them.
 int draw_env(benchmark::State& state)
 {
@@ -223,7 +235,53 @@ int draw_env(benchmark::State& state)
         create_renderer();
         render_init_gl_state();
     }
+    // The game's fonts, from a run folder of their own, kept until the process exits (the faces
+    // read their files as glyphs are first drawn); without them draw_text draws nothing.
+    static int fonts = -1;
+    if (fonts < 0) {
+        fonts = 1;
+        if (mkdtemp(&font_dir()[0])) {
+            std::atexit([] {
+                std::error_code ec;
+                std::filesystem::remove_all(font_dir(), ec);
+            });
+            if (copy_test_fonts(font_dir()) == 0) {
+                const std::filesystem::path old_dir = std::filesystem::current_path();
+                std::filesystem::current_path(font_dir());
+                fonts = load_fonts() == 0 ? 0 : 1;
+                std::filesystem::current_path(old_dir);
+            }
+        }
+    }
+    if (fonts != 0) {
+        state.SkipWithError("the fonts did not load");
+        return 1;
+    }
     return 0;
+}
+
+// The calls the benchmark's hook counted in the Lua global hook_calls.
+double hook_calls(LuaHost* host)
+{
+    lua_getglobal(host->state, "hook_calls");
+    const double calls = lua_tonumber(host->state, -1);
+    lua_pop(host->state, 1);
+    return calls;
+}
+
+// A hook that overran its time budget (a loaded machine can stall one frame past it) was removed
+// with all the others: it is set again, untimed, and the times it happened are counted in
+// "cut_short". Any cut short makes a run's figure doubtful; a run with none is the one to read.
+void rearm_hook(benchmark::State& state, LuaHost* host, const char* set_hook, double* expected, int* cut_short)
+{
+    *expected += 1.0;
+    if (hook_calls(host) >= *expected)
+        return;
+    state.PauseTiming();
+    run_lua(host, set_hook);
+    *expected = hook_calls(host);
+    ++*cut_short;
+    state.ResumeTiming();
 }
 
 void ScriptDraw2d(benchmark::State& state)
@@ -231,21 +289,33 @@ void ScriptDraw2d(benchmark::State& state)
     LuaHost* host = bench_host();
     if (draw_env(state) != 0)
         return;
-    run_lua(host, "set_event_hook('draw2d', function()"
+    run_lua(host, "hook_calls = 0 function bench_draw2d()"
+                  " hook_calls = hook_calls + 1"
                   " for i = 1, 200 do"
                   "  set_color(0.2, 0.4, 0.8, 0.6)"
                   "  draw_quad(i * 6 % 1200, i * 3 % 700, 40, 16)"
                   "  set_color(1, 1, 1, 1)"
                   "  draw_text('score ' .. i, i * 6 % 1200, i * 3 % 700, FONTS.SMALL)"
-                  " end end)");
+                  " end end");
     renderer->begin_frame();
+    // Once outside the hook first: the glyphs' first drawing renders them, a cost of the first
+    // frame only.
+    begin_2d();
+    const char* set_hook = "set_event_hook('draw2d', bench_draw2d)";
+    run_lua(host, "bench_draw2d() hook_calls = 0");
+    run_lua(host, set_hook);
+    end_2d();
+    double expected = 0.0;
+    int cut_short = 0;
     for (auto _ : state) {
         begin_2d();
         host->hook_draw2d();
         end_2d();
         glFinish();
+        rearm_hook(state, host, set_hook, &expected, &cut_short);
     }
     renderer->end_frame();
+    state.counters["cut_short"] = cut_short;
     run_lua(host, "set_event_hook('draw2d', nil)");
     state.SetLabel("200 draw_text and 200 draw_quad; goal with ScriptDraw3d: under 5 ms");
 }
@@ -255,17 +325,24 @@ void ScriptDraw3d(benchmark::State& state)
     LuaHost* host = bench_host();
     if (draw_env(state) != 0)
         return;
-    run_lua(host, "set_event_hook('draw3d', function()"
+    run_lua(host, "hook_calls = 0 function bench_draw3d()"
+                  " hook_calls = hook_calls + 1"
                   " for i = 1, 100 do"
                   "  set_color(i / 100, 0.5, 0.2, 1)"
                   "  draw_box(i % 10 * 0.4 - 2, math.floor(i / 10) * 0.4 - 2, 0.5, 0.2, 0.2, 0.2, i * 3, 0, i)"
-                  " end end)");
+                  " end end");
+    const char* set_hook = "set_event_hook('draw3d', bench_draw3d)";
+    run_lua(host, set_hook);
     renderer->begin_frame();
+    double expected = 0.0;
+    int cut_short = 0;
     for (auto _ : state) {
         host->hook_draw3d();
         glFinish();
+        rearm_hook(state, host, set_hook, &expected, &cut_short);
     }
     renderer->end_frame();
+    state.counters["cut_short"] = cut_short;
     run_lua(host, "set_event_hook('draw3d', nil)");
     state.SetLabel("100 draw_box; goal with ScriptDraw2d: under 5 ms");
 }

@@ -50,6 +50,15 @@ void render_begin_disk_run();
 /// Closes the run: lighting, depth test and culling on, the usual blend function. Without an
 /// open run it does nothing.
 void render_end_disk_run();
+/// Opens a run of render_draw_rect calls: each rectangle is kept with the current GL colour and
+/// drawn with the others of the run at render_flush_quad_run or render_end_quad_run, in the order
+/// given. Between flushes nothing but rectangles and colour changes may reach GL.
+void render_begin_quad_run();
+/// Draws the rectangles gathered so far, leaving the state the last of them drawn alone would
+/// have left; without any it does nothing.
+void render_flush_quad_run();
+/// Flushes and closes the run; without an open run it does nothing.
+void render_end_quad_run();
 void render_draw_cylinder_shadowed(const float* pos, const float* rot, float length, float radius);
 void render_draw_bloodstains();
 void render_begin_transparent();

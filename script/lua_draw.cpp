@@ -23,6 +23,8 @@
 
 // Scripts draw from their draw2d and draw3d hooks: every call goes straight
 // to the active renderer or the text functions in the current drawing colour.
+// Plain quads of a draw2d hook are gathered into a run (see LuaHost::hook_draw2d):
+// every other drawing function here draws that run first, so the order stays.
 // Angles are degrees. This family's messages are lower-case.
 
 // The 2-D text functions convert their UTF-8 into this one buffer; a longer
@@ -92,6 +94,7 @@ int lua_draw_text(lua_State* L)
                                "Usage: draw_text(string text, number pos_x, number pos_y [, integer font_type])");
     const uint16_t* text = utf16_arg(L, 1);
     const float x = float_arg(L, 2), y = float_arg(L, 3);
+    render_flush_quad_run();
     text_draw_w(font_arg(L, 4), x, y, text);
     return 0;
 }
@@ -103,6 +106,7 @@ int lua_draw_right_text(lua_State* L)
             L, "Usage: draw_right_text(string text, number pos_x, number pos_y [, integer font_type])");
     const uint16_t* text = utf16_arg(L, 1);
     const float x = float_arg(L, 2), y = float_arg(L, 3);
+    render_flush_quad_run();
     text_draw_right_w(font_arg(L, 4), x, y, text);
     return 0;
 }
@@ -113,6 +117,7 @@ int lua_draw_centered_text(lua_State* L)
         return lua_usage_error(L, "Usage: draw_centered_text(string text, number pos_y [, integer font_type])");
     const uint16_t* text = utf16_arg(L, 1);
     const float y = float_arg(L, 2);
+    render_flush_quad_run();
     text_draw_centered_w(text, y, font_arg(L, 3));
     return 0;
 }
@@ -127,6 +132,7 @@ int lua_draw_boxed_text(lua_State* L)
     for (int k = 0; k < 5; k++)
         v[k] = lua_trunc_int(luaL_checknumber(L, 2 + k), INT_MIN);
     const int font = font_arg(L, 7);
+    render_flush_quad_run();
     if (script_hooks()->draw_wrapped_text)
         script_hooks()->draw_wrapped_text(text, font, (float)v[0], (float)v[1], (float)v[2], (float)v[3],
                                           (float)v[4]);
@@ -144,6 +150,7 @@ int lua_draw_text_3d(lua_State* L)
     float3_arg(L, 5, dir);
     const int size = lua_int_arg(L, 8);
     const int font = lua_int_arg(L, 9);
+    render_flush_quad_run();
     font_draw_text_3d(font, at[0], at[1], at[2], dir[0], dir[1], dir[2], (float)size, text);
     return 0;
 }
@@ -171,6 +178,7 @@ int lua_draw_quad(lua_State* L)
     const int id = lua_int_arg(L, 5);
     ScriptTextures* table = get_script_textures();
     Texture* tex = table ? table->get(id) : nullptr;
+    render_flush_quad_run();
     if (tex && renderer)
         tex->draw_rect(x, y, w, h);
     return 0;
@@ -182,7 +190,9 @@ int lua_draw_line(lua_State* L)
         return lua_usage_error(
             L, "Usage: draw_line(number pos1_x, number pos1_y,number pos2_x, number pos2_y, number width)");
     const float x1 = float_arg(L, 1), y1 = float_arg(L, 2), x2 = float_arg(L, 3), y2 = float_arg(L, 4);
-    render_draw_line(x1, y1, x2, y2, float_arg(L, 5));
+    const float width = float_arg(L, 5);
+    render_flush_quad_run();
+    render_draw_line(x1, y1, x2, y2, width);
     return 0;
 }
 
@@ -216,6 +226,7 @@ int lua_draw_disk(lua_State* L)
     const DiskArgs d = disk_args(L, 3);
     if (renderer)
         texture_unbind();
+    render_flush_quad_run();
     render_draw_disk(x, y, d.inner, d.outer, d.slices, d.loops, d.start, d.sweep, d.blend);
     return 0;
 }
@@ -228,7 +239,9 @@ int lua_draw_line_3d(lua_State* L)
     float a[3], b[3];
     float3_arg(L, 1, a);
     float3_arg(L, 4, b);
-    render_draw_line_3d(a, b, float_arg(L, 7));
+    const float width = float_arg(L, 7);
+    render_flush_quad_run();
+    render_draw_line_3d(a, b, width);
     return 0;
 }
 
@@ -241,6 +254,7 @@ int lua_draw_triangle(lua_State* L)
     float3_arg(L, 1, a);
     float3_arg(L, 4, b);
     float3_arg(L, 7, c);
+    render_flush_quad_run();
     render_draw_triangle(a, b, c);
     return 0;
 }
@@ -256,6 +270,7 @@ int lua_draw_disk_3d(lua_State* L)
     const DiskArgs d = disk_args(L, 4);
     if (renderer)
         texture_unbind();
+    render_flush_quad_run();
     render_draw_disk_3d(at, d.outer, d.inner, d.slices, d.loops, d.start, d.sweep, d.blend);
     return 0;
 }
@@ -297,17 +312,20 @@ static void matrix_rot_arg(lua_State* L, int arg, double rot[12])
 
 static void draw_box_shape(const double pos[3], const double rot[12], const double size[3])
 {
+    render_flush_quad_run();
     render_draw_object_box_dreal(pos, zero3, zero3, rot, size, PASS_SOLID, nullptr, nullptr, false, 0);
 }
 
 static void draw_capsule_shape(const double pos[3], const double rot[12], float height, float radius)
 {
+    render_flush_quad_run();
     render_draw_object_capsule_dreal(pos, zero3, zero3, rot, height, radius, PASS_SOLID, nullptr, nullptr, false,
                                      0);
 }
 
 static void draw_sphere_shape(const double pos[3], const double rot[12], float radius)
 {
+    render_flush_quad_run();
     render_draw_object_sphere_dreal(pos, zero3, zero3, rot, radius, PASS_SOLID, nullptr, nullptr, false, 0);
 }
 
@@ -407,6 +425,7 @@ int lua_draw_zuli(lua_State* L)
         return lua_usage_error(L, "Usage: draw_zuli(number pos_x, number pos_y, number pos_z)");
     float at[3];
     float3_arg(L, 1, at);
+    render_flush_quad_run();
     if (renderer)
         draw_zuli_preview(at[0], at[1], at[2]);
     return 0;
@@ -437,6 +456,7 @@ int lua_draw_chat_messages(lua_State* L)
         const int at = clamp_int(lua_trunc_int(top, 0), -LUA_CHAT_AREA_LIMIT, LUA_CHAT_AREA_LIMIT);
         list->set_area(left, at, LUA_CHAT_ROW_HEIGHT);
     }
+    render_flush_quad_run();
     if (renderer)
         draw_chat_log(x, y);
     return 0;
@@ -451,6 +471,7 @@ int lua_draw_chat_message(lua_State* L)
     const ScrollList* list = chatlog_get_widget();
     if (!list || index < 0 || index >= list->count)
         return lua_usage_error(L, "message index out of range");
+    render_flush_quad_run();
     if (renderer)
         draw_chat_entry(index, (float)x, (float)y);
     return 0;

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "render/forward.h"
 #include "script/lua_host.h"
 #include "script/lua_local.h"
 
@@ -146,7 +147,15 @@ void LuaHost::hook_spec_select_player(int player, int body, int joint)
     run_hook_ints(this, HOOK_SPEC_SELECT_PLAYER, 3, player, body, joint);
 }
 
-void LuaHost::hook_draw2d() { run_hook0(this, HOOK_DRAW2D); }
+// The hook's plain quads go to the renderer as runs, drawn when something else draws and at the
+// end: a quad drawn alone costs the software rasteriser a frame's worth of state changes.
+void LuaHost::hook_draw2d()
+{
+    render_begin_quad_run();
+    run_hook0(this, HOOK_DRAW2D);
+    render_end_quad_run();
+}
+
 void LuaHost::hook_draw3d() { run_hook0(this, HOOK_DRAW3D); }
 void LuaHost::hook_play() { run_hook0(this, HOOK_PLAY); }
 int LuaHost::hook_camera() { return run_hook0(this, HOOK_CAMERA); }

@@ -291,6 +291,68 @@ TEST_F(DrawOpsTest, DiskRunDrawsWhatSingleDisksDraw)
     expect_disk_end_state();
 }
 
+// A run of rectangles draws exactly the pixels the rectangles drawn one by one do, in their order
+// with other shapes flushed in between, and leaves the same state: overlapping see-through
+// colours, a colour change with no rectangle, and more rectangles than one batch holds.
+TEST_F(DrawOpsTest, QuadRunDrawsWhatSingleQuadsDraw)
+{
+    struct Quad {
+        float x1, y1, x2, y2;
+        float r, g, b, a;
+    };
+    std::vector<Quad> quads;
+    for (int i = 0; i < 1500; i++)
+        quads.push_back({(float)(i * 37 % 300), (float)(i * 53 % 220), (float)(i * 37 % 300 + 5 + i % 30),
+                         (float)(i * 53 % 220 + 3 + i % 17), (float)(i % 5) * 0.25f, 0.4f, (float)(i % 3) * 0.5f,
+                         0.3f + (float)(i % 4) * 0.2f});
+    auto draw_all = [&](bool run) {
+        glClearColor(0.1f, 0.2f, 0.3f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        if (run)
+            render_begin_quad_run();
+        for (size_t i = 0; i < quads.size(); i++) {
+            const Quad& q = quads[i];
+            render_set_color(q.r, q.g, q.b, q.a);
+            render_draw_rect(q.x1, q.y1, q.x2, q.y2);
+            if (i % 250 == 100) {
+                // Another shape over the quads so far, under those to come.
+                if (run)
+                    render_flush_quad_run();
+                render_set_color(1, 1, 1, 1);
+                render_draw_disk(q.x1, q.y1, 0, 25, 24, 1, 0, 360, 0);
+                render_draw_line(0, q.y1, 320, q.y2, 3);
+            }
+        }
+        render_set_color(0, 1, 0, 1);
+        if (run)
+            render_end_quad_run();
+        std::vector<unsigned char> rgb(3 * render_test::kWidth * render_test::kHeight);
+        gl_read_back_buffer(render_test::kWidth, render_test::kHeight, rgb.data());
+        return rgb;
+    };
+    const int depth = modelview_depth();
+    const std::vector<unsigned char> single = draw_all(false);
+    float single_color[4];
+    glGetFloatv(GL_CURRENT_COLOR, single_color);
+    const std::vector<unsigned char> run = draw_all(true);
+    float run_color[4];
+    glGetFloatv(GL_CURRENT_COLOR, run_color);
+    gl_test_save_artefact("quad_run");
+    int differ = 0;
+    for (size_t i = 0; i < single.size(); i += 3)
+        differ += single[i] != run[i] || single[i + 1] != run[i + 1] || single[i + 2] != run[i + 2];
+    EXPECT_EQ(0, differ);
+    EXPECT_NE(0, (int)std::count(single.begin(), single.end(), 255));
+    EXPECT_EQ(0, memcmp(single_color, run_color, sizeof single_color));
+    EXPECT_EQ(depth, modelview_depth());
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+}
+
 // Deep enough for 3-D items drawn over the 2-D page.
 void deep_page()
 {

@@ -15,6 +15,7 @@
 #include "script/lua_local.h"
 #include "scene/draw_2d.h"
 #include "scene/project_body.h"
+#include "scene/text.h"
 #include "simulation/physics.h"
 #include "tests/script/script_gl_fixture.h"
 #include "tests/support/tga_file.h"
@@ -363,6 +364,74 @@ TEST_F(LuaDraw, TexturedQuadOnlyFromAFilledSlot)
     EXPECT_EQ(255, rgb[0]);
     EXPECT_EQ(0, rgb[1]);
     EXPECT_EQ(255, rgb[2]);
+}
+
+// The plain quads of a draw2d hook go to the renderer in runs: a run draws exactly what the same
+// calls draw with each quad alone, text, textured quads, lines and disks standing over the quads
+// before them and under those after. The comparison runs the script outside the hook's time
+// budget (a loaded machine could cut a hook short); the hook's own run is drawn at its end.
+TEST_F(LuaDraw, QuadRunsOfTheDrawHookKeepTheirOrder)
+{
+    ASSERT_EQ(0, load_fonts());
+    ASSERT_EQ(0, write_test_tga("data/script/run.tga", 8, 8, kWhite));
+    ASSERT_EQ("", run(R"(
+tex = load_texture("run.tga")
+function scene()
+    for i = 0, 23 do
+        set_color(i % 3 * 0.5, 0.3, i % 5 * 0.25, 0.6)
+        draw_quad(i * 19 % 400, i * 13 % 300, 60, 30)
+        if i % 6 == 2 then
+            set_color(0, 0, 0, 1)
+            draw_text("over ^03the !065quads", i * 19 % 400, i * 13 % 300, FONTS.MEDIUM)
+            set_color(1, 1, 0, 0.8)
+            draw_quad(i * 19 % 400 + 20, i * 13 % 300, 24, 24, tex)
+            draw_line(0, i * 15, 500, i * 15 + 40, 2)
+            draw_disk(i * 19 % 400, i * 13 % 300 + 40, 0, 12, 16, 1, 0, 360, 0)
+        end
+    end
+end
+add_hook("draw2d", "run", function()
+    set_color(1, 0, 0, 1)
+    draw_quad(560, 400, 60, 60)
+    set_color(0, 0, 1, 1)
+    draw_quad(600, 440, 20, 20)
+end)
+)"));
+    auto draw = [&](bool quad_run) {
+        renderer->begin_frame();
+        begin_2d();
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        if (quad_run)
+            render_begin_quad_run();
+        EXPECT_EQ("", run("scene()"));
+        render_end_quad_run();
+        std::vector<unsigned char> rgb(3 * kWidth * kHeight);
+        gl_read_back_buffer(kWidth, kHeight, rgb.data());
+        return rgb;
+    };
+    const std::vector<unsigned char> single = draw(false);
+    const std::vector<unsigned char> runs = draw(true);
+    EXPECT_EQ(0, gl_test_save_artefact("lua_quad_runs"));
+    int differ = 0;
+    for (size_t i = 0; i < single.size(); i += 3)
+        differ += single[i] != runs[i] || single[i + 1] != runs[i + 1] || single[i + 2] != runs[i + 2];
+    EXPECT_EQ(0, differ);
+    // The text is there: a run drawn after it would have covered it.
+    EXPECT_NE("0", eval("get_string_length('over', FONTS.MEDIUM)"));
+    free_fonts();
+
+    begin_2d();
+    host->hook_draw2d();
+    end_2d();
+    unsigned char rgb[3];
+    gl_test_read_pixel(610, 450, rgb);
+    EXPECT_EQ(0, rgb[0]);
+    EXPECT_EQ(0, rgb[1]);
+    EXPECT_EQ(255, rgb[2]);
+    gl_test_read_pixel(570, 410, rgb);
+    EXPECT_EQ(255, rgb[0]);
+    EXPECT_EQ(0, rgb[1]);
+    EXPECT_EQ(0, rgb[2]);
 }
 
 TEST_F(LuaDraw, ScreenPositionsAsIntegersAndAsFractions)
