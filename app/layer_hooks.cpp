@@ -139,10 +139,16 @@ static void install_apply_hooks()
     set_apply_hooks(&apply);
 }
 
+static int wireframe_on()
+{
+    return wireframe_mode;
+}
+
 static void install_shader_hooks()
 {
     ShaderHooks shader{};
     shader.request_window_resize = &request_window_resize;
+    shader.wireframe_mode = &wireframe_on;
     set_shader_hooks(&shader);
 }
 

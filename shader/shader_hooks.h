@@ -7,6 +7,8 @@
 struct ShaderHooks {
     // Re-create the window and the renderer at the end of the frame, at this size.
     void (*request_window_resize)(int width, int height);
+    // Non-zero while the mod editor wants the scene drawn as outlines.
+    int (*wireframe_mode)();
 };
 
 /// Installs the hooks (copied); null clears them.
