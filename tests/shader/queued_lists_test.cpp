@@ -494,6 +494,11 @@ TEST_F(QueuedLists, SeeThroughRecordsDrawnPlainAndAsTheirFloorImage)
         r->draw_transparent_objects(active_programs.ghost, mode);
         glEndQuery(GL_SAMPLES_PASSED);
         glPopMatrix();
+        // Placed by the record's transform: the sphere or its floor image, nothing at the origin.
+        const float where[3] = {pos[0], pos[1], mode == COLOR_PLAIN ? pos[2] : -pos[2]};
+        EXPECT_TRUE(lit_at(where));
+        const float origin[3] = {0, 0, 0};
+        EXPECT_FALSE(lit_at(origin));
         glFrontFace(GL_CCW);
         glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples[mode == COLOR_PLAIN ? 0 : 1]);
         GLfloat colour[4];
