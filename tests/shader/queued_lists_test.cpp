@@ -388,6 +388,58 @@ TEST_F(QueuedLists, SixHundredOccludersFillTheListAndNothingPastIt)
     }
 }
 
+GLubyte stencil_at(const float p[3])
+{
+    int x, y;
+    GLubyte s = 0;
+    if (project(p, &x, &y))
+        glReadPixels(x, kH - 1 - y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &s);
+    return s;
+}
+
+TEST_F(QueuedLists, SharpShadowVolumesMarkWhatLiesInTheRecordsShadowOnly)
+{
+    struct Row {
+        const char* name;
+        int reflection;
+        bool sharp;
+    };
+    const Row rows[] = {{"direct only", 0, true}, {"with the mirror image", 1, true}, {"sharp shadow off", 1, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        option_get(OPT_REFLECTION)->value = row.reflection;
+        get_world_shader()->sharp_shadow = row.sharp;
+        r->draw_scene();
+        look_at_fighters();
+        // The sun straight above: the shadow falls right under the sphere.
+        glUseProgram(active_programs.shadow);
+        glUniform3f(glGetUniformLocation(active_programs.shadow, "vlightdir"), 0.0f, 0.0f, 1.0f);
+        glUseProgram(0);
+        // A table top under the sphere: its depth is what the volumes are counted against.
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glBegin(GL_QUADS);
+        glVertex3f(-20, -20, 0.5f);
+        glVertex3f(20, -20, 0.5f);
+        glVertex3f(20, 20, 0.5f);
+        glVertex3f(-20, 20, 0.5f);
+        glEnd();
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const float pos[3] = {1.0f, 1.45f, 1.5f};
+        r->draw_sphere(pos, nullptr, nullptr, identity_rotation, 0.4f, PASS_SOLID, nullptr, nullptr, 0);
+        default_3d_state();
+        r->draw_reflections_and_shadows();
+        const float under[3] = {1.0f, 1.45f, 0.5f}, aside[3] = {1.0f, 3.5f, 0.5f};
+        if (row.sharp)
+            EXPECT_NE(0, stencil_at(under)) << "in the shadow";
+        else
+            EXPECT_EQ(0, stencil_at(under)) << "no volumes";
+        EXPECT_EQ(0, stencil_at(aside)) << "beside it";
+        EXPECT_EQ(GL_NO_ERROR, glGetError());
+    }
+}
+
 // What every pass leaves, whatever it drew.
 void expect_common_end_state()
 {
