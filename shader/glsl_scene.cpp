@@ -69,11 +69,15 @@ const char copy_fs[] = "uniform sampler2D texture0;\n"
                             "  gl_FragColor = vec4(c * f + fogcolor.rgb * (1.0 - f) + backgroundcolor.rgb,\n"
                             "                      f * backgroundcolor.a);\n}\n";
 
-// Brighter where the surface faces the viewer.
-const char ghost_vs[] = "void main()\n{\n"
-                             "  vec3 n = normalize(gl_NormalMatrix * gl_Normal);\n"
+// A queued see-through record, placed like the lit objects; brighter where it faces the viewer.
+const char ghost_vs[] = "uniform vec4 konstant;\n"
+                             "void main()\n{\n"
+                             "  vec4 v = gl_Vertex;\n"
+                             "  v.z += v.z < 0.0 ? -konstant.x : konstant.x;\n"
+                             "  vec3 n = (gl_TextureMatrix[0] * vec4(gl_Normal, 0.0)).xyz;\n"
+                             "  n = normalize(gl_NormalMatrix * n);\n"
                              "  gl_FrontColor = gl_Color * n.z;\n"
-                             "  gl_Position = ftransform();\n}\n";
+                             "  gl_Position = gl_ModelViewProjectionMatrix * (gl_TextureMatrix[0] * v);\n}\n";
 
 const char ghost_fs[] = "void main()\n{\n  gl_FragColor = gl_Color;\n}\n";
 

@@ -56,11 +56,27 @@ void init_joint_shape_table(RenderShader* r)
     }
 }
 
-// The next free record of a queue, or null (after the error line) when it is full.
-static DrawnObject* take_record(DrawnObject* queue, DrawnObject** end)
+// queue_full_reported rows.
+#define REPORT_OCCLUDERS 3
+
+// Which queue_full_reported row a queue answers to.
+static bool* full_report(RenderShader* r, const DrawnObject* queue)
 {
+    const int row = queue == r->body_objects ? 0 : queue == r->world_objects ? 1 : 2;
+    return &r->queue_full_reported[row];
+}
+
+// The next free record of a queue, or null when it is full. A scene that overfills a queue
+// overfills it every frame, so the error line comes once per frame, not once per record.
+static DrawnObject* take_record(RenderShader* r, DrawnObject* queue, DrawnObject** end)
+{
+    bool* reported = full_report(r, queue);
+    if (*end == queue)
+        *reported = false;
     if (*end - queue >= DRAWN_OBJECTS_MAX) {
-        fputs("Error: Maximum number of objects drawn already\n", stderr);
+        if (!*reported)
+            fputs("Error: Maximum number of objects drawn already\n", stderr);
+        *reported = true;
         return nullptr;
     }
     return (*end)++;
@@ -68,9 +84,16 @@ static DrawnObject* take_record(DrawnObject* queue, DrawnObject** end)
 
 static void add_shadow_sphere(RenderShader* r, float x, float y, float z, float radius)
 {
-    // A full list stores nothing more: the occluders past 512 are simply not cast.
-    if (r->shadow_sphere_end - r->shadow_spheres >= SHADOW_SPHERES_MAX)
+    bool* reported = &r->queue_full_reported[REPORT_OCCLUDERS];
+    if (r->shadow_sphere_end == r->shadow_spheres)
+        *reported = false;
+    // A full list stores nothing more: the occluders past 512 are not cast.
+    if (r->shadow_sphere_end - r->shadow_spheres >= SHADOW_SPHERES_MAX) {
+        if (!*reported)
+            fputs("Error: Maximum number of shadow spheres drawn already\n", stderr);
+        *reported = true;
         return;
+    }
     ShadowSphere* s = r->shadow_sphere_end++;
     s->x = x, s->y = y, s->z = z, s->r = radius;
 }
@@ -138,7 +161,7 @@ static void queue_capsule(RenderShader* r, const QueueChoice& q, const float* po
     }
     if (pass != PASS_SOLID && pass != PASS_TEXTURED)
         return;
-    DrawnObject* o = take_record(q.queue, q.end);
+    DrawnObject* o = take_record(r, q.queue, q.end);
     if (!o)
         return;
     fill_common(r, o, pos, lin_vel, ang_vel, pass, q.see_through, q.object_class, tex, bump);
@@ -164,7 +187,7 @@ static void queue_box(RenderShader* r, const QueueChoice& q, const float* pos, c
     }
     if (pass != PASS_SOLID && pass != PASS_TEXTURED)
         return;
-    DrawnObject* o = take_record(q.queue, q.end);
+    DrawnObject* o = take_record(r, q.queue, q.end);
     if (!o)
         return;
     fill_common(r, o, pos, lin_vel, ang_vel, pass, q.see_through, q.object_class, tex, bump);
@@ -186,7 +209,7 @@ static void queue_sphere(RenderShader* r, const QueueChoice& q, const float* pos
     }
     if (pass != PASS_SOLID && pass != PASS_TEXTURED)
         return;
-    DrawnObject* o = take_record(q.queue, q.end);
+    DrawnObject* o = take_record(r, q.queue, q.end);
     if (!o)
         return;
     fill_common(r, o, pos, lin_vel, ang_vel, pass, q.see_through, q.object_class, tex, bump);
@@ -209,7 +232,7 @@ static void queue_joint(RenderShader* r, const QueueChoice& q, const float* pos,
         add_shadow_sphere(r, pos[0], pos[1], pos[2], 0.7f * radius);
         return;
     }
-    DrawnObject* o = take_record(q.queue, q.end);
+    DrawnObject* o = take_record(r, q.queue, q.end);
     if (!o)
         return;
     const JointShape& js = r->joint_shape_table[row];
@@ -327,8 +350,8 @@ void RenderShader::draw_hair(const HairParticle* points, const HairStrand* stran
         draw_hair_strand(points + (size_t)i * points_per_strand, strand, color, alpha, player, anchor_x, anchor_y,
                          anchor_z, i);
         const bool opaque = alpha >= 1.0f;
-        DrawnObject* o = opaque ? take_record(body_objects, &body_objects_end)
-                                : take_record(world_objects, &world_objects_end);
+        DrawnObject* o = opaque ? take_record(this, body_objects, &body_objects_end)
+                                : take_record(this, world_objects, &world_objects_end);
         if (!o)
             return;
         const int pass = strand->texture_mode != 0 && loaded(tex) ? PASS_TEXTURED : PASS_SOLID;
@@ -349,7 +372,7 @@ void RenderShader::draw_obj_mesh(int player, int part, const float* pos, const f
     if (player < 0 || player >= RENDER_PLAYERS || part < 0 || part >= RENDER_BODY_PARTS)
         return;
     // Always with the scene objects: the flag only keeps the item out of the reflection.
-    DrawnObject* o = take_record(world_objects, &world_objects_end);
+    DrawnObject* o = take_record(this, world_objects, &world_objects_end);
     if (!o)
         return;
     fill_common(this, o, pos, zero_vector, zero_vector, loaded(tex) ? PASS_TEXTURED : PASS_SOLID, see_through != 0,

@@ -57,6 +57,7 @@ RenderShader::RenderShader()
     body_objects_end = body_objects;
     world_objects_end = world_objects;
     transparent_objects_end = transparent_objects;
+    memset(queue_full_reported, 0, sizeof queue_full_reported);
     ranmar_init_default(&stain_random);
     get_world_shader()->current_lighting_model = nullptr;
     render_target_kind = GL_TEXTURE_2D;
@@ -207,10 +208,6 @@ void RenderShader::draw_scene()
         g.second = nullptr;
     }
 }
-
-void RenderShader::draw_reflections_and_shadows() {}
-
-void RenderShader::draw_queued_lists() {}
 
 void RenderShader::clear_bloodstains()
 {

@@ -198,10 +198,17 @@ public:
     void apply_world_shader() override;
     /// Wipes the stain target and the floor patches; nothing while option "shaders" is off.
     void clear_bloodstains() override;
-    /// The reflection and stencil-shadow passes over the queues (none yet).
+    /// Before the floor: the mirror images of the queued records above it (option "reflection"),
+    /// then with sharp shadows the stencil shadow volumes and the sun-lit pass. Leaves culling and
+    /// blending (source alpha) on, no program, buffers unbound, the client arrays disabled.
     virtual void draw_reflections_and_shadows();
-    /// The main pass over the queues (none yet).
+    /// After the floor: the fighter and scene records lit, with their occluder spheres. Leaves
+    /// depth function less-or-equal, culling and blending (source alpha) on, stencil and
+    /// alpha-to-coverage off, no program, buffers unbound, the client arrays disabled.
     virtual void draw_queued_lists();
+    /// The see-through records with `program`: color_mode 1 their own colour, 4 their floor image
+    /// (6 x mirror colour, half alpha; the caller mirrors the modelview). Leaves no program.
+    void draw_transparent_objects(uint32_t program, int color_mode);
     /// Makes current the lighting model's program for `object` (plain, textured or bump-mapped)
     /// and binds its textures; stores the program in *program (when not null). Returns the program
     /// (0 without a lighting model).
@@ -305,6 +312,9 @@ public:
     DrawnObject* body_objects_end;
     DrawnObject* world_objects_end;
     DrawnObject* transparent_objects_end;
+    // A full queue or occluder list says so once per frame: set by the refusal, cleared by the
+    // frame's first record (body, world, see-through, occluders).
+    bool queue_full_reported[4];
     MeshPair curved_meshes[CURVED_SHAPES][MESH_DETAIL_LEVELS];
     int render_target_count;
     RenderTarget render_targets[MAX_RENDER_TARGETS];

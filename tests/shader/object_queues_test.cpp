@@ -262,8 +262,11 @@ TEST_F(ShaderQueues, ShadowPassAddsOccluderSpheresPerShape)
 
 TEST_F(ShaderQueues, FullShadowListStoresNothingMore)
 {
+    testing::internal::CaptureStderr();
     for (int k = 0; k < SHADOW_SPHERES_MAX + 40; k++)
         r->draw_capsule(kPos, kLin, kAng, kIdentity, 1, 0.2f, 1, nullptr, nullptr, 0);
+    EXPECT_EQ(1, count_lines(testing::internal::GetCapturedStderr(),
+                             "Error: Maximum number of shadow spheres drawn already"));
     EXPECT_EQ(SHADOW_SPHERES_MAX, r->shadow_sphere_end - r->shadow_spheres);
     // The cursor right after the list would be the first thing an overrun hits.
     EXPECT_EQ(r->shadow_spheres + SHADOW_SPHERES_MAX, r->shadow_sphere_end);
@@ -271,7 +274,7 @@ TEST_F(ShaderQueues, FullShadowListStoresNothingMore)
     EXPECT_EQ(r->shadow_spheres, r->shadow_sphere_end) << "the next frame starts empty";
 }
 
-TEST_F(ShaderQueues, FullQueueRefusesEachRecordWithOneLine)
+TEST_F(ShaderQueues, FullQueueRefusesRecordsWithOneLinePerFrame)
 {
     for (int k = 0; k < DRAWN_OBJECTS_MAX; k++)
         r->draw_sphere(kPos, kLin, kAng, kIdentity, 0.3f, 0, nullptr, nullptr, 0);
@@ -285,7 +288,7 @@ TEST_F(ShaderQueues, FullQueueRefusesEachRecordWithOneLine)
     r->set_color(1, 1, 1, 0.5f);
     r->draw_sphere(kPos, kLin, kAng, kIdentity, 0.3f, 0, nullptr, nullptr, 0);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(3, count_lines(err, "Error: Maximum number of objects drawn already"));
+    EXPECT_EQ(1, count_lines(err, "Error: Maximum number of objects drawn already"));
     EXPECT_EQ(DRAWN_OBJECTS_MAX, r->body_objects_end - r->body_objects);
     EXPECT_EQ(0, memcmp(&last, &r->body_objects[DRAWN_OBJECTS_MAX - 1], sizeof last));
     EXPECT_EQ(1, r->world_objects_end - r->world_objects) << "the other queues still take records";
