@@ -28,6 +28,8 @@
 #include "simulation/rules.h"
 #include "simulation/world.h"
 #include "tests/support/classic_world.h"
+// The renderer reaches the scene it draws through the hook tables the game fills at start-up.
+#include "tests/support/layer_hooks.h"
 
 namespace {
 
