@@ -6,6 +6,8 @@
 //   without antialiasing.
 // - BM_EmptyFrame, without and with 4x antialiasing: only the clear and the
 //   swap, the part of a frame the driver costs before the game draws.
+// - BM_FighterPass: one pass of both fighters alone, 300 times a run, its main-thread
+//   time per frame: the floor shadows (arg 0), the joint spheres (1), the body parts (2).
 // - BM_BumpScene, with a bump texture on every one of the 2 x 21 body parts
 //   (light vectors worked out on the processor at every draw) next to the same
 //   scene with none. Goal: bump-mapped at least half the plain frame rate and
@@ -23,11 +25,14 @@
 #include "render/texture.h"
 #include "base/camera.h"
 #include "net/game_state.h"
+#include "scene/fight_scene.h"
 #include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
 #include "tests/support/classic_world.h"
+// The renderer reaches the scene it draws through the hook tables the game fills at start-up.
+#include "tests/support/layer_hooks.h"
 
 namespace {
 
@@ -151,6 +156,40 @@ void BM_EmptyFrame(benchmark::State& state)
     close_scene(window, context);
 }
 BENCHMARK(BM_EmptyFrame)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One pass of both fighters, the rest of the scene left out: what the pass costs the main thread.
+void BM_FighterPass(benchmark::State& state)
+{
+    const int pass = (int)state.range(0);
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    if (open_scene(state, "fight_scene_bench", 0, &window, &context) != 0)
+        return;
+    start_scene();
+    set_game_colors();
+    renderer->init_gl_state();
+    const GameState* gs = get_game_state();
+    for (auto _ : state) {
+        for (int i = 0; i < kFrames; i++) {
+            renderer->begin_frame();
+            for (int p = 0; p < 2; p++) {
+                if (pass == 0 && p == 0)
+                    draw_shadows(gs, 2);
+                else if (pass == 1)
+                    draw_player_joints(gs, p, PASS_SOLID, 1.0f);
+                else if (pass == 2)
+                    draw_player_bodies(gs, p, PASS_SOLID, 1.0f);
+            }
+            renderer->end_frame();
+            SDL_GL_SwapWindow(window);
+        }
+        glFinish();
+    }
+    static const char* const names[3] = {"floor shadows", "joint spheres", "body parts"};
+    state.SetLabel(names[pass]);
+    close_scene(window, context);
+}
+BENCHMARK(BM_FighterPass)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A bumpy normal map: rows of ridges across the part.
 void fill_bump(Texture* t)

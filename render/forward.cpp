@@ -123,6 +123,16 @@ void render_draw_disk(float x, float y, float inner_radius, float outer_radius, 
     FORWARD(draw_disk(x, y, inner_radius, outer_radius, slices, loops, start_angle, sweep_angle, additive));
 }
 
+void render_begin_shadow_run()
+{
+    FORWARD(begin_shadow_run());
+}
+
+void render_end_shadow_run()
+{
+    FORWARD(end_shadow_run());
+}
+
 void render_draw_cylinder_shadowed(const float* pos, const float* rot, float length, float radius)
 {
     FORWARD(draw_cylinder_shadowed(pos, rot, length, radius));

@@ -59,6 +59,10 @@ void render_begin_quad_run();
 void render_flush_quad_run();
 /// Flushes and closes the run; without an open run it does nothing.
 void render_end_quad_run();
+/// Opens a run of floor shadows on the renderer (see Render::begin_shadow_run).
+void render_begin_shadow_run();
+/// Closes the run of floor shadows.
+void render_end_shadow_run();
 void render_draw_cylinder_shadowed(const float* pos, const float* rot, float length, float radius);
 void render_draw_bloodstains();
 void render_begin_transparent();

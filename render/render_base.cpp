@@ -314,8 +314,13 @@ void begin_floor_shadow()
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
-    glColor4f(0.8f * clear_color[0], 0.8f * clear_color[1], 0.8f * clear_color[2], 0.9f);
+    set_floor_shadow_color();
     glDepthRange(0.0, 1.5);
+}
+
+void set_floor_shadow_color()
+{
+    glColor4f(0.8f * clear_color[0], 0.8f * clear_color[1], 0.8f * clear_color[2], 0.9f);
 }
 
 void push_floor_shadow_matrix()

@@ -85,6 +85,11 @@ public:
     void draw_object_joint(const float* pos, const float* rot, float radius, int pass, int clip_row, Texture* tex,
                            Texture* bump, bool see_through) override;
 
+    /// Sets the floor shadows' state once for the run.
+    void begin_shadow_run() override;
+    /// Draws the gathered sphere shadows, then lighting and blending on as after a shadow alone.
+    void end_shadow_run() override;
+
     // Bump mapping is used for primitives whose bump texture is loaded (and whose mesh is built).
     bool bump_mapping;
     BumpMesh* bump_sphere;

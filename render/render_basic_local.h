@@ -19,4 +19,14 @@ bool basic_bump_path(const RenderBasic* r, const BumpMesh* mesh, const Texture* 
 /// The texture's GL name, 0 without a texture.
 unsigned basic_texture_name(const Texture* tex);
 
+/// Whether a run of floor shadows is open.
+bool basic_shadow_run_open();
+/// The floor shadow's state for one shadow: all of it when drawn alone; inside a run the sphere
+/// shadows gathered so far are drawn first and only the colour is set.
+void basic_begin_shadow();
+/// What a shadow drawn alone leaves, blending and lighting on; nothing inside a run.
+void basic_end_shadow();
+/// A sphere's shadow on the floor: drawn at once alone, gathered inside a run.
+void basic_sphere_shadow(const RenderBasic* r, const float* pos, float radius);
+
 #endif

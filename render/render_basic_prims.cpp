@@ -193,17 +193,16 @@ static void shine_pass(Render* r, const float* pos, const float* rot, const Shin
 // The primitive flattened onto the floor along the light, in 0.8 x the clear colour.
 static void begin_projected_shadow(Render* r, const float* pos, const float* rot)
 {
-    begin_floor_shadow();
+    basic_begin_shadow();
     push_floor_shadow_matrix();
     r->push_transform(pos, rot);
 }
 
 static void end_projected_shadow()
 {
-    glEnable(GL_BLEND);
     glPopMatrix();
     glPopMatrix();
-    glEnable(GL_LIGHTING);
+    basic_end_shadow();
 }
 
 void RenderBasic::draw_box(const float* pos, const float*, const float*, const float* rot, const float* size,
@@ -309,36 +308,11 @@ void RenderBasic::draw_capsule(const float* pos, const float*, const float*, con
     glEnable(GL_LIGHTING);
 }
 
-// The shadow of a sphere of radius R at p on the floor, along the light (1, 0.4, 1): an
-// ellipse stretched by sqrt(2.16) along the light's own direction, turned 15 degrees a step.
-static void sphere_shadow_fan(const RenderBasic* r, const float* p, float radius)
-{
-    // 1 / sqrt(1 + 0.4 x 0.4) and sqrt(2.16).
-    const float inv_len = 0.92847675f, stretch = 1.4696938f;
-    const float cx = p[0] - p[2], cy = p[1] - 0.4f * p[2];
-    float c = radius, s = 0.0f;
-    glBegin(GL_TRIANGLE_FAN);
-    for (int i = 0; i < 24; i++) {
-        float px = inv_len * (stretch * c - 0.4f * s) + cx;
-        float py = inv_len * (s + stretch * 0.4f * c) + cy;
-        glTexCoord2f(px * r->shadow_tex_scale + r->shadow_tex_offset_u,
-                     py * r->shadow_tex_scale + r->shadow_tex_offset_v);
-        glVertex3f(px, py, 0.0f);
-        float c2 = 0.9659258f * c - 0.25881904f * s;
-        s = 0.25881904f * c + 0.9659258f * s;
-        c = c2;
-    }
-    glEnd();
-}
-
 void RenderBasic::draw_sphere(const float* pos, const float*, const float*, const float* rot, float radius,
                               int pass, Texture* tex, Texture* bump, int shine_flag)
 {
     if (pass == PASS_SHADOW) {
-        begin_floor_shadow();
-        sphere_shadow_fan(this, pos, radius);
-        glEnable(GL_BLEND);
-        glEnable(GL_LIGHTING);
+        basic_sphere_shadow(this, pos, radius);
         return;
     }
     bool shine = basic_shine_wanted(shine_flag);

@@ -8,6 +8,10 @@ void Render::draw_scene() {}
 
 void Render::finish_scene() {}
 
+void Render::begin_shadow_run() {}
+
+void Render::end_shadow_run() {}
+
 void Render::draw_capsule(const float*, const float*, const float*, const float*, float, float, int, Texture*,
                           Texture*, int)
 {

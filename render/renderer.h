@@ -169,6 +169,13 @@ public:
                                     bool see_through, int flag);
     virtual void draw_object_joint(const float* pos, const float* rot, float radius, int pass, int clip_row,
                                    Texture* tex, Texture* bump, bool see_through);
+    /// Opens a run of floor shadows (draws in the shadow pass): what they share is set once, and
+    /// runs of sphere shadows go to GL together. Nothing but shadow-pass draws until end_shadow_run.
+    /// The base renderer draws each shadow alone: nothing to open.
+    virtual void begin_shadow_run();
+    /// Draws what the run holds and leaves the state as the last shadow drawn alone would; does
+    /// nothing without an open run.
+    virtual void end_shadow_run();
 
     /// The match frame of the last drawn frame.
     int get_frame() const;
@@ -274,6 +281,8 @@ void delete_display_lists(Render* r);
 void begin_lit_material();
 /// Lighting, texturing and blending off; colour 0.8 x clear_color with alpha 0.9; depth range 0 to 1.5.
 void begin_floor_shadow();
+/// Only the floor shadow's colour, 0.8 x the clear colour at alpha 0.9, as the current colour.
+void set_floor_shadow_color();
 /// Pushes the model-view matrix and multiplies it by the projection onto the floor along (1, 0.4, 1).
 void push_floor_shadow_matrix();
 

@@ -176,6 +176,7 @@ void draw_shadows(const GameState* gs, int count)
 {
     set_hud_text_color();
     const int n = scene_fighter_count(gs);
+    render_begin_shadow_run();
     for (int i = 0; i < count && i < n; i++) {
         if (!fighter_visible(i))
             continue;
@@ -193,6 +194,7 @@ void draw_shadows(const GameState* gs, int count)
         if (obj && obj->geom && obj->visible && obj->color[3] > 0.0f)
             draw_env_object(obj->geom, PASS_SHADOW, nullptr, nullptr, 0, false);
     }
+    render_end_shadow_run();
 }
 
 void draw_scene_pass(int wireframe, int floor_shown)

@@ -215,6 +215,79 @@ TEST_F(RenderBasicTest, ShadowFallsAlongTheLight)
     gl_test_save_artefact("render_basic_floor_shadows");
 }
 
+// A run of floor shadows draws the picture the shadows drawn one by one draw, colour and depth,
+// sphere shadows cut by the window's edges and more of them than one batch holds included, and
+// leaves the state and the current colour and texture coordinate as they do.
+TEST_F(RenderBasicTest, ShadowRunDrawsWhatSingleShadowsDraw)
+{
+    struct Frame {
+        std::vector<unsigned char> rgb;
+        std::vector<float> depth;
+        float color[4];
+        float tex[4];
+        GLint modelview_depth;
+    };
+    const int w = render_test::kWidth, h = render_test::kHeight;
+    auto draw_all = [&](bool run, bool colour_after) {
+        view_from(0.0f, -4.0f, 3.0f);
+        if (run)
+            basic->begin_shadow_run();
+        for (int i = 0; i < 150; i++) {
+            const float a = 0.37f * (float)i, c = std::cos(a), s = std::sin(a);
+            const float rot[12] = {c, -s, 0, 0, s * 0.8f, c * 0.8f, -0.6f, 0, s * 0.6f, c * 0.6f, 0.8f, 0};
+            // Spread wider than the view, so some shadows are cut by the window's edges.
+            const float pos[3] = {(float)(i % 13) * 0.7f - 4.2f, (float)(i % 7) * 0.5f - 1.5f,
+                                  0.2f + (float)(i % 5) * 0.3f};
+            const float size[3] = {0.3f, 0.2f, 0.5f};
+            renderer->set_color((float)(i % 3) * 0.4f, 0.5f, 1.0f, 1.0f);
+            if (i % 9 == 4)
+                basic->draw_box(pos, kZero, kZero, rot, size, PASS_SHADOW, nullptr, nullptr, 0);
+            else if (i % 11 == 7)
+                basic->draw_capsule(pos, kZero, kZero, rot, 0.4f, 0.15f, PASS_SHADOW, nullptr, nullptr, 0);
+            else
+                basic->draw_sphere(pos, kZero, kZero, rot, 0.1f + (float)(i % 4) * 0.05f, PASS_SHADOW, nullptr,
+                                   nullptr, 0);
+        }
+        if (colour_after)
+            renderer->set_color(0.25f, 0.75f, 0.5f, 1.0f);
+        if (run)
+            basic->end_shadow_run();
+        Frame f;
+        f.rgb.resize(3 * w * h);
+        f.depth.resize(w * h);
+        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, f.rgb.data());
+        glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, f.depth.data());
+        glGetFloatv(GL_CURRENT_COLOR, f.color);
+        glGetFloatv(GL_CURRENT_TEXTURE_COORDS, f.tex);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &f.modelview_depth);
+        EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        return f;
+    };
+    for (bool colour_after : {false, true}) {
+        SCOPED_TRACE(colour_after ? "a colour set after the last shadow" : "the last shadow last");
+        const Frame single = draw_all(false, colour_after);
+        const Frame run = draw_all(true, colour_after);
+        gl_test_save_artefact("render_basic_shadow_run");
+        int shadowed = 0, differ = 0, depth_differ = 0;
+        for (int i = 0; i < w * h; i++) {
+            shadowed += memcmp(&single.rgb[3 * i], kShadowBytes, 3) == 0;
+            differ += memcmp(&single.rgb[3 * i], &run.rgb[3 * i], 3) != 0;
+            depth_differ += single.depth[i] != run.depth[i];
+        }
+        EXPECT_GT(shadowed, w * h / 10);
+        EXPECT_EQ(0, differ);
+        EXPECT_EQ(0, depth_differ);
+        EXPECT_EQ(0, memcmp(single.color, run.color, sizeof single.color));
+        EXPECT_EQ(0, memcmp(single.tex, run.tex, sizeof single.tex));
+        EXPECT_EQ(single.modelview_depth, run.modelview_depth);
+    }
+    // Closing a run that is not open changes nothing.
+    basic->end_shadow_run();
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+}
+
 // The shine pass leaves the depth function at GL_LESS behind it; nothing else here touches it.
 TEST_F(RenderBasicTest, ShineOnlyAtFullAlphaAndNeverInTheShadowPass)
 {
