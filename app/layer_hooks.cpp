@@ -34,6 +34,8 @@
 #include "shader/render_shader.h"
 #include "shader/shader_hooks.h"
 #include "shader/world_shader.h"
+#include "simulation/rules.h"
+#include "simulation/world.h"
 #include "app/game_flow.h"
 #include "app/joint_actions.h"
 #include "app/input.h"
@@ -139,10 +141,31 @@ static void install_apply_hooks()
     set_apply_hooks(&apply);
 }
 
+static void shader_fight_scene() { draw_fight_scene(get_game_state()); }
+static int shader_wireframe_mode() { return wireframe_mode; }
+static void shader_dq_rings() { draw_dq_rings(get_game_state()); }
+static void shader_trails() { draw_trails_and_particles(get_game_state()); }
+// As in the fixed-function pass: the ground texture only where the screen shows the floor.
+static void shader_ground_textures()
+{
+    if (screen_shows_scene(get_current_screen()) == 1)
+        draw_ground_textures();
+}
+static void shader_dojo() { draw_dojo(get_match_rules()); }
+static void shader_selection_box() { draw_selection_box(get_game_state()); }
+
 static void install_shader_hooks()
 {
     ShaderHooks shader{};
     shader.request_window_resize = &request_window_resize;
+    shader.draw_fight_scene = &shader_fight_scene;
+    shader.draw_hair_and_objs = &draw_hair_and_objs;
+    shader.wireframe_mode = &shader_wireframe_mode;
+    shader.draw_dq_rings = &shader_dq_rings;
+    shader.draw_ground_textures = &shader_ground_textures;
+    shader.draw_trails_and_particles = &shader_trails;
+    shader.draw_dojo = &shader_dojo;
+    shader.draw_selection_box = &shader_selection_box;
     set_shader_hooks(&shader);
 }
 

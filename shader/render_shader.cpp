@@ -9,6 +9,7 @@
 #include "render/screen_copy.h"
 #include "render/texture.h"
 #include "shader/mesh_build.h"
+#include "shader/scene_pass.h"
 #include "shader/shader_programs.h"
 #include "shader/stain_hook.h"
 #include "shader/world_shader.h"
@@ -196,6 +197,7 @@ void RenderShader::release()
 
 void RenderShader::draw_scene()
 {
+    begin_scene_pass(this);
     body_objects_end = body_objects;
     world_objects_end = world_objects;
     transparent_objects_end = transparent_objects;
@@ -206,6 +208,7 @@ void RenderShader::draw_scene()
         g.newest = nullptr;
         g.second = nullptr;
     }
+    queue_scene_pass(this);
 }
 
 void RenderShader::draw_reflections_and_shadows() {}
