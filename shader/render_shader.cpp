@@ -255,6 +255,7 @@ void RenderShaderRaytrace::release()
 
 void RenderShaderRaytrace::draw_scene()
 {
-    RenderShader::draw_scene();
+    // Emptied first: the scene pass queues the frame's primitives into it.
     reset_sphere_tree(&sphere_tree);
+    RenderShader::draw_scene();
 }

@@ -232,6 +232,36 @@ TEST_F(ScenePass, TheMirrorChangesOnlyTheFloor)
     EXPECT_GT(floor_changed, kWidth * 20);
 }
 
+// Without a sky the scene pass paints the floor in the mirrored background, only when the floor
+// mirrors; nothing else is drawn before the finish pass.
+TEST_F(ScenePass, TheMirroredBackgroundWithoutSky)
+{
+    const int horizon = horizon_row();
+    WorldShader* w = get_world_shader();
+    w->sky_on = false;
+    for (int reflection : {1, 0}) {
+        SCOPED_TRACE(reflection);
+        option_get(OPT_REFLECTION)->value = reflection;
+        glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
+        r->begin_frame();
+        r->draw_scene();
+        unsigned char floor[3], sky[3];
+        gl_test_read_pixel(kWidth / 8, (horizon + kHeight) / 2, floor);
+        gl_test_read_pixel(kWidth / 8, horizon / 2, sky);
+        r->finish_scene();
+        r->end_frame();
+        EXPECT_EQ(0, sky[0]);
+        EXPECT_EQ(255, sky[2]);
+        if (reflection) {
+            for (int c = 0; c < 3; c++)
+                EXPECT_NEAR(255.0f * w->mirror_color[c] * w->background_color[c], floor[c], 1.5f) << c;
+        } else {
+            EXPECT_EQ(0, floor[0]);
+            EXPECT_EQ(255, floor[2]);
+        }
+    }
+}
+
 // The sun low ahead of the camera, so that its sprite is in the picture and the fighters' shadows
 // fall towards the camera; the floor's marks are left out so that they cannot pass for shadows.
 TEST_F(ScenePass, SharpShadowsDarkenTheFloorAndShowTheSun)
