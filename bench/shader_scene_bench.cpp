@@ -51,6 +51,15 @@ void make_hair(RestingHair* h)
         }
 }
 
+// The queues and occluders of a new frame, without the scene pass's sky and lighting around it.
+void empty_queues(RenderShader* r)
+{
+    r->body_objects_end = r->body_objects;
+    r->world_objects_end = r->world_objects;
+    r->transparent_objects_end = r->transparent_objects;
+    r->shadow_sphere_end = r->shadow_spheres;
+}
+
 void BM_QueueFighterPairAndHair(benchmark::State& state)
 {
     RenderShader* r = shader_renderer(state);
@@ -66,13 +75,13 @@ void BM_QueueFighterPairAndHair(benchmark::State& state)
     r->set_color(0.9f, 0.8f, 0.7f, 1.0f);
     // The first frame builds the strands' tubes; from then on they rest.
     for (int frame = 0; frame < 2; frame++) {
-        r->draw_scene();
+        empty_queues(r);
         for (int f = 0; f < 2; f++)
             r->draw_hair(hair.particles[f], hair.strands[f], 0, 1.0f, f, 1.0f, f == 0 ? 0.85f : 2.05f, 2.65f,
                          HAIR_SEGMENTS, HAIR_STRANDS);
     }
     for (auto _ : state) {
-        r->draw_scene();
+        empty_queues(r);
         draw_fighter_pair(r, fighters, FIGHTER_PAIR_PRIMITIVES, 0, false);
         for (int f = 0; f < 2; f++)
             r->draw_hair(hair.particles[f], hair.strands[f], 0, 1.0f, f, 1.0f, f == 0 ? 0.85f : 2.05f, 2.65f,

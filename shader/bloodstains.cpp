@@ -62,6 +62,9 @@ static void paint_queued_stains(RenderShader* r)
 // The stained patches over the floor: one square per (colour, patch) pair.
 static void draw_floor_patches(RenderShader* r)
 {
+    // A clean floor has no patch squares to point the arrays at.
+    if (r->floor_patch_vertices.empty())
+        return;
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glBindBuffer(GL_ARRAY_BUFFER, 0);

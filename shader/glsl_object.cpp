@@ -184,9 +184,8 @@ const char simptex_fs[] = SIMP_COMMON SIMP_TEXTURE SIMP_MAIN(SIMP_SHADE, SIMP_TE
 const char simpd_fs[] = SIMP_COMMON SIMP_SUN SIMP_MAIN(SIMPD_SHADE, "");
 const char simpdtex_fs[] = SIMP_COMMON SIMP_SUN SIMP_TEXTURE SIMP_MAIN(SIMPD_SHADE, SIMP_TEX);
 
+// The sky's program: its mirror image below the floor is drawn too.
 const char topsimptex_fs[] = "uniform vec4 globalcolor;\n"
                                   "uniform sampler2D texture0;\n"
-                                  "varying vec3 worldpos;\n"
                                   "void main()\n{\n"
-                                  "  if (worldpos.z < 0.0)\n    discard;\n"
                                   "  gl_FragColor = globalcolor * texture2D(texture0, gl_TexCoord[0].st);\n}\n";

@@ -9,6 +9,7 @@
 #include "render/screen_copy.h"
 #include "render/texture.h"
 #include "shader/mesh_build.h"
+#include "shader/scene_pass.h"
 #include "shader/shader_programs.h"
 #include "shader/stain_hook.h"
 #include "shader/world_shader.h"
@@ -197,6 +198,7 @@ void RenderShader::release()
 
 void RenderShader::draw_scene()
 {
+    begin_scene_pass(this);
     body_objects_end = body_objects;
     world_objects_end = world_objects;
     transparent_objects_end = transparent_objects;
@@ -207,6 +209,7 @@ void RenderShader::draw_scene()
         g.newest = nullptr;
         g.second = nullptr;
     }
+    queue_scene_pass(this);
 }
 
 void RenderShader::clear_bloodstains()
@@ -249,6 +252,7 @@ void RenderShaderRaytrace::release()
 
 void RenderShaderRaytrace::draw_scene()
 {
-    RenderShader::draw_scene();
+    // Emptied first: the scene pass queues the frame's primitives into it.
     reset_sphere_tree(&sphere_tree);
+    RenderShader::draw_scene();
 }

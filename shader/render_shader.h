@@ -192,8 +192,11 @@ public:
     /// Deletes the targets, sky and sun, depth-of-field and anaglyph textures and the programs;
     /// safe after a partial or failed init and when repeated.
     void release() override;
-    /// Starts a frame: the queues, the occluder list and the blood drops emptied.
+    /// The scene pass: camera, sky and lighting of the frame; the queues, the occluder list and
+    /// the blood drops emptied; the mirrored background; the fight, hair and items queued.
     void draw_scene() override;
+    /// The finish pass: mirror images and shadows, the floor, the queued records, the game's marks.
+    void finish_scene() override;
     /// Builds the sky and sun textures from the world-shader settings.
     void apply_world_shader() override;
     /// Wipes the stain target and the floor patches; nothing while option "shaders" is off.

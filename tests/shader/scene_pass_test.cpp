@@ -1,0 +1,460 @@
+#include "shader/scene_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/game_flow.h"
+#include "base/camera.h"
+#include "base/options.h"
+#include "render/gl.h"
+#include "shader/render_shader.h"
+#include "shader/shader_hooks.h"
+#include "shader/shader_programs.h"
+#include "shader/world_shader.h"
+#include "simulation/fight_hooks.h"
+#include "simulation/simulation.h"
+#include "simulation/world.h"
+#include "tests/app/gl_game.h"
+#include "tests/render/render_test_env.h"
+#include "tests/support/gl_window.h"
+#include "tests/support/layer_hooks.h"
+
+// The shader renderer's scene and floor passes on frame 0 of a fresh local fight at 1280 x 720:
+// the sky, the floor's mirror and sun shadows, the fog rate, the GL state the passes leave and a
+// frame without render targets. Pictures go to the artefacts folder.
+
+namespace {
+
+const int kWidth = 1280;
+const int kHeight = 720;
+
+// One picture of the window, rows from the top.
+struct Picture {
+    std::vector<unsigned char> rgb;  // as GL reads them: rows from the bottom
+    const unsigned char* at(int x, int y_top) const { return &rgb[3 * ((kHeight - 1 - y_top) * kWidth + x)]; }
+};
+
+class ScenePass : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (gl_test_window_open(kWidth, kHeight) != 0)
+            return;
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd))
+            return;
+        saved_cwd = cwd;
+        folder = render_test::make_work_folder("scene_pass_test", true);
+        if (chdir(folder.c_str()) != 0)
+            return;
+        option_get(OPT_WIDTH)->value = kWidth;
+        option_get(OPT_HEIGHT)->value = kHeight;
+        option_get(OPT_SHADERS)->value = 1;
+        option_get(OPT_RAYTRACING)->value = 0;
+        option_get(OPT_SOFTSHADOW)->value = 1;
+        testing::internal::CaptureStdout();
+        const int result = gl_game_open();
+        testing::internal::GetCapturedStdout();
+        if (result != 0 || !dynamic_cast<RenderShader*>(renderer))
+            return;
+        saved_world = *get_world_shader();
+        saved_hooks = *get_shader_hooks();
+        ready = true;
+    }
+    static void TearDownTestSuite()
+    {
+        destroy_world();
+        set_fight_hooks(nullptr);
+        destroy_renderer();
+        option_get(OPT_SHADERS)->value = 0;
+        if (!saved_cwd.empty() && chdir(saved_cwd.c_str()) == 0)
+            render_test::remove_folder(folder);
+        gl_test_window_close();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(ready) << "needs a display (run under xvfb-run) and the shader renderer";
+        r = dynamic_cast<RenderShader*>(renderer);
+        ASSERT_NE(nullptr, r);
+        *get_world_shader() = saved_world;
+        set_shader_hooks(&saved_hooks);
+        r->apply_world_shader();
+        option_get(OPT_REFLECTION)->value = 1;
+        option_get(OPT_HAIRQUALITY)->value = 1;
+        option_get(OPT_FLUID)->value = 0;
+        option_get(OPT_DEPTHOFFIELD)->value = 0;
+        new_local_game();
+        look_across_the_fighters();
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+    void TearDown() override
+    {
+        if (!ready)
+            return;
+        *get_world_shader() = saved_world;
+        set_shader_hooks(&saved_hooks);
+    }
+
+    // Both fighters side by side in the middle of the picture, seen across the line between
+    // them from their own height, so that the upper part of the picture is sky.
+    static void look_across_the_fighters()
+    {
+        const dReal* a = dBodyGetPosition(player_get(0)->bodies[BODY_STOMACH]);
+        const dReal* b = dBodyGetPosition(player_get(1)->bodies[BODY_STOMACH]);
+        const float across[2] = {-(float)(b[1] - a[1]), (float)(b[0] - a[0])};
+        camera_target[0] = (float)(a[0] + b[0]) / 2;
+        camera_target[1] = (float)(a[1] + b[1]) / 2;
+        camera_target[2] = 1.2f;
+        camera_pos[0] = camera_target[0] + across[0] * 3.0f;
+        camera_pos[1] = camera_target[1] + across[1] * 3.0f;
+        camera_pos[2] = 1.6f;
+    }
+
+    // Frame `frames` times (the last one is read): begin, scene pass, finish pass, end.
+    Picture frame(int frames = 1)
+    {
+        for (int i = 0; i < frames; i++) {
+            r->begin_frame();
+            r->draw_scene();
+            r->finish_scene();
+            r->end_frame();
+        }
+        glFinish();
+        return Picture{gl_test_read_window()};
+    }
+
+    // The window row (from the top) of the floor's visible edge straight ahead.
+    int horizon_row()
+    {
+        r->begin_frame();
+        const float dx = camera_target[0] - camera_pos[0], dy = camera_target[1] - camera_pos[1];
+        const float len = sqrtf(dx * dx + dy * dy);
+        double out[3];
+        r->project(camera_pos[0] + dx / len * 900.0f, camera_pos[1] + dy / len * 900.0f, 0.0f, out);
+        return (int)out[1];
+    }
+
+    static inline bool ready = false;
+    static inline std::string saved_cwd, folder;
+    static inline WorldShader saved_world;
+    static inline ShaderHooks saved_hooks;
+    RenderShader* r = nullptr;
+};
+
+// Distinct colours of the rows row0 .. row1 - 1 left of the fighters.
+int distinct_colours(const Picture& p, int row0, int row1)
+{
+    std::set<int> seen;
+    for (int y = row0; y < row1; y++)
+        for (int x = 0; x < kWidth / 4; x += 2) {
+            const unsigned char* c = p.at(x, y);
+            seen.insert(c[0] << 16 | c[1] << 8 | c[2]);
+        }
+    return (int)seen.size();
+}
+
+// Pixels of the near floor at least 8 levels of red below their row's median.
+int dark_floor_pixels(const Picture& p)
+{
+    int n = 0;
+    std::vector<int> red(kWidth);
+    for (int y = kHeight * 2 / 3; y < kHeight; y++) {
+        for (int x = 0; x < kWidth; x++)
+            red[x] = p.at(x, y)[0];
+        std::vector<int> sorted = red;
+        std::nth_element(sorted.begin(), sorted.begin() + kWidth / 2, sorted.end());
+        const int median = sorted[kWidth / 2];
+        for (int x = 0; x < kWidth; x++)
+            if (red[x] < median - 8)
+                n++;
+    }
+    return n;
+}
+
+bool same(const unsigned char* a, const unsigned char* b, int tolerance)
+{
+    for (int k = 0; k < 3; k++)
+        if (abs((int)a[k] - (int)b[k]) > tolerance)
+            return false;
+    return true;
+}
+
+TEST_F(ScenePass, AboveTheHorizonIsTheTexturedSky)
+{
+    const int horizon = horizon_row();
+    ASSERT_GT(horizon, 40) << "the camera must see some sky";
+    struct Row {
+        int sky_on;
+        bool textured;
+    } rows[] = {{1, true}, {0, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sky_on);
+        get_world_shader()->sky_on = row.sky_on != 0;
+        get_world_shader()->sharp_shadow = false;
+        // A sky that fades from the background at the horizon to its own colour above.
+        ASSERT_EQ(0, set_worldshader_setting(15, 3.0f, 0.0f, 0.0f, 0.0f));
+        const Picture p = frame();
+        gl_test_save_artefact(row.sky_on ? "scene_pass_sky" : "scene_pass_no_sky");
+        const int colours = distinct_colours(p, 0, horizon - 10);
+        if (row.textured)
+            EXPECT_GE(colours, 10) << "a gradient of the sky texture";
+        else
+            EXPECT_EQ(1, colours) << "the plain clear colour";
+    }
+}
+
+TEST_F(ScenePass, TheMirrorChangesOnlyTheFloor)
+{
+    const int horizon = horizon_row();
+    option_get(OPT_REFLECTION)->value = 0;
+    const Picture plain = frame();
+    option_get(OPT_REFLECTION)->value = 1;
+    const Picture mirrored = frame();
+    gl_test_save_artefact("scene_pass_reflection");
+    int sky_changed = 0, floor_changed = 0;
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++) {
+            if (same(plain.at(x, y), mirrored.at(x, y), 1))
+                continue;
+            if (y < horizon - 2)
+                sky_changed++;
+            else
+                floor_changed++;
+        }
+    EXPECT_EQ(0, sky_changed);
+    EXPECT_GT(floor_changed, kWidth * 20);
+}
+
+// Without a sky the scene pass paints the floor in the mirrored background, only when the floor
+// mirrors; nothing else is drawn before the finish pass.
+TEST_F(ScenePass, TheMirroredBackgroundWithoutSky)
+{
+    const int horizon = horizon_row();
+    WorldShader* w = get_world_shader();
+    w->sky_on = false;
+    for (int reflection : {1, 0}) {
+        SCOPED_TRACE(reflection);
+        option_get(OPT_REFLECTION)->value = reflection;
+        glClearColor(0.0f, 0.0f, 1.0f, 0.0f);
+        r->begin_frame();
+        r->draw_scene();
+        unsigned char floor[3], sky[3];
+        gl_test_read_pixel(kWidth / 8, (horizon + kHeight) / 2, floor);
+        gl_test_read_pixel(kWidth / 8, horizon / 2, sky);
+        r->finish_scene();
+        r->end_frame();
+        EXPECT_EQ(0, sky[0]);
+        EXPECT_EQ(255, sky[2]);
+        if (reflection) {
+            for (int c = 0; c < 3; c++)
+                EXPECT_NEAR(255.0f * w->mirror_color[c] * w->background_color[c], floor[c], 1.5f) << c;
+        } else {
+            EXPECT_EQ(0, floor[0]);
+            EXPECT_EQ(255, floor[2]);
+        }
+    }
+}
+
+// The sun low ahead of the camera, so that its sprite is in the picture and the fighters' shadows
+// fall towards the camera; the floor's marks are left out so that they cannot pass for shadows.
+TEST_F(ScenePass, SharpShadowsDarkenTheFloorAndShowTheSun)
+{
+    ShaderHooks no_marks = saved_hooks;
+    no_marks.draw_dq_rings = nullptr;
+    no_marks.draw_dojo = nullptr;
+    no_marks.draw_selection_box = nullptr;
+    no_marks.draw_trails_and_particles = nullptr;
+    no_marks.draw_ground_textures = nullptr;
+    set_shader_hooks(&no_marks);
+    ASSERT_EQ(0, set_worldshader_setting(3, 0.75f, 0.45f, 0.2f, 0.0f));
+    const float ahead[2] = {camera_target[0] - camera_pos[0], camera_target[1] - camera_pos[1]};
+    ASSERT_EQ(0, set_worldshader_setting(9, ahead[0], ahead[1], 0.1f * hypotf(ahead[0], ahead[1]), 0.0f));
+    ASSERT_EQ(0, set_worldshader_setting(6, 0.0f, 0.0f, 0.0f, 0.0f));
+    const Picture dull = frame();
+    gl_test_save_artefact("scene_pass_soft_shadow");
+    ASSERT_EQ(0, set_worldshader_setting(6, 1.0f, 0.0f, 0.0f, 0.0f));
+    const Picture sunny = frame();
+    gl_test_save_artefact("scene_pass_sharp_shadow");
+
+    const float* d = get_world_shader()->sun_light_dir;
+    r->begin_frame();
+    double sun[3];
+    r->project(r->camera_eye[0] + 550.0f * d[0], r->camera_eye[1] + 550.0f * d[1], 550.0f * d[2], sun);
+    ASSERT_TRUE(sun[0] > 0 && sun[0] < kWidth && sun[1] > 0 && sun[1] < kHeight) << "the sun is in view";
+    EXPECT_FALSE(same(dull.at((int)sun[0], (int)sun[1]), sunny.at((int)sun[0], (int)sun[1]), 20))
+        << "the sun sprite shows";
+
+    // Near floor (the far floor fades into the fog): the sun brightens the floor, and the
+    // fighters' shadows stand out darker than the lit floor of their row.
+    int lit = 0;
+    for (int y = kHeight * 2 / 3; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++)
+            if (sunny.at(x, y)[0] > dull.at(x, y)[0] + 4)
+                lit++;
+    EXPECT_GT(lit, kWidth * 20);
+    EXPECT_GT(dark_floor_pixels(sunny), dark_floor_pixels(dull) + 2000) << "the fighters' shadows";
+}
+
+TEST_F(ScenePass, OutlinesOnlyWhileTheFightIsQueued)
+{
+    static GLint mode_during[2];
+    ShaderHooks spy = saved_hooks;
+    spy.draw_fight_scene = [] {
+        glGetIntegerv(GL_POLYGON_MODE, mode_during);
+        saved_hooks.draw_fight_scene();
+    };
+    for (int wire : {0, 1}) {
+        SCOPED_TRACE(wire);
+        spy.wireframe_mode = wire ? +[] { return 1; } : +[] { return 0; };
+        set_shader_hooks(&spy);
+        r->begin_frame();
+        r->draw_scene();
+        EXPECT_EQ(wire ? GL_LINE : GL_FILL, mode_during[0]) << "front faces";
+        GLint after[2];
+        glGetIntegerv(GL_POLYGON_MODE, after);
+        EXPECT_EQ(GL_FILL, after[0]);
+        r->finish_scene();
+        r->end_frame();
+    }
+}
+
+struct StateCheck {
+    const char* name;
+    GLenum what;
+    GLint expected;
+};
+
+void expect_state(const StateCheck* checks, int n)
+{
+    for (int i = 0; i < n; i++) {
+        SCOPED_TRACE(checks[i].name);
+        GLint v = -1;
+        glGetIntegerv(checks[i].what, &v);
+        EXPECT_EQ(checks[i].expected, v);
+    }
+}
+
+TEST_F(ScenePass, TheGlStateAfterEachPass)
+{
+    r->begin_frame();
+    r->draw_scene();
+    glActiveTexture(GL_TEXTURE0);
+    const StateCheck after_scene[] = {
+        {"program", GL_CURRENT_PROGRAM, 0},       {"blend", GL_BLEND, GL_FALSE},
+        {"depth test", GL_DEPTH_TEST, GL_FALSE},  {"texture 2d", GL_TEXTURE_2D, GL_FALSE},
+        {"front face", GL_FRONT_FACE, GL_CCW},    {"cull face", GL_CULL_FACE_MODE, GL_BACK},
+        {"framebuffer", GL_FRAMEBUFFER_BINDING, 0},
+    };
+    expect_state(after_scene, (int)(sizeof after_scene / sizeof *after_scene));
+    r->finish_scene();
+    const StateCheck after_finish[] = {
+        {"program", GL_CURRENT_PROGRAM, 0},
+        {"blend", GL_BLEND, GL_TRUE},
+        {"blend source", GL_BLEND_SRC_RGB, GL_SRC_ALPHA},
+        {"blend destination", GL_BLEND_DST_RGB, GL_ONE_MINUS_SRC_ALPHA},
+        {"blend equation", GL_BLEND_EQUATION_RGB, GL_FUNC_ADD},
+        {"depth test", GL_DEPTH_TEST, GL_TRUE},
+        {"depth writes", GL_DEPTH_WRITEMASK, GL_TRUE},
+        {"stencil test", GL_STENCIL_TEST, GL_FALSE},
+        {"texture 2d", GL_TEXTURE_2D, GL_FALSE},
+        {"front face", GL_FRONT_FACE, GL_CCW},
+        {"framebuffer", GL_FRAMEBUFFER_BINDING, 0},
+        {"array buffer", GL_ARRAY_BUFFER_BINDING, 0},
+    };
+    expect_state(after_finish, (int)(sizeof after_finish / sizeof *after_finish));
+    r->end_frame();
+    EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+}
+
+TEST(FogRate, DistanceToRate)
+{
+    const struct {
+        float distance;
+        float rate;
+    } rows[] = {
+        {46.0f, -0.031363f},
+        {1.0f, -1.442695f},
+        {0.001f, -1442.695f},
+        {0.0f, -1442.695f},   // a file line without a value
+        {-3.0f, -1442.695f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.distance);
+        EXPECT_NEAR(row.rate, fog_rate(row.distance), fabsf(row.rate) * 1e-5f);
+    }
+}
+
+TEST_F(ScenePass, AFogDistanceWithoutValueKeepsTheFogFinite)
+{
+    parse_worldshader_line("fog_distance");
+    ASSERT_EQ(0.0f, get_world_shader()->fog_distance);
+    frame();
+    float fog[4] = {};
+    glGetUniformfv(active_programs.copy, glGetUniformLocation(active_programs.copy, "fogcolor"), fog);
+    EXPECT_TRUE(std::isfinite(fog[3]));
+    EXPECT_FLOAT_EQ(fog_rate(MIN_FOG_DISTANCE), fog[3]);
+}
+
+// The uniforms of the last occlusion batch are those the ground program keeps.
+TEST_F(ScenePass, OccludersGoInBatches)
+{
+    ASSERT_EQ(12, ground_ao_level) << "soft shadows with the twelve-sphere ground program";
+    const GLuint ground = active_programs.ground;
+    const struct {
+        int spheres;
+        int first_of_last_batch;  // sphere in "occa" after the pass
+        int filled;               // uniforms of the last batch that hold a sphere
+    } rows[] = {{13, 12, 1}, {12, 0, 12}, {25, 24, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.spheres);
+        r->begin_frame();
+        r->draw_scene();
+        r->shadow_sphere_end = r->shadow_spheres;
+        for (int i = 0; i < row.spheres; i++)
+            *r->shadow_sphere_end++ = {0.1f * i, 1.0f, 0.5f, 0.2f + 0.01f * i};
+        draw_floor_and_fog(r);
+        static const char* names[12] = {"occa", "occb", "occc", "occd", "occe", "occf",
+                                        "occg", "occh", "occi", "occj", "occk", "occl"};
+        for (int k = 0; k < 12; k++) {
+            float v[4] = {-1, -1, -1, -1};
+            glGetUniformfv(ground, glGetUniformLocation(ground, names[k]), v);
+            if (k < row.filled) {
+                const ShadowSphere& s = r->shadow_spheres[row.first_of_last_batch + k];
+                EXPECT_EQ(s.x, v[0]) << names[k];
+                EXPECT_EQ(s.r, v[3]) << names[k];
+            } else {
+                EXPECT_EQ(0.0f, v[0]) << names[k];
+                EXPECT_EQ(0.0f, v[3]) << names[k];
+            }
+        }
+        r->finish_scene();
+        r->end_frame();
+    }
+}
+
+// After the driver refused the targets the frame still runs until the window is made again: the
+// floor pass neither binds nor clears a target it does not have, so the sky stays.
+TEST_F(ScenePass, AFrameWithoutRenderTargets)
+{
+    const int horizon = horizon_row();
+    ASSERT_EQ(0, set_worldshader_setting(15, 3.0f, 0.0f, 0.0f, 0.0f));
+    delete_render_targets(r);
+    ASSERT_EQ(0, r->render_target_count);
+    const Picture p = frame();
+    gl_test_save_artefact("scene_pass_no_targets");
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(0, bound);
+    EXPECT_GE(distinct_colours(p, 0, horizon - 10), 10) << "the sky is not cleared away";
+    EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+    EXPECT_EQ(0, create_render_targets(r));
+}
+
+}  // namespace
