@@ -26,8 +26,13 @@ struct Player;
 // builds big tables, short enough that a hung start-up script only delays the window.
 #define LUA_LOAD_BUDGET_MS 2000
 // A hook, console or announce call may run this long (ms): six frames at 60 Hz, so a hook that
-// hangs costs the game a visible stall once, never a freeze.
+// hangs costs the game a visible stall once, never a freeze. A build with AddressSanitizer draws
+// several times slower, so an ordinary drawing hook gets as much room there as it has in a game.
+#if defined(__SANITIZE_ADDRESS__)
+#define LUA_CALL_BUDGET_MS 400
+#else
 #define LUA_CALL_BUDGET_MS 100
+#endif
 // Instructions between two looks at the clock: a look costs tens of nanoseconds, these
 // instructions several microseconds, so the checks cost well under 1% of a script's time.
 #define LUA_BUDGET_INSTRUCTIONS 1000

@@ -36,9 +36,6 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # Tests draw on the main thread alone: LeakSanitizer's tracer can crash at exit
 # while Mesa's rasteriser threads wind down. Benchmarks set their own threads.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
-# Mesa's shader cache writes from a thread of its own, which can still be writing when the test
-# ends and then crashes LeakSanitizer's tracer; without the cache no thread is made.
-export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
 # Tests that draw need an X display; without one they run inside a virtual one.
 display=()
 if [ -z "${DISPLAY:-}" ]; then display=(xvfb-run -a -s "-screen 0 1920x1080x24"); fi
