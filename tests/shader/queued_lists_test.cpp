@@ -15,6 +15,7 @@
 #include "base/options.h"
 #include "render/texture.h"
 #include "shader/render_shader.h"
+#include "shader/scene_pass.h"
 #include "shader/shader_hooks.h"
 #include "shader/shader_programs.h"
 #include "shader/world_shader.h"
@@ -88,23 +89,6 @@ protected:
         gluLookAt(7.0, 0.0, 2.2, 1.0, 1.45, 0.8, 0.0, 0.0, 1.0);
     }
 
-    // The state finish_scene sets before it runs the passes.
-    static void default_3d_state()
-    {
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CCW);
-        glEnable(GL_CULL_FACE);
-        glDisable(GL_LINE_SMOOTH);
-        glDisable(GL_POLYGON_SMOOTH);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-
     // Both fighters queued, with their occluder spheres.
     void queue_fighters()
     {
@@ -118,7 +102,7 @@ protected:
 
     void run_passes()
     {
-        default_3d_state();
+        set_default_3d_state();
         r->draw_reflections_and_shadows();
         r->draw_queued_lists();
     }
@@ -247,7 +231,7 @@ TEST_F(QueuedLists, MirrorImagesOnlyAboveTheFloorAndNeverSeeThrough)
             r->draw_sphere(pos, nullptr, nullptr, identity_rotation, 0.5f, PASS_SOLID, nullptr, nullptr, 0);
         if (row.see_through)
             r->world_objects[0].see_through = true;
-        default_3d_state();
+        set_default_3d_state();
         const GLuint samples = mirror_samples(r);
         if (row.drawn)
             EXPECT_GT(samples, 0u);
@@ -428,7 +412,7 @@ TEST_F(QueuedLists, SharpShadowVolumesMarkWhatLiesInTheRecordsShadowOnly)
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         const float pos[3] = {1.0f, 1.45f, 1.5f};
         r->draw_sphere(pos, nullptr, nullptr, identity_rotation, 0.4f, PASS_SOLID, nullptr, nullptr, 0);
-        default_3d_state();
+        set_default_3d_state();
         r->draw_reflections_and_shadows();
         const float under[3] = {1.0f, 1.45f, 0.5f}, aside[3] = {1.0f, 3.5f, 0.5f};
         if (row.sharp)
@@ -480,7 +464,7 @@ TEST_F(QueuedLists, EachPassLeavesItsState)
             const float pos[3] = {1.0f, 1.0f, 1.0f};
             r->set_color(1.0f, 1.0f, 1.0f, 0.5f);
             r->draw_sphere(pos, nullptr, nullptr, identity_rotation, 0.3f, PASS_SOLID, nullptr, nullptr, 0);
-            default_3d_state();
+            set_default_3d_state();
             glStencilFunc(GL_NEVER, 5, 7);
 
             r->draw_reflections_and_shadows();
@@ -535,7 +519,7 @@ TEST_F(QueuedLists, SeeThroughRecordsDrawnPlainAndAsTheirFloorImage)
     for (int mode : {COLOR_PLAIN, COLOR_MIRROR_GHOST}) {
         SCOPED_TRACE("colour mode " + std::to_string(mode));
         look_at_fighters();
-        default_3d_state();
+        set_default_3d_state();
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         if (mode == COLOR_MIRROR_GHOST) {
