@@ -62,16 +62,34 @@ fi
 require_display
 
 # Waits up to $2 seconds for a window whose title matches the regular
-# expression $1; prints its id.
+# expression $1; prints its id. Returns 2 when the game could not reach the
+# display: SDL then falls through to a driver without X and the game's cursors
+# fail, as seen now and then under valgrind; the display is tried anew then.
 wait_for_window() {
   local pattern=$1 seconds=$2 id
   for _ in $(seq $((seconds * 5))); do
     kill -0 "$pid" 2>/dev/null || return 1
+    grep -qx "Failed to create custom cursor" stderr.txt 2>/dev/null && return 2
     id=$(xdotool search --name "$pattern" 2>/dev/null | head -n 1)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.2
   done
   return 1
+}
+
+# Sets `id` to the game's window, or the test ends: failed, or with status 75 for a new display.
+window_or_fail() {
+  local rc
+  id=$(wait_for_window "$title_pattern" "$start_wait")
+  rc=$?
+  [ "$rc" -eq 0 ] && return 0
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid"
+  if [ "$rc" -eq 2 ]; then
+    echo "the game could not reach the virtual display" >&2
+    exit "$VK_DISPLAY_REFUSED"
+  fi
+  fail "no window titled '$title_pattern'"
 }
 
 # SIGTERM, then up to $1 seconds for the game to end; leaves its status in `status`.
@@ -134,7 +152,7 @@ pid=$!
 
 case "$case_name" in
   window|valgrind)
-    id=$(wait_for_window "$title_pattern" "$start_wait") || { kill -KILL "$pid"; wait "$pid"; fail "no window titled '$title_pattern'"; }
+    window_or_fail
     size=$(geometry "$id")
     [ "$size" = "WIDTH=1280 HEIGHT=720 " ] || { kill -KILL "$pid"; fail "window is $size, expected 1280 x 720"; }
     quit_game "$quit_wait"
@@ -151,7 +169,7 @@ case "$case_name" in
     done
     ;;
   small_screen)
-    id=$(wait_for_window "$title_pattern" "$start_wait") || { kill -KILL "$pid"; wait "$pid"; fail "no window titled '$title_pattern'"; }
+    window_or_fail
     size=$(geometry "$id")
     [ "$size" = "WIDTH=960 HEIGHT=540 " ] || { kill -KILL "$pid"; fail "window is $size, expected 960 x 540"; }
     quit_game "$quit_wait"
@@ -161,7 +179,7 @@ case "$case_name" in
     [ "$(config_value shaders)" = 'shaders "0"' ] || fail "default.cfg: $(config_value shaders)"
     ;;
   offline_hud)
-    id=$(wait_for_window "$title_pattern" "$start_wait") || { kill -KILL "$pid"; wait "$pid"; fail "no window titled '$title_pattern'"; }
+    window_or_fail
     # Let the replay run into the fight before the picture is taken.
     sleep 5
     shot="${VK_ARTEFACT_DIR:-$work}/offline_hud.bmp"
@@ -177,7 +195,7 @@ case "$case_name" in
     done
     ;;
   replay_t)
-    id=$(wait_for_window "$title_pattern" "$start_wait") || { kill -KILL "$pid"; wait "$pid"; fail "no window titled '$title_pattern'"; }
+    window_or_fail
     sleep 5
     shot="${VK_ARTEFACT_DIR:-$work}/replay_t.bmp"
     mkdir -p "$(dirname "$shot")"
