@@ -86,6 +86,11 @@ case "$case_name" in
     sleep 1
     xdotool type --delay 200 450
     key Return
+    # A sanitized pass can take seconds: the commit is waited for, not assumed after a fixed time.
+    for _ in $(seq 60); do
+      grep -qx '   matchframes 450' "$work/run/$mod_file" && break
+      sleep 0.5
+    done
     grab committed
     artefact committed modmaker_rules
     grep -qx '   matchframes 450' "$work/run/$mod_file" || fail "no \"   matchframes 450\" in the mod"
