@@ -163,11 +163,19 @@ static void on_window_event(const SDL_WindowEvent& e, SdlState* s)
 }
 
 // The GUI handles a step's keys before its typed text, so text typed just before a key (the last
-// digit before a fast Enter) would reach a field after the key: such a key waits for the next pass.
-static bool key_down_waits()
+// digit before a fast Enter, with the digit's own release between them) would reach a field after
+// the key: a key-down that comes after typed text in one pass is held for the next pass.
+static SDL_Event held_key_down;
+static bool key_down_held = false;
+
+static bool next_event(SDL_Event* event)
 {
-    SDL_Event next;
-    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_KEYDOWN;
+    if (key_down_held) {
+        *event = held_key_down;
+        key_down_held = false;
+        return true;
+    }
+    return SDL_PollEvent(event) == 1;
 }
 
 void process_events(AppCallbacks* cb)
@@ -177,7 +185,13 @@ void process_events(AppCallbacks* cb)
     if (quit_signal_received())
         s->main_loop_running = 0;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    bool text_taken = false;
+    while (next_event(&event)) {
+        if (text_taken && event.type == SDL_KEYDOWN) {
+            held_key_down = event;
+            key_down_held = true;
+            break;
+        }
         s->pass_had_event = 1;
         switch (event.type) {
         case SDL_QUIT:
@@ -218,8 +232,8 @@ void process_events(AppCallbacks* cb)
         GuiManager* gui = get_gui_manager();
         if (gui)
             gui->push_input(event);
-        if (event.type == SDL_TEXTINPUT && key_down_waits())
-            break;
+        if (event.type == SDL_TEXTINPUT)
+            text_taken = true;
     }
     update_held_camera_keys();
 }

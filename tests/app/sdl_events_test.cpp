@@ -120,10 +120,12 @@ TEST_F(SdlEventsTest, CtrlHotKeysInBothReleaseOrders)
             TearDown();
             SetUp();
             ctrl_key(c.key, ctrl_up_first);
-            if (c.screen >= 0)
+            if (c.screen >= 0) {
                 EXPECT_EQ(c.screen, get_current_screen());
-            if (c.display >= 0)
+            }
+            if (c.display >= 0) {
                 EXPECT_EQ(1, get_gui_manager()->is_display_open(c.display));
+            }
         }
     }
 }
@@ -150,20 +152,46 @@ TEST_F(SdlEventsTest, KeysAndTextReachAFieldInTheOrderTyped)
         pass();
     ASSERT_NE(nullptr, get_gui_manager()->login());
     gcn::TextField* field = get_gui_manager()->login()->user_field();
-    field->requestFocus();
     auto text = [](const char* t) {
         SDL_Event e{};
         e.type = SDL_TEXTINPUT;
         snprintf(e.text.text, sizeof e.text.text, "%s", t);
         ASSERT_EQ(1, SDL_PushEvent(&e));
     };
-    text("ab");
-    key(SDL_KEYDOWN, SDLK_LEFT, KMOD_NONE);
-    key(SDL_KEYUP, SDLK_LEFT, KMOD_NONE);
-    text("c");
-    for (int p = 0; p < 4; p++)
-        pass();
-    EXPECT_EQ("acb", field->getText());
+    // As a keyboard sends a typed letter: its press, its text, its release.
+    auto typed = [&](SDL_Keycode k, const char* t) {
+        key(SDL_KEYDOWN, k, KMOD_NONE);
+        text(t);
+        key(SDL_KEYUP, k, KMOD_NONE);
+    };
+    const struct {
+        const char* name;
+        bool with_key_events;
+    } cases[] = {
+        {"text alone", false},
+        {"each letter pressed and released", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setText("");
+        field->setCaretPosition(0);
+        field->requestFocus();
+        if (c.with_key_events) {
+            typed(SDLK_a, "a");
+            typed(SDLK_b, "b");
+        } else {
+            text("ab");
+        }
+        key(SDL_KEYDOWN, SDLK_LEFT, KMOD_NONE);
+        key(SDL_KEYUP, SDLK_LEFT, KMOD_NONE);
+        if (c.with_key_events)
+            typed(SDLK_c, "c");
+        else
+            text("c");
+        for (int p = 0; p < 6; p++)
+            pass();
+        EXPECT_EQ("acb", field->getText());
+    }
 }
 
 // A camera key let go on another screen stops the camera all the same.
