@@ -20,15 +20,7 @@ enter_virtual_display VK_INPUT_TEST_INNER 1500 "$@"
 
 quit_game() {
   kill -TERM "$pid"
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the game did not end within 30 s of SIGTERM"
-  wait "$pid"
-  local status=$?
-  pid=""
-  [ "$status" -eq 0 ] || fail "exit status $status"
+  expect_exit 30 "the game did not end within 30 s of SIGTERM"
 }
 
 # Presses space until the autosave appears (a press during a running turn does

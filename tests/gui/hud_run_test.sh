@@ -64,15 +64,7 @@ print(orange, dark, hashlib.md5(px).hexdigest()[:12])'
 # Ends the game with SIGTERM; fails unless it ends with status 0.
 quit() {
   kill -TERM "$pid" 2>/dev/null
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the game did not end on SIGTERM"
-  wait "$pid"
-  local status=$?
-  pid=""
-  [ "$status" -eq 0 ] || fail "exit status $status"
+  expect_exit 30 "the game did not end on SIGTERM"
 }
 
 case "$case_name" in

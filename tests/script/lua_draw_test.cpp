@@ -22,6 +22,16 @@
 
 namespace {
 
+// The back buffer's pixel (x, y), y from the top, is exactly this colour.
+void expect_pixel(int x, int y, int r, int g, int b)
+{
+    unsigned char rgb[3];
+    gl_test_read_pixel(x, y, rgb);
+    EXPECT_EQ(r, rgb[0]) << "red at " << x << ", " << y;
+    EXPECT_EQ(g, rgb[1]) << "green at " << x << ", " << y;
+    EXPECT_EQ(b, rgb[2]) << "blue at " << x << ", " << y;
+}
+
 const unsigned char kWhite[4] = {255, 255, 255, 255};
 
 class LuaDraw : public ScriptGlTest {
@@ -214,11 +224,7 @@ end)
         EXPECT_EQ(0, host->script_error);
         EXPECT_EQ(0, gl_test_save_artefact(shaders ? "lua_draw_shaders" : "lua_draw"));
         // The last quad of the 2-D hook stands over everything else.
-        unsigned char rgb[3];
-        gl_test_read_pixel(kWidth - 60, kHeight - 60, rgb);
-        EXPECT_EQ(255, rgb[0]);
-        EXPECT_EQ(0, rgb[1]);
-        EXPECT_EQ(255, rgb[2]);
+        expect_pixel(kWidth - 60, kHeight - 60, 255, 0, 255);
     }
 }
 
@@ -355,15 +361,8 @@ TEST_F(LuaDraw, TexturedQuadOnlyFromAFilledSlot)
                       "id = load_texture('white.tga') draw_quad(100, 100, 50, 50, id)"));
     end_2d();
     EXPECT_EQ("0", eval("id"));
-    unsigned char rgb[3];
-    gl_test_read_pixel(30, 30, rgb);
-    EXPECT_EQ(0, rgb[0]);
-    EXPECT_EQ(255, rgb[1]);
-    EXPECT_EQ(0, rgb[2]);
-    gl_test_read_pixel(125, 125, rgb);
-    EXPECT_EQ(255, rgb[0]);
-    EXPECT_EQ(0, rgb[1]);
-    EXPECT_EQ(255, rgb[2]);
+    expect_pixel(30, 30, 0, 255, 0);
+    expect_pixel(125, 125, 255, 0, 255);
 }
 
 // The plain quads of a draw2d hook go to the renderer in runs: a run draws exactly what the same
@@ -423,15 +422,8 @@ end)
     begin_2d();
     host->hook_draw2d();
     end_2d();
-    unsigned char rgb[3];
-    gl_test_read_pixel(610, 450, rgb);
-    EXPECT_EQ(0, rgb[0]);
-    EXPECT_EQ(0, rgb[1]);
-    EXPECT_EQ(255, rgb[2]);
-    gl_test_read_pixel(570, 410, rgb);
-    EXPECT_EQ(255, rgb[0]);
-    EXPECT_EQ(0, rgb[1]);
-    EXPECT_EQ(0, rgb[2]);
+    expect_pixel(610, 450, 0, 0, 255);
+    expect_pixel(570, 410, 255, 0, 0);
 }
 
 TEST_F(LuaDraw, ScreenPositionsAsIntegersAndAsFractions)
