@@ -42,10 +42,10 @@ int load_dq_texture(int n);
 /// Body-part and joint textures again, the count from 0 (a script changed gradient colours). Returns
 /// 0, 1 for a bad fighter.
 int refresh_player_textures(int n);
-/// The texture count of the last apply or refresh (scripts read it); 0 for another n.
 /// False for the head, breast, chest and pecs, which are drawn with the head's texture mapping:
 /// a gradient there would be torn; true for every other body part.
 bool takes_gradient(int part);
+/// The texture count of the last apply or refresh (scripts read it); 0 for another n.
 int get_num_textures(int n);
 
 /// The local user's sound set (set 2), with the voice of fighter 0's gender. Nothing while option
