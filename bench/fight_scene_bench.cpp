@@ -5,7 +5,10 @@
 // - BM_FightScene, without and with 4x antialiasing. Goal: at least 60 fps
 //   without antialiasing.
 // - BM_EmptyFrame, without and with 4x antialiasing: only the clear and the
-//   swap, the part of a frame the driver costs before the game draws.
+//   swap, the part of a frame the driver costs before the game draws;
+//   proc_cpu_ms is the whole process's processor time a frame (rasteriser
+//   threads included) and pct_at_30 the share of one core 30 such frames a
+//   second take: the floor under any scene drawn at the game's default pace.
 // - BM_FighterPass: one pass of both fighters alone, 300 times a run, its main-thread
 //   time per frame: the floor shadows (arg 0), the joint spheres (1), the body parts (2).
 // - BM_BumpScene, with a bump texture on every one of the 2 x 21 body parts
@@ -14,6 +17,8 @@
 //   30 fps or more.
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -63,6 +68,13 @@ void start_scene()
     camera_pos[0] = camera_target[0] + across[0] * 4.0f;
     camera_pos[1] = camera_target[1] + across[1] * 4.0f;
     camera_pos[2] = 2.3f;
+}
+
+double process_cpu_s()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec * 1e-6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec * 1e-6;
 }
 
 // Opens the window and the fixed-function renderer with the given options; 0 on success.
@@ -143,6 +155,7 @@ void BM_EmptyFrame(benchmark::State& state)
     renderer->init_gl_state();
     if (antialiasing)
         glEnable(GL_MULTISAMPLE);
+    const double cpu0 = process_cpu_s();
     for (auto _ : state) {
         for (int i = 0; i < kFrames; i++) {
             renderer->begin_frame();
@@ -151,7 +164,11 @@ void BM_EmptyFrame(benchmark::State& state)
         }
         glFinish();
     }
-    state.counters["fps"] = benchmark::Counter((double)kFrames * state.iterations(), benchmark::Counter::kIsRate);
+    const double frames = (double)kFrames * state.iterations();
+    const double cpu_ms = 1000.0 * (process_cpu_s() - cpu0) / frames;
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["proc_cpu_ms"] = cpu_ms;
+    state.counters["pct_at_30"] = 30.0 * cpu_ms / 10.0;
     state.SetLabel(antialiasing ? "4x antialiasing" : "no antialiasing");
     close_scene(window, context);
 }
