@@ -1,11 +1,14 @@
 // The base drawing operations on Mesa's software GL at 1280 x 720: reading and
 // compiling a 10,000-triangle OBJ item (goal: under 20 ms), replaying it, and
-// 1,000 interface disks a frame (goal: under 2 ms), one by one and as one run.
+// 1,000 interface disks a frame (goal: under 2 ms), one by one and as one run, and the driver's own
+// floor for their 48,000 triangles.
 // Runs in a hidden window (xvfb-run) inside a scratch folder with the fonts.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "bench/bench_gl_window.h"
 #include "custom/obj_mesh.h"
@@ -140,5 +143,64 @@ void BM_DiskRun(benchmark::State& state)
     state.SetLabel(alternate ? "1,000 disks in one run, blend alternating" : "1,000 disks in one run; goal: under 2 ms");
 }
 BENCHMARK(BM_DiskRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The driver's own floor for the disks' triangles: the 48,000 triangles of 1,000 disks of 24 slices,
+// positions only, in one buffer object drawn by one call in one colour. What 1,000 disks cost the
+// main thread above this is the game's; this much is Mesa's per-vertex and per-triangle work.
+void BM_DiskTrianglesFloor(benchmark::State& state)
+{
+    if (!open_env(state))
+        return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, W, H, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    std::vector<float> pos;
+    std::vector<unsigned> index;
+    for (int i = 0; i < 1000; i++) {
+        const float x = (float)(i * 37 % W), y = (float)(i * 53 % H);
+        const unsigned base = (unsigned)pos.size() / 2;
+        for (int k = 0; k <= 24; k++) {
+            const double a = 3.14159265358979 * 1.5 * k / 24;
+            pos.insert(pos.end(), {x + 4.0f * (float)sin(a), y + 4.0f * (float)cos(a), x + 12.0f * (float)sin(a),
+                                   y + 12.0f * (float)cos(a)});
+        }
+        for (unsigned k = 0; k < 24; k++) {
+            const unsigned q = base + 2 * k;
+            index.insert(index.end(), {q, q + 1, q + 3, q, q + 3, q + 2});
+        }
+    }
+    GLuint buffers[2];
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(pos.size() * sizeof(float)), pos.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(index.size() * sizeof(unsigned)), index.data(),
+                 GL_STATIC_DRAW);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_2D);
+    glShadeModel(GL_FLAT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, nullptr);
+    glColor4f(0.2f, 0.4f, 0.8f, 0.5f);
+    for (auto _ : state) {
+        glDrawElements(GL_TRIANGLES, (GLsizei)index.size(), GL_UNSIGNED_INT, nullptr);
+        glFinish();
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDeleteBuffers(2, buffers);
+    glShadeModel(GL_SMOOTH);
+    state.SetLabel("48,000 disk triangles, one draw, positions only");
+}
+BENCHMARK(BM_DiskTrianglesFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "render/renderer.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "render/partial_disk.h"
 #include "render/texture.h"
@@ -215,6 +216,7 @@ struct DiskRun {
     bool asked;            // a disk was asked for: the material it left
     bool drawn;            // a disk was drawn: the normal and texture coordinate it left
     int additive;          // blend function of the gathered points
+    int shade_model;       // the shade model the run found, put back at its end
     int count;
     int index_count;
     float x, y;            // offset of the disk being gathered
@@ -228,6 +230,28 @@ struct DiskRun {
 };
 
 DiskRun disk_run;
+
+// The last shape gathered, its points round the origin and its triangles numbered from 0: the
+// disks of a run mostly share one shape, so its trigonometry is done once. A shape too large to
+// keep is gathered primitive by primitive instead.
+#define DISK_SHAPE_VERTICES 2048
+#define DISK_SHAPE_INDICES (3 * DISK_SHAPE_VERTICES)
+
+struct DiskShape {
+    bool valid;
+    bool fits;  // the shape is held below
+    int result;  // what partial_disk_primitives answered for it
+    float inner, outer, start, sweep;
+    int slices, loops;
+    int count;
+    int index_count;
+    float last_tex[2];
+    float pos[DISK_SHAPE_VERTICES][2];
+    float tex[DISK_SHAPE_VERTICES][2];
+    unsigned short index[DISK_SHAPE_INDICES];
+};
+
+DiskShape disk_shape;
 
 }  // namespace
 
@@ -265,7 +289,11 @@ static void flush_disk_run()
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    // Without a texture the coordinates colour nothing: the driver is spared carrying them.
+    if (glIsEnabled(GL_TEXTURE_2D))
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    else
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, r->pos);
@@ -279,15 +307,28 @@ static void flush_disk_run()
     r->index_count = 0;
 }
 
-static void add_run_triangle(DiskRun* r, int a, int b, int c)
+static void add_triangle(unsigned short* index, int* index_count, int a, int b, int c)
 {
-    r->index[r->index_count++] = (unsigned short)a;
-    r->index[r->index_count++] = (unsigned short)b;
-    r->index[r->index_count++] = (unsigned short)c;
+    index[(*index_count)++] = (unsigned short)a;
+    index[(*index_count)++] = (unsigned short)b;
+    index[(*index_count)++] = (unsigned short)c;
 }
 
 // A fan turns into triangles round its first point, a quad strip into two triangles a quad, split
 // along the diagonal from its first point to its fourth, as the disk drawn alone is split.
+static void add_primitive_triangles(unsigned mode, int base, int count, unsigned short* index, int* index_count)
+{
+    if (mode == GL_TRIANGLE_FAN) {
+        for (int i = 1; i + 1 < count; i++)
+            add_triangle(index, index_count, base, base + i, base + i + 1);
+    } else {
+        for (int i = 0; i + 3 < count; i += 2) {
+            add_triangle(index, index_count, base + i, base + i + 1, base + i + 3);
+            add_triangle(index, index_count, base + i, base + i + 3, base + i + 2);
+        }
+    }
+}
+
 static void gather_disk_primitive(unsigned mode, const DiskVertex* v, int count, void*)
 {
     DiskRun* r = &disk_run;
@@ -304,17 +345,78 @@ static void gather_disk_primitive(unsigned mode, const DiskVertex* v, int count,
         for (int k = 0; k < 4; k++)
             r->col[r->count][k] = r->color[k];
     }
-    if (mode == GL_TRIANGLE_FAN) {
-        for (int i = 1; i + 1 < count; i++)
-            add_run_triangle(r, base, base + i, base + i + 1);
-    } else {
-        for (int i = 0; i + 3 < count; i += 2) {
-            add_run_triangle(r, base + i, base + i + 1, base + i + 3);
-            add_run_triangle(r, base + i, base + i + 3, base + i + 2);
-        }
-    }
+    add_primitive_triangles(mode, base, count, r->index, &r->index_count);
     r->last_tex[0] = v[count - 1].s;
     r->last_tex[1] = v[count - 1].t;
+}
+
+static void keep_shape_primitive(unsigned mode, const DiskVertex* v, int count, void*)
+{
+    DiskShape* d = &disk_shape;
+    if (count < 3 || !d->fits)
+        return;
+    // A fan of n points and a strip of n points both make n - 2 triangles.
+    const int indices = 3 * (count - 2);
+    if (d->count + count > DISK_SHAPE_VERTICES || d->index_count + indices > DISK_SHAPE_INDICES) {
+        d->fits = false;
+        return;
+    }
+    const int base = d->count;
+    for (int i = 0; i < count; i++, d->count++) {
+        d->pos[d->count][0] = v[i].x;
+        d->pos[d->count][1] = v[i].y;
+        d->tex[d->count][0] = v[i].s;
+        d->tex[d->count][1] = v[i].t;
+    }
+    add_primitive_triangles(mode, base, count, d->index, &d->index_count);
+    d->last_tex[0] = v[count - 1].s;
+    d->last_tex[1] = v[count - 1].t;
+}
+
+// The shape of these arguments, made when it differs from the last one.
+static const DiskShape* disk_shape_for(float inner, float outer, int slices, int loops, float start, float sweep)
+{
+    DiskShape* d = &disk_shape;
+    if (d->valid && d->inner == inner && d->outer == outer && d->slices == slices && d->loops == loops &&
+        d->start == start && d->sweep == sweep)
+        return d;
+    d->valid = true;
+    d->fits = true;
+    d->inner = inner;
+    d->outer = outer;
+    d->slices = slices;
+    d->loops = loops;
+    d->start = start;
+    d->sweep = sweep;
+    d->count = 0;
+    d->index_count = 0;
+    d->result = partial_disk_primitives(inner, outer, slices, loops, start, sweep, &keep_shape_primitive, nullptr);
+    // NaN arguments never compare equal: such a shape is made again each time, as before.
+    return d;
+}
+
+// Appends a kept shape at the run's offset in its colour.
+static void gather_shape(const DiskShape* d)
+{
+    DiskRun* r = &disk_run;
+    if (d->count == 0)
+        return;
+    if (r->count + d->count > DISK_RUN_VERTICES || r->index_count + d->index_count > DISK_RUN_INDICES)
+        flush_disk_run();
+    const int base = r->count;
+    for (int i = 0; i < d->count; i++) {
+        r->pos[base + i][0] = d->pos[i][0] + r->x;
+        r->pos[base + i][1] = d->pos[i][1] + r->y;
+    }
+    memcpy(r->tex[base], d->tex[0], sizeof(float) * 2 * d->count);
+    for (int i = 0; i < d->count; i++)
+        memcpy(r->col[base + i], r->color, sizeof r->color);
+    for (int i = 0; i < d->index_count; i++)
+        r->index[r->index_count + i] = (unsigned short)(d->index[i] + base);
+    r->count += d->count;
+    r->index_count += d->index_count;
+    r->last_tex[0] = d->last_tex[0];
+    r->last_tex[1] = d->last_tex[1];
 }
 
 void render_begin_disk_run()
@@ -322,6 +424,10 @@ void render_begin_disk_run()
     if (disk_run.open)
         return;
     begin_disk_state();
+    // Every point of a disk has the disk's colour, so flat shading draws the same pixels with less
+    // work for the driver per triangle.
+    glGetIntegerv(GL_SHADE_MODEL, &disk_run.shade_model);
+    glShadeModel(GL_FLAT);
     disk_run.open = true;
     disk_run.asked = false;
     disk_run.drawn = false;
@@ -336,6 +442,7 @@ void render_end_disk_run()
         return;
     flush_disk_run();
     r->open = false;
+    glShadeModel((GLenum)r->shade_model);
     // What the last disk drawn alone would have left: its material, the disk's normal and the
     // texture coordinate of its last point.
     if (r->asked)
@@ -360,8 +467,13 @@ static void gather_disk(float x, float y, float inner_radius, float outer_radius
     for (int k = 0; k < 4; k++)
         r->material[k] = current_color[k];
     r->asked = true;
-    if (partial_disk_primitives(inner_radius, outer_radius, slices, loops, start_angle, sweep_angle,
-                                &gather_disk_primitive, nullptr) == 0)
+    const DiskShape* d = disk_shape_for(inner_radius, outer_radius, slices, loops, start_angle, sweep_angle);
+    if (d->fits)
+        gather_shape(d);
+    else
+        partial_disk_primitives(inner_radius, outer_radius, slices, loops, start_angle, sweep_angle,
+                                &gather_disk_primitive, nullptr);
+    if (d->result == 0)
         r->drawn = true;
 }
 

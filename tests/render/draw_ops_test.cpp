@@ -255,6 +255,8 @@ TEST_F(DrawOpsTest, DiskRunDrawsWhatSingleDisksDraw)
         {40, 40, 0, 30, 24, 1, 0, 360, 0, 1, 0, 0, 0.5f},     {60, 50, 10, 35, 32, 2, 0, 270, 0, 0, 1, 0, 0.5f},
         {150, 120, 20, 40, 32, 2, 45, -180, 1, 0, 0, 1, 0.7f}, {150, 120, 0, 0, 24, 1, 0, 360, 0, 1, 1, 1, 1},
         {200, 60, 4, 12, 255, 3, 10, 400, 0, 0.3f, 0.6f, 0.9f, 0.4f},
+        // More points than a kept shape holds: gathered primitive by primitive.
+        {250, 150, 5, 60, 255, 5, 0, 300, 0, 0.9f, 0.5f, 0.1f, 0.6f},
     };
     for (int i = 0; i < 60; i++)
         disks.push_back({(float)(i * 37 % 300), (float)(i * 53 % 220), 4, 12, 255, 2, 0, 270, i % 7 == 0,
@@ -263,6 +265,7 @@ TEST_F(DrawOpsTest, DiskRunDrawsWhatSingleDisksDraw)
         glClearColor(0.1f, 0.2f, 0.3f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_BLEND);
+        glShadeModel(GL_SMOOTH);
         if (run)
             render_begin_disk_run();
         for (const Disk& d : disks) {
@@ -271,6 +274,9 @@ TEST_F(DrawOpsTest, DiskRunDrawsWhatSingleDisksDraw)
         }
         if (run)
             render_end_disk_run();
+        GLint shade = 0;
+        glGetIntegerv(GL_SHADE_MODEL, &shade);
+        EXPECT_EQ(GL_SMOOTH, shade);
         std::vector<unsigned char> rgb(3 * render_test::kWidth * render_test::kHeight);
         gl_read_back_buffer(render_test::kWidth, render_test::kHeight, rgb.data());
         return rgb;
