@@ -9,6 +9,7 @@
 
 #include "base/options.h"
 #include "shader/shader_hooks.h"
+#include "shader/queued_passes.h"
 #include "shader/shader_programs.h"
 #include "shader/world_shader.h"
 #include "simulation/blood.h"
@@ -156,6 +157,7 @@ static void subtract_sun_shadows(RenderShader* r)
 void draw_floor_and_fog(RenderShader* r)
 {
     const WorldShader* w = get_world_shader();
+    draw_fluid_mirror(r);
     release_arrays();
     // After the driver refused the targets the renderer lives on until the window is made
     // again: no quarter-size target to draw the occlusion into, so none is drawn or read.
@@ -197,6 +199,9 @@ void draw_floor_and_fog(RenderShader* r)
     glDisable(GL_TEXTURE_2D);
 }
 
+// The modelview mirrored in the floor plane z = 0.
+static const float floor_mirror[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+
 void RenderShader::finish_scene()
 {
     const ShaderHooks* h = get_shader_hooks();
@@ -229,8 +234,26 @@ void RenderShader::finish_scene()
         h->draw_hair_and_objs(0, direct_hair);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    // The see-through records (ghosts): their floor image first, seen through the floor, then
+    // themselves; neither hides what lies behind it.
+    if (option_value(OPT_REFLECTION)) {
+        glPushMatrix();
+        glMultMatrixf(floor_mirror);
+        glDepthMask(GL_FALSE);
+        glFrontFace(GL_CW);
+        draw_transparent_objects(active_programs.ghost, COLOR_MIRROR_GHOST);
+        glPopMatrix();
+    }
     glFrontFace(GL_CCW);
     set_default_3d_state();
+    glDepthMask(GL_FALSE);
+    draw_transparent_objects(active_programs.ghost, COLOR_PLAIN);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+
+    if (option_value(OPT_FLUID) && fluid_drop_end != fluid_drops)
+        draw_fluid_blood(0.0f);
 
     release_arrays();
     glUseProgram(0);
@@ -243,6 +266,9 @@ void RenderShader::finish_scene()
         draw_blood_drops();
     if (h->draw_selection_box)
         h->draw_selection_box();
+
+    copy_depth_for_dof(this);
+    apply_depth_of_field(this);
 
     identity_texture_matrix();
     glEnable(GL_BLEND);

@@ -15,14 +15,6 @@
 #include "shader/shader_programs.h"
 #include "shader/world_shader.h"
 
-static_assert(offsetof(FluidVertex, position) == 16, "fluid position at byte 16");
-static_assert(offsetof(FluidVertex, tex0) == 28, "fluid unit 0 at byte 28");
-static_assert(offsetof(FluidVertex, tex1) == 44, "fluid unit 1 at byte 44");
-static_assert(offsetof(FluidVertex, tex2) == 72, "fluid unit 2 at byte 72");
-static_assert(offsetof(FluidVertex, tex3) == 100, "fluid unit 3 at byte 100");
-static_assert(offsetof(FluidVertex, color) == 156, "fluid colour at byte 156");
-
-
 void RenderShader::draw_blood_drop(const double* pos, const double*, float size, int)
 {
     const float p[3] = {(float)pos[0], (float)pos[1], (float)pos[2]};
@@ -108,14 +100,12 @@ int add_fluid_vertices(RenderShader* r, const FluidVertex* vertices, int n)
     return 0;
 }
 
-void RenderShader::draw_fluid_blood(float move)
+void point_fluid_arrays(const FluidVertex* vertices)
 {
-    // add_fluid_vertices refuses what would pass FLUID_VERTICES_MAX.
-    const long count = fluid_vertex_end - fluid_vertices;
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     const GLsizei stride = sizeof(FluidVertex);
-    const char* base = (const char*)fluid_vertices;
+    const char* base = (const char*)vertices;
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, stride, base + offsetof(FluidVertex, position));
     glEnableClientState(GL_NORMAL_ARRAY);
@@ -129,6 +119,30 @@ void RenderShader::draw_fluid_blood(float move)
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(4, GL_FLOAT, stride, base + units[u]);
     }
+}
+
+void release_fluid_arrays()
+{
+    glUseProgram(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    for (int u = 7; u >= 0; u--) {
+        glClientActiveTexture(GL_TEXTURE0 + u);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glFrontFace(GL_CCW);
+    const float* bg = get_world_shader()->background_color;
+    glClearColor(bg[0], bg[1], bg[2], 0.0f);
+}
+
+void RenderShader::draw_fluid_blood(float move)
+{
+    // add_fluid_vertices refuses what would pass FLUID_VERTICES_MAX.
+    const long count = fluid_vertex_end - fluid_vertices;
+    point_fluid_arrays(fluid_vertices);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -153,17 +167,5 @@ void RenderShader::draw_fluid_blood(float move)
     }
     if (count > 0)
         glDrawArrays(GL_TRIANGLES, 0, (GLsizei)count);
-    glUseProgram(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    for (int u = 7; u >= 0; u--) {
-        glClientActiveTexture(GL_TEXTURE0 + u);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
-    glFrontFace(GL_CCW);
-    const float* bg = get_world_shader()->background_color;
-    glClearColor(bg[0], bg[1], bg[2], 0.0f);
+    release_fluid_arrays();
 }

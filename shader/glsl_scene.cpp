@@ -128,22 +128,27 @@ const char shadow_floor_fs[] = "varying vec3 worldpos;\n" FOG_FUNCTION
                                     "  float f = fog_factor(worldpos);\n"
                                     "  gl_FragColor = vec4(gl_Color.rgb * f + fogcolor.rgb * (1.0 - f), gl_Color.a);\n}\n";
 
-// One drop per vertex: its centre in the normal, velocity and radius in set 0,
-// up to three neighbours (centre, radius) in sets 1 to 3; "move" shifts the
-// drop back along its velocity.
+// Each drop is a square facing the eye round its centre (the vertex; the
+// normal holds the corner's offset in eye space). Set 0 holds its velocity and
+// radius, sets 1 to 3 three chain neighbours (centre, radius). Everything is
+// taken to eye space, where the fragment sums the drops' blobs; "move" shifts
+// the drop back along its velocity.
 const char blood_vs[] = "uniform float move;\n"
                              "varying vec3 worldpos;\n"
                              "varying vec3 velocity;\n"
                              "varying vec4 drop0, drop1, drop2, drop3;\n"
+                             "vec4 eye_drop(vec4 d)\n{\n"
+                             "  return vec4((gl_ModelViewMatrix * vec4(d.xyz, 1.0)).xyz, d.w);\n}\n"
                              "void main()\n{\n"
-                             "  velocity = gl_MultiTexCoord0.xyz;\n"
-                             "  drop0 = vec4(gl_Normal - velocity * move, gl_MultiTexCoord0.w);\n"
-                             "  drop1 = gl_MultiTexCoord1;\n"
-                             "  drop2 = gl_MultiTexCoord2;\n"
-                             "  drop3 = gl_MultiTexCoord3;\n"
-                             "  worldpos = gl_Vertex.xyz - velocity * move;\n"
+                             "  velocity = (gl_ModelViewMatrix * vec4(gl_MultiTexCoord0.xyz, 0.0)).xyz;\n"
+                             "  vec3 centre = (gl_ModelViewMatrix * vec4(gl_Vertex.xyz, 1.0)).xyz - velocity * move;\n"
+                             "  drop0 = vec4(centre, gl_MultiTexCoord0.w);\n"
+                             "  drop1 = eye_drop(gl_MultiTexCoord1);\n"
+                             "  drop2 = eye_drop(gl_MultiTexCoord2);\n"
+                             "  drop3 = eye_drop(gl_MultiTexCoord3);\n"
+                             "  worldpos = centre + vec3(gl_Normal.xy, 0.0);\n"
                              "  gl_FrontColor = gl_Color;\n"
-                             "  gl_Position = gl_ModelViewProjectionMatrix * vec4(worldpos, 1.0);\n}\n";
+                             "  gl_Position = gl_ProjectionMatrix * vec4(worldpos, 1.0);\n}\n";
 
 #define BLOOD_HEAD \
     "uniform vec3 lightdir;\n" \
@@ -163,7 +168,7 @@ const char blood_vs[] = "uniform float move;\n"
 #define BLOOD_MAIN \
     "void main()\n{\n" \
     "  float f = field(worldpos);\n" \
-    "  if (f < 0.2)\n    discard;\n" \
+    "  if (f < 1.0)\n    discard;\n" \
     "  float g = field(worldpos + lightdir * 0.001);\n" \
     "  float shade = ((g - f) * 0.4 + 0.7) * 1.3;\n" \
     "  gl_FragColor = vec4(gl_Color.rgb * shade * mirrorcolor.rgb, mirrorcolor.a * gl_Color.a);\n}\n"

@@ -7,6 +7,7 @@
 // the driver can run them at all, so that create_renderer falls back to the
 // fixed-function renderer. Main thread, with the window's context current.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -103,7 +104,9 @@ struct ShadowSphere {
     float x, y, z, r;
 };
 
-// One blood drop of the frame, threaded into chains of neighbours.
+// One blood drop of the frame, threaded into chains of neighbours. The fluid surface calls its
+// four neighbours links 0 to 3: link 0 prev1, link 1 prev2, link 2 next1, link 3 next2 (the two
+// drops before it and the two after it in its chain).
 struct FluidDrop {
     float position[3];
     float velocity[3];
@@ -123,21 +126,36 @@ struct FluidChain {
     FluidDrop* second;
 };
 
-// One vertex of the fluid surface (stride 160); the gaps are the fluid pass's working space.
+// One vertex of the fluid surface (stride 160), six per drop. Only the fields marked with a GL
+// array reach the blood program; the others are the fluid pass's working values.
 struct FluidVertex {
-    float normal[3];    // byte 0
-    float work0;
-    float position[3];  // byte 16
-    float tex0[4];      // byte 28
-    float tex1[4];      // byte 44
-    float work1[3];
-    float tex2[4];      // byte 72
-    float work2[3];
-    float tex3[4];      // byte 100
-    float work3[10];
-    uint8_t color[4];   // byte 156, r, g, b, a
+    float normal[3];             // byte 0: corner offset (2 cx s, 2 cy s, 0); normal array
+    float largest_size;          // byte 12: s, the largest size of the drop and its links
+    float position[3];           // byte 16: the drop's centre; vertex array
+    float tex0[4];               // byte 28: clamped velocity, own size; texture unit 0
+    float tex1[4];               // byte 44: link 0 position and size; texture unit 1
+    float smoothed_velocity[3];  // byte 60: in link 0's velocity place
+    float tex2[4];               // byte 72: link 2 position and size; texture unit 2
+    float link2_velocity[3];     // byte 88
+    float tex3[4];               // byte 100: link 1 position and size; texture unit 3
+    float link1_velocity[3];     // byte 116
+    float link3[4];              // byte 128: link 3 position and size
+    float link3_velocity[3];     // byte 144
+    uint8_t color[4];            // byte 156: r, g, b, a; colour array
 };
 static_assert(sizeof(FluidVertex) == 160, "a fluid vertex is 160 bytes");
+static_assert(offsetof(FluidVertex, largest_size) == 12, "fluid s at byte 12");
+static_assert(offsetof(FluidVertex, position) == 16, "fluid position at byte 16");
+static_assert(offsetof(FluidVertex, tex0) == 28, "fluid unit 0 at byte 28");
+static_assert(offsetof(FluidVertex, tex1) == 44, "fluid unit 1 at byte 44");
+static_assert(offsetof(FluidVertex, smoothed_velocity) == 60, "fluid smoothed velocity at byte 60");
+static_assert(offsetof(FluidVertex, tex2) == 72, "fluid unit 2 at byte 72");
+static_assert(offsetof(FluidVertex, link2_velocity) == 88, "fluid link 2 velocity at byte 88");
+static_assert(offsetof(FluidVertex, tex3) == 100, "fluid unit 3 at byte 100");
+static_assert(offsetof(FluidVertex, link1_velocity) == 116, "fluid link 1 velocity at byte 116");
+static_assert(offsetof(FluidVertex, link3) == 128, "fluid link 3 at byte 128");
+static_assert(offsetof(FluidVertex, link3_velocity) == 144, "fluid link 3 velocity at byte 144");
+static_assert(offsetof(FluidVertex, color) == 156, "fluid colour at byte 156");
 
 // One corner of a stain triangle queued for the stain target (stride 36).
 struct StainVertex {
@@ -383,6 +401,20 @@ int build_strand_meshes(RenderShader* r, const HairParticle* points, const HairS
 uint32_t bind_lit_program(RenderShader* r, int pass, Texture* tex, Texture* bump);
 /// Points joint_shape_table's rows at r's joint meshes (main: detail 4, reflection: detail 3).
 void init_joint_shape_table(RenderShader* r);
+/// Points the vertex, normal, colour and unit 0-3 texture-coordinate arrays at `vertices`
+/// (client-side, stride 160) and enables them; buffers unbound.
+void point_fluid_arrays(const FluidVertex* vertices);
+/// No program, buffers unbound, every client array off (units 0-7, client unit 0 active after),
+/// counter-clockwise front faces, clear colour the background with alpha 0.
+void release_fluid_arrays();
+/// The six vertices of `drop` (corners (-1,-1), (1,-1), (1,1), (1,1), (-1,1), (-1,-1)):
+/// velocity clamped to length 15 and (0.01, 0, 0) at rest, links 0-3 (prev1, prev2, next1,
+/// next2) or their stand-ins, the smoothed velocity, the largest size s and the corner offsets.
+void build_fluid_drop_vertices(const FluidDrop* drop, FluidVertex out[6]);
+/// Builds fluid_vertices from the frame's drops and, with option "reflection" on, draws their
+/// floor image with the blood program. Nothing (the vertices stay as they were) with option
+/// "fluid" off or no drops.
+void draw_fluid_mirror(RenderShader* r);
 /// Appends n vertices to r's fluid surface. Returns 0, or 1 when they would pass
 /// FLUID_VERTICES_MAX (nothing appended).
 int add_fluid_vertices(RenderShader* r, const FluidVertex* vertices, int n);

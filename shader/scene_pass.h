@@ -41,4 +41,17 @@ void set_default_3d_state();
 /// stains and, with sharp shadows, the sun taken away under the queued records.
 void draw_floor_and_fog(RenderShader* r);
 
+/// With option "depthoffield" on: the window's depth (the screen-copy size) into dof_depth_copy
+/// (GL_DEPTH_COMPONENT24), made on first use.
+void copy_depth_for_dof(RenderShader* r);
+/// With option "depthoffield" on and its programs and targets there: the window's colour into
+/// dof_color_copy (made on first use), the depth filter into target 2, the gaussian into target 3
+/// ("FilterSwitch" 0) and back over the window ("FilterSwitch" 1). Leaves the window bound and
+/// no program.
+void apply_depth_of_field(RenderShader* r);
+/// Test seam: told every uniform apply_depth_of_field sets (name, n values) and, as "draw" with
+/// the target (-1 the window), every quad it draws. Null stops it.
+typedef void (*DofProbe)(const char* name, const float* values, int n);
+void set_dof_probe(DofProbe probe);
+
 #endif

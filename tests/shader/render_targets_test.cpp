@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "shader/shader_hooks.h"
 #include "shader/stain_hook.h"
 #include "base/options.h"
+#include "render/screen_copy.h"
 #include "tests/render/render_test_env.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/layer_hooks.h"
@@ -350,6 +352,72 @@ TEST_F(RenderTargetsGl, BandsDrawTheWindowImageOnce)
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(GL_MODELVIEW, mode);
+}
+
+using ScreenQuad = RenderTargetsGl;
+
+// A test pattern copied from the window with glCopyTexImage2D into a texture of the screen-copy
+// size (linear filtering, as the depth-of-field copies) and drawn back through the bands with
+// "sh_texture" gives the pattern again, pixel for pixel, also in power-of-two copies.
+TEST_F(ScreenQuad, ACopyOfTheWindowDrawsBackPixelForPixel)
+{
+    RenderShader* r = start(0, 0);
+    ASSERT_NE(nullptr, r);
+    const int w = render_test::kWidth, h = render_test::kHeight;
+    std::vector<unsigned char> pattern(w * h * 4);
+    unsigned seed = 12345;
+    for (size_t i = 0; i < pattern.size(); i++) {
+        seed = seed * 1103515245u + 12345u;
+        pattern[i] = (i % 4 == 3) ? 255 : (unsigned char)(seed >> 16);
+    }
+    const uint32_t program = *shader_program_table[44].handle;
+    ASSERT_TRUE(glIsProgram(program));
+    const ScreenCopySize saved = *get_screen_copy();
+    struct Row {
+        bool pow2;
+        int copy_w, copy_h;
+    } rows[] = {{false, 320, 240}, {true, 512, 256}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.pow2 ? "power-of-two copy" : "window-sized copy");
+        get_screen_copy()->pow2 = row.pow2;
+        set_screen_copy_size(w, h);
+        ASSERT_EQ(row.copy_w, get_screen_copy()->width);
+        ASSERT_EQ(row.copy_h, get_screen_copy()->height);
+        bind_render_target(r, -1);
+        glUseProgram(0);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRasterPos2f(-1.0f, -1.0f);
+        glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, pattern.data());
+        GLuint tex = 0;
+        glGenTextures(1, &tex);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, get_screen_copy()->width, get_screen_copy()->height, 0);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "texture0"), 0);
+        draw_screen_bands(get_screen_copy()->width, get_screen_copy()->height);
+        glUseProgram(0);
+        EXPECT_EQ(GL_NO_ERROR, glGetError());
+        gl_test_save_artefact(row.pow2 ? "screen_quad_pow2" : "screen_quad");
+        std::vector<unsigned char> back(w * h * 4);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, back.data());
+        int wrong = 0, first = -1;
+        for (int i = 0; i < w * h; i++)
+            if (memcmp(&back[4 * i], &pattern[4 * i], 3) != 0 && wrong++ == 0)
+                first = i;
+        EXPECT_EQ(0, wrong) << "first at x " << first % w << " y " << first / w;
+        glDeleteTextures(1, &tex);
+    }
+    *get_screen_copy() = saved;
 }
 
 // Every GL object the renderer made, by kind.
