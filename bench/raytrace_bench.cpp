@@ -85,6 +85,15 @@ void BM_RaytracedStandardFight(benchmark::State& state)
     }
     apply_worldshader_preset();
     renderer->apply_world_shader();
+    // One frame first: the driver compiles its program variants, and epoxy resolves the draw
+    // entry points in place of its stubs, which the counters below then call.
+    renderer->begin_frame();
+    renderer->draw_scene();
+    renderer->finish_scene();
+    renderer->end_frame();
+    glFinish();
+    real_draw_elements = epoxy_glDrawElements;
+    real_draw_arrays = epoxy_glDrawArrays;
     double seconds = 0.0;
     long draws = 0, allocations = 0, frames = 0;
     for (auto _ : state) {
@@ -102,8 +111,6 @@ void BM_RaytracedStandardFight(benchmark::State& state)
             camera_pos[0] = 5.0f;
             camera_pos[1] = 1.45f;
             camera_pos[2] = 2.3f;
-            real_draw_elements = epoxy_glDrawElements;
-            real_draw_arrays = epoxy_glDrawArrays;
             epoxy_glDrawElements = count_draw_elements;
             epoxy_glDrawArrays = count_draw_arrays;
             draw_calls = 0;
