@@ -268,3 +268,34 @@ int play_fight(const FightSetup* setup, FightOutcome* outcome) {
   if (!setup->physics_only && !gs->match_over) return 2;
   return 0;
 }
+
+int fight_begin(const FightSetup* setup, FightStepper* stepper) {
+  if (!setup || !stepper) return 2;
+  FightHooks hooks = *fight_hooks();
+  fill_headless_fight_hooks(&hooks);
+  set_fight_hooks(&hooks);
+  if (start_scripted_fight(setup) != 0) return 2;
+  stepper->setup = setup;
+  stepper->turn = 0;
+  make_moves(setup->script, 0);
+  begin_turn(0);
+  return 0;
+}
+
+int fight_next_frame(FightStepper* stepper) {
+  GameState* gs = get_game_state();
+  ClientState* cs = get_client_state();
+  for (int i = 0; i < FIGHT_CALLBACK_LIMIT; i++) {
+    if (gs->match_over) return 0;
+    cs->frame_tick += FRAME_TICK_MS;
+    update_turn();
+    check_turn_timeout();
+    if (gs->ghost_mode == 0) {
+      step_frame(0);
+      return 1;
+    }
+    make_moves(stepper->setup->script, ++stepper->turn);
+    begin_turn(0);
+  }
+  return 0;
+}

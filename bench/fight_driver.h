@@ -70,4 +70,17 @@ int fight_script_load(const char* path, FightScript* script);
 /// setup or when the match did not end.
 int play_fight(const FightSetup* setup, FightOutcome* outcome);
 
+// A fight played one frame at a time, for benchmarks that draw each frame.
+struct FightStepper {
+  const FightSetup* setup;
+  int32_t turn;  // the script turn whose moves were made last
+};
+
+/// Starts the fight as play_fight does and makes the first turn's moves. Returns 0, or 2 for a null
+/// setup or a simulation that cannot start.
+int fight_begin(const FightSetup* setup, FightStepper* stepper);
+/// Plays up to the next simulated frame as play_fight's turns do (a freeze first makes the next
+/// turn's moves). Returns 1 after a frame, 0 once the match is over.
+int fight_next_frame(FightStepper* stepper);
+
 #endif

@@ -45,8 +45,12 @@ const char raytrace_fs[] = "varying vec3 raystart;\n"
                                 "void main()\n{\n"
                                 "  gl_FragColor = vec4(background(raystart, normalize(raydir)), 1.0);\n}\n";
 
-// The object's image in a convex mirror: its points inverted in the
-// reflecting sphere, so the image lies inside it.
+// The scene mesh (world coordinates, a colour per vertex) seen in a convex
+// mirror: each point inverted in the reflecting sphere, so the image lies
+// inside it. Points within two radii of the centre stay where they are. The
+// image's depth is that of the traced reflections, (1 - 0.1 / (d + 0.1)) x 0.1
+// for a point d in front of the mirror, so the nearest reflection wins and
+// every reflection passes the depth of the part's own surface.
 #define REFLECTION_VS_HEAD \
     "varying vec3 normal;\n" \
     "varying vec3 worldpos;\n" \
@@ -56,34 +60,42 @@ const char raytrace_fs[] = "varying vec3 raystart;\n"
 
 #define REFLECTION_VS_MAIN(CENTRE, RADIUS) \
     "void main()\n{\n" \
-    "  vec4 w = gl_TextureMatrix[0] * gl_Vertex;\n" \
-    "  normal = (gl_TextureMatrix[0] * vec4(gl_Normal, 0.0)).xyz;\n" \
+    "  vec4 w = gl_Vertex;\n" \
+    "  normal = gl_Normal;\n" \
     "  worldpos = w.xyz;\n" \
+    "  gl_FrontColor = gl_Color;\n" \
     "  vec3 c = " CENTRE ";\n" \
-    "  gl_Position = gl_ModelViewProjectionMatrix * vec4(invert(w.xyz, c, " RADIUS "), 1.0);\n}\n"
+    "  float r = " RADIUS ";\n" \
+    "  float d = distance(w.xyz, c);\n" \
+    "  if (d < 2.0 * r) {\n" \
+    "    gl_Position = gl_ModelViewProjectionMatrix * w;\n" \
+    "    return;\n" \
+    "  }\n" \
+    "  gl_Position = gl_ModelViewProjectionMatrix * vec4(invert(w.xyz, c, r), 1.0);\n" \
+    "  float depth = (1.0 - 0.1 / (d - r + 0.1)) * 0.1;\n" \
+    "  gl_Position.z = (depth * 2.0 - 1.0) * gl_Position.w;\n}\n"
 
 const char reflection_vs[] =
     "uniform vec4 reflectorsphere;\n" REFLECTION_VS_HEAD REFLECTION_VS_MAIN("reflectorsphere.xyz", "reflectorsphere.w");
 
-// "capsule"[0] and [1]: the ends of the capsule's axis, radius in [0].w.
-const char capsule_reflection_vs[] = "uniform vec4 capsule[2];\n" REFLECTION_VS_HEAD
+// "reflectorsphere": centre and radius; "capsule": unit axis and half-length in radii.
+const char capsule_reflection_vs[] = "uniform vec4 reflectorsphere;\nuniform vec4 capsule;\n" REFLECTION_VS_HEAD
     "vec3 nearest_on_axis(vec3 p)\n{\n"
-    "  vec3 a = capsule[0].xyz, b = capsule[1].xyz;\n"
-    "  vec3 ab = b - a;\n"
-    "  float t = clamp(dot(p - a, ab) / max(dot(ab, ab), 0.0001), 0.0, 1.0);\n"
-    "  return a + ab * t;\n}\n" REFLECTION_VS_MAIN("nearest_on_axis(w.xyz)", "capsule[0].w");
+    "  vec3 half_axis = capsule.xyz * capsule.w * reflectorsphere.w;\n"
+    "  float t = clamp(dot(p - reflectorsphere.xyz, half_axis) / max(dot(half_axis, half_axis), 0.0001), -1.0, 1.0);\n"
+    "  return reflectorsphere.xyz + half_axis * t;\n}\n" REFLECTION_VS_MAIN("nearest_on_axis(w.xyz)", "reflectorsphere.w");
 
-const char reflection_fs[] = "uniform vec4 globalcolor;\n"
-                                  "varying vec3 normal;\n"
+// The mirrored point's colour shaded as a hit, then the background along the mirrored ray.
+const char reflection_fs[] = "varying vec3 normal;\n"
                                   "varying vec3 worldpos;\n"
                                   "void main()\n{\n"
                                   "  vec3 n = normalize(normal);\n"
                                   "  vec3 d = normalize(worldpos - eye_position());\n"
                                   "  vec3 acc = vec3(0.0);\n"
                                   "  float weight = 1.0;\n"
-                                  "  colorfunc(n, d, globalcolor.rgb, acc, weight);\n"
+                                  "  colorfunc(n, d, gl_Color.rgb, acc, weight);\n"
                                   "  acc += weight * background(worldpos, reflect(d, n));\n"
-                                  "  gl_FragColor = vec4(acc, globalcolor.a);\n}\n";
+                                  "  gl_FragColor = vec4(acc, 1.0);\n}\n";
 
 const char refbackground_fs[] = "uniform vec4 globalcolor;\n"
                                      "varying vec3 normal;\n"

@@ -120,6 +120,7 @@ static void fill_common(RenderShader* r, DrawnObject* o, const float* pos, const
     o->see_through = see_through;
     o->konstant = 0.0f;
     o->object_class = object_class;
+    o->copy_mesh = nullptr;
     o->texture = tex;
     o->bump_texture = bump;
 }
@@ -349,7 +350,7 @@ void RenderShader::draw_hair(const HairParticle* points, const HairStrand* stran
         // Every slot owns its block of particles, enabled or not.
         draw_hair_strand(points + (size_t)i * points_per_strand, strand, color, alpha, player, anchor_x, anchor_y,
                          anchor_z, i);
-        const bool opaque = alpha >= 1.0f;
+        const bool opaque = alpha >= 1.0f && !hair_as_scene_objects;
         DrawnObject* o = opaque ? take_record(this, body_objects, &body_objects_end)
                                 : take_record(this, world_objects, &world_objects_end);
         if (!o)

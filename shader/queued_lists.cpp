@@ -15,7 +15,12 @@
 void draw_lit_record(RenderShader* r, const DrawnObject* o, float konstant_z, const float color[4], MeshBuffer* mesh,
                      int flags)
 {
-    const uint32_t program = r->bind_object_textures(o, nullptr);
+    uint32_t own = 0;
+    uint32_t program = r->bind_object_textures(o, &own);
+    if ((flags & RECORD_OWN_PROGRAM) && own != program) {
+        glUseProgram(own);
+        program = own;
+    }
     load_texture_transform(o->basis, o->position);
     glUniform4f(glGetUniformLocation(program, "konstant"), o->konstant, 0.0f, konstant_z, 0.0f);
     glColor4fv(color);
@@ -45,13 +50,13 @@ void draw_lit_record(RenderShader* r, const DrawnObject* o, float konstant_z, co
     }
 }
 
-static int wireframe_flag()
+int wireframe_flag()
 {
     int (*wireframe)() = get_shader_hooks()->wireframe_mode;
     return wireframe && wireframe() != 0 ? RECORD_WIREFRAME : 0;
 }
 
-static void ambient_tint(const DrawnObject* o, float out[4])
+void ambient_tint(const DrawnObject* o, float out[4])
 {
     const float* ambient = get_world_shader()->ambient_color;
     for (int k = 0; k < 3; k++)

@@ -31,6 +31,7 @@ void unbind_vertex_arrays();
 #define RECORD_OCCLUDERS 1       // the occluder uniforms of the record
 #define RECORD_MIRROR_TEXTURE 2  // a loaded texture bound on unit 0 ("texture0" 0) for the mirror image
 #define RECORD_WIREFRAME 4       // front faces as outlines for the draw
+#define RECORD_OWN_PROGRAM 8     // the record's own program, where bind_object_textures returns another
 
 /// One record with the program bind_object_textures chooses for it: transform, "konstant"
 /// (stretch, 0, konstant_z, 0), `color` as GL colour and "globalcolor", "highlightcolor", then
@@ -38,6 +39,14 @@ void unbind_vertex_arrays();
 /// program current and texturing off on unit 1 (unit 0 active).
 void draw_lit_record(RenderShader* r, const DrawnObject* o, float konstant_z, const float color[4], MeshBuffer* mesh,
                      int flags);
+
+/// The record's colour times the world shader's ambient colour; its own alpha.
+void ambient_tint(const DrawnObject* o, float out[4]);
+/// RECORD_WIREFRAME while the mod editor shows outlines, else 0.
+int wireframe_flag();
+/// The stencil shadow volumes and the sun-lit pass (with sharp shadows; mirrored too with
+/// `reflection`), then the state draw_reflections_and_shadows leaves.
+void draw_shadows_after_mirrors(RenderShader* r, bool reflection);
 
 /// Draws body_objects, then world_objects, each record's main mesh placed by its transform:
 /// `plain` for every record, `textured` (may be 0) for a textured record whose texture is loaded.

@@ -114,11 +114,16 @@ void RenderShader::draw_reflections_and_shadows()
     glDepthMask(GL_TRUE);
     if (reflection)
         draw_mirror_images(this);
+    draw_shadows_after_mirrors(this, reflection);
+}
+
+void draw_shadows_after_mirrors(RenderShader* r, bool reflection)
+{
     glDisable(GL_STENCIL_TEST);
     glDepthFunc(GL_LEQUAL);
     if (get_world_shader()->sharp_shadow) {
-        draw_shadow_volumes(this, reflection);
-        draw_sunlit_pass(this, reflection);
+        draw_shadow_volumes(r, reflection);
+        draw_sunlit_pass(r, reflection);
     }
     glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);

@@ -77,6 +77,8 @@ RenderShader::RenderShader()
     memset(floor_patch_slots, 0, sizeof floor_patch_slots);
     floor_patch_count = 0;
     memset(sky_settings, 0, sizeof sky_settings);
+    outline_scene_pass = true;
+    hair_as_scene_objects = false;
     unsigned char white[2 * 2 * 4];
     memset(white, 255, sizeof white);
     white_texture = create_mipmap_texture(white, 2, 2);
@@ -228,31 +230,4 @@ void RenderShader::clear_bloodstains()
     }
     stain_queue.clear();
     glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
-}
-
-RenderShaderRaytrace::RenderShaderRaytrace()
-{
-    reset_sphere_tree(&sphere_tree);
-}
-
-RenderShaderRaytrace::~RenderShaderRaytrace() {}
-
-bool RenderShaderRaytrace::init()
-{
-    if (!RenderShader::init())
-        return false;
-    save_gl_stats(capability_line);
-    return true;
-}
-
-void RenderShaderRaytrace::release()
-{
-    RenderShader::release();
-}
-
-void RenderShaderRaytrace::draw_scene()
-{
-    // Emptied first: the scene pass queues the frame's primitives into it.
-    reset_sphere_tree(&sphere_tree);
-    RenderShader::draw_scene();
 }

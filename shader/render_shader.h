@@ -16,7 +16,6 @@
 #include "render/random.h"
 #include "render/renderer.h"
 #include "shader/gl_stats.h"
-#include "shader/sphere_tree.h"
 
 // Per-frame queue and list sizes, fixed so that a frame allocates nothing.
 #define DRAWN_OBJECTS_MAX 512
@@ -85,6 +84,7 @@ struct DrawnObject {
     int object_class;   // 0 fighters and see-through records, 3 scene objects
     MeshPair* main_mesh;        // drawn by the main pass
     MeshPair* reflection_mesh;  // drawn mirrored; its shadow volume casts the stencil shadow
+    MeshPair* copy_mesh;        // the ray tracer's: its kept copy goes into the scene it mirrors; null for none
     Texture* texture;
     Texture* bump_texture;
 };
@@ -97,6 +97,33 @@ struct JointShape {
     MeshPair* reflection_mesh;
     float angle_x;
     float angle_y;
+};
+
+// The ray tracer's per-frame lists: the primitives its fragment programs intersect, and the
+// frame's opaque geometry in world coordinates that the fighters' spheres and capsules mirror.
+#define TRACE_PRIMITIVES_MAX 512
+#define TRACE_DATA_FLOATS 28
+#define TRACE_SPHERE 0
+#define TRACE_CAPSULE 1
+#define TRACE_BOX 2
+
+struct TracePrimitive {
+    int kind;        // TRACE_SPHERE, TRACE_CAPSULE, TRACE_BOX
+    int data_count;  // 4, 8 or 28
+    // Sphere: centre, 0.99 x radius. Capsule: centre, radius, unit axis, half-length.
+    // Box: centre, bounding radius, six planes {unit normal, d}: inside where dot(n, p) <= d.
+    float data[TRACE_DATA_FLOATS];
+    float color[4];  // the fourth is 1
+    float centre[3];
+    float bound_radius;
+};
+
+struct ReflectionMesh {
+    int index_count;
+    uint16_t indices[MESH_MAX_VERTICES];
+    int vertex_count;
+    ColoredVertex vertices[MESH_MAX_VERTICES];
+    MeshBuffer mesh;
 };
 
 // An occluder for soft shadows and ambient occlusion.
@@ -358,6 +385,11 @@ public:
     std::vector<FloorPatchVertex> floor_patch_vertices;
     // The settings the sky and sun textures were last built from.
     float sky_settings[SKY_SETTING_FLOATS];
+    // The scene pass outlines the queued fight itself in the editor's wireframe mode (the ray
+    // tracer outlines in its object pass instead).
+    bool outline_scene_pass;
+    // Hair strands always queue with the scene objects, whatever their alpha (the ray tracer).
+    bool hair_as_scene_objects;
 
 private:
     void destroy_meshes();
@@ -365,21 +397,64 @@ private:
 
 class RenderShaderRaytrace : public RenderShader {
 public:
+    /// RenderShader's construction, empty trace and reflection lists.
     RenderShaderRaytrace();
+    /// Frees the reflection mesh, then everything RenderShader owns.
     ~RenderShaderRaytrace() override;
     /// RenderShader's init, then the capability line saved once more (the file keeps one copy).
+    /// False as RenderShader's, and also when a ray-trace program did not link (option
+    /// "raytracing" then 0), so that the plain shader renderer takes over.
     bool init() override;
     /// RenderShader's release.
     void release() override;
-    /// RenderShader's frame start, and the sphere tree emptied for the primitives queued this frame.
+    /// RenderShader's scene pass with the trace list emptied and the shiny programs lit; the fight
+    /// is never queued as outlines here.
     void draw_scene() override;
+    /// The floor mirror as RenderShader's, each image with its record's own program and a running
+    /// stencil number; the stencil shadows after.
+    void draw_reflections_and_shadows() override;
+    /// The fighters with their traced reflections (background, mirrored scene, nearby primitives,
+    /// Fresnel-weighted own colour), then the scene objects.
+    void draw_queued_lists() override;
+    /// RenderShader's choice; a reflecting fighter part then gets "sh_refbackground" with the sky
+    /// on unit 0, which is returned (*program keeps the record's own).
+    uint32_t bind_object_textures(const DrawnObject* object, uint32_t* program) override;
+
+    // RenderShader's queueing, and an opaque primitive also enters the trace list (a full list
+    // refuses it for the frame with one line on standard error). Fighter records reflect (class 1).
+    void draw_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, float length,
+                      float radius, int pass, Texture* tex, Texture* bump, int shine) override;
+    void draw_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                  const float* size, int pass, Texture* tex, Texture* bump, int shine) override;
+    /// An occluder sphere already listed with the same centre and radius is not listed again.
+    void draw_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, float radius,
+                     int pass, Texture* tex, Texture* bump, int shine) override;
+    void draw_joint(const float* pos, const float* rot, float radius, int pass, int clip_row, Texture* tex,
+                    Texture* bump) override;
+    void draw_object_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                             float length, float radius, int pass, Texture* tex, Texture* bump, bool see_through,
+                             int flag) override;
+    void draw_object_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                         const float* size, int pass, Texture* tex, Texture* bump, bool see_through,
+                         int flag) override;
+    void draw_object_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                            float radius, int pass, Texture* tex, Texture* bump, bool see_through,
+                            int flag) override;
+    void draw_object_joint(const float* pos, const float* rot, float radius, int pass, int clip_row, Texture* tex,
+                           Texture* bump, bool see_through) override;
+    /// RenderShader's strands, every one queued with the scene objects as an item mesh.
+    void draw_hair(const HairParticle* points, const HairStrand* strands, int color, float alpha, int player,
+                   float anchor_x, float anchor_y, float anchor_z, int points_per_strand, int count) override;
     /// RenderShader's strand tube, merged by texture coordinates as well.
     void draw_hair_strand(const HairParticle* points, const HairStrand* strand, int color, float alpha, int player,
                           float anchor_x, float anchor_y, float anchor_z, int index) override;
 
-    // One leaf per traced primitive of the frame; the queueing operations add at most
-    // SPHERE_TREE_NODES (their own list holds more).
-    SphereTree sphere_tree;
+    ReflectionMesh reflection_mesh;
+    TracePrimitive trace_primitives[TRACE_PRIMITIVES_MAX];
+    TracePrimitive* trace_primitive_end;
+    // A full trace list or reflection mesh says so once per frame.
+    bool trace_full_reported;
+    bool reflection_full_reported;
 };
 
 /// The flags a strand's meshes are built with: surface first build and rebuild, shadow first

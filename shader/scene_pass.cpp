@@ -19,8 +19,7 @@ void camera_eye_from_modelview(const float m[16], float eye[3])
     eye[2] = -(m[8] * m[12] + m[9] * m[13] + m[10] * m[14]);
 }
 
-// The linked program of the table row named `name`, or 0.
-static GLuint program_named(const char* name)
+uint32_t program_named(const char* name)
 {
     for (const ShaderProgram* row = shader_program_table; row->name; row++)
         if (row->linked && row->handle && *row->handle && strcmp(row->name, name) == 0)
@@ -120,7 +119,7 @@ void queue_scene_pass(RenderShader* r)
     if (option_value(OPT_REFLECTION) && !get_world_shader()->sky_on)
         draw_mirror_background(r);
     glUseProgram(0);
-    const bool wireframe = h->wireframe_mode && h->wireframe_mode() != 0;
+    const bool wireframe = r->outline_scene_pass && h->wireframe_mode && h->wireframe_mode() != 0;
     if (wireframe)
         glPolygonMode(GL_FRONT, GL_LINE);
     if (h->draw_fight_scene)

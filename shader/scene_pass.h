@@ -7,6 +7,8 @@
 // soft occlusion, fog, blood stains and sun shadows. Main thread, with the
 // renderer's GL context current.
 
+#include <cstdint>
+
 #include "shader/render_shader.h"
 
 struct WorldShader;
@@ -21,6 +23,8 @@ struct WorldShader;
 void camera_eye_from_modelview(const float m[16], float eye[3]);
 /// Scene pass start: camera_eye from the current modelview, the sky, the lighting uniforms.
 void begin_scene_pass(RenderShader* r);
+/// The linked program of the first table row named `name`, or 0.
+uint32_t program_named(const char* name);
 /// Loads the frame's lighting from the world shader into every object, shadow and reflection
 /// program that linked (each made current in turn; program 0 afterwards is the caller's).
 void load_lighting_uniforms();

@@ -456,7 +456,7 @@ TEST_F(ShaderMeshes, AnEmptyOrMissingItemEmptiesItsMeshes)
     free_obj_mesh(mesh);
 }
 
-TEST_F(ShaderMeshes, TheRayTracerBuildsStrandsAndEmptiesItsTreeEachFrame)
+TEST_F(ShaderMeshes, TheRayTracerBuildsStrands)
 {
     destroy_renderer();
     option_get(OPT_RAYTRACING)->value = 1;
@@ -472,11 +472,6 @@ TEST_F(ShaderMeshes, TheRayTracerBuildsStrandsAndEmptiesItsTreeEachFrame)
     StrandFixture f;
     rt->draw_hair_strand(f.points, &f.strand, 0, 1.0f, 0, f.anchor[0], f.anchor[1], f.anchor[2], 0);
     EXPECT_EQ(348, rt->hair_meshes[0].mesh.index_count);
-    const float c[3] = {0, 0, 0};
-    ASSERT_EQ(0, add_tree_sphere(&rt->sphere_tree, c, 1.0f, nullptr));
-    rt->draw_scene();
-    EXPECT_EQ(0, rt->sphere_tree.count);
-    EXPECT_EQ(nullptr, rt->sphere_tree.root);
     // Back to the plain shader renderer for the suite's other tests.
     destroy_renderer();
     testing::internal::CaptureStdout();
