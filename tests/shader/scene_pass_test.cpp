@@ -22,6 +22,8 @@
 #include "simulation/world.h"
 #include "tests/app/gl_game.h"
 #include "tests/render/render_test_env.h"
+#include "tests/shader/shader_suite.h"
+#include "tests/support/fight_camera.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/layer_hooks.h"
 
@@ -91,7 +93,9 @@ protected:
         option_get(OPT_FLUID)->value = 0;
         option_get(OPT_DEPTHOFFIELD)->value = 0;
         new_local_game();
-        look_across_the_fighters();
+        // Both fighters side by side in the middle of the picture, seen across the line between
+        // them from their own height, so that the upper part of the picture is sky.
+        vk_test_support::look_across_fighters(1.2f, 3.0f, 1.6f);
         while (glGetError() != GL_NO_ERROR) {
         }
     }
@@ -103,21 +107,6 @@ protected:
             start_renderer(1);
         *get_world_shader() = saved_world;
         set_shader_hooks(&saved_hooks);
-    }
-
-    // Both fighters side by side in the middle of the picture, seen across the line between
-    // them from their own height, so that the upper part of the picture is sky.
-    static void look_across_the_fighters()
-    {
-        const dReal* a = dBodyGetPosition(player_get(0)->bodies[BODY_STOMACH]);
-        const dReal* b = dBodyGetPosition(player_get(1)->bodies[BODY_STOMACH]);
-        const float across[2] = {-(float)(b[1] - a[1]), (float)(b[0] - a[0])};
-        camera_target[0] = (float)(a[0] + b[0]) / 2;
-        camera_target[1] = (float)(a[1] + b[1]) / 2;
-        camera_target[2] = 1.2f;
-        camera_pos[0] = camera_target[0] + across[0] * 3.0f;
-        camera_pos[1] = camera_target[1] + across[1] * 3.0f;
-        camera_pos[2] = 1.6f;
     }
 
     // Frame `frames` times (the last one is read): begin, scene pass, finish pass, end.
@@ -133,18 +122,12 @@ protected:
         return Picture{gl_test_read_window()};
     }
 
-    // Makes the renderer the option "shaders" chooses, as the game does when it changes, with
-    // what it prints kept off the test's output.
+    // Makes the renderer the option "shaders" chooses and sets the GL state up for it, as the
+    // game does when the option changes.
     static void start_renderer(int shaders)
     {
-        option_get(OPT_SHADERS)->value = shaders;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        destroy_renderer();
-        create_renderer();
+        shader_test::start_renderer(shaders);
         render_init_gl_state();
-        testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
     }
 
     // The window row (from the top) of the floor's visible edge straight ahead.
