@@ -6,7 +6,10 @@
 // as the game draws one, finished on the GPU before the next; the camera looks
 // across the fighters. The counter ms_per_frame is the mean real time of a
 // frame, main_ms_per_frame the main thread's processor time in it (the frame's
-// restore from the cache included).
+// restore from the cache included), uniform_lookups_per_frame the program
+// uniforms looked up by name and allocations_per_frame the operator new calls
+// of the process (the driver's C++ included), both counted over the frames
+// after the first.
 // Mesa's software GL with the rasteriser threads LP_NUM_THREADS says (two
 // when unset). Goals: 35 ms per frame on eight threads, 70 ms on two
 // (LP_NUM_THREADS=2 taskset -c 0,1). Runs in a hidden window (xvfb-run) in a
@@ -14,9 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 
 #include "base/options.h"
 #include "bench/bench_gl_window.h"
@@ -29,7 +34,33 @@
 #include "tests/support/fight_camera.h"
 #include "tests/support/layer_hooks.h"
 
+// Every operator new of the process, counted for the frames' allocations; the replacement pair
+// below goes to malloc and free, which the compiler cannot see match.
+std::atomic<long> allocations{0};
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
 namespace {
+
+long uniform_lookups = 0;
+GLint (*driver_uniform_location)(GLuint, const GLchar*) = nullptr;
+
+GLint counted_uniform_location(GLuint program, const GLchar* name)
+{
+    uniform_lookups++;
+    return driver_uniform_location(program, name);
+}
 
 const int kWidth = 1280;
 const int kHeight = 720;
@@ -77,6 +108,18 @@ void BM_ShaderFightFrames(benchmark::State& state)
         return;
     apply_worldshader_preset();
     set_worldshader_setting(6, sharp ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+    // The first frame resolves the driver's entry point and compiles its program variants.
+    replaycache_restore_frame(0);
+    vk_test_support::look_across_fighters(0.8f, 4.0f, 2.3f);
+    renderer->begin_frame();
+    renderer->draw_scene();
+    renderer->finish_scene();
+    renderer->end_frame();
+    glFinish();
+    driver_uniform_location = epoxy_glGetUniformLocation;
+    epoxy_glGetUniformLocation = counted_uniform_location;
+    uniform_lookups = 0;
+    const long allocations_before = allocations.load();
     double seconds = 0.0, main_seconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -93,7 +136,10 @@ void BM_ShaderFightFrames(benchmark::State& state)
         main_seconds += thread_seconds() - main_start;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    epoxy_glGetUniformLocation = driver_uniform_location;
     const double frames = (double)kFrames * (double)state.iterations();
+    state.counters["uniform_lookups_per_frame"] = (double)uniform_lookups / frames;
+    state.counters["allocations_per_frame"] = (double)(allocations.load() - allocations_before) / frames;
     state.counters["ms_per_frame"] = 1000.0 * seconds / frames;
     state.counters["main_ms_per_frame"] = 1000.0 * main_seconds / frames;
     state.SetLabel(sharp ? "sharp shadows" : "no sharp shadows");

@@ -9,6 +9,7 @@
 
 #include "base/options.h"
 #include "shader/shader_hooks.h"
+#include "shader/queued_passes.h"
 #include "shader/shader_programs.h"
 #include "shader/world_shader.h"
 #include "simulation/blood.h"
@@ -54,16 +55,6 @@ void set_default_3d_state()
     glDisable(GL_POLYGON_SMOOTH);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-}
-
-static void release_arrays()
-{
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
 }
 
 static void identity_texture_matrix()
@@ -156,7 +147,7 @@ static void subtract_sun_shadows(RenderShader* r)
 void draw_floor_and_fog(RenderShader* r)
 {
     const WorldShader* w = get_world_shader();
-    release_arrays();
+    unbind_vertex_arrays();
     // After the driver refused the targets the renderer lives on until the window is made
     // again: no quarter-size target to draw the occlusion into, so none is drawn or read.
     const bool have_target = r->render_target_count > 0;
@@ -232,7 +223,7 @@ void RenderShader::finish_scene()
     glFrontFace(GL_CCW);
     set_default_3d_state();
 
-    release_arrays();
+    unbind_vertex_arrays();
     glUseProgram(0);
     const WorldShader* w = get_world_shader();
     glClearColor(w->background_color[0], w->background_color[1], w->background_color[2], 0.0f);
