@@ -93,6 +93,18 @@ bool standard_fight_ready(benchmark::State& state)
     return true;
 }
 
+// Frame `frame` of the fight as the game draws it, finished on the GPU.
+void draw_fight_frame(int frame)
+{
+    replaycache_restore_frame(frame);
+    vk_test_support::look_across_fighters(0.8f, 4.0f, 2.3f);
+    renderer->begin_frame();
+    renderer->draw_scene();
+    renderer->finish_scene();
+    renderer->end_frame();
+    glFinish();
+}
+
 double thread_seconds()
 {
     timespec t;
@@ -109,13 +121,7 @@ void BM_ShaderFightFrames(benchmark::State& state)
     apply_worldshader_preset();
     set_worldshader_setting(6, sharp ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
     // The first frame resolves the driver's entry point and compiles its program variants.
-    replaycache_restore_frame(0);
-    vk_test_support::look_across_fighters(0.8f, 4.0f, 2.3f);
-    renderer->begin_frame();
-    renderer->draw_scene();
-    renderer->finish_scene();
-    renderer->end_frame();
-    glFinish();
+    draw_fight_frame(0);
     driver_uniform_location = epoxy_glGetUniformLocation;
     epoxy_glGetUniformLocation = counted_uniform_location;
     uniform_lookups = 0;
@@ -124,15 +130,8 @@ void BM_ShaderFightFrames(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double main_start = thread_seconds();
-        for (int i = 0; i < kFrames; i++) {
-            replaycache_restore_frame(i);
-            vk_test_support::look_across_fighters(0.8f, 4.0f, 2.3f);
-            renderer->begin_frame();
-            renderer->draw_scene();
-            renderer->finish_scene();
-            renderer->end_frame();
-            glFinish();
-        }
+        for (int i = 0; i < kFrames; i++)
+            draw_fight_frame(i);
         main_seconds += thread_seconds() - main_start;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
