@@ -41,6 +41,7 @@
 #include "simulation/rules.h"
 #include "simulation/world.h"
 #include "tests/support/classic_world.h"
+#include "tests/support/fight_camera.h"
 // The renderer reaches the scene it draws through the hook tables the game fills at start-up.
 #include "tests/support/layer_hooks.h"
 
@@ -64,15 +65,7 @@ void start_scene()
     get_match_rules()->dojosize = 300;
     option_get(OPT_ZULI)->value = 1;
     option_get(OPT_VAV)->value = 1;
-    const dReal* a = dBodyGetPosition(player_get(0)->bodies[BODY_STOMACH]);
-    const dReal* b = dBodyGetPosition(player_get(1)->bodies[BODY_STOMACH]);
-    const float across[2] = {-(float)(b[1] - a[1]), (float)(b[0] - a[0])};
-    camera_target[0] = (float)(a[0] + b[0]) / 2;
-    camera_target[1] = (float)(a[1] + b[1]) / 2;
-    camera_target[2] = 0.8f;
-    camera_pos[0] = camera_target[0] + across[0] * 4.0f;
-    camera_pos[1] = camera_target[1] + across[1] * 4.0f;
-    camera_pos[2] = 2.3f;
+    vk_test_support::look_across_fighters(0.8f, 4.0f, 2.3f);
 }
 
 double process_cpu_s()

@@ -59,13 +59,7 @@ void BM_QueuedPasses(benchmark::State& state)
         return;
     option_get(OPT_REFLECTION)->value = 1;
     get_world_shader()->sharp_shadow = state.range(0) != 0;
-    glViewport(0, 0, kWidth, kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, (double)kWidth / kHeight, 0.1, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(7.0, 0.0, 2.2, 1.0, 1.45, 0.8, 0.0, 0.0, 1.0);
+    vk_test_support::look_at_fighter_pair(kWidth, kHeight);
     // The driver compiles its variants of the programs at their first draws: not part of a frame.
     r->draw_reflections_and_shadows();
     r->draw_queued_lists();

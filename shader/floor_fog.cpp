@@ -57,16 +57,6 @@ void set_default_3d_state()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-static void release_arrays()
-{
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-}
-
 static void identity_texture_matrix()
 {
     glActiveTexture(GL_TEXTURE0);
@@ -158,7 +148,7 @@ void draw_floor_and_fog(RenderShader* r)
 {
     const WorldShader* w = get_world_shader();
     draw_fluid_mirror(r);
-    release_arrays();
+    unbind_vertex_arrays();
     // After the driver refused the targets the renderer lives on until the window is made
     // again: no quarter-size target to draw the occlusion into, so none is drawn or read.
     const bool have_target = r->render_target_count > 0;
@@ -255,7 +245,7 @@ void RenderShader::finish_scene()
     if (option_value(OPT_FLUID) && fluid_drop_end != fluid_drops)
         draw_fluid_blood(0.0f);
 
-    release_arrays();
+    unbind_vertex_arrays();
     glUseProgram(0);
     const WorldShader* w = get_world_shader();
     glClearColor(w->background_color[0], w->background_color[1], w->background_color[2], 0.0f);

@@ -4,6 +4,7 @@
 #include "render/gl.h"
 #include "shader/scene_pass.h"
 
+#include "shader/queued_passes.h"
 #include "shader/shader_programs.h"
 #include "shader/world_shader.h"
 
@@ -31,12 +32,7 @@ static void draw_dome(RenderShader* r)
     glBindTexture(GL_TEXTURE_2D, r->sky_texture);
     dome.bind_textured();
     dome.draw();
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
+    unbind_vertex_arrays();
 }
 
 // The sun's sprite, blended by its disc; only a sharp-shadow sun is seen in the sky.

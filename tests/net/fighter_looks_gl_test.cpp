@@ -23,6 +23,7 @@
 #include "simulation/simulation.h"
 #include "tests/app/gl_game.h"
 #include "tests/render/render_test_env.h"
+#include "tests/support/fight_camera.h"
 
 // The fighters' looks as the fixed-function renderer shows them: which
 // texture each body part, joint and icon ends up with, and a hand-made
@@ -89,12 +90,7 @@ protected:
     {
         renderer->init_gl_state();
         renderer->set_clear_color(0.5f, 0.5f, 0.5f);
-        camera_pos[0] = 0.0f;
-        camera_pos[1] = 5.0f;
-        camera_pos[2] = 2.0f;
-        camera_target[0] = 0.0f;
-        camera_target[1] = 0.0f;
-        camera_target[2] = 1.0f;
+        vk_test_support::place_camera(0.0f, 5.0f, 2.0f, 0.0f, 0.0f, 1.0f);
         renderer->begin_frame();
         renderer->draw_scene();
         return gl_test_read_window();

@@ -26,6 +26,8 @@
 #include "simulation/world.h"
 #include "tests/app/gl_game.h"
 #include "tests/render/render_test_env.h"
+#include "tests/shader/shader_suite.h"
+#include "tests/support/fight_camera.h"
 #include "tests/support/gl_window.h"
 
 namespace shader_test {
@@ -91,7 +93,9 @@ protected:
         option_get(OPT_FLUID)->value = 0;
         option_get(OPT_DEPTHOFFIELD)->value = 0;
         new_local_game();
-        look_across_the_fighters();
+        // Both fighters side by side in the middle of the picture, seen across the line between
+        // them from their own height, so that the upper part of the picture is sky.
+        vk_test_support::look_across_fighters(1.2f, 3.0f, 1.6f);
         while (glGetError() != GL_NO_ERROR) {
         }
     }
@@ -99,23 +103,18 @@ protected:
     {
         if (!ready)
             return;
+        if (!dynamic_cast<RenderShader*>(renderer))
+            start_renderer(1);
         *get_world_shader() = saved_world;
         set_shader_hooks(&saved_hooks);
     }
 
-    // Both fighters side by side in the middle of the picture, seen across the line between
-    // them from their own height, so that the upper part of the picture is sky.
-    static void look_across_the_fighters()
+    // Makes the renderer the option "shaders" chooses and sets the GL state up for it, as the
+    // game does when the option changes.
+    static void start_renderer(int shaders)
     {
-        const dReal* a = dBodyGetPosition(player_get(0)->bodies[BODY_STOMACH]);
-        const dReal* b = dBodyGetPosition(player_get(1)->bodies[BODY_STOMACH]);
-        const float across[2] = {-(float)(b[1] - a[1]), (float)(b[0] - a[0])};
-        camera_target[0] = (float)(a[0] + b[0]) / 2;
-        camera_target[1] = (float)(a[1] + b[1]) / 2;
-        camera_target[2] = 1.2f;
-        camera_pos[0] = camera_target[0] + across[0] * 3.0f;
-        camera_pos[1] = camera_target[1] + across[1] * 3.0f;
-        camera_pos[2] = 1.6f;
+        shader_test::start_renderer(shaders);
+        render_init_gl_state();
     }
 
     // Frame `frames` times (the last one is read): begin, scene pass, finish pass, end.

@@ -41,21 +41,10 @@ class QueuedLists : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!WindowEnv::ok)
-            return;
-        option_get(OPT_SHADERS)->value = 1;
-        option_get(OPT_RAYTRACING)->value = 0;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        create_renderer();
-        testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
+        if (WindowEnv::ok)
+            shader_test::start_renderer(1);
     }
-    static void TearDownTestSuite()
-    {
-        destroy_renderer();
-        option_get(OPT_SHADERS)->value = 0;
-    }
+    static void TearDownTestSuite() { shader_test::stop_shader_renderer(); }
     void SetUp() override
     {
         ASSERT_TRUE(WindowEnv::ok) << "needs a display (run under xvfb-run)";
@@ -74,19 +63,13 @@ protected:
     // The whole window cleared to black, the camera on the two fighters from their side.
     static void look_at_fighters()
     {
-        glViewport(0, 0, kW, kH);
         glClearColor(0, 0, 0, 0);
         glClearStencil(0);
         glClearDepth(1.0);
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, (double)kW / kH, 0.1, 1000.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(7.0, 0.0, 2.2, 1.0, 1.45, 0.8, 0.0, 0.0, 1.0);
+        vk_test_support::look_at_fighter_pair(kW, kH);
     }
 
     // Both fighters queued, with their occluder spheres.

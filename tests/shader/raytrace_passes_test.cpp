@@ -26,6 +26,7 @@
 #include "simulation/world.h"
 #include "tests/app/gl_game.h"
 #include "tests/render/render_test_env.h"
+#include "tests/support/fight_camera.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/layer_hooks.h"
 
@@ -91,7 +92,7 @@ protected:
         option_get(OPT_FLUID)->value = 0;
         option_get(OPT_DEPTHOFFIELD)->value = 0;
         new_local_game();
-        look_across_the_fighters();
+        vk_test_support::look_across_fighters(1.2f, 3.5f, 1.6f);
     }
 
     // Makes the ray tracer (or the plain shader renderer) the active renderer.
@@ -108,19 +109,6 @@ protected:
         testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
         render_init_gl_state();
-    }
-
-    static void look_across_the_fighters()
-    {
-        const dReal* a = dBodyGetPosition(player_get(0)->bodies[BODY_STOMACH]);
-        const dReal* b = dBodyGetPosition(player_get(1)->bodies[BODY_STOMACH]);
-        const float across[2] = {-(float)(b[1] - a[1]), (float)(b[0] - a[0])};
-        camera_target[0] = (float)(a[0] + b[0]) / 2;
-        camera_target[1] = (float)(a[1] + b[1]) / 2;
-        camera_target[2] = 1.2f;
-        camera_pos[0] = camera_target[0] + across[0] * 3.5f;
-        camera_pos[1] = camera_target[1] + across[1] * 3.5f;
-        camera_pos[2] = 1.6f;
     }
 
     static Picture frame()

@@ -26,8 +26,9 @@
 #include "tests/support/layer_hooks.h"
 
 // The shader renderer's scene and floor passes on frame 0 of a fresh local fight at 1280 x 720:
-// the sky, the floor's mirror and sun shadows, the fog rate, the GL state the passes leave and a
-// frame without render targets. Pictures go to the artefacts folder.
+// the fighters where the fixed-function renderer draws them, the sky, the floor's mirror and sun
+// shadows, the fog rate, the GL state the passes leave and a frame without render targets.
+// Pictures go to the artefacts folder.
 
 namespace {
 
@@ -64,6 +65,79 @@ int dark_floor_pixels(const Picture& p)
                 n++;
     }
     return n;
+}
+
+// One frame through the active renderer as the game draws it, saved as `artefact`, and the mask
+// of its pixels that are neither floor nor sky: the nearest surface drawn there lies more than
+// 2 cm above the floor. The floor plane, the mirror images under it and the shadows on it lie
+// lower; the sky and the empty background leave the depth cleared. 255 in the mask's bytes, rows
+// from the bottom.
+std::vector<unsigned char> fighter_mask(const char* artefact)
+{
+    renderer->begin_frame();
+    double modelview[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    renderer->draw_scene();
+    renderer->finish_scene();
+    glFinish();
+    std::vector<float> depth((size_t)kWidth * kHeight);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    gl_test_save_artefact(artefact);
+    renderer->end_frame();
+    std::vector<unsigned char> mask(depth.size());
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++) {
+            const size_t i = (size_t)y * kWidth + x;
+            double wx, wy, wz;
+            if (depth[i] >= 1.0f ||
+                gluUnProject(x + 0.5, y + 0.5, depth[i], modelview, projection, viewport, &wx, &wy, &wz) != GL_TRUE)
+                continue;
+            mask[i] = wz > 0.02 ? 255 : 0;
+        }
+    return mask;
+}
+
+// The masks as one picture: white where both have the pixel, red only in `a`, green only in `b`.
+void save_masks(const char* name, const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    std::vector<unsigned char> rgb(a.size() * 3);
+    for (size_t i = 0; i < a.size(); i++) {
+        rgb[3 * i] = a[i] ? 255 : 0;
+        rgb[3 * i + 1] = b[i] ? 255 : 0;
+        rgb[3 * i + 2] = a[i] && b[i] ? 255 : 0;
+    }
+    gl_test_save_pixels(name, rgb);
+}
+
+// The fighters stand where the fixed-function renderer draws them (shaders "0"), on the same frame
+// from the same camera: the two masks of what is neither floor nor sky mostly overlap.
+TEST_F(ScenePass, FightersStandWhereTheFixedFunctionRendererDrawsThem)
+{
+    const std::vector<unsigned char> shaded = fighter_mask("scene_pass_fighters_shaders");
+    start_renderer(0);
+    ASSERT_NE(nullptr, renderer);
+    ASSERT_EQ(nullptr, dynamic_cast<RenderShader*>(renderer)) << "the fixed-function renderer";
+    const std::vector<unsigned char> plain = fighter_mask("scene_pass_fighters_no_shaders");
+    save_masks("scene_pass_fighters_masks", shaded, plain);
+    long both = 0, either = 0, shaded_n = 0, plain_n = 0;
+    for (size_t i = 0; i < shaded.size(); i++) {
+        both += shaded[i] && plain[i];
+        either += shaded[i] || plain[i];
+        shaded_n += shaded[i] != 0;
+        plain_n += plain[i] != 0;
+    }
+    // Both fighters fill far more than this from three metres.
+    EXPECT_GT(plain_n, (long)kWidth * kHeight / 50);
+    EXPECT_GT(shaded_n, (long)kWidth * kHeight / 50);
+    ASSERT_GT(either, 0);
+    const double iou = (double)both / (double)either;
+    RecordProperty("iou", std::to_string(iou));
+    EXPECT_GE(iou, 0.7) << both << " pixels in both masks, " << either << " in either";
 }
 
 bool same(const unsigned char* a, const unsigned char* b, int tolerance)

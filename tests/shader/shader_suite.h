@@ -18,6 +18,27 @@
 
 namespace shader_test {
 
+// Starts the renderer that the option "shaders" set to `shaders` chooses, ray tracing off, in the
+// open window (in place of the one running); returns what its start wrote to standard error (its
+// standard output is dropped).
+inline std::string start_renderer(int shaders)
+{
+    option_get(OPT_SHADERS)->value = shaders;
+    option_get(OPT_RAYTRACING)->value = 0;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    create_renderer();
+    testing::internal::GetCapturedStdout();
+    return testing::internal::GetCapturedStderr();
+}
+
+// Ends what start_renderer started and sets the option "shaders" back to off.
+inline void stop_shader_renderer()
+{
+    destroy_renderer();
+    option_get(OPT_SHADERS)->value = 0;
+}
+
 class ShaderSuite : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -26,18 +47,11 @@ protected:
                                                   &saved_cwd, &folder);
         if (env_result != 0)
             return;
-        option_get(OPT_SHADERS)->value = 1;
-        option_get(OPT_RAYTRACING)->value = 0;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        create_renderer();
-        testing::internal::GetCapturedStdout();
-        init_messages = testing::internal::GetCapturedStderr();
+        init_messages = start_renderer(1);
     }
     static void TearDownTestSuite()
     {
-        destroy_renderer();
-        option_get(OPT_SHADERS)->value = 0;
+        stop_shader_renderer();
         if (env_result == 0)
             render_test::close_render_env(saved_cwd, folder);
     }

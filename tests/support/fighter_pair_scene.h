@@ -6,6 +6,7 @@
 // through a renderer's fighter or direct operations. Shared by the shader
 // renderer's tests and benchmarks.
 
+#include "render/gl.h"
 #include "render/renderer.h"
 #include "simulation/world.h"
 
@@ -67,6 +68,19 @@ inline void draw_fighter_pair(Render* r, const ScenePrimitive* prims, int count,
             break;
         }
     }
+}
+
+/// The w x h viewport, a 45-degree perspective and the modelview of an eye beside the pair,
+/// looking at them from their side.
+inline void look_at_fighter_pair(int w, int h)
+{
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, (double)w / h, 0.1, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(7.0, 0.0, 2.2, 1.0, 1.45, 0.8, 0.0, 0.0, 1.0);
 }
 
 }  // namespace vk_test_support

@@ -92,16 +92,18 @@ void gl_test_read_pixel(int x, int y, unsigned char rgb[3])
 int gl_test_save_artefact(const char* name)
 {
     if (!window) return 1;
-    std::vector<unsigned char> pixels(size_t(window_w) * window_h * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, window_w, window_h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return gl_test_save_pixels(name, gl_test_read_window());
+}
+
+int gl_test_save_pixels(const char* name, const std::vector<unsigned char>& rgb)
+{
+    if (!window || rgb.size() != size_t(window_w) * window_h * 3) return 1;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, window_w, window_h, 24, SDL_PIXELFORMAT_RGB24);
     if (!s) return 1;
     // GL rows run bottom to top; a BMP viewer expects the top row first.
     for (int y = 0; y < window_h; y++)
         memcpy((unsigned char*)s->pixels + size_t(y) * s->pitch,
-               pixels.data() + size_t(window_h - 1 - y) * window_w * 3, size_t(window_w) * 3);
+               rgb.data() + size_t(window_h - 1 - y) * window_w * 3, size_t(window_w) * 3);
     char path[1024];
     snprintf(path, sizeof path, "%s/%s.bmp", gl_test_artefact_dir(), name);
     int rc = SDL_SaveBMP(s, path) == 0 ? 0 : 1;

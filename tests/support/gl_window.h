@@ -14,6 +14,9 @@ void gl_test_window_close();
 /// Saves the back buffer as <build>/artefacts/<name>.bmp for a person to look
 /// at. Returns 0, or 1 when the file cannot be written.
 int gl_test_save_artefact(const char* name);
+/// Saves a window-sized picture (RGB bytes, rows from the bottom up, as gl_test_read_window gives
+/// them) as <build>/artefacts/<name>.bmp. Returns 0, or 1 when the file cannot be written.
+int gl_test_save_pixels(const char* name, const std::vector<unsigned char>& rgb);
 /// The folder artefacts go to, created on first use.
 const char* gl_test_artefact_dir();
 /// The whole back buffer as RGB bytes, rows from the bottom up (as GL reads them).
