@@ -234,15 +234,45 @@ static unsigned single_draw_page(const QuadRun* r, const RunState* start, bool i
     return page;
 }
 
-static void draw_range(int first, int count, bool push_identity)
+static bool same_state(const RunState* a, const RunState* b)
 {
-    if (push_identity) {
+    return a->tex2d == b->tex2d && a->depth == b->depth && a->light == b->light && a->blend == b->blend &&
+           a->cull == b->cull && a->flat == b->flat && a->func_std == b->func_std && a->bound == b->bound;
+}
+
+// Vertices waiting to be drawn in one state: a stretch of quads grows while the state stays.
+struct PendingDraw {
+    int first, count;
+    bool push_identity;  // rectangles drawn without the modelview
+};
+
+static void draw_pending(PendingDraw* p)
+{
+    if (p->count == 0)
+        return;
+    if (p->push_identity) {
         glPushMatrix();
         glLoadIdentity();
     }
-    glDrawArrays(GL_QUADS, first, count);
-    if (push_identity)
+    glDrawArrays(GL_QUADS, p->first, p->count);
+    if (p->push_identity)
         glPopMatrix();
+    p->count = 0;
+}
+
+// The op's quads in state `want`: added to the waiting stretch when nothing changes, else after it.
+static void draw_in_state(PendingDraw* p, RunState* now, const RunState* want, const RunOp* op,
+                          bool push_identity)
+{
+    if (p->count > 0 &&
+        (!same_state(now, want) || p->push_identity != push_identity || op->first != p->first + p->count))
+        draw_pending(p);
+    apply_state(now, want);
+    if (p->count == 0) {
+        p->first = op->first;
+        p->push_identity = push_identity;
+    }
+    p->count += op->count;
 }
 
 void render_flush_quad_run()
@@ -295,16 +325,15 @@ void render_flush_quad_run()
         apply_state(&now, &want);
         glDrawArrays(GL_QUADS, 0, r->count);
     }
+    PendingDraw pending = {0, 0, false};
     for (int i = 0; i < r->op_count; i++) {
         const RunOp* op = &r->ops[i];
         switch (op->kind) {
         case OP_RECTS: {
             RunState want = seen;
             rect_state(&want);
-            if (!page) {
-                apply_state(&now, &want);
-                draw_range(op->first, op->count, !identity);
-            }
+            if (!page)
+                draw_in_state(&pending, &now, &want, op, !identity);
             seen = want;
             after_rect(&seen);
             break;
@@ -312,10 +341,8 @@ void render_flush_quad_run()
         case OP_GLYPHS: {
             RunState want = seen;
             want.bound = op->texture;
-            if (!page) {
-                apply_state(&now, &want);
-                draw_range(op->first, op->count, false);
-            }
+            if (!page)
+                draw_in_state(&pending, &now, &want, op, false);
             seen = want;
             break;
         }
@@ -327,6 +354,7 @@ void render_flush_quad_run()
             break;
         }
     }
+    draw_pending(&pending);
     glPopClientAttrib();
     apply_state(&now, &seen);
     glColor4fv(color);

@@ -465,7 +465,7 @@ RunEndState read_run_end_state()
 // interleaved over each other in every text function and face, colour and character codes, a text
 // ending on a colour code, fractional places, glyphs rendered for the first time inside the run,
 // more quads than a run holds, a blend function and texture environment left by earlier drawing,
-// and a drawing that closes the run between texts.
+// a drawing that closes the run between texts, and texts with no quads.
 TEST_F(LuaDraw, TextRunsDrawWhatSingleTextsDraw)
 {
     ASSERT_EQ(0, load_fonts());
@@ -489,6 +489,12 @@ function texts(n, frac, codes)
         if codes then
             draw_text(codes .. i, x + 5, y + 2, FONTS.MEDIUM)
         end
+    end
+end
+function only_texts(n)
+    for i = 0, n - 1 do
+        set_color(1, i % 2, 1, 0.8)
+        draw_text("alone " .. i, i * 37 % 560, i * 23 % 440, i % 4)
     end
 end
 function with_line(n)
@@ -516,6 +522,7 @@ end
          GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
         {"more than a run holds", "texts(700, 0)", GL_MODULATE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
         {"a line between texts", "with_line(30)", GL_MODULATE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+        {"texts alone", "only_texts(80)", GL_REPLACE, GL_ONE, GL_ZERO},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
