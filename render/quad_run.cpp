@@ -209,9 +209,9 @@ static unsigned single_draw_page(const QuadRun* r, const RunState* start, bool i
     }
     if (!page || !rect_seen || !identity)
         return 0;
-    // Rectangles before the first glyph blend with the function as it was; glyphs before the first
-    // rectangle shade as it was.
-    if (rect_before_glyph && !start->func_std)
+    // Rectangles before the first glyph blend with the function as it was (and would be textured by
+    // texture 0 were it given an image); glyphs before the first rectangle shade as it was.
+    if (rect_before_glyph && (!start->func_std || start->tex2d))
         return 0;
     if (glyph_before_rect && !start->flat)
         return 0;
