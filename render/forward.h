@@ -50,15 +50,32 @@ void render_begin_disk_run();
 /// Closes the run: lighting, depth test and culling on, the usual blend function. Without an
 /// open run it does nothing.
 void render_end_disk_run();
-/// Opens a run of render_draw_rect calls: each rectangle is kept with the current GL colour and
-/// drawn with the others of the run at render_flush_quad_run or render_end_quad_run, in the order
-/// given. Between flushes nothing but rectangles and colour changes may reach GL.
+/// Opens a run of render_draw_rect calls and texts: each rectangle and glyph quad is kept with the
+/// current GL colour and drawn with the others of the run at render_flush_quad_run or
+/// render_end_quad_run, in the order given. Between flushes nothing but rectangles, texts and
+/// colour changes may reach GL.
 void render_begin_quad_run();
-/// Draws the rectangles gathered so far, leaving the state the last of them drawn alone would
-/// have left; without any it does nothing.
+/// Draws the rectangles and glyphs gathered so far, pixel for pixel as drawn one by one, leaving
+/// the state the last of them drawn alone would have left; without any it does nothing.
 void render_flush_quad_run();
 /// Flushes and closes the run; without an open run it does nothing.
 void render_end_quad_run();
+/// Flushes and closes an open run before a drawing that is neither rectangle nor text. Returns 1
+/// when one was open (render_begin_quad_run opens it again), 0 otherwise.
+int render_suspend_quad_run();
+/// Whether a run is open: a text drawn now goes into it (render_run_text_begin).
+bool render_quad_run_is_open();
+/// In an open run: a text sets its glyphs' state (texturing on, depth test and lighting off,
+/// the usual blending) before its first glyph.
+void render_run_text_begin();
+/// In an open run: a glyph quad from (x1, y1) to (x2, y2) sampling `texture` from (s0, t0) to
+/// (s1, t1) in `color`; (white_s, white_t) an opaque white texel of the texture, negative without one;
+/// `left` the texture coordinate the glyph drawn alone leaves current.
+void render_run_glyph(unsigned texture, float x1, float y1, float x2, float y2, float s0, float t0, float s1,
+                      float t1, const float* color, float white_s, float white_t, const float* left);
+/// In an open run: the text ends; `started` when it set its glyphs' state, `bind_zero` when it
+/// unbinds its texture.
+void render_run_text_end(int started, int bind_zero);
 /// Opens a run of floor shadows on the renderer (see Render::begin_shadow_run).
 void render_begin_shadow_run();
 /// Closes the run of floor shadows.

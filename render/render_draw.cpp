@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "render/partial_disk.h"
+#include "render/quad_run.h"
 #include "render/texture.h"
 
 // The drawing operations every renderer shares: 2-D shapes, sprites and
@@ -15,26 +16,6 @@ static void material_from_current_color()
 {
     render_set_material(current_color[0], current_color[1], current_color[2], current_color[3]);
 }
-
-// Inside a run of rectangles (the quads a script draws between other things) each one is kept
-// with its colour and the run drawn as one array of quads when something else is about to draw.
-// A rectangle drawn alone turns lighting back on, and the next draw then costs Mesa's software
-// rasteriser about as much as a frame of small shapes; the run sets the rectangles' state once
-// and leaves what the last of them alone would have left.
-#define QUAD_RUN_QUADS 1024
-
-namespace {
-
-struct QuadRun {
-    bool open;
-    int count;  // rectangles gathered
-    float pos[4 * QUAD_RUN_QUADS][2];
-    float col[4 * QUAD_RUN_QUADS][4];
-};
-
-QuadRun quad_run;
-
-}  // namespace
 
 static void begin_rect_state()
 {
@@ -55,72 +36,10 @@ static void end_rect_state()
     glEnable(GL_CULL_FACE);
 }
 
-// The corners in the order a rectangle drawn alone gives them, so both split into the same
-// triangles.
-static void gather_rect(float x1, float y1, float x2, float y2)
-{
-    QuadRun* r = &quad_run;
-    if (r->count == QUAD_RUN_QUADS)
-        render_flush_quad_run();
-    const float corners[4][2] = {{x1, y2}, {x1, y1}, {x2, y1}, {x2, y2}};
-    float color[4];
-    glGetFloatv(GL_CURRENT_COLOR, color);
-    for (int i = 0; i < 4; i++) {
-        const int v = 4 * r->count + i;
-        r->pos[v][0] = corners[i][0];
-        r->pos[v][1] = corners[i][1];
-        for (int k = 0; k < 4; k++)
-            r->col[v][k] = color[k];
-    }
-    r->count++;
-}
-
-void render_begin_quad_run()
-{
-    if (quad_run.open)
-        return;
-    quad_run.open = true;
-    quad_run.count = 0;
-}
-
-void render_flush_quad_run()
-{
-    QuadRun* r = &quad_run;
-    if (r->count == 0)
-        return;
-    // The colour array leaves the current colour undefined: it is put back as it is now.
-    float color[4];
-    glGetFloatv(GL_CURRENT_COLOR, color);
-    begin_rect_state();
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, r->pos);
-    glColorPointer(4, GL_FLOAT, 0, r->col);
-    glDrawArrays(GL_QUADS, 0, 4 * r->count);
-    glPopClientAttrib();
-    glColor4fv(color);
-    end_rect_state();
-    r->count = 0;
-}
-
-void render_end_quad_run()
-{
-    if (!quad_run.open)
-        return;
-    render_flush_quad_run();
-    quad_run.open = false;
-}
-
 void Render::draw_rect(float x1, float y1, float x2, float y2)
 {
-    if (quad_run.open) {
-        gather_rect(x1, y1, x2, y2);
+    if (quad_run_take_rect(x1, y1, x2, y2))
         return;
-    }
     begin_rect_state();
     glBegin(GL_QUADS);
     glVertex2f(x1, y2);

@@ -13,6 +13,12 @@
 #define ATLAS_PAGE_SIZE 1024
 // Pages per face: the 1,200 codes of the largest face fit in far fewer.
 #define ATLAS_PAGES_PER_FACE 16
+// The top-left cell of every page holds a block of opaque white texels inside a transparent border,
+// from which a run of quads draws plain rectangles with the glyphs in one draw (colour times one
+// is the colour); the glyphs start right of it.
+#define ATLAS_WHITE_CELL 8
+#define ATLAS_WHITE_FROM 2
+#define ATLAS_WHITE_TO 6
 
 struct AtlasPage {
     GLuint texture;
@@ -34,7 +40,7 @@ static unsigned char* inks[NUM_FONT_FACES][GLYPH_CACHE_SIZE];
 // A new page, cleared so texels between images are transparent.
 static int new_page(AtlasPage* page)
 {
-    void* zero = calloc((size_t)ATLAS_PAGE_SIZE * ATLAS_PAGE_SIZE, 4);
+    unsigned char* zero = (unsigned char*)calloc((size_t)ATLAS_PAGE_SIZE * ATLAS_PAGE_SIZE, 4);
     if (!zero) {
         fprintf(stderr, "Unable to allocate a glyph page\n");
         return 1;
@@ -44,12 +50,35 @@ static int new_page(AtlasPage* page)
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    for (int y = ATLAS_WHITE_FROM; y < ATLAS_WHITE_TO; y++)
+        memset(zero + ((size_t)y * ATLAS_PAGE_SIZE + ATLAS_WHITE_FROM) * 4, 255,
+               (size_t)(ATLAS_WHITE_TO - ATLAS_WHITE_FROM) * 4);
     glTexImage2D(GL_TEXTURE_2D, 0, 4, ATLAS_PAGE_SIZE, ATLAS_PAGE_SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
     free(zero);
     page->texture = name;
     page->shelf_y = 0;
-    page->shelf_h = 0;
-    page->cursor_x = 0;
+    page->shelf_h = ATLAS_WHITE_CELL;
+    page->cursor_x = ATLAS_WHITE_CELL;
+    return 0;
+}
+
+// Finds room for a w x h image on the face's last page, or a new one. Returns the page, nullptr when
+// the face is full or the image larger than a page.
+// A w x h place on the page's shelves; 1 when the page is full.
+static int place_on_page(AtlasPage* p, int w, int h, int* x, int* y)
+{
+    if (p->cursor_x + w > ATLAS_PAGE_SIZE) {
+        p->shelf_y += p->shelf_h;
+        p->shelf_h = 0;
+        p->cursor_x = 0;
+    }
+    if (p->shelf_y + h > ATLAS_PAGE_SIZE)
+        return 1;
+    *x = p->cursor_x;
+    *y = p->shelf_y;
+    p->cursor_x += w;
+    if (h > p->shelf_h)
+        p->shelf_h = h;
     return 0;
 }
 
@@ -57,35 +86,17 @@ static int new_page(AtlasPage* page)
 // the face is full or the image larger than a page.
 static AtlasPage* find_room(FaceAtlas* a, int w, int h, int* x, int* y)
 {
-    if (w > ATLAS_PAGE_SIZE || h > ATLAS_PAGE_SIZE)
+    if (w > ATLAS_PAGE_SIZE || h > ATLAS_PAGE_SIZE - ATLAS_WHITE_CELL)
         return nullptr;
-    if (a->page_count > 0) {
-        AtlasPage* p = &a->pages[a->page_count - 1];
-        if (p->cursor_x + w > ATLAS_PAGE_SIZE) {
-            p->shelf_y += p->shelf_h;
-            p->shelf_h = 0;
-            p->cursor_x = 0;
-        }
-        if (p->shelf_y + h <= ATLAS_PAGE_SIZE) {
-            *x = p->cursor_x;
-            *y = p->shelf_y;
-            p->cursor_x += w;
-            if (h > p->shelf_h)
-                p->shelf_h = h;
-            return p;
-        }
-    }
+    if (a->page_count > 0 && place_on_page(&a->pages[a->page_count - 1], w, h, x, y) == 0)
+        return &a->pages[a->page_count - 1];
     if (a->page_count >= ATLAS_PAGES_PER_FACE)
         return nullptr;
     AtlasPage* p = &a->pages[a->page_count];
     if (new_page(p) != 0)
         return nullptr;
     a->page_count++;
-    *x = 0;
-    *y = 0;
-    p->cursor_x = w;
-    p->shelf_h = h;
-    return p;
+    return place_on_page(p, w, h, x, y) == 0 ? p : nullptr;
 }
 
 void font_atlas_put(int face, int code, const GlyphTexture* g, int ink_w, int ink_h, const void* pixels,
@@ -105,6 +116,23 @@ void font_atlas_put(int face, int code, const GlyphTexture* g, int ink_w, int in
         }
         inks[face][code] = ink;
     }
+    // The rows and columns of the glyph holding a texel that is not fully transparent.
+    int left = ink_w, right = 0, top = ink_h, bottom = 0;
+    for (int row = 0; row < ink_h; row++) {
+        const unsigned char* line = (const unsigned char*)pixels + (size_t)row * pitch;
+        for (int col = 0; col < ink_w; col++) {
+            if (line[4 * col + 3] == 0)
+                continue;
+            left = col < left ? col : left;
+            right = col + 1 > right ? col + 1 : right;
+            top = row < top ? row : top;
+            bottom = row + 1 > bottom ? row + 1 : bottom;
+        }
+    }
+    place->trim_x0 = left < right ? left : 0;
+    place->trim_x1 = left < right ? right : 0;
+    place->trim_y0 = top < bottom ? top : 0;
+    place->trim_y1 = top < bottom ? bottom : 0;
     // Until it has a place the glyph is drawn from its own texture.
     place->texture = g->texture;
     place->s0 = 0.0f;
@@ -115,6 +143,8 @@ void font_atlas_put(int face, int code, const GlyphTexture* g, int ink_w, int in
     place->ink_h = ink_h;
     place->s_ink = (float)ink_w / (float)g->tex_width;
     place->t_ink = (float)ink_h / (float)g->tex_height;
+    place->white_s = -1.0f;
+    place->white_t = -1.0f;
     int x = 0, y = 0;
     AtlasPage* page = find_room(&atlases[face], g->tex_width, g->tex_height, &x, &y);
     if (!page)
@@ -136,6 +166,8 @@ void font_atlas_put(int face, int code, const GlyphTexture* g, int ink_w, int in
     place->t1 = (float)(y + g->tex_height) / size;
     place->s_ink = (float)(x + ink_w) / size;
     place->t_ink = (float)(y + ink_h) / size;
+    place->white_s = (float)(ATLAS_WHITE_FROM + 1) / size;
+    place->white_t = (float)(ATLAS_WHITE_FROM + 1) / size;
 }
 
 const GlyphPlace* font_atlas_place(int face, int code)

@@ -1,6 +1,9 @@
 #include "render/gl.h"
 #include "scene/fonts.h"
 
+#include "render/forward.h"
+
+#include <cmath>
 #include <cstring>
 
 #include "scene/fonts_local.h"
@@ -84,6 +87,8 @@ struct GlyphBatch {
     unsigned int bound; // the page bound for the open quads
     int open;           // inside glBegin
     int ink_only;       // quads cover only the rendered glyph, not its transparent padding
+    int gather;         // quads go into the renderer's open run of quads instead, at whole pixels
+    float color[4];     // while gathering: the current colour
 };
 
 // With the usual alpha blending and no depth or stencil test, a texel of alpha 0 leaves the pixel
@@ -119,10 +124,42 @@ static GlyphTexture* batch_entry(GlyphBatch* b, int face, int code)
         return nullptr;
     int index = code < 0 || code >= GLYPH_CACHE_SIZE ? '?' : code;
     if (f->glyphs[index].code != index) {
+        // Rendering the glyph binds and fills textures: what the run holds is drawn first.
+        if (b->gather)
+            render_flush_quad_run();
         batch_end(b);
         b->bound = 0;
     }
     return glyph_entry(face, code);
+}
+
+// The glyph quad of batch_quad into the renderer's run. On a page with the padding invisible the
+// quad covers only the glyph's texels that are not fully transparent: at whole pixels each texel is
+// sampled at its centre, so the smaller quad draws the same pixels.
+static void gather_glyph(const GlyphBatch* b, const GlyphTexture* g, const GlyphPlace* p, float x, float y)
+{
+    // The texture coordinate the glyph drawn alone leaves current.
+    const float left[2] = {b->ink_only ? p->s_ink : p->s1, p->t0};
+    if (b->ink_only && p->texture != g->texture) {
+        // A glyph with no visible texel still leaves its texture coordinate current.
+        if (p->trim_x1 <= p->trim_x0 || p->trim_y1 <= p->trim_y0) {
+            render_run_glyph(p->texture, x, y, x, y, p->s0, p->t0, p->s0, p->t0, b->color, p->white_s, p->white_t,
+                             left);
+            return;
+        }
+        // One texel's side on the page, an exact fraction.
+        const float px = (p->s_ink - p->s0) / (float)p->ink_w;
+        const float py = (p->t_ink - p->t0) / (float)p->ink_h;
+        render_run_glyph(p->texture, x + (float)p->trim_x0, y + (float)p->trim_y0, x + (float)p->trim_x1,
+                         y + (float)p->trim_y1, p->s0 + (float)p->trim_x0 * px, p->t0 + (float)p->trim_y0 * py,
+                         p->s0 + (float)p->trim_x1 * px, p->t0 + (float)p->trim_y1 * py, b->color, p->white_s,
+                         p->white_t, left);
+        return;
+    }
+    const float w = (float)(b->ink_only ? p->ink_w : g->tex_width);
+    const float h = (float)(b->ink_only ? p->ink_h : g->tex_height);
+    render_run_glyph(p->texture, x, y, x + w, y + h, p->s0, p->t0, left[0], b->ink_only ? p->t_ink : p->t1,
+                     b->color, p->white_s, p->white_t, left);
 }
 
 // The quad of loaded glyph `g` at (x, y): the image's top-left corner there, texture row 0 its top
@@ -134,6 +171,10 @@ static void batch_quad(GlyphBatch* b, int face, const GlyphTexture* g, float x, 
     const GlyphPlace* p = font_atlas_place(face, g->code);
     if (!p || !p->texture)
         return;
+    if (b->gather) {
+        gather_glyph(b, g, p, x, y);
+        return;
+    }
     if (p->texture != b->bound) {
         batch_end(b);
         glBindTexture(GL_TEXTURE_2D, p->texture);
@@ -173,11 +214,70 @@ struct GlyphRun {
     GlyphBatch batch;
 };
 
+// In the glyphs' state (blending on with the usual function, no depth test) the padding is
+// invisible unless a stencil test or another blend equation is on: padding_is_invisible without
+// setting that state first.
+static int padding_is_invisible_in_glyph_state()
+{
+    if (glIsEnabled(GL_STENCIL_TEST))
+        return 0;
+    GLint equation_rgb = 0, equation_a = 0;
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation_rgb);
+    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &equation_a);
+    return equation_rgb == GL_FUNC_ADD && equation_a == GL_FUNC_ADD;
+}
+
+// Whether a point at whole pixels of the page lands on whole window pixels: no modelview, and a
+// projection and viewport one pixel to one unit (begin_2d's). A glyph quad there samples each texel
+// at its centre.
+static int page_is_pixel_aligned()
+{
+    float mv[16], p[16];
+    GLint vp[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    for (int i = 0; i < 16; i++)
+        if (mv[i] != (i % 5 == 0 ? 1.0f : 0.0f))
+            return 0;
+    if (p[1] != 0.0f || p[3] != 0.0f || p[4] != 0.0f || p[7] != 0.0f || p[11] != 0.0f || p[15] != 1.0f)
+        return 0;
+    const float sx = p[0] * (float)vp[2] * 0.5f, sy = p[5] * (float)vp[3] * 0.5f;
+    const float ox = (p[12] + 1.0f) * (float)vp[2] * 0.5f + (float)vp[0];
+    const float oy = (p[13] + 1.0f) * (float)vp[3] * 0.5f + (float)vp[1];
+    const float eps = 1e-3f;
+    return fabsf(fabsf(sx) - 1.0f) < eps && fabsf(fabsf(sy) - 1.0f) < eps && fabsf(ox - roundf(ox)) < eps &&
+           fabsf(oy - roundf(oy)) < eps;
+}
+
+// A blended text at whole pixels inside the renderer's open run of quads goes into that run (state
+// changes and all); any other text draws the run first. Elsewhere a glyph's pixels may sample on
+// the border between two texels, where the run's quads could pick the other one.
+static void start_glyph_run(GlyphRun* run, int blend, float x, float y)
+{
+    run->blend = blend;
+    run->started = 0;
+    run->batch = {0, 0, 0, 0, {0, 0, 0, 0}};
+    if (!render_quad_run_is_open())
+        return;
+    if (!blend || x != floorf(x) || y != floorf(y) || !page_is_pixel_aligned()) {
+        render_flush_quad_run();
+        return;
+    }
+    run->batch.gather = 1;
+    glGetFloatv(GL_CURRENT_COLOR, run->batch.color);
+}
+
 static void run_glyph(GlyphRun* run, int face, float x, float y, int code)
 {
     GlyphTexture* g = batch_entry(&run->batch, face, code);
     if (!g || code == 10)
         return;
+    if (!run->started && run->batch.gather) {
+        render_run_text_begin();
+        run->started = 1;
+        run->batch.ink_only = padding_is_invisible_in_glyph_state();
+    }
     if (!run->started) {
         glEnable(GL_TEXTURE_2D);
         glDisable(GL_DEPTH_TEST);
@@ -199,18 +299,27 @@ static void run_color(GlyphRun* run, int id)
 {
     batch_end(&run->batch);
     set_named_color_rgb(id);
+    if (run->batch.gather)
+        glGetFloatv(GL_CURRENT_COLOR, run->batch.color);
 }
 
-static void end_glyph_run(GlyphRun* run)
+// Ends the text's glyphs; with `unbind` texture 0 is bound after them.
+static void end_glyph_run(GlyphRun* run, int unbind)
 {
-    batch_end(&run->batch);
-    if (!run->started)
+    if (run->batch.gather) {
+        render_run_text_end(run->started, unbind);
         return;
-    if (!run->blend)
-        glEnable(GL_BLEND);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
+    }
+    batch_end(&run->batch);
+    if (run->started) {
+        if (!run->blend)
+            glEnable(GL_BLEND);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_TEXTURE_2D);
+    }
+    if (unbind)
+        glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 // The walk of font_draw_text_w and font_draw_text_chat.
@@ -218,7 +327,8 @@ static void draw_units(int face, float x, float y, const uint16_t* t, int blend)
 {
     if (!font_face_get(face) || !t)
         return;
-    GlyphRun run = {blend, 0, {0, 0, 0}};
+    GlyphRun run;
+    start_glyph_run(&run, blend, x, y);
     for (int i = 0; t[i];) {
         int c = t[i];
         if (c < 32 || c == 0xFEFF || c == 0xFFFE) {
@@ -232,7 +342,7 @@ static void draw_units(int face, float x, float y, const uint16_t* t, int blend)
             run_color(&run, font_two_digits(t[i + 1], t[i + 2]));
             int next = t[i + 3];
             if (next == 0) {
-                end_glyph_run(&run);
+                end_glyph_run(&run, 0);
                 return;
             }
             // The character after a colour code is never a code itself.
@@ -245,8 +355,7 @@ static void draw_units(int face, float x, float y, const uint16_t* t, int blend)
             i++;
         }
     }
-    end_glyph_run(&run);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    end_glyph_run(&run, 1);
 }
 
 void font_draw_text_w(int face, float x, float y, const uint16_t* text)
@@ -271,7 +380,8 @@ void font_draw_text(int face, float x, float y, const char* text)
     if (!font_face_get(face) || !text)
         return;
     const unsigned char* s = (const unsigned char*)text;
-    GlyphRun run = {1, 0, {0, 0, 0}};
+    GlyphRun run;
+    start_glyph_run(&run, 1, x, y);
     for (int i = 0; s[i];) {
         int c = s[i];
         if (c < 32 || c > 127) {
@@ -285,7 +395,7 @@ void font_draw_text(int face, float x, float y, const char* text)
             run_color(&run, font_two_digits(s[i + 1], s[i + 2]));
             int next = s[i + 3];
             if (next == 0) {
-                end_glyph_run(&run);
+                end_glyph_run(&run, 0);
                 return;
             }
             run_glyph(&run, face, x, y, next > 127 ? '?' : next);
@@ -297,8 +407,7 @@ void font_draw_text(int face, float x, float y, const char* text)
             i++;
         }
     }
-    end_glyph_run(&run);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    end_glyph_run(&run, 1);
 }
 
 void font_walk_faces_w(int face, float x, const uint16_t* t, int face_codes, FacesWalk* walk)
@@ -362,6 +471,7 @@ void font_draw_text_faces_w(int face, float x, float y, const uint16_t* text, in
 {
     if (!font_face_get(face) || !text)
         return;
+    render_flush_quad_run();
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -372,7 +482,7 @@ void font_draw_text_faces_w(int face, float x, float y, const uint16_t* text, in
         DrawWalk d;
         d.walk.glyph = draw_walk_glyph;
         d.walk.color = draw_walk_color;
-        d.batch = {0, 0, ink_only};
+        d.batch = {0, 0, ink_only, 0, {0, 0, 0, 0}};
         d.y = y;
         font_walk_faces_w(face, x, text, face_codes, &d.walk);
         batch_end(&d.batch);

@@ -23,8 +23,10 @@
 
 // Scripts draw from their draw2d and draw3d hooks: every call goes straight
 // to the active renderer or the text functions in the current drawing colour.
-// Plain quads of a draw2d hook are gathered into a run (see LuaHost::hook_draw2d):
-// every other drawing function here draws that run first, so the order stays.
+// Plain quads and the 2-D texts of a draw2d hook are gathered into a run (see
+// LuaHost::hook_draw2d): every other drawing function here draws that run
+// first, so the order stays, and those that draw texts and shapes of their own
+// close it while they draw.
 // Angles are degrees. This family's messages are lower-case.
 
 // The 2-D text functions convert their UTF-8 into this one buffer; a longer
@@ -73,6 +75,13 @@ static void float3_arg(lua_State* L, int first, float v[3])
         v[k] = float_arg(L, first + k);
 }
 
+// Opens the run of quads again after a drawing that closed it (render_suspend_quad_run's result).
+static void resume_quad_run(int was_open)
+{
+    if (was_open)
+        render_begin_quad_run();
+}
+
 static int clamp_int(int v, int lo, int hi)
 {
     return v < lo ? lo : v > hi ? hi : v;
@@ -94,7 +103,6 @@ int lua_draw_text(lua_State* L)
                                "Usage: draw_text(string text, number pos_x, number pos_y [, integer font_type])");
     const uint16_t* text = utf16_arg(L, 1);
     const float x = float_arg(L, 2), y = float_arg(L, 3);
-    render_flush_quad_run();
     text_draw_w(font_arg(L, 4), x, y, text);
     return 0;
 }
@@ -106,7 +114,6 @@ int lua_draw_right_text(lua_State* L)
             L, "Usage: draw_right_text(string text, number pos_x, number pos_y [, integer font_type])");
     const uint16_t* text = utf16_arg(L, 1);
     const float x = float_arg(L, 2), y = float_arg(L, 3);
-    render_flush_quad_run();
     text_draw_right_w(font_arg(L, 4), x, y, text);
     return 0;
 }
@@ -117,7 +124,6 @@ int lua_draw_centered_text(lua_State* L)
         return lua_usage_error(L, "Usage: draw_centered_text(string text, number pos_y [, integer font_type])");
     const uint16_t* text = utf16_arg(L, 1);
     const float y = float_arg(L, 2);
-    render_flush_quad_run();
     text_draw_centered_w(text, y, font_arg(L, 3));
     return 0;
 }
@@ -132,10 +138,11 @@ int lua_draw_boxed_text(lua_State* L)
     for (int k = 0; k < 5; k++)
         v[k] = lua_trunc_int(luaL_checknumber(L, 2 + k), INT_MIN);
     const int font = font_arg(L, 7);
-    render_flush_quad_run();
+    const int run = render_suspend_quad_run();
     if (script_hooks()->draw_wrapped_text)
         script_hooks()->draw_wrapped_text(text, font, (float)v[0], (float)v[1], (float)v[2], (float)v[3],
                                           (float)v[4]);
+    resume_quad_run(run);
     return 0;
 }
 
@@ -425,9 +432,10 @@ int lua_draw_zuli(lua_State* L)
         return lua_usage_error(L, "Usage: draw_zuli(number pos_x, number pos_y, number pos_z)");
     float at[3];
     float3_arg(L, 1, at);
-    render_flush_quad_run();
+    const int run = render_suspend_quad_run();
     if (renderer)
         draw_zuli_preview(at[0], at[1], at[2]);
+    resume_quad_run(run);
     return 0;
 }
 
@@ -456,9 +464,10 @@ int lua_draw_chat_messages(lua_State* L)
         const int at = clamp_int(lua_trunc_int(top, 0), -LUA_CHAT_AREA_LIMIT, LUA_CHAT_AREA_LIMIT);
         list->set_area(left, at, LUA_CHAT_ROW_HEIGHT);
     }
-    render_flush_quad_run();
+    const int run = render_suspend_quad_run();
     if (renderer)
         draw_chat_log(x, y);
+    resume_quad_run(run);
     return 0;
 }
 
@@ -471,9 +480,10 @@ int lua_draw_chat_message(lua_State* L)
     const ScrollList* list = chatlog_get_widget();
     if (!list || index < 0 || index >= list->count)
         return lua_usage_error(L, "message index out of range");
-    render_flush_quad_run();
+    const int run = render_suspend_quad_run();
     if (renderer)
         draw_chat_entry(index, (float)x, (float)y);
+    resume_quad_run(run);
     return 0;
 }
 

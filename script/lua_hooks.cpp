@@ -147,8 +147,9 @@ void LuaHost::hook_spec_select_player(int player, int body, int joint)
     run_hook_ints(this, HOOK_SPEC_SELECT_PLAYER, 3, player, body, joint);
 }
 
-// The hook's plain quads go to the renderer as runs, drawn when something else draws and at the
-// end: a quad drawn alone costs the software rasteriser a frame's worth of state changes.
+// The hook's plain quads and texts go to the renderer as runs, drawn when something else draws and
+// at the end: a quad or text drawn alone costs the software rasteriser a frame's worth of state
+// changes.
 void LuaHost::hook_draw2d()
 {
     render_begin_quad_run();

@@ -3,6 +3,7 @@
 // (kept as a screenshot), the rotations handed to the renderer, textured
 // quads, screen positions, and the fighter textures of the shop's folders.
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -424,6 +425,141 @@ end)
     end_2d();
     expect_pixel(610, 450, 0, 0, 255);
     expect_pixel(570, 410, 255, 0, 0);
+}
+
+// The GL state the rectangles and texts of a run set and leave, read back after drawing.
+struct RunEndState {
+    GLboolean lighting, depth, cull, texture, blend;
+    GLint bound, shade, src, dst;
+    float color[4], coord[4];
+};
+
+RunEndState read_run_end_state()
+{
+    RunEndState s;
+    s.lighting = glIsEnabled(GL_LIGHTING);
+    s.depth = glIsEnabled(GL_DEPTH_TEST);
+    s.cull = glIsEnabled(GL_CULL_FACE);
+    s.texture = glIsEnabled(GL_TEXTURE_2D);
+    s.blend = glIsEnabled(GL_BLEND);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.bound);
+    glGetIntegerv(GL_SHADE_MODEL, &s.shade);
+    glGetIntegerv(GL_BLEND_SRC, &s.src);
+    glGetIntegerv(GL_BLEND_DST, &s.dst);
+    glGetFloatv(GL_CURRENT_COLOR, s.color);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, s.coord);
+    return s;
+}
+
+// The texts of a draw2d hook join its quads' runs: drawn in one run (one draw where the glyphs
+// share a page and the environment modulates, one draw a stretch of one state otherwise), they give
+// exactly the pixels and the end state of the same calls drawn one by one. Rows: quads and texts
+// interleaved over each other in every text function and face, colour and character codes, a text
+// ending on a colour code, fractional places, glyphs rendered for the first time inside the run,
+// more quads than a run holds, a blend function and texture environment left by earlier drawing,
+// a drawing that closes the run between texts, and texts with no quads.
+TEST_F(LuaDraw, TextRunsDrawWhatSingleTextsDraw)
+{
+    ASSERT_EQ(0, load_fonts());
+    ASSERT_EQ("", run(R"(
+function texts(n, frac, codes)
+    for i = 0, n - 1 do
+        local x, y = i * 37 % 560 + frac, i * 23 % 440 + frac
+        set_color(i % 3 * 0.5, 0.3, i % 5 * 0.25, 0.4 + i % 3 * 0.3)
+        draw_quad(x, y, 48, 14)
+        set_color(1, 1, i % 2, 0.9)
+        draw_text("score " .. i, x + 3, y, FONTS.SMALL)
+        if i % 4 == 1 then
+            draw_text("Big ^05" .. i, x, y + 4, FONTS.BIG)
+            draw_right_text("right " .. i, x, y + 9, FONTS.MEDIUM)
+        end
+        if i % 7 == 3 then
+            draw_centered_text("^12centre !065!066 " .. i, y, FONTS.SMALL)
+            draw_text("ends on a code ^03", x, y + 6)
+            draw_text("", x, y)
+        end
+        if codes then
+            draw_text(codes .. i, x + 5, y + 2, FONTS.MEDIUM)
+        end
+    end
+end
+function only_texts(n)
+    for i = 0, n - 1 do
+        set_color(1, i % 2, 1, 0.8)
+        draw_text("alone " .. i, i * 37 % 560, i * 23 % 440, i % 4)
+    end
+end
+function with_line(n)
+    for i = 0, n - 1 do
+        set_color(0.2, 0.8, 0.4, 0.7)
+        draw_quad(i * 41 % 560, i * 29 % 440, 30, 30)
+        set_color(1, 1, 1, 1)
+        draw_text("line " .. i, i * 41 % 560, i * 29 % 440)
+        draw_line(0, i * 9, 640, i * 9 + 30, 2)
+        draw_text("after", i * 41 % 560 + 10, i * 29 % 440 + 10)
+    end
+end
+)"));
+    struct Row {
+        const char* name;
+        const char* call;
+        GLenum env;
+        GLenum src, dst;  // blend function before the hook
+    } rows[] = {
+        {"interleaved, modulated", "texts(60, 0)", GL_MODULATE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+        {"fractional places", "texts(60, 0.5)", GL_MODULATE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+        {"replacing environment", "texts(60, 0)", GL_REPLACE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+        {"additive blend before", "texts(30, 0)", GL_MODULATE, GL_SRC_ALPHA, GL_ONE},
+        {"new glyphs inside the run", "texts(20, 0, '\xc3\xa9\xc3\xa8\xc3\xa0\xc3\xb1 ')", GL_MODULATE,
+         GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+        {"more than a run holds", "texts(700, 0)", GL_MODULATE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+        {"a line between texts", "with_line(30)", GL_MODULATE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+        {"texts alone", "only_texts(80)", GL_REPLACE, GL_ONE, GL_ZERO},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The run first: glyphs first drawn by a row are rendered inside it.
+        auto draw = [&](bool quad_run, RunEndState* end) {
+            renderer->begin_frame();
+            begin_2d();
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, (GLint)row.env);
+            glBlendFunc(row.src, row.dst);
+            if (quad_run)
+                render_begin_quad_run();
+            EXPECT_EQ("", run(row.call));
+            render_end_quad_run();
+            *end = read_run_end_state();
+            std::vector<unsigned char> rgb(3 * kWidth * kHeight);
+            gl_read_back_buffer(kWidth, kHeight, rgb.data());
+            end_2d();
+            return rgb;
+        };
+        RunEndState run_end, single_end;
+        const std::vector<unsigned char> runs = draw(true, &run_end);
+        EXPECT_EQ(0, gl_test_save_artefact("lua_text_runs"));
+        const std::vector<unsigned char> single = draw(false, &single_end);
+        int differ = 0;
+        for (size_t i = 0; i < single.size(); i++)
+            differ += single[i] != runs[i];
+        EXPECT_EQ(0, differ);
+        EXPECT_EQ(single_end.lighting, run_end.lighting);
+        EXPECT_EQ(single_end.depth, run_end.depth);
+        EXPECT_EQ(single_end.cull, run_end.cull);
+        EXPECT_EQ(single_end.texture, run_end.texture);
+        EXPECT_EQ(single_end.blend, run_end.blend);
+        EXPECT_EQ(single_end.bound, run_end.bound);
+        EXPECT_EQ(single_end.shade, run_end.shade);
+        EXPECT_EQ(single_end.src, run_end.src);
+        EXPECT_EQ(single_end.dst, run_end.dst);
+        for (int k = 0; k < 4; k++) {
+            EXPECT_EQ(single_end.color[k], run_end.color[k]) << k;
+            EXPECT_EQ(single_end.coord[k], run_end.coord[k]) << k;
+        }
+        // The texts are there: white glyph pixels stand over the quads.
+        EXPECT_NE(single.end(), std::find(single.begin(), single.end(), 255));
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    free_fonts();
 }
 
 TEST_F(LuaDraw, ScreenPositionsAsIntegersAndAsFractions)
