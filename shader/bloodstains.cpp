@@ -3,6 +3,7 @@
 
 #include "base/options.h"
 #include "shader/shader_programs.h"
+#include "shader/queued_passes.h"
 
 void RenderShader::add_bloodstain(const float* pos, const float* vel, float size, const float* rgb,
                                   const float* shape)
@@ -67,12 +68,7 @@ static void draw_floor_patches(RenderShader* r)
         return;
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
+    unbind_vertex_arrays();
     const FloorPatchVertex* v = r->floor_patch_vertices.data();
     glVertexPointer(3, GL_FLOAT, sizeof(FloorPatchVertex), &v->x);
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(FloorPatchVertex), &v->r);

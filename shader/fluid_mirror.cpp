@@ -12,6 +12,7 @@
 #include "base/options.h"
 #include "shader/shader_programs.h"
 #include "shader/world_shader.h"
+#include "shader/queued_passes.h"
 
 // Speeds past this smear a drop further than its neighbours reach.
 #define FLUID_MAX_SPEED 15.0f
@@ -80,12 +81,7 @@ void draw_fluid_mirror(RenderShader* r)
     if (!option_value(OPT_FLUID) || r->fluid_drop_end == r->fluid_drops)
         return;
     glDisable(GL_LINE_SMOOTH);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
+    unbind_vertex_arrays();
     glActiveTexture(GL_TEXTURE0);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
