@@ -61,6 +61,20 @@ void GuiGraphics::scissor_to_clip()
     set_scissor(c.x, c.y, c.width, c.height);
 }
 
+// A primitive drawn by GL touches at most the pixels [x0, x1) x [y0, y1). When they all lie in the
+// clip area, any scissor holding them gives the same result: the one GL has if it does, else the
+// whole target (which holds every later one too); otherwise the clip area itself.
+void GuiGraphics::scissor_for(int x0, int y0, int x1, int y1)
+{
+    const gcn::ClipRectangle& c = mClipStack.top();
+    if (x0 < c.x || y0 < c.y || x1 > c.x + c.width || y1 > c.y + c.height) {
+        scissor_to_clip();
+        return;
+    }
+    if (x0 < mScissorX || y0 < mScissorY || x1 > mScissorX + mScissorW || y1 > mScissorY + mScissorH)
+        set_scissor(0, 0, mWidth, mHeight);
+}
+
 // Whether the current colour leaves every pixel as it is: alpha 0 under the pass's blending
 // (destination times one minus source alpha, plus source times alpha).
 bool GuiGraphics::invisible() const
@@ -155,10 +169,7 @@ void GuiGraphics::quad(int x0, int y0, int x1, int y1)
     if (x0 >= x1 || y0 >= y1)
         return;
     before_pixels(x0, y0, x1, y1);
-    if (x0 < mScissorX || y0 < mScissorY || x1 > mScissorX + mScissorW || y1 > mScissorY + mScissorH) {
-        // The whole target: every hand-clipped quad fits, so the next ones need no change.
-        set_scissor(0, 0, mWidth, mHeight);
-    }
+    scissor_for(x0, y0, x1, y1);
     glBegin(GL_QUADS);
     glColor4ub(mColor.r, mColor.g, mColor.b, mColor.a);
     glVertex2i(x0, y0);
@@ -179,11 +190,13 @@ void GuiGraphics::drawPoint(int x, int y)
     if (invisible())
         return;
     const gcn::ClipRectangle& c = mClipStack.top();
-    before_pixels(c.x, c.y, c.x + c.width, c.y + c.height);
-    scissor_to_clip();
+    // A point on a pixel corner lights one of the four pixels around it.
+    const int px = x + c.xOffset, py = y + c.yOffset;
+    before_pixels(px - 1, py - 1, px + 1, py + 1);
+    scissor_for(px - 1, py - 1, px + 1, py + 1);
     glBegin(GL_POINTS);
     glColor4ub(mColor.r, mColor.g, mColor.b, mColor.a);
-    glVertex2i(x + c.xOffset, y + c.yOffset);
+    glVertex2i(px, py);
     glEnd();
 }
 
@@ -205,12 +218,13 @@ void GuiGraphics::drawLine(int x1, int y1, int x2, int y2)
         return;
     }
     // A slanted line as the toolkit draws it: the segment between pixel-inset ends, then both ends.
-    // Its pixels lie between its ends.
-    before_pixels(std::max(std::min(x1, x2), c.x), std::max(std::min(y1, y2), c.y),
-                  std::min(std::max(x1, x2) + 1, c.x + c.width), std::min(std::max(y1, y2) + 1, c.y + c.height));
+    // Its pixels lie within a pixel of the box of its ends.
+    const int bx0 = std::min(x1, x2) - 1, by0 = std::min(y1, y2) - 1;
+    const int bx1 = std::max(x1, x2) + 2, by1 = std::max(y1, y2) + 2;
+    before_pixels(bx0, by0, bx1, by1);
+    scissor_for(bx0, by0, bx1, by1);
     const float ax = (float)x1 + 0.375f, ay = (float)y1 + 0.375f;
     const float bx = (float)x2 + 1.0f - 0.375f, by = (float)y2 + 1.0f - 0.375f;
-    scissor_to_clip();
     glBegin(GL_LINES);
     glColor4ub(mColor.r, mColor.g, mColor.b, mColor.a);
     glVertex2f(ax, ay);
@@ -228,8 +242,11 @@ void GuiGraphics::drawRectangle(const gcn::Rectangle& r)
         return;
     const gcn::ClipRectangle& c = mClipStack.top();
     const int x = r.x + c.xOffset, y = r.y + c.yOffset;
-    before_pixels(c.x, c.y, c.x + c.width, c.y + c.height);
-    scissor_to_clip();
+    // Its corners lie on pixel corners, within a pixel of the outline's box.
+    const int bx0 = std::min(x, x + r.width) - 1, by0 = std::min(y, y + r.height) - 1;
+    const int bx1 = std::max(x, x + r.width) + 1, by1 = std::max(y, y + r.height) + 1;
+    before_pixels(bx0, by0, bx1, by1);
+    scissor_for(bx0, by0, bx1, by1);
     glBegin(GL_LINE_LOOP);
     glColor4ub(mColor.r, mColor.g, mColor.b, mColor.a);
     glVertex2f((float)x, (float)y);

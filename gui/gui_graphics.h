@@ -73,6 +73,7 @@ private:
     void before_pixels(int x0, int y0, int x1, int y1);
     void set_scissor(int x, int y, int w, int h);
     void scissor_to_clip();
+    void scissor_for(int x0, int y0, int x1, int y1);
     void quad(int x0, int y0, int x1, int y1);
 };
 

@@ -279,6 +279,8 @@ TEST_F(GuiGraphicsTest, PrimitivesDrawTheSamePixels)
              g->drawLine(5, 5, 60, 40);
              g->drawLine(60, 5, 5, 40);
              g->drawLine(70, 5, 75, 60);
+             g->drawLine(-20, 2, 40, 70);  // from outside the clip area into it
+             g->drawPoint(10, 8);           // on the clip area's corner
              g->setColor(glass);
              g->drawLine(80, 60, 140, 50);
              g->drawRectangle(gcn::Rectangle(10, 50, 40, 20));
