@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include "base/heap.h"
 #include "scene/bool_funcs.h"
 #include "app/startup.h"
 
 int main(int argc, char** argv)
 {
+    heap_keep_freed_memory();
     create_bool_funcs();
     // The GUI toolkit reports its failures as exceptions; one that gets this
     // far ends the game without saving "default.cfg".

@@ -13,6 +13,7 @@
 #include "bench/bench_gl_window.h"
 #include "scene/text.h"
 #include "base/colors.h"
+#include "base/heap.h"
 #include "base/options.h"
 #include "tests/support/test_fonts.h"
 
@@ -48,6 +49,7 @@ struct BenchFontWindow {
     BenchFontWindow(int w, int h, const char* pattern, ColorSetRgbaFn set_rgba = nullptr,
                     ColorSetKeepAlphaFn set_keep_alpha = nullptr)
     {
+        heap_keep_freed_memory();  // as the game's main does first
         option_table[OPT_WIDTH].value = w;
         option_table[OPT_HEIGHT].value = h;
         if (bench_gl_window_open(w, h, &window, &context) != 0)

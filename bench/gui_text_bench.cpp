@@ -1,6 +1,8 @@
 // A text-heavy window: 200 strings of 40 characters drawn by the GUI font in
 // one toolkit drawing pass, as a busy list or the command list draws them
-// (goal: under 2 ms a frame on Mesa's software GL, glyph cache warm). Fonts
+// (goal: under 2 ms a frame on Mesa's software GL, glyph cache warm). The
+// argument picks the graphics: 0 the toolkit's own OpenGL graphics, 1 the
+// game's (GuiGraphics, what the interface draws with). Fonts
 // are Debian's DejaVu faces under the game's file names in a temporary run
 // folder; run under xvfb-run without a display.
 
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "bench/bench_font_window.h"
+#include "gui/gui_graphics.h"
 #include "gui/truetypefont.h"
 #include "scene/fonts.h"
 #include "scene/text.h"
@@ -35,7 +38,9 @@ void BM_GuiFont200Lines(benchmark::State& state)
         state.SkipWithError("no display or fonts (run under xvfb-run)");
         return;
     }
-    gcn::OpenGLGraphics graphics(WIDTH, HEIGHT);
+    gcn::OpenGLGraphics toolkit(WIDTH, HEIGHT);
+    GuiGraphics game(WIDTH, HEIGHT);
+    gcn::OpenGLGraphics& graphics = state.range(0) ? game : toolkit;
     TrueTypeFont font(1);
     font.setColor(24, 24, 24, 255);
     std::string line = LINE40;
@@ -58,7 +63,7 @@ void BM_GuiFont200Lines(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * STRINGS);
 }
-BENCHMARK(BM_GuiFont200Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuiFont200Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same 200 lines through the face routine alone, without the toolkit's
 // font class and its state saving: what the glyphs cost by themselves; with

@@ -10,6 +10,7 @@
 #include <stdio.h>
 
 #include "custom/hair.h"
+#include "gui/gui_graphics.h"
 #include "gui/chat_input.h"
 #include "gui/buddy_list.h"
 #include "gui/command_list.h"
@@ -50,7 +51,7 @@ GuiManager::GuiManager()
 {
     const int w = option_value(OPT_WIDTH);
     const int h = option_value(OPT_HEIGHT);
-    mGraphics = new gcn::OpenGLGraphics(w, h);
+    mGraphics = new GuiGraphics(w, h);
     mInput = new gcn::SDLInput();
     mGui = new gcn::TextGui();
     mGui->setGraphics(mGraphics);

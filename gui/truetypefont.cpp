@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "gui/gui_graphics.h"
+
 #include "scene/fonts.h"
 #include "base/colors.h"
 #include "simulation/text.h"
@@ -35,27 +37,59 @@ struct GlyphState {
     GLboolean blended;
     GLint env;
     GLint bound;
-    GlyphState()
-    {
-        textured = glIsEnabled(GL_TEXTURE_2D);
-        blended = glIsEnabled(GL_BLEND);
-        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    }
-    ~GlyphState()
-    {
-        glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, env);
-        if (blended)
-            glEnable(GL_BLEND);
-        else
-            glDisable(GL_BLEND);
-        if (textured)
-            glEnable(GL_TEXTURE_2D);
-        else
-            glDisable(GL_TEXTURE_2D);
-    }
 };
+
+void save_glyph_state(GlyphState* s)
+{
+    s->textured = glIsEnabled(GL_TEXTURE_2D);
+    s->blended = glIsEnabled(GL_BLEND);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &s->env);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &s->bound);
+}
+
+void restore_glyph_state(const GlyphState* s)
+{
+    glBindTexture(GL_TEXTURE_2D, (GLuint)s->bound);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, s->env);
+    if (s->blended)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    if (s->textured)
+        glEnable(GL_TEXTURE_2D);
+    else
+        glDisable(GL_TEXTURE_2D);
+}
+
+// The state around one text drawn at once.
+struct GlyphScope {
+    GlyphState state;
+    GlyphScope() { save_glyph_state(&state); }
+    ~GlyphScope() { restore_glyph_state(&state); }
+};
+
+// The state around a run of kept texts (truetype_begin_texts to truetype_end_texts).
+GlyphState kept_state;
+
+// The game's graphics while it keeps texts for later, or nullptr: draw at once.
+GuiGraphics* keeping_graphics(gcn::Graphics* graphics)
+{
+    GuiGraphics* g = dynamic_cast<GuiGraphics*>(graphics);
+    return g && g->keeps_texts() ? g : nullptr;
+}
+
+// Draws `t` as TrueTypeFont draws a text at once, less the saving and restoring of the state.
+void draw_text_now(const GuiText& t)
+{
+    if (t.opaque)
+        set_color_vec3(t.rgba);
+    else
+        set_color_vec4(t.rgba);
+    if (t.right)
+        font_draw_text_utf8_right(t.face, t.x, t.y, t.text.c_str(), t.face_codes);
+    else
+        font_draw_text_utf8(t.face, t.x, t.y, t.text.c_str(), t.face_codes);
+}
 
 }  // namespace
 
@@ -87,32 +121,70 @@ void TrueTypeFont::drawStringAligned(gcn::Graphics* graphics, const std::string&
 {
     if (text.empty())
         return;
-    const float rgba[4] = {mColor.r / 255.0f, mColor.g / 255.0f, mColor.b / 255.0f, mColor.a / 255.0f};
-    set_color_vec4(rgba);
     gcn::OpenGLGraphics* gl = opengl_graphics(graphics, "drawString", 89);
     const gcn::ClipRectangle& clip = gl->getCurrentClipArea();
-    GlyphState state;
-    if (mPasswordMode) {
-        font_draw_text_utf8(mFace, (float)(x + clip.xOffset), (float)(y + clip.yOffset), mask_text(text.c_str(), '*'),
-                            mFaceCodes);
-    } else if (alignment == gcn::Graphics::RIGHT) {
-        // Measured from the game window's edge, not the widget's.
-        font_draw_text_utf8_right(mFace, (float)x, (float)(y + clip.yOffset), text.c_str(), mFaceCodes);
-    } else {
-        font_draw_text_utf8(mFace, (float)(x + clip.xOffset), (float)(y + clip.yOffset), text.c_str(), mFaceCodes);
+    GuiText t;
+    t.face = mFace;
+    t.y = (float)(y + clip.yOffset);
+    // Right-aligned text is measured from the game window's edge, not the widget's.
+    t.right = !mPasswordMode && alignment == gcn::Graphics::RIGHT;
+    t.x = t.right ? (float)x : (float)(x + clip.xOffset);
+    t.text = mPasswordMode ? mask_text(text.c_str(), '*') : text;
+    t.rgba[0] = mColor.r / 255.0f;
+    t.rgba[1] = mColor.g / 255.0f;
+    t.rgba[2] = mColor.b / 255.0f;
+    t.rgba[3] = mColor.a / 255.0f;
+    t.opaque = 0;
+    t.face_codes = mFaceCodes;
+    draw_or_keep(graphics, t);
+}
+
+void TrueTypeFont::draw_or_keep(gcn::Graphics* graphics, const GuiText& t)
+{
+    GuiGraphics* keeping = keeping_graphics(graphics);
+    if (keeping) {
+        keeping->keep_text(t);
+        return;
     }
+    gui_graphics_prepare_direct_gl(graphics);
+    GlyphScope scope;
+    draw_text_now(t);
 }
 
 void TrueTypeFont::drawStringf(gcn::Graphics* graphics, const std::string& text, float x, float y)
 {
     if (text.empty())
         return;
-    const float rgb[3] = {mColor.r / 255.0f, mColor.g / 255.0f, mColor.b / 255.0f};
-    set_color_vec3(rgb);
     gcn::OpenGLGraphics* gl = opengl_graphics(graphics, "drawStringf", 121);
     const gcn::ClipRectangle& clip = gl->getCurrentClipArea();
-    GlyphState state;
-    font_draw_text_utf8(mFace, (float)clip.xOffset + x, (float)clip.yOffset + y, text.c_str(), mFaceCodes);
+    GuiText t;
+    t.face = mFace;
+    t.x = (float)clip.xOffset + x;
+    t.y = (float)clip.yOffset + y;
+    t.right = 0;
+    t.text = text;
+    t.rgba[0] = mColor.r / 255.0f;
+    t.rgba[1] = mColor.g / 255.0f;
+    t.rgba[2] = mColor.b / 255.0f;
+    t.rgba[3] = 1.0f;
+    t.opaque = 1;
+    t.face_codes = mFaceCodes;
+    draw_or_keep(graphics, t);
+}
+
+void truetype_begin_texts()
+{
+    save_glyph_state(&kept_state);
+}
+
+void truetype_draw_text(const GuiText& text)
+{
+    draw_text_now(text);
+}
+
+void truetype_end_texts()
+{
+    restore_glyph_state(&kept_state);
 }
 
 void TrueTypeFont::setColor(int red, int green, int blue, int alpha)

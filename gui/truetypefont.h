@@ -20,6 +20,8 @@ namespace gcn
     class Graphics;
 }
 
+struct GuiText;
+
 class TrueTypeFont : public gcn::Font
 {
 public:
@@ -51,10 +53,20 @@ public:
     void setFaceCodes(bool on);
 
 private:
+    // Draws `t` now, or keeps it when the graphics keep texts (GuiGraphics).
+    void draw_or_keep(gcn::Graphics* graphics, const GuiText& t);
     int mFace;
     gcn::Color mColor;
     bool mPasswordMode;
     bool mFaceCodes;
 };
+
+/// Saves the text state (texturing, blending, texture environment and binding) ahead of a run of
+/// truetype_draw_text calls; truetype_end_texts puts it back.
+void truetype_begin_texts();
+/// Draws a kept text exactly as TrueTypeFont would have drawn it at once, inside the scissor the caller set.
+void truetype_draw_text(const GuiText& text);
+/// Puts back the state truetype_begin_texts saved.
+void truetype_end_texts();
 
 #endif

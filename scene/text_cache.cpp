@@ -193,10 +193,24 @@ int text_cache_draw(int face, float x, float y, const uint16_t* text, int face_c
     const float tw = (float)c->tex_width;
     const float th = (float)c->tex_height;
     const float h = (float)c->height;
+    // The parts between colour codes go in one run of quads, each part's colour given with its
+    // vertices: a colour set between two runs would make Mesa draw every part on its own. A code
+    // takes the named colour with the alpha the text started with, as the colour routine does,
+    // and the routine is still told of every code afterwards so the text leaves the same colour.
+    float rgba[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const int coloured = c->texture && c->steps.size() > 1;
+    if (coloured)
+        glGetFloatv(GL_CURRENT_COLOR, rgba);
     int from = 0;
+    int open = 0;
     for (const CachedStep& step : c->steps) {
         if (c->texture && step.x > from) {
-            glBegin(GL_QUADS);
+            if (!open) {
+                glBegin(GL_QUADS);
+                open = 1;
+            }
+            if (coloured)
+                glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
             glTexCoord2f((float)from / tw, 0);
             glVertex2f(x + (float)from, y);
             glTexCoord2f((float)from / tw, h / th);
@@ -205,10 +219,19 @@ int text_cache_draw(int face, float x, float y, const uint16_t* text, int face_c
             glVertex2f(x + (float)step.x, y + h);
             glTexCoord2f((float)step.x / tw, 0);
             glVertex2f(x + (float)step.x, y);
-            glEnd();
         }
         if (step.x > from)
             from = step.x;
+        if (step.color_id >= 0 && coloured) {
+            const float* named = get_named_color(step.color_id);
+            rgba[0] = named[0];
+            rgba[1] = named[1];
+            rgba[2] = named[2];
+        }
+    }
+    if (open)
+        glEnd();
+    for (const CachedStep& step : c->steps) {
         if (step.color_id >= 0)
             set_named_color_rgb(step.color_id);
     }

@@ -1,0 +1,283 @@
+#include "render/gl.h"
+#include "gui/gui_graphics.h"
+
+#include <algorithm>
+
+#include "gui/truetypefont.h"
+
+GuiGraphics::GuiGraphics(int width, int height)
+    : gcn::OpenGLGraphics(width, height), mScissorX(0), mScissorY(0), mScissorW(width), mScissorH(height),
+      mInPass(false), mTextCount(0), mTextX0(0), mTextY0(0), mTextX1(0), mTextY1(0)
+{
+}
+
+void GuiGraphics::_beginDraw()
+{
+    gcn::OpenGLGraphics::_beginDraw();
+    // The toolkit's pass pushed the whole target as its first clip area through the override below,
+    // which leaves GL alone.
+    mScissorX = 0;
+    mScissorY = 0;
+    mScissorW = mWidth;
+    mScissorH = mHeight;
+    glScissor(0, 0, mWidth, mHeight);
+    mTextCount = 0;
+    mInPass = true;
+}
+
+void GuiGraphics::_endDraw()
+{
+    draw_kept_texts();
+    mInPass = false;
+    gcn::OpenGLGraphics::_endDraw();
+}
+
+// Clip areas are kept by the toolkit's stack alone; GL's scissor follows only when a primitive
+// that cannot be clipped by hand is drawn.
+bool GuiGraphics::pushClipArea(gcn::Rectangle area)
+{
+    return gcn::Graphics::pushClipArea(area);
+}
+
+void GuiGraphics::popClipArea()
+{
+    gcn::Graphics::popClipArea();
+}
+
+void GuiGraphics::set_scissor(int x, int y, int w, int h)
+{
+    if (x == mScissorX && y == mScissorY && w == mScissorW && h == mScissorH)
+        return;
+    mScissorX = x;
+    mScissorY = y;
+    mScissorW = w;
+    mScissorH = h;
+    glScissor(x, mHeight - y - h, w, h);
+}
+
+void GuiGraphics::scissor_to_clip()
+{
+    const gcn::ClipRectangle& c = mClipStack.top();
+    set_scissor(c.x, c.y, c.width, c.height);
+}
+
+// A primitive drawn by GL touches at most the pixels [x0, x1) x [y0, y1). When they all lie in the
+// clip area, any scissor holding them gives the same result: the one GL has if it does, else the
+// whole target (which holds every later one too); otherwise the clip area itself.
+void GuiGraphics::scissor_for(int x0, int y0, int x1, int y1)
+{
+    const gcn::ClipRectangle& c = mClipStack.top();
+    if (x0 < c.x || y0 < c.y || x1 > c.x + c.width || y1 > c.y + c.height) {
+        scissor_to_clip();
+        return;
+    }
+    if (x0 < mScissorX || y0 < mScissorY || x1 > mScissorX + mScissorW || y1 > mScissorY + mScissorH)
+        set_scissor(0, 0, mWidth, mHeight);
+}
+
+// Whether the current colour leaves every pixel as it is: alpha 0 under the pass's blending
+// (destination times one minus source alpha, plus source times alpha).
+bool GuiGraphics::invisible() const
+{
+    if (mColor.a != 0 || !glIsEnabled(GL_BLEND))
+        return false;
+    GLint v[6] = {0, 0, 0, 0, 0, 0};
+    glGetIntegerv(GL_BLEND_SRC_RGB, &v[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &v[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &v[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &v[3]);
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &v[4]);
+    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &v[5]);
+    return v[0] == GL_SRC_ALPHA && v[1] == GL_ONE_MINUS_SRC_ALPHA && v[2] == GL_SRC_ALPHA &&
+           v[3] == GL_ONE_MINUS_SRC_ALPHA && v[4] == GL_FUNC_ADD && v[5] == GL_FUNC_ADD;
+}
+
+bool GuiGraphics::keeps_texts() const
+{
+    return mInPass && !mClipStack.empty();
+}
+
+void GuiGraphics::keep_text(const GuiText& text)
+{
+    const gcn::ClipRectangle& c = mClipStack.top();
+    if (c.width <= 0 || c.height <= 0)
+        return;
+    if (mTextCount == (int)mTexts.size())
+        mTexts.push_back(text);
+    else
+        mTexts[mTextCount] = text;
+    mTexts[mTextCount].clip = c;
+    if (mTextCount == 0) {
+        mTextX0 = c.x;
+        mTextY0 = c.y;
+        mTextX1 = c.x + c.width;
+        mTextY1 = c.y + c.height;
+    } else {
+        mTextX0 = std::min(mTextX0, c.x);
+        mTextY0 = std::min(mTextY0, c.y);
+        mTextX1 = std::max(mTextX1, c.x + c.width);
+        mTextY1 = std::max(mTextY1, c.y + c.height);
+    }
+    mTextCount++;
+}
+
+void GuiGraphics::draw_kept_texts()
+{
+    if (mTextCount == 0)
+        return;
+    truetype_begin_texts();
+    for (int i = 0; i < mTextCount; i++) {
+        const gcn::ClipRectangle& c = mTexts[i].clip;
+        set_scissor(c.x, c.y, c.width, c.height);
+        truetype_draw_text(mTexts[i]);
+    }
+    truetype_end_texts();
+    mTextCount = 0;
+}
+
+// A primitive is about to touch pixels of [x0, x1) x [y0, y1): kept texts that may have drawn
+// there are drawn first.
+void GuiGraphics::before_pixels(int x0, int y0, int x1, int y1)
+{
+    if (mTextCount == 0 || x0 >= mTextX1 || x1 <= mTextX0 || y0 >= mTextY1 || y1 <= mTextY0)
+        return;
+    for (int i = 0; i < mTextCount; i++) {
+        const gcn::ClipRectangle& c = mTexts[i].clip;
+        if (x0 < c.x + c.width && x1 > c.x && y0 < c.y + c.height && y1 > c.y) {
+            draw_kept_texts();
+            return;
+        }
+    }
+}
+
+void GuiGraphics::prepare_direct_gl()
+{
+    draw_kept_texts();
+    scissor_to_clip();
+    glColor4ub(mColor.r, mColor.g, mColor.b, mColor.a);
+}
+
+// The pixels [x0, x1) x [y0, y1) in target coordinates, cut to the clip area, as a quad on whole
+// pixels: those pixels exactly, under any scissor holding them.
+void GuiGraphics::quad(int x0, int y0, int x1, int y1)
+{
+    const gcn::ClipRectangle& c = mClipStack.top();
+    x0 = std::max(x0, c.x);
+    y0 = std::max(y0, c.y);
+    x1 = std::min(x1, c.x + c.width);
+    y1 = std::min(y1, c.y + c.height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    before_pixels(x0, y0, x1, y1);
+    scissor_for(x0, y0, x1, y1);
+    glBegin(GL_QUADS);
+    glColor4ub(mColor.r, mColor.g, mColor.b, mColor.a);
+    glVertex2i(x0, y0);
+    glVertex2i(x1, y0);
+    glVertex2i(x1, y1);
+    glVertex2i(x0, y1);
+    glEnd();
+}
+
+void GuiGraphics::drawImage(const gcn::Image* image, int srcX, int srcY, int dstX, int dstY, int width, int height)
+{
+    prepare_direct_gl();
+    gcn::OpenGLGraphics::drawImage(image, srcX, srcY, dstX, dstY, width, height);
+}
+
+void GuiGraphics::drawPoint(int x, int y)
+{
+    if (invisible())
+        return;
+    const gcn::ClipRectangle& c = mClipStack.top();
+    // A point on a pixel corner lights one of the four pixels around it.
+    const int px = x + c.xOffset, py = y + c.yOffset;
+    before_pixels(px - 1, py - 1, px + 1, py + 1);
+    scissor_for(px - 1, py - 1, px + 1, py + 1);
+    glBegin(GL_POINTS);
+    glColor4ub(mColor.r, mColor.g, mColor.b, mColor.a);
+    glVertex2i(px, py);
+    glEnd();
+}
+
+void GuiGraphics::drawLine(int x1, int y1, int x2, int y2)
+{
+    if (invisible())
+        return;
+    const gcn::ClipRectangle& c = mClipStack.top();
+    x1 += c.xOffset;
+    y1 += c.yOffset;
+    x2 += c.xOffset;
+    y2 += c.yOffset;
+    if (x1 == x2 || y1 == y2) {
+        // A line and its two end points cover every pixel from end to end of one row or column, and
+        // its first pixel twice (the segment starts inside it and so draws it): blending shows that.
+        quad(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
+        if (mAlpha)
+            quad(x1, y1, x1 + 1, y1 + 1);
+        return;
+    }
+    // A slanted line as the toolkit draws it: the segment between pixel-inset ends, then both ends.
+    // Its pixels lie within a pixel of the box of its ends.
+    const int bx0 = std::min(x1, x2) - 1, by0 = std::min(y1, y2) - 1;
+    const int bx1 = std::max(x1, x2) + 2, by1 = std::max(y1, y2) + 2;
+    before_pixels(bx0, by0, bx1, by1);
+    scissor_for(bx0, by0, bx1, by1);
+    const float ax = (float)x1 + 0.375f, ay = (float)y1 + 0.375f;
+    const float bx = (float)x2 + 1.0f - 0.375f, by = (float)y2 + 1.0f - 0.375f;
+    glBegin(GL_LINES);
+    glColor4ub(mColor.r, mColor.g, mColor.b, mColor.a);
+    glVertex2f(ax, ay);
+    glVertex2f(bx, by);
+    glEnd();
+    glBegin(GL_POINTS);
+    glVertex2f(bx, by);
+    glVertex2f(ax, ay);
+    glEnd();
+}
+
+void GuiGraphics::drawRectangle(const gcn::Rectangle& r)
+{
+    if (invisible())
+        return;
+    const gcn::ClipRectangle& c = mClipStack.top();
+    const int x = r.x + c.xOffset, y = r.y + c.yOffset;
+    // Its corners lie on pixel corners, within a pixel of the outline's box.
+    const int bx0 = std::min(x, x + r.width) - 1, by0 = std::min(y, y + r.height) - 1;
+    const int bx1 = std::max(x, x + r.width) + 1, by1 = std::max(y, y + r.height) + 1;
+    before_pixels(bx0, by0, bx1, by1);
+    scissor_for(bx0, by0, bx1, by1);
+    glBegin(GL_LINE_LOOP);
+    glColor4ub(mColor.r, mColor.g, mColor.b, mColor.a);
+    glVertex2f((float)x, (float)y);
+    glVertex2f((float)(x + r.width) - 1.0f, (float)y + 0.375f);
+    glVertex2f((float)(x + r.width) - 1.0f, (float)(y + r.height));
+    glVertex2f((float)x, (float)(y + r.height));
+    glEnd();
+}
+
+void GuiGraphics::fillRectangle(const gcn::Rectangle& r)
+{
+    if (invisible())
+        return;
+    const gcn::ClipRectangle& c = mClipStack.top();
+    const int x = r.x + c.xOffset, y = r.y + c.yOffset;
+    quad(std::min(x, x + r.width), std::min(y, y + r.height), std::max(x, x + r.width), std::max(y, y + r.height));
+}
+
+void GuiGraphics::setColor(const gcn::Color& color)
+{
+    // The colour goes with each primitive's first vertex: a current-colour change between two
+    // primitives would end Mesa's gathered draw.
+    mColor = color;
+    mAlpha = color.a != 255;
+    if (mAlpha)
+        glEnable(GL_BLEND);
+}
+
+void gui_graphics_prepare_direct_gl(gcn::Graphics* graphics)
+{
+    GuiGraphics* g = dynamic_cast<GuiGraphics*>(graphics);
+    if (g)
+        g->prepare_direct_gl();
+}
