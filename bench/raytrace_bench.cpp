@@ -95,7 +95,7 @@ void BM_RaytracedStandardFight(benchmark::State& state)
     real_draw_elements = epoxy_glDrawElements;
     real_draw_arrays = epoxy_glDrawArrays;
     double seconds = 0.0;
-    long draws = 0, allocations = 0, frames = 0;
+    long draws = 0, allocations = 0, frames = 0, late_allocations = 0, late_frames = 0;
     for (auto _ : state) {
         FightSetup setup = {};
         setup.script = &script;
@@ -123,6 +123,12 @@ void BM_RaytracedStandardFight(benchmark::State& state)
             glFinish();
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             allocations += heap_allocations - allocated;
+            // The driver compiles each program variant on its first draw: the last third of the
+            // fight shows what a frame allocates once everything has been drawn once.
+            if (i >= 2 * kFrames / 3) {
+                late_allocations += heap_allocations - allocated;
+                late_frames++;
+            }
             epoxy_glDrawElements = real_draw_elements;
             epoxy_glDrawArrays = real_draw_arrays;
             draws += draw_calls;
@@ -136,6 +142,8 @@ void BM_RaytracedStandardFight(benchmark::State& state)
     state.counters["ms_per_frame"] = 1000.0 * seconds / (double)frames;
     state.counters["draws_per_frame"] = (double)draws / (double)frames;
     state.counters["allocs_per_frame"] = (double)allocations / (double)frames;
+    if (late_frames > 0)
+        state.counters["allocs_per_late_frame"] = (double)late_allocations / (double)late_frames;
     state.counters["frames"] = (double)frames;
     state.SetLabel(width == 1280 ? "goal: 100 ms on 8 threads, 250 ms on 2" : "reported");
 }
