@@ -8,6 +8,7 @@
 
 #include "render/gl.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "scene/text.h"
 #include "base/colors.h"
 #include "base/options.h"
+#include "tests/support/gl_window.h"
 #include "tests/support/test_fonts.h"
 
 inline void gui_fonts_set_rgba(float r, float g, float b, float a)
@@ -69,6 +71,37 @@ struct GuiFonts {
         std::filesystem::remove_all(dir);
         dir.clear();
     }
+};
+
+/// A suite of GL tests of the GUI: one w x h window and the faces open for all its tests; a test
+/// fails at once without a display or the faces.
+template <int kWindowW, int kWindowH>
+class GuiFontsSuite : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        window_result = gl_test_window_open(kWindowW, kWindowH);
+        if (window_result == 0)
+            fonts_result = fonts.open(kWindowW, kWindowH);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (window_result == 0) {
+            fonts.close();
+            gl_test_window_close();
+        }
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(0, window_result) << "needs a display (run under xvfb-run)";
+        ASSERT_EQ(0, fonts_result);
+    }
+
+    static inline int window_result = 1;
+    static inline int fonts_result = 1;
+    static inline GuiFonts fonts;
 };
 
 #endif

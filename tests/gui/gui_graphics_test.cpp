@@ -73,27 +73,13 @@ void paint_background()
     g._endDraw();
 }
 
-class GuiGraphicsTest : public testing::Test {
+class GuiGraphicsTest : public GuiFontsSuite<W, H> {
 protected:
-    static void SetUpTestSuite()
-    {
-        window_result = gl_test_window_open(W, H);
-        if (window_result == 0)
-            fonts_result = fonts.open(W, H);
-    }
-
-    static void TearDownTestSuite()
-    {
-        if (window_result == 0) {
-            fonts.close();
-            gl_test_window_close();
-        }
-    }
-
     void SetUp() override
     {
-        ASSERT_EQ(0, window_result) << "needs a display (run under xvfb-run)";
-        ASSERT_EQ(0, fonts_result);
+        GuiFontsSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         font = std::make_unique<TrueTypeFont>(1);
         font->setColor(20, 20, 30, 255);
         gcn::Widget::setGlobalFont(font.get());
@@ -150,14 +136,8 @@ protected:
     }
 
     std::unique_ptr<TrueTypeFont> font;
-    static int window_result;
-    static int fonts_result;
-    static GuiFonts fonts;
 };
 
-int GuiGraphicsTest::window_result = 1;
-int GuiGraphicsTest::fonts_result = 1;
-GuiFonts GuiGraphicsTest::fonts;
 
 TEST_F(GuiGraphicsTest, WidgetsDrawTheSamePixels)
 {

@@ -103,27 +103,13 @@ void record_rgb(float r, float g, float b)
     gui_fonts_set_rgb(r, g, b);
 }
 
-class TrueTypeFontTest : public testing::Test {
+class TrueTypeFontTest : public GuiFontsSuite<W, H> {
 protected:
-    static void SetUpTestSuite()
-    {
-        window_result = gl_test_window_open(W, H);
-        if (window_result == 0)
-            fonts_result = fonts.open(W, H);
-    }
-
-    static void TearDownTestSuite()
-    {
-        if (window_result == 0) {
-            fonts.close();
-            gl_test_window_close();
-        }
-    }
-
     void SetUp() override
     {
-        ASSERT_EQ(0, window_result) << "needs a display (run under xvfb-run)";
-        ASSERT_EQ(0, fonts_result);
+        GuiFontsSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         set_color_output(gui_fonts_set_rgba, gui_fonts_set_rgb);
     }
 
@@ -144,15 +130,9 @@ protected:
         return read_window();
     }
 
-    static int window_result;
-    static int fonts_result;
-    static GuiFonts fonts;
     gcn::OpenGLGraphics graphics{W, H};
 };
 
-int TrueTypeFontTest::window_result = 1;
-int TrueTypeFontTest::fonts_result = 1;
-GuiFonts TrueTypeFontTest::fonts;
 
 TEST_F(TrueTypeFontTest, StartsBlackOpaqueOnItsFace)
 {
