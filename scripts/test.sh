@@ -29,17 +29,22 @@ cmake --build "$plain" -j"$jobs" --target vorlanik fight_cli
 build=build/test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON -DVK_BENCH=ON >/dev/null
 cmake --build "$build" -j"$jobs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# intercept_tls_get_addr=0: this libasan guesses where a thread's dynamic TLS
+# block starts from an old glibc's block header; a block that glibc's malloc
+# places 16 bytes past a page boundary (llvmpipe's LLVM touches such blocks
+# when it compiles a shader) gives a made-up range, and LeakSanitizer's tracer
+# dies reading it at exit. Those blocks are ordinary heap chunks reached from
+# the thread's TLS vector, so the leak check still scans them without the hook.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-# Tests draw on the main thread alone: LeakSanitizer's tracer can crash at exit
-# while Mesa's rasteriser threads wind down. Benchmarks set their own threads.
+# Tests draw on the main thread alone. Benchmarks set their own threads.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 # Tests that draw need an X display; without one they run inside a virtual one.
 display=()
 if [ -z "${DISPLAY:-}" ]; then display=(xvfb-run -a -s "-screen 0 1920x1080x24"); fi
-# A failed test runs once more: LeakSanitizer's tracer now and then crashes at
-# exit while Mesa's rasteriser threads wind down, after the test itself passed.
-# A real fault fails both runs.
+# A failed test runs once more, so a failure that the second run does not repeat
+# shows up in the log as a flake to find, rather than failing the build alone;
+# a real fault fails both runs.
 (cd "$build" && "${display[@]}" ctest --output-on-failure -j"$jobs" --repeat until-pass:2)
