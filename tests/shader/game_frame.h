@@ -45,26 +45,7 @@ class GameFrame : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (gl_test_window_open(kWidth, kHeight) != 0)
-            return;
-        char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd))
-            return;
-        saved_cwd = cwd;
-        folder = render_test::make_work_folder(testing::UnitTest::GetInstance()->current_test_suite()->name(), true);
-        if (chdir(folder.c_str()) != 0)
-            return;
-        option_get(OPT_WIDTH)->value = kWidth;
-        option_get(OPT_HEIGHT)->value = kHeight;
-        // The window copies of depth of field take the size the game's window sets.
-        set_screen_copy_size(kWidth, kHeight);
-        option_get(OPT_SHADERS)->value = 1;
-        option_get(OPT_RAYTRACING)->value = 0;
-        option_get(OPT_SOFTSHADOW)->value = 1;
-        testing::internal::CaptureStdout();
-        const int result = gl_game_open();
-        testing::internal::GetCapturedStdout();
-        if (result != 0 || !dynamic_cast<RenderShader*>(renderer))
+        if (!open_suite(0))
             return;
         saved_world = *get_world_shader();
         saved_hooks = *get_shader_hooks();
@@ -76,9 +57,41 @@ protected:
         set_fight_hooks(nullptr);
         destroy_renderer();
         option_get(OPT_SHADERS)->value = 0;
+        option_get(OPT_RAYTRACING)->value = 0;
         if (!saved_cwd.empty() && chdir(saved_cwd.c_str()) == 0)
             render_test::remove_folder(folder);
         gl_test_window_close();
+    }
+
+    // The window, a work folder named after the suite, and the game with the shader renderer, or
+    // with `raytracing` the ray tracer; true when that renderer runs.
+    static bool open_suite(int raytracing)
+    {
+        if (gl_test_window_open(kWidth, kHeight) != 0)
+            return false;
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd))
+            return false;
+        saved_cwd = cwd;
+        folder = render_test::make_work_folder(testing::UnitTest::GetInstance()->current_test_suite()->name(), true);
+        if (chdir(folder.c_str()) != 0)
+            return false;
+        option_get(OPT_WIDTH)->value = kWidth;
+        option_get(OPT_HEIGHT)->value = kHeight;
+        // The window copies of depth of field take the size the game's window sets.
+        set_screen_copy_size(kWidth, kHeight);
+        option_get(OPT_SHADERS)->value = 1;
+        option_get(OPT_RAYTRACING)->value = raytracing;
+        option_get(OPT_SOFTSHADOW)->value = 1;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int result = gl_game_open();
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        if (result != 0)
+            return false;
+        return raytracing ? dynamic_cast<RenderShaderRaytrace*>(renderer) != nullptr
+                          : dynamic_cast<RenderShader*>(renderer) != nullptr;
     }
     void SetUp() override
     {

@@ -2,43 +2,21 @@
 // the same picture as the shader renderer's away from the fighters, the fighters' parts tinted
 // by the sky and floor they mirror (both pictures go to the artefacts folder), and the mirrored
 // scene left out without its sphere program.
-#include "render/gl.h"
-#include "shader/raytrace.h"
+#include "tests/shader/game_frame.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <cmath>
 #include <cstdlib>
-#include <string>
-#include <vector>
 
-#include "app/game_flow.h"
-#include "base/camera.h"
-#include "base/options.h"
 #include "shader/queued_passes.h"
+#include "shader/raytrace.h"
 #include "shader/scene_pass.h"
 #include "shader/shader_programs.h"
-#include "shader/world_shader.h"
-#include "simulation/fight_hooks.h"
-#include "simulation/simulation.h"
-#include "simulation/world.h"
-#include "tests/app/gl_game.h"
-#include "tests/render/render_test_env.h"
-#include "tests/support/fight_camera.h"
-#include "tests/support/gl_window.h"
 #include "tests/support/layer_hooks.h"
 
 namespace {
 
-const int kWidth = 1280;
-const int kHeight = 720;
-
-struct Picture {
-    std::vector<unsigned char> rgb;  // rows from the bottom
-    const unsigned char* at(int x, int y_top) const { return &rgb[3 * ((kHeight - 1 - y_top) * kWidth + x)]; }
-};
+using shader_test::kHeight;
+using shader_test::kWidth;
+using shader_test::Picture;
 
 // Where the fighters are in the window: a box round every body part (with a margin) and the
 // pixel at each part's centre.
@@ -48,45 +26,14 @@ struct FighterMask {
     bool is_near(int x, int y) const { return near[y * kWidth + x]; }
 };
 
-class RaytracePasses : public testing::Test {
+class RaytracePasses : public shader_test::GameFrame {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (gl_test_window_open(kWidth, kHeight) != 0)
-            return;
-        char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd))
-            return;
-        saved_cwd = cwd;
-        folder = render_test::make_work_folder("raytrace_passes_test", true);
-        if (chdir(folder.c_str()) != 0)
-            return;
-        option_get(OPT_WIDTH)->value = kWidth;
-        option_get(OPT_HEIGHT)->value = kHeight;
-        option_get(OPT_SHADERS)->value = 1;
-        option_get(OPT_RAYTRACING)->value = 1;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const int result = gl_game_open();
-        testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
-        ready = result == 0 && dynamic_cast<RenderShaderRaytrace*>(renderer) != nullptr;
-    }
-    static void TearDownTestSuite()
-    {
-        destroy_world();
-        set_fight_hooks(nullptr);
-        destroy_renderer();
-        option_get(OPT_SHADERS)->value = 0;
-        option_get(OPT_RAYTRACING)->value = 0;
-        if (!saved_cwd.empty() && chdir(saved_cwd.c_str()) == 0)
-            render_test::remove_folder(folder);
-        gl_test_window_close();
-    }
+    static void SetUpTestSuite() { ready = open_suite(1); }
     void SetUp() override
     {
         ASSERT_TRUE(ready) << "needs a display (run under xvfb-run) and the ray tracer";
         use_renderer(true);
+        r = dynamic_cast<RenderShader*>(renderer);
         option_get(OPT_REFLECTION)->value = 1;
         option_get(OPT_HAIRQUALITY)->value = 1;
         option_get(OPT_FLUID)->value = 0;
@@ -94,9 +41,10 @@ protected:
         new_local_game();
         vk_test_support::look_across_fighters(1.2f, 3.5f, 1.6f);
     }
+    void TearDown() override {}
 
     // Makes the ray tracer (or the plain shader renderer) the active renderer.
-    static void use_renderer(bool raytracing)
+    void use_renderer(bool raytracing)
     {
         if ((dynamic_cast<RenderShaderRaytrace*>(renderer) != nullptr) == raytracing)
             return;
@@ -109,16 +57,7 @@ protected:
         testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
         render_init_gl_state();
-    }
-
-    static Picture frame()
-    {
-        renderer->begin_frame();
-        renderer->draw_scene();
-        renderer->finish_scene();
-        renderer->end_frame();
-        glFinish();
-        return Picture{gl_test_read_window()};
+        r = dynamic_cast<RenderShader*>(renderer);
     }
 
     // The fighters' boxes in the window, from the camera the frame used.
@@ -154,8 +93,6 @@ protected:
         return m;
     }
 
-    static inline bool ready = false;
-    static inline std::string saved_cwd, folder;
 };
 
 int difference(const unsigned char* a, const unsigned char* b)
@@ -216,62 +153,62 @@ TEST_F(RaytracePasses, TheFightersMirrorSkyAndFloorWhileTheRestMatchesTheShaderR
 
 TEST_F(RaytracePasses, WithoutTheSphereProgramNoSceneIsMirroredAndNothingBreaks)
 {
-    RenderShaderRaytrace* r = dynamic_cast<RenderShaderRaytrace*>(renderer);
-    ASSERT_NE(nullptr, r);
+    RenderShaderRaytrace* tracer = dynamic_cast<RenderShaderRaytrace*>(renderer);
+    ASSERT_NE(nullptr, tracer);
     const uint32_t sphere = program_named("sh_reflection");
     const uint32_t capsule = program_named("sh_capsulereflection");
     ASSERT_NE(0u, sphere);
     ASSERT_NE(0u, capsule);
     // A frame up to the object pass's fighters, with their stencil indices.
-    r->begin_frame();
-    r->draw_scene();
+    tracer->begin_frame();
+    tracer->draw_scene();
     set_default_3d_state();
     glClear(GL_STENCIL_BUFFER_BIT);
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     int k = 0;
     float c[4];
-    for (const DrawnObject* o = r->body_objects; o < r->body_objects_end; o++, k++) {
+    for (const DrawnObject* o = tracer->body_objects; o < tracer->body_objects_end; o++, k++) {
         glStencilFunc(GL_ALWAYS, k, 255);
         ambient_tint(o, c);
-        draw_lit_record(r, o, 0.0f, c, &o->main_mesh->mesh, 0);
+        draw_lit_record(tracer, o, 0.0f, c, &o->main_mesh->mesh, 0);
     }
     glDisable(GL_STENCIL_TEST);
     glDepthFunc(GL_LEQUAL);
-    ASSERT_GT(build_reflection_mesh(r) + r->reflection_mesh.vertex_count, 0);
+    ASSERT_GT(build_reflection_mesh(tracer) + tracer->reflection_mesh.vertex_count, 0);
     glFinish();
     const std::vector<unsigned char> before = gl_test_read_window();
-    draw_mesh_reflections(r, 0, capsule);
+    draw_mesh_reflections(tracer, 0, capsule);
     glFinish();
     EXPECT_TRUE(before == gl_test_read_window()) << "the capsule program alone draws nothing";
     EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
-    draw_mesh_reflections(r, sphere, capsule);
+    draw_mesh_reflections(tracer, sphere, capsule);
     glFinish();
     EXPECT_FALSE(before == gl_test_read_window()) << "with both programs the parts mirror the scene";
     glUseProgram(0);
     unbind_vertex_arrays();
-    r->finish_scene();
-    r->end_frame();
+    tracer->finish_scene();
+    tracer->end_frame();
     EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
 }
 
 TEST_F(RaytracePasses, TheFightersReflectionsAreDrawnOnThemOnly)
 {
-    RenderShaderRaytrace* r = dynamic_cast<RenderShaderRaytrace*>(renderer);
-    ASSERT_NE(nullptr, r);
-    r->begin_frame();
-    r->draw_scene();
-    r->finish_scene();
-    r->end_frame();
+    RenderShaderRaytrace* tracer = dynamic_cast<RenderShaderRaytrace*>(renderer);
+    ASSERT_NE(nullptr, tracer);
+    tracer->begin_frame();
+    tracer->draw_scene();
+    tracer->finish_scene();
+    tracer->end_frame();
     // Both fighters' 42 parts reflect; their neighbours are traced in batches.
     int reflecting = 0;
-    for (const DrawnObject* o = r->body_objects; o < r->body_objects_end; o++)
+    for (const DrawnObject* o = tracer->body_objects; o < tracer->body_objects_end; o++)
         reflecting += o->object_class == 1 ? 1 : 0;
     EXPECT_GE(reflecting, 2 * NUM_BODIES);
-    EXPECT_GT(r->trace_primitive_end - r->trace_primitives, 2 * NUM_BODIES);
+    EXPECT_GT(tracer->trace_primitive_end - tracer->trace_primitives, 2 * NUM_BODIES);
     set_default_3d_state();
     glEnable(GL_STENCIL_TEST);
-    EXPECT_GT(draw_primitive_reflections(r), reflecting) << "most parts have neighbours to trace";
+    EXPECT_GT(draw_primitive_reflections(tracer), reflecting) << "most parts have neighbours to trace";
     glUseProgram(0);
     unbind_vertex_arrays();
     EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
