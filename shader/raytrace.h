@@ -33,6 +33,9 @@ bool trace_room(RenderShaderRaytrace* r, int n);
 void trace_floor_color(const WorldShader* w, float out[4]);
 /// "fogcolor": the background colour and the fog rate of the fog distance.
 void trace_fog_color(const WorldShader* w, float out[4]);
+/// The sky on texture unit 0 and the common header's colours ("fogcolor", "floorcolor",
+/// "skytexture") on `program`, which must be current.
+void set_background_uniforms(const RenderShaderRaytrace* r, uint32_t program);
 /// Makes each shiny program that linked current and gives it the sun direction and lighting field.
 void load_shiny_uniforms();
 

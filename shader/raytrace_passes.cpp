@@ -22,14 +22,8 @@ uint32_t RenderShaderRaytrace::bind_object_textures(const DrawnObject* object, u
     const uint32_t background = program_named("sh_refbackground");
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, sky_texture);
     glUseProgram(background);
-    float fog[4], floor[4];
-    trace_fog_color(get_world_shader(), fog);
-    trace_floor_color(get_world_shader(), floor);
-    glUniform4fv(glGetUniformLocation(background, "fogcolor"), 1, fog);
-    glUniform4fv(glGetUniformLocation(background, "floorcolor"), 1, floor);
-    glUniform1i(glGetUniformLocation(background, "skytexture"), 0);
+    set_background_uniforms(this, background);
     return background;
 }
 

@@ -81,8 +81,7 @@ int build_reflection_mesh(RenderShaderRaytrace* r)
     return left_out;
 }
 
-// The sky on unit 0 and the common header's colours on the current `program`.
-static void set_background_uniforms(const RenderShaderRaytrace* r, uint32_t program)
+void set_background_uniforms(const RenderShaderRaytrace* r, uint32_t program)
 {
     float fog[4], floor[4];
     trace_fog_color(get_world_shader(), fog);

@@ -242,8 +242,9 @@ TEST_F(RaytraceLists, EachOperationQueuesAndTracesAsItsTableSays)
         EXPECT_EQ(c.traced, traced());
         const DrawnObject* o = c.body ? r->body_objects : c.world ? r->world_objects
                                : c.see_through ? r->transparent_objects : nullptr;
-        if (o)
+        if (o) {
             EXPECT_EQ(c.object_class, o->object_class);
+        }
     }
 }
 
