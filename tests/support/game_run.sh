@@ -31,6 +31,16 @@ fail() {
   exit 1
 }
 
+# What the display and a game that shows no window are doing, for the log of a rare slow start.
+show_stuck_game() {
+  echo "--- windows on the display:" >&2
+  xdotool search --name . getwindowname %@ 2>/dev/null | head -n 20 >&2
+  if command -v gdb >/dev/null && kill -0 "$pid" 2>/dev/null; then
+    echo "--- the game's threads:" >&2
+    timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt 20" 2>/dev/null | grep -E '^(Thread|#)' | head -n 120 >&2
+  fi
+}
+
 # A fresh run folder with the fonts a player's install has.
 new_run_folder() {
   rm -rf "$work/run"
@@ -62,7 +72,7 @@ start_game() {
     [ -n "$id" ] && break
     sleep 0.2
   done
-  [ -n "$id" ] || fail "no window"
+  [ -n "$id" ] || { show_stuck_game; fail "no window"; }
   # The fight start places the camera; give the placement time to settle.
   sleep 4
   eval "$(xdotool getwindowgeometry --shell "$id")"
