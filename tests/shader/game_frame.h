@@ -101,16 +101,22 @@ protected:
         *get_world_shader() = saved_world;
         set_shader_hooks(&saved_hooks);
         r->apply_world_shader();
+        fresh_fight(3.0f);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+
+    // A new local fight with reflections and hair on, fluid and depth of field off: both fighters
+    // side by side in the middle of the picture, seen across the line between them from their own
+    // height, `spacing` times their distance away, so that the upper part of the picture is sky.
+    static void fresh_fight(float spacing)
+    {
         option_get(OPT_REFLECTION)->value = 1;
         option_get(OPT_HAIRQUALITY)->value = 1;
         option_get(OPT_FLUID)->value = 0;
         option_get(OPT_DEPTHOFFIELD)->value = 0;
         new_local_game();
-        // Both fighters side by side in the middle of the picture, seen across the line between
-        // them from their own height, so that the upper part of the picture is sky.
-        vk_test_support::look_across_fighters(1.2f, 3.0f, 1.6f);
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        vk_test_support::look_across_fighters(1.2f, spacing, 1.6f);
     }
     void TearDown() override
     {

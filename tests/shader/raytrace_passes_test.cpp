@@ -34,12 +34,7 @@ protected:
         ASSERT_TRUE(ready) << "needs a display (run under xvfb-run) and the ray tracer";
         use_renderer(true);
         r = dynamic_cast<RenderShader*>(renderer);
-        option_get(OPT_REFLECTION)->value = 1;
-        option_get(OPT_HAIRQUALITY)->value = 1;
-        option_get(OPT_FLUID)->value = 0;
-        option_get(OPT_DEPTHOFFIELD)->value = 0;
-        new_local_game();
-        vk_test_support::look_across_fighters(1.2f, 3.5f, 1.6f);
+        fresh_fight(3.5f);
     }
     void TearDown() override {}
 
