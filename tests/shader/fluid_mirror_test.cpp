@@ -113,9 +113,10 @@ TEST(FluidMirror, AllFourLinksOfDifferingSizes)
         for (int k = 0; k < 3; k++)
             EXPECT_EQ(p.link->position[k], p.pos_size[k]);
         EXPECT_EQ(p.link->size, p.pos_size[3]);
-        if (p.velocity)
+        if (p.velocity) {
             for (int k = 0; k < 3; k++)
                 EXPECT_EQ(p.link->velocity[k], p.velocity[k]);
+        }
     }
     // (3 x (0, 0, -6) + (1, 0, 0) + (0, 2, 0) + (0, 0, 3) + (4, 4, 0)) / 6
     EXPECT_FLOAT_EQ(5.0f / 6, v.smoothed_velocity[0]);

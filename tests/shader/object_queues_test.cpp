@@ -125,8 +125,9 @@ TEST_F(ShaderQueues, PassTypesQueueOccludeOrSkip)
             const Counts c = counts(r);
             EXPECT_EQ(op == JOINT ? row.joints : row.shapes, c.body);
             EXPECT_EQ(row.pass == 1 ? occluders[op] : 0, c.spheres);
-            if (c.body == 1)
+            if (c.body == 1) {
                 EXPECT_EQ(row.pass, r->body_objects[0].pass_type);
+            }
         }
 }
 
@@ -514,10 +515,12 @@ TEST_F(ShaderQueues, BindObjectTexturesPicksProgramAndUnits)
         glGetIntegerv(GL_CURRENT_PROGRAM, &current);
         EXPECT_EQ((GLint)p, current);
         const GLint ids[] = {0, (GLint)tex.id, (GLint)bump.id, (GLint)r->white_texture};
-        if (row.unit0)
+        if (row.unit0) {
             EXPECT_EQ(ids[row.unit0], bound_texture(GL_TEXTURE0));
-        if (row.unit1)
+        }
+        if (row.unit1) {
             EXPECT_EQ(ids[row.unit1], bound_texture(GL_TEXTURE1));
+        }
         if (row.program == BUMP) {
             GLint t0 = -1, t1 = -1;
             glGetUniformiv(p, glGetUniformLocation(p, "texture0"), &t0);

@@ -76,14 +76,7 @@ protected:
         }
     }
     // Starts the renderer the options ask for; returns what it wrote on standard error.
-    static std::string start()
-    {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        create_renderer();
-        testing::internal::GetCapturedStdout();
-        return testing::internal::GetCapturedStderr();
-    }
+    static std::string start() { return shader_test::create_renderer_quietly(); }
     int traced() const { return (int)(r->trace_primitive_end - r->trace_primitives); }
 
     RenderShaderRaytrace* r = nullptr;

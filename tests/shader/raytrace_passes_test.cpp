@@ -46,11 +46,7 @@ protected:
         destroy_renderer();
         option_get(OPT_SHADERS)->value = 1;
         option_get(OPT_RAYTRACING)->value = raytracing ? 1 : 0;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        create_renderer();
-        testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
+        shader_test::create_renderer_quietly();
         render_init_gl_state();
         r = dynamic_cast<RenderShader*>(renderer);
     }

@@ -16,6 +16,7 @@
 #include "shader/gl_stats.h"
 #include "shader/shader_programs.h"
 #include "tests/render/render_test_env.h"
+#include "tests/shader/shader_suite.h"
 #include "tests/support/layer_hooks.h"
 
 // The shader renderer as the game starts it on Mesa's software GL: the capability line, the
@@ -67,14 +68,7 @@ protected:
         remove(CONFIG_FILE);
     }
     // Starts the renderer the options ask for; returns what it wrote on standard error.
-    static std::string start()
-    {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        create_renderer();
-        testing::internal::GetCapturedStdout();
-        return testing::internal::GetCapturedStderr();
-    }
+    static std::string start() { return shader_test::create_renderer_quietly(); }
 
     static inline int env_result = 1;
     static inline std::string saved_cwd, folder;

@@ -18,18 +18,24 @@
 
 namespace shader_test {
 
-// Starts the renderer that the option "shaders" set to `shaders` chooses, ray tracing off, in the
-// open window (in place of the one running); returns what its start wrote to standard error (its
-// standard output is dropped).
-inline std::string start_renderer(int shaders)
+// Starts the renderer the options choose in the open window (in place of the one running); returns
+// what its start wrote to standard error (its standard output is dropped).
+inline std::string create_renderer_quietly()
 {
-    option_get(OPT_SHADERS)->value = shaders;
-    option_get(OPT_RAYTRACING)->value = 0;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     create_renderer();
     testing::internal::GetCapturedStdout();
     return testing::internal::GetCapturedStderr();
+}
+
+// Starts the renderer that the option "shaders" set to `shaders` chooses, ray tracing off, as
+// create_renderer_quietly does.
+inline std::string start_renderer(int shaders)
+{
+    option_get(OPT_SHADERS)->value = shaders;
+    option_get(OPT_RAYTRACING)->value = 0;
+    return create_renderer_quietly();
 }
 
 // Ends what start_renderer started and sets the option "shaders" back to off.

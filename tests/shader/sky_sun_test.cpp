@@ -228,10 +228,12 @@ TEST_F(ShaderSky, ChangesReplaceTheTexturesAndLeaveNoneBehind)
         ASSERT_NE(0u, r->sky_texture);
         ASSERT_NE(0u, r->sun_texture);
         ASSERT_LT(std::max(r->sky_texture, r->sun_texture), limit);
-        if (r->sky_texture != old_sky)
+        if (r->sky_texture != old_sky) {
             EXPECT_FALSE(glIsTexture(old_sky) && old_sky != r->sun_texture);
-        if (r->sun_texture != old_sun)
+        }
+        if (r->sun_texture != old_sun) {
             EXPECT_FALSE(glIsTexture(old_sun) && old_sun != r->sky_texture);
+        }
     }
     EXPECT_EQ(before, live_textures(limit));
     EXPECT_EQ(GL_NO_ERROR, glGetError());
