@@ -7,7 +7,8 @@
 
 GuiGraphics::GuiGraphics(int width, int height)
     : gcn::OpenGLGraphics(width, height), mScissorX(0), mScissorY(0), mScissorW(width), mScissorH(height),
-      mInPass(false), mTextCount(0), mTextX0(0), mTextY0(0), mTextX1(0), mTextY1(0)
+      mInPass(false), mTextCount(0), mTextX0(0), mTextY0(0), mTextX1(0), mTextY1(0), mQuadX0(0), mQuadY0(0),
+      mQuadX1(0), mQuadY1(0)
 {
 }
 
@@ -22,12 +23,14 @@ void GuiGraphics::_beginDraw()
     mScissorH = mHeight;
     glScissor(0, 0, mWidth, mHeight);
     mTextCount = 0;
+    mQuads.clear();
     mInPass = true;
 }
 
 void GuiGraphics::_endDraw()
 {
     draw_kept_texts();
+    draw_kept_quads();
     mInPass = false;
     gcn::OpenGLGraphics::_endDraw();
 }
@@ -75,12 +78,10 @@ void GuiGraphics::scissor_for(int x0, int y0, int x1, int y1)
         set_scissor(0, 0, mWidth, mHeight);
 }
 
-// Whether the current colour leaves every pixel as it is: alpha 0 under the pass's blending
-// (destination times one minus source alpha, plus source times alpha).
-bool GuiGraphics::invisible() const
+// Whether GL blends as the pass does: destination times one minus source alpha, plus source
+// times alpha.
+static bool standard_blending()
 {
-    if (mColor.a != 0 || !glIsEnabled(GL_BLEND))
-        return false;
     GLint v[6] = {0, 0, 0, 0, 0, 0};
     glGetIntegerv(GL_BLEND_SRC_RGB, &v[0]);
     glGetIntegerv(GL_BLEND_DST_RGB, &v[1]);
@@ -90,6 +91,18 @@ bool GuiGraphics::invisible() const
     glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &v[5]);
     return v[0] == GL_SRC_ALPHA && v[1] == GL_ONE_MINUS_SRC_ALPHA && v[2] == GL_SRC_ALPHA &&
            v[3] == GL_ONE_MINUS_SRC_ALPHA && v[4] == GL_FUNC_ADD && v[5] == GL_FUNC_ADD;
+}
+
+// Whether the current colour leaves every pixel as it is: alpha 0 under the pass's blending.
+bool GuiGraphics::invisible() const
+{
+    return mColor.a == 0 && glIsEnabled(GL_BLEND) && standard_blending();
+}
+
+// Whether a rectangle in the current colour replaces the pixels under it, whatever they were.
+bool GuiGraphics::overwrites() const
+{
+    return mColor.a == 255 && (!glIsEnabled(GL_BLEND) || standard_blending());
 }
 
 bool GuiGraphics::keeps_texts() const
@@ -125,6 +138,9 @@ void GuiGraphics::draw_kept_texts()
 {
     if (mTextCount == 0)
         return;
+    // Every waiting rectangle that shares pixels with a kept text came before it (a later one
+    // would have drawn the texts first).
+    draw_kept_quads();
     truetype_begin_texts();
     for (int i = 0; i < mTextCount; i++) {
         const gcn::ClipRectangle& c = mTexts[i].clip;
@@ -150,12 +166,82 @@ void GuiGraphics::before_pixels(int x0, int y0, int x1, int y1)
     }
 }
 
+void GuiGraphics::draw_kept_quads()
+{
+    if (mQuads.empty())
+        return;
+    if (mQuadX0 < mScissorX || mQuadY0 < mScissorY || mQuadX1 > mScissorX + mScissorW ||
+        mQuadY1 > mScissorY + mScissorH)
+        set_scissor(0, 0, mWidth, mHeight);
+    glBegin(GL_QUADS);
+    for (const GuiQuad& q : mQuads) {
+        glColor4ub(q.rgba[0], q.rgba[1], q.rgba[2], q.rgba[3]);
+        glVertex2i(q.x0, q.y0);
+        glVertex2i(q.x1, q.y0);
+        glVertex2i(q.x1, q.y1);
+        glVertex2i(q.x0, q.y1);
+    }
+    glEnd();
+    mQuads.clear();
+}
+
+// `q` is about to overwrite its pixels: waiting rectangles under it are left out, and those it
+// covers at least half of are cut to the strips around it (more pieces for less would cost Mesa
+// more than their pixels do).
+void GuiGraphics::cover(const GuiQuad& q)
+{
+    mCut.clear();
+    for (const GuiQuad& a : mQuads) {
+        const int x0 = std::max(a.x0, q.x0), y0 = std::max(a.y0, q.y0);
+        const int x1 = std::min(a.x1, q.x1), y1 = std::min(a.y1, q.y1);
+        if (x0 >= x1 || y0 >= y1) {
+            mCut.push_back(a);
+            continue;
+        }
+        const long covered = (long)(x1 - x0) * (y1 - y0);
+        const long area = (long)(a.x1 - a.x0) * (a.y1 - a.y0);
+        if (covered == area)
+            continue;
+        if (covered * 2 < area) {
+            mCut.push_back(a);
+            continue;
+        }
+        GuiQuad piece = a;
+        if (a.y0 < y0) {
+            piece.y1 = y0;
+            mCut.push_back(piece);
+        }
+        if (y1 < a.y1) {
+            piece.y0 = y1;
+            piece.y1 = a.y1;
+            mCut.push_back(piece);
+        }
+        piece.y0 = y0;
+        piece.y1 = y1;
+        if (a.x0 < x0) {
+            piece.x1 = x0;
+            mCut.push_back(piece);
+        }
+        if (x1 < a.x1) {
+            piece.x0 = x1;
+            piece.x1 = a.x1;
+            mCut.push_back(piece);
+        }
+    }
+    mQuads.swap(mCut);
+}
+
 void GuiGraphics::prepare_direct_gl()
 {
     draw_kept_texts();
+    draw_kept_quads();
     scissor_to_clip();
     glColor4ub(mColor.r, mColor.g, mColor.b, mColor.a);
 }
+
+// Opaque rectangles smaller than this leave the waiting ones alone: they cover little, and there
+// may be hundreds of them in a frame.
+static const int COVER_MIN_AREA = 64 * 64;
 
 // The pixels [x0, x1) x [y0, y1) in target coordinates, cut to the clip area, as a quad on whole
 // pixels: those pixels exactly, under any scissor holding them.
@@ -169,14 +255,23 @@ void GuiGraphics::quad(int x0, int y0, int x1, int y1)
     if (x0 >= x1 || y0 >= y1)
         return;
     before_pixels(x0, y0, x1, y1);
-    scissor_for(x0, y0, x1, y1);
-    glBegin(GL_QUADS);
-    glColor4ub(mColor.r, mColor.g, mColor.b, mColor.a);
-    glVertex2i(x0, y0);
-    glVertex2i(x1, y0);
-    glVertex2i(x1, y1);
-    glVertex2i(x0, y1);
-    glEnd();
+    const GuiQuad q = {x0, y0, x1, y1,
+                       {(unsigned char)mColor.r, (unsigned char)mColor.g, (unsigned char)mColor.b,
+                        (unsigned char)mColor.a}};
+    if (mQuads.empty()) {
+        mQuadX0 = x0;
+        mQuadY0 = y0;
+        mQuadX1 = x1;
+        mQuadY1 = y1;
+    } else {
+        if ((x1 - x0) * (y1 - y0) >= COVER_MIN_AREA && overwrites())
+            cover(q);
+        mQuadX0 = std::min(mQuadX0, x0);
+        mQuadY0 = std::min(mQuadY0, y0);
+        mQuadX1 = std::max(mQuadX1, x1);
+        mQuadY1 = std::max(mQuadY1, y1);
+    }
+    mQuads.push_back(q);
 }
 
 void GuiGraphics::drawImage(const gcn::Image* image, int srcX, int srcY, int dstX, int dstY, int width, int height)
@@ -193,6 +288,7 @@ void GuiGraphics::drawPoint(int x, int y)
     // A point on a pixel corner lights one of the four pixels around it.
     const int px = x + c.xOffset, py = y + c.yOffset;
     before_pixels(px - 1, py - 1, px + 1, py + 1);
+    draw_kept_quads();
     scissor_for(px - 1, py - 1, px + 1, py + 1);
     glBegin(GL_POINTS);
     glColor4ub(mColor.r, mColor.g, mColor.b, mColor.a);
@@ -222,6 +318,7 @@ void GuiGraphics::drawLine(int x1, int y1, int x2, int y2)
     const int bx0 = std::min(x1, x2) - 1, by0 = std::min(y1, y2) - 1;
     const int bx1 = std::max(x1, x2) + 2, by1 = std::max(y1, y2) + 2;
     before_pixels(bx0, by0, bx1, by1);
+    draw_kept_quads();
     scissor_for(bx0, by0, bx1, by1);
     const float ax = (float)x1 + 0.375f, ay = (float)y1 + 0.375f;
     const float bx = (float)x2 + 1.0f - 0.375f, by = (float)y2 + 1.0f - 0.375f;
@@ -246,6 +343,7 @@ void GuiGraphics::drawRectangle(const gcn::Rectangle& r)
     const int bx0 = std::min(x, x + r.width) - 1, by0 = std::min(y, y + r.height) - 1;
     const int bx1 = std::max(x, x + r.width) + 1, by1 = std::max(y, y + r.height) + 1;
     before_pixels(bx0, by0, bx1, by1);
+    draw_kept_quads();
     scissor_for(bx0, by0, bx1, by1);
     glBegin(GL_LINE_LOOP);
     glColor4ub(mColor.r, mColor.g, mColor.b, mColor.a);
@@ -271,8 +369,12 @@ void GuiGraphics::setColor(const gcn::Color& color)
     // primitives would end Mesa's gathered draw.
     mColor = color;
     mAlpha = color.a != 255;
-    if (mAlpha)
+    if (mAlpha) {
+        // Waiting rectangles are drawn in the state they were given in.
+        if (!mQuads.empty() && !glIsEnabled(GL_BLEND))
+            draw_kept_quads();
         glEnable(GL_BLEND);
+    }
 }
 
 void gui_graphics_prepare_direct_gl(gcn::Graphics* graphics)

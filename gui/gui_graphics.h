@@ -17,6 +17,12 @@
 // before the first later primitive that may touch their clip area, before
 // direct GL, and at the end of the pass: what each pixel receives, and in
 // which order, is unchanged.
+// Rectangles (and straight lines, which are rectangles) wait in the same way,
+// and all of them go to GL in one draw before anything else does. A large
+// opaque rectangle overwrites whatever waiting rectangles lie under it, so
+// those are left out or cut to what it does not cover: a window's translucent
+// body under a tabbed area and the area's own fill under its page cost Mesa
+// no blending of pixels nobody sees.
 
 #include <guichan/cliprectangle.hpp>
 #include <guichan/opengl/openglgraphics.hpp>
@@ -34,6 +40,12 @@ struct GuiText {
     int opaque;        // the colour's alpha is replaced by 1
     int face_codes;
     gcn::ClipRectangle clip;  // the clip area it was drawn in: nothing of it falls outside
+};
+
+/// A rectangle of whole pixels [x0, x1) x [y0, y1) waiting to be drawn in its colour.
+struct GuiQuad {
+    int x0, y0, x1, y1;
+    unsigned char rgba[4];
 };
 
 class GuiGraphics : public gcn::OpenGLGraphics {
@@ -61,6 +73,8 @@ public:
     void keep_text(const GuiText& text);
     /// Draws the kept texts in their order; afterwards none is kept.
     void draw_kept_texts();
+    /// Draws the waiting rectangles in their order; afterwards none waits.
+    void draw_kept_quads();
 
 private:
     // The scissor GL has, in the toolkit's coordinates (top-left origin).
@@ -70,6 +84,10 @@ private:
     std::vector<GuiText> mTexts;
     int mTextCount;  // the first mTextCount records of mTexts are kept texts
     int mTextX0, mTextY0, mTextX1, mTextY1;  // the bounds of their clip areas
+    std::vector<GuiQuad> mQuads, mCut;
+    int mQuadX0, mQuadY0, mQuadX1, mQuadY1;  // the bounds of the waiting rectangles
+    bool overwrites() const;
+    void cover(const GuiQuad& q);
     void before_pixels(int x0, int y0, int x1, int y1);
     void set_scissor(int x, int y, int w, int h);
     void scissor_to_clip();

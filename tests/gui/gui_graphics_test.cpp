@@ -198,6 +198,17 @@ TEST_F(GuiGraphicsTest, WidgetsDrawTheSamePixels)
     window.add(&trigger, 90, 92);
     window.add(&scroll, 4, 116);
     window.add(&text_box, 160, 116);
+    // An opaque container wholly under another, as a tabbed area's under its page.
+    gcn::Container sheet, leaf;
+    sheet.setOpaque(true);
+    sheet.setDimension(gcn::Rectangle(0, 0, 290, 110));
+    leaf.setOpaque(true);
+    leaf.setBaseColor(gcn::Color(200, 220, 255));
+    leaf.setDimension(gcn::Rectangle(0, 0, 290, 110));
+    gcn::Label leaf_label("Page over page");
+    leaf.add(&leaf_label, 6, 6);
+    sheet.add(&leaf);
+    window.add(&sheet, 4, 196);
     window.add(&invisible, 0, 0);
 
     gcn::TabbedArea tabs;
@@ -277,6 +288,40 @@ TEST_F(GuiGraphicsTest, PrimitivesDrawTheSamePixels)
              g->drawPoint(7, 7);
              g->setColor(ink);
              g->fillRectangle(gcn::Rectangle(20, 20, 10, 10));
+         }},
+        {"opaque rectangles over earlier ones", [&](gcn::Graphics* g, TrueTypeFont* f) {
+             g->setColor(glass);
+             g->fillRectangle(gcn::Rectangle(0, 0, 200, 160));  // a translucent body
+             g->setColor(ink);
+             g->drawLine(0, 0, 199, 0);
+             g->pushClipArea(gcn::Rectangle(0, 0, 200, 16));  // a caption with a clip area of its own
+             f->setColor(250, 250, 250, 255);
+             f->drawString(g, "caption over the body", 2, 2);
+             g->popClipArea();
+             g->setColor(gcn::Color(90, 160, 90, 255));
+             g->fillRectangle(gcn::Rectangle(10, 20, 180, 130));  // most of the body
+             g->setColor(gcn::Color(200, 200, 60, 255));
+             g->fillRectangle(gcn::Rectangle(10, 20, 180, 130));  // all of the last one
+             g->setColor(glass);
+             g->fillRectangle(gcn::Rectangle(150, 140, 100, 60));
+             g->setColor(gcn::Color(30, 30, 200, 180));
+             g->drawLine(5, 150, 190, 150);
+             g->setColor(ink);
+             g->fillRectangle(gcn::Rectangle(120, 100, 70, 70));  // less than half of the glass
+             g->drawLine(0, 0, 40, 30);
+             g->setColor(gcn::Color(240, 240, 240, 255));
+             g->fillRectangle(gcn::Rectangle(-20, -20, 120, 120));  // the body's corner and the caption
+         }},
+        {"additive blending set by direct GL", [&](gcn::Graphics* g, TrueTypeFont*) {
+             gui_graphics_prepare_direct_gl(g);
+             glEnable(GL_BLEND);
+             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+             g->setColor(glass);
+             g->fillRectangle(gcn::Rectangle(0, 0, 150, 100));
+             g->setColor(gcn::Color(60, 10, 10, 255));  // adds to what lies under it
+             g->fillRectangle(gcn::Rectangle(0, 0, 150, 100));
+             gui_graphics_prepare_direct_gl(g);
+             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
          }},
         {"text between primitives keeps its order", [&](gcn::Graphics* g, TrueTypeFont* f) {
              g->setColor(ink);
