@@ -2,7 +2,8 @@
 // fight scene and the GUI) with the editor closed and open, and one apply
 // (the world written as the edited mod, read back and the match restarted),
 // and one drag step of a picked part.
-// Goals: the open editor adds at most 2 ms to a frame; one apply with the
+// Goals: the open editor adds at most 2 ms to a frame (BM_FrameEditorAdds's
+// "added_ms"; the closed and open frames show it less steadily); one apply with the
 // fixed-function renderer takes at most 20 ms, and with a full arena (all 128
 // environment objects and all 16 joints defined) one frame at 30 fps (33 ms).
 // Showing a body part (every field of the Body, Body II and Body Score pages
@@ -18,8 +19,10 @@
 #include <guichan/event.hpp>
 #include <guichan/mouseevent.hpp>
 #include <guichan/widgets/button.hpp>
+#include <guichan/widgets/window.hpp>
 #include <ode/ode.h>
 
+#include <chrono>
 #include <string>
 
 #include "app/fight_hooks_install.h"
@@ -115,6 +118,41 @@ void BM_FrameEditorOpen(benchmark::State& state)
     frames(state, true);
 }
 BENCHMARK(BM_FrameEditorOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// What the open editor adds to a frame, measured as the difference between a frame with its window
+// shown and the next with it hidden (which costs as much as a closed editor, within noise): the
+// two frames of a pair meet the same machine, so the figure does not drift with the machine's
+// speed as two separate benchmarks do. The time is the shown frame's; "added_ms" the mean difference.
+void BM_FrameEditorAdds(benchmark::State& state)
+{
+    GuiManager* gui = start_game(state);
+    if (!gui)
+        return;
+    set_screen(SCREEN_MOD_MAKER);
+    ModMaker* editor = gui->mod_maker();
+    if (!editor || !editor->is_open()) {
+        state.SkipWithError("the editor did not open");
+        stop_game(gui);
+        return;
+    }
+    frame(gui);
+    double added = 0.0;
+    for (auto _ : state) {
+        editor->frame()->setVisible(false);
+        const auto t0 = std::chrono::steady_clock::now();
+        frame(gui);
+        editor->frame()->setVisible(true);
+        const auto t1 = std::chrono::steady_clock::now();
+        frame(gui);
+        const auto t2 = std::chrono::steady_clock::now();
+        const double shown = std::chrono::duration<double>(t2 - t1).count();
+        added += shown - std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(shown);
+    }
+    state.counters["added_ms"] = 1000.0 * added / (double)state.iterations();
+    stop_game(gui);
+}
+BENCHMARK(BM_FrameEditorAdds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100)->UseManualTime();
 
 // The editor open over the fight with the renderer the argument names; nullptr when it did not open.
 ModMaker* open_editor(benchmark::State& state, GuiManager* gui)
