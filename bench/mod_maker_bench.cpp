@@ -119,6 +119,18 @@ void BM_FrameEditorOpen(benchmark::State& state)
 }
 BENCHMARK(BM_FrameEditorOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
 
+// The editor open over the fight with the renderer the argument names; nullptr when it did not open.
+ModMaker* open_editor(benchmark::State& state, GuiManager* gui)
+{
+    set_screen(SCREEN_MOD_MAKER);
+    ModMaker* editor = gui->mod_maker();
+    if (!editor || !editor->is_open()) {
+        state.SkipWithError("the editor did not open");
+        return nullptr;
+    }
+    return editor;
+}
+
 // What the open editor adds to a frame, measured as the difference between a frame with its window
 // shown and the next with it hidden (which costs as much as a closed editor, within noise): the
 // two frames of a pair meet the same machine, so the figure does not drift with the machine's
@@ -128,10 +140,8 @@ void BM_FrameEditorAdds(benchmark::State& state)
     GuiManager* gui = start_game(state);
     if (!gui)
         return;
-    set_screen(SCREEN_MOD_MAKER);
-    ModMaker* editor = gui->mod_maker();
-    if (!editor || !editor->is_open()) {
-        state.SkipWithError("the editor did not open");
+    ModMaker* editor = open_editor(state, gui);
+    if (!editor) {
         stop_game(gui);
         return;
     }
@@ -153,18 +163,6 @@ void BM_FrameEditorAdds(benchmark::State& state)
     stop_game(gui);
 }
 BENCHMARK(BM_FrameEditorAdds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100)->UseManualTime();
-
-// The editor open over the fight with the renderer the argument names; nullptr when it did not open.
-ModMaker* open_editor(benchmark::State& state, GuiManager* gui)
-{
-    set_screen(SCREEN_MOD_MAKER);
-    ModMaker* editor = gui->mod_maker();
-    if (!editor || !editor->is_open()) {
-        state.SkipWithError("the editor did not open");
-        return nullptr;
-    }
-    return editor;
-}
 
 void BM_Apply(benchmark::State& state)
 {
@@ -290,10 +288,8 @@ void BM_DragStep(benchmark::State& state)
     GuiManager* gui = start_game(state);
     if (!gui)
         return;
-    set_screen(SCREEN_MOD_MAKER);
-    ModMaker* editor = gui->mod_maker();
-    if (!editor || !editor->is_open()) {
-        state.SkipWithError("the editor did not open");
+    ModMaker* editor = open_editor(state, gui);
+    if (!editor) {
         stop_game(gui);
         return;
     }

@@ -206,26 +206,11 @@ void GuiGraphics::cover(const GuiQuad& q)
             mCut.push_back(a);
             continue;
         }
-        GuiQuad piece = a;
-        if (a.y0 < y0) {
-            piece.y1 = y0;
-            mCut.push_back(piece);
-        }
-        if (y1 < a.y1) {
-            piece.y0 = y1;
-            piece.y1 = a.y1;
-            mCut.push_back(piece);
-        }
-        piece.y0 = y0;
-        piece.y1 = y1;
-        if (a.x0 < x0) {
-            piece.x1 = x0;
-            mCut.push_back(piece);
-        }
-        if (x1 < a.x1) {
-            piece.x0 = x1;
-            piece.x1 = a.x1;
-            mCut.push_back(piece);
+        // The strips above and below the covered part, then those left and right of it.
+        const int strips[4][4] = {{a.x0, a.y0, a.x1, y0}, {a.x0, y1, a.x1, a.y1}, {a.x0, y0, x0, y1}, {x1, y0, a.x1, y1}};
+        for (const int* s : strips) {
+            if (s[0] < s[2] && s[1] < s[3])
+                mCut.push_back({s[0], s[1], s[2], s[3], {a.rgba[0], a.rgba[1], a.rgba[2], a.rgba[3]}});
         }
     }
     mQuads.swap(mCut);
