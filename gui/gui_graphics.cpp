@@ -141,13 +141,14 @@ void GuiGraphics::draw_kept_texts()
     // Every waiting rectangle that shares pixels with a kept text came before it (a later one
     // would have drawn the texts first).
     draw_kept_quads();
-    truetype_begin_texts();
-    for (int i = 0; i < mTextCount; i++) {
-        const gcn::ClipRectangle& c = mTexts[i].clip;
-        set_scissor(c.x, c.y, c.width, c.height);
+    truetype_begin_texts(mWidth, mHeight);
+    for (int i = 0; i < mTextCount; i++)
         truetype_draw_text(mTexts[i]);
-    }
     truetype_end_texts();
+    mScissorX = 0;
+    mScissorY = 0;
+    mScissorW = mWidth;
+    mScissorH = mHeight;
     mTextCount = 0;
 }
 

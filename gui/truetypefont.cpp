@@ -172,18 +172,21 @@ void TrueTypeFont::drawStringf(gcn::Graphics* graphics, const std::string& text,
     draw_or_keep(graphics, t);
 }
 
-void truetype_begin_texts()
+void truetype_begin_texts(int width, int height)
 {
     save_glyph_state(&kept_state);
+    font_text_run_begin(width, height);
 }
 
 void truetype_draw_text(const GuiText& text)
 {
+    font_text_run_clip(text.clip.x, text.clip.y, text.clip.width, text.clip.height);
     draw_text_now(text);
 }
 
 void truetype_end_texts()
 {
+    font_text_run_end();
     restore_glyph_state(&kept_state);
 }
 

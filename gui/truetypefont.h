@@ -62,11 +62,14 @@ private:
 };
 
 /// Saves the text state (texturing, blending, texture environment and binding) ahead of a run of
-/// truetype_draw_text calls; truetype_end_texts puts it back.
-void truetype_begin_texts();
-/// Draws a kept text exactly as TrueTypeFont would have drawn it at once, inside the scissor the caller set.
+/// truetype_draw_text calls on a width x height target, the scissor test on; truetype_end_texts puts
+/// it back. In between GL's scissor is the whole target and nothing else may draw.
+void truetype_begin_texts(int width, int height);
+/// Draws a kept text with the pixels TrueTypeFont would have drawn at once inside its clip area
+/// (the text's `clip`).
 void truetype_draw_text(const GuiText& text);
-/// Puts back the state truetype_begin_texts saved.
+/// Draws what the run holds and puts back the state truetype_begin_texts saved; GL's scissor is left
+/// the whole target.
 void truetype_end_texts();
 
 #endif

@@ -22,9 +22,7 @@
 
 struct AtlasPage {
     GLuint texture;
-    int shelf_y;  // top of the shelf being filled
-    int shelf_h;  // its height: the tallest image on it
-    int cursor_x; // next free column on the shelf
+    Shelves shelves;
 };
 
 struct FaceAtlas {
@@ -56,29 +54,24 @@ static int new_page(AtlasPage* page)
     glTexImage2D(GL_TEXTURE_2D, 0, 4, ATLAS_PAGE_SIZE, ATLAS_PAGE_SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
     free(zero);
     page->texture = name;
-    page->shelf_y = 0;
-    page->shelf_h = ATLAS_WHITE_CELL;
-    page->cursor_x = ATLAS_WHITE_CELL;
+    page->shelves = {0, ATLAS_WHITE_CELL, ATLAS_WHITE_CELL};
     return 0;
 }
 
-// Finds room for a w x h image on the face's last page, or a new one. Returns the page, nullptr when
-// the face is full or the image larger than a page.
-// A w x h place on the page's shelves; 1 when the page is full.
-static int place_on_page(AtlasPage* p, int w, int h, int* x, int* y)
+int shelf_place(Shelves* s, int page_w, int page_h, int w, int h, int* x, int* y)
 {
-    if (p->cursor_x + w > ATLAS_PAGE_SIZE) {
-        p->shelf_y += p->shelf_h;
-        p->shelf_h = 0;
-        p->cursor_x = 0;
+    if (s->cursor_x + w > page_w) {
+        s->shelf_y += s->shelf_h;
+        s->shelf_h = 0;
+        s->cursor_x = 0;
     }
-    if (p->shelf_y + h > ATLAS_PAGE_SIZE)
+    if (s->shelf_y + h > page_h)
         return 1;
-    *x = p->cursor_x;
-    *y = p->shelf_y;
-    p->cursor_x += w;
-    if (h > p->shelf_h)
-        p->shelf_h = h;
+    *x = s->cursor_x;
+    *y = s->shelf_y;
+    s->cursor_x += w;
+    if (h > s->shelf_h)
+        s->shelf_h = h;
     return 0;
 }
 
@@ -88,15 +81,16 @@ static AtlasPage* find_room(FaceAtlas* a, int w, int h, int* x, int* y)
 {
     if (w > ATLAS_PAGE_SIZE || h > ATLAS_PAGE_SIZE - ATLAS_WHITE_CELL)
         return nullptr;
-    if (a->page_count > 0 && place_on_page(&a->pages[a->page_count - 1], w, h, x, y) == 0)
-        return &a->pages[a->page_count - 1];
+    AtlasPage* last = a->page_count > 0 ? &a->pages[a->page_count - 1] : nullptr;
+    if (last && shelf_place(&last->shelves, ATLAS_PAGE_SIZE, ATLAS_PAGE_SIZE, w, h, x, y) == 0)
+        return last;
     if (a->page_count >= ATLAS_PAGES_PER_FACE)
         return nullptr;
     AtlasPage* p = &a->pages[a->page_count];
     if (new_page(p) != 0)
         return nullptr;
     a->page_count++;
-    return place_on_page(p, w, h, x, y) == 0 ? p : nullptr;
+    return shelf_place(&p->shelves, ATLAS_PAGE_SIZE, ATLAS_PAGE_SIZE, w, h, x, y) == 0 ? p : nullptr;
 }
 
 void font_atlas_put(int face, int code, const GlyphTexture* g, int ink_w, int ink_h, const void* pixels,

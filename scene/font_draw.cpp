@@ -445,6 +445,24 @@ void font_walk_faces_w(int face, float x, const uint16_t* t, int face_codes, Fac
     }
 }
 
+// What a face-coded text sets for its glyphs: texturing, blending and the environment modulating,
+// anything a script's run of quads holds drawn first.
+static void begin_text_state()
+{
+    render_flush_quad_run();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+// What a face-coded text leaves: no texture bound, texturing off, the environment replacing.
+static void end_text_state()
+{
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+}
+
 // font_draw_text_faces_w's walk drawing each glyph as a quad of a run.
 struct DrawWalk {
     FacesWalk walk;  // first, so the walk's pointer is the record's
@@ -467,18 +485,23 @@ static void draw_walk_color(FacesWalk* walk, int id)
     set_named_color_rgb(id);
 }
 
+// In a run, whether the glyphs' transparent padding is invisible: the blending is set at its start.
+static int run_ink_only;
+
 void font_draw_text_faces_w(int face, float x, float y, const uint16_t* text, int face_codes)
 {
     if (!font_face_get(face) || !text)
         return;
-    render_flush_quad_run();
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    const int ink_only = padding_is_invisible();
+    const bool in_run = text_run_is_open();
+    if (!in_run)
+        begin_text_state();
+    const int ink_only = in_run ? run_ink_only : padding_is_invisible();
     // A text seen before is one quad per colour from its cached image, which only works where the
     // transparent parts of that image are invisible.
     if (!ink_only || !text_cache_draw(face, x, y, text, face_codes)) {
+        // Glyph by glyph the text binds its own pages, inside the clip area's scissor.
+        if (in_run)
+            text_run_scissor(1);
         DrawWalk d;
         d.walk.glyph = draw_walk_glyph;
         d.walk.color = draw_walk_color;
@@ -486,10 +509,31 @@ void font_draw_text_faces_w(int face, float x, float y, const uint16_t* text, in
         d.y = y;
         font_walk_faces_w(face, x, text, face_codes, &d.walk);
         batch_end(&d.batch);
+        if (in_run)
+            text_run_scissor(0);
     }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    if (!in_run)
+        end_text_state();
+}
+
+void font_text_run_begin(int width, int height)
+{
+    begin_text_state();
+    run_ink_only = padding_is_invisible();
+    text_run_open(width, height);
+}
+
+void font_text_run_clip(int x, int y, int w, int h)
+{
+    text_run_clip(x, y, w, h);
+}
+
+void font_text_run_end()
+{
+    if (!text_run_is_open())
+        return;
+    text_run_close();
+    end_text_state();
 }
 
 void font_draw_text_utf8(int face, float x, float y, const char* text, int face_codes)

@@ -67,6 +67,17 @@ void font_draw_text_w(int face, float x, float y, const uint16_t* text);
 void font_draw_text_chat(int face, float x, float y, const uint16_t* text, int blend);
 /// Draws UTF-16 text with the caller's blend function; "~N" switches faces when `face_codes` is set.
 void font_draw_text_faces_w(int face, float x, float y, const uint16_t* text, int face_codes);
+/// Opens a run of font_draw_text_faces_w texts on a width x height target, the scissor test on:
+/// texturing, blending and the texture environment are set once, GL's scissor becomes the whole target,
+/// and the quads of texts drawn from their cached images wait to go to GL together, one draw per
+/// texture page. Until font_text_run_end nothing but these texts and colour changes may reach GL.
+void font_text_run_begin(int width, int height);
+/// Clips the run's next texts to (x, y, w, h), in window pixels from the top left, with the pixels
+/// GL's scissor on that area would give.
+void font_text_run_clip(int x, int y, int w, int h);
+/// Draws what waits and closes the run, leaving what a single text leaves (texture 0 bound, texturing
+/// off, the environment replacing) and GL's scissor the whole target.
+void font_text_run_end();
 /// Converts UTF-8 text and draws it with font_draw_text_faces_w.
 void font_draw_text_utf8(int face, float x, float y, const char* text, int face_codes);
 /// font_draw_text_utf8 with the text's measured right edge `margin` pixels from the window's right edge.

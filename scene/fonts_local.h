@@ -20,6 +20,16 @@ inline int next_power_of_two(int v)
         p <<= 1;
     return p;
 }
+// Images placed on a texture page in shelves, left to right; a full shelf is closed under its
+// tallest image.
+struct Shelves {
+    int shelf_y;   // top of the shelf being filled
+    int shelf_h;   // its height: the tallest image on it
+    int cursor_x;  // next free column on the shelf
+};
+/// A w x h place on the shelves of a page_w x page_h page, its top-left corner in (x, y); 1 when the
+/// page has no room left for it.
+int shelf_place(Shelves* s, int page_w, int page_h, int w, int h, int* x, int* y);
 /// Width and height SDL_ttf measures for the one-byte text `byte` in the face; 0, 0 while it is closed.
 void font_byte_size(int face, int byte, int* w, int* h);
 
@@ -59,10 +69,36 @@ struct FacesWalk {
 void font_walk_faces_w(int face, float x, const uint16_t* text, int face_codes, FacesWalk* walk);
 
 /// Draws a face-coded text from its cached image (built on first use), the glyphs' texturing,
-/// blending (source alpha, one minus source alpha) and environment set by the caller. Returns 1 when
-/// drawn, 0 when the text cannot be cached (the caller draws it glyph by glyph).
+/// blending (source alpha, one minus source alpha) and environment set by the caller; in an open run
+/// its quads join the run's. Returns 1 when drawn, 0 when the text cannot be cached (the caller draws
+/// it glyph by glyph).
 int text_cache_draw(int face, float x, float y, const uint16_t* text, int face_codes);
 /// Deletes every cached text image.
 void text_cache_free();
+
+// A textured quad of a text: (x0, y0) top left to (x1, y1), sampling (s0, t0) to (s1, t1), in rgba.
+struct TextQuad {
+    float x0, y0, x1, y1;
+    float s0, t0, s1, t1;
+    float rgba[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+/// Draws the quads from `texture` in one draw, each in its own colour when `coloured` (the current
+/// colour put back afterwards), else in the current colour.
+void text_quads_draw(unsigned texture, const TextQuad* quads, int count, int coloured);
+/// Whether a run of texts is open (font_text_run_begin).
+bool text_run_is_open();
+/// Opens the run for a width x height target, GL's scissor the whole target.
+void text_run_open(int width, int height);
+/// Draws the waiting quads, in their colours.
+void text_run_flush();
+/// Flushes and closes the run; GL's scissor stays the whole target.
+void text_run_close();
+/// The clip area of the run's next texts, from the top left.
+void text_run_clip(int x, int y, int w, int h);
+/// Flushes, then sets GL's scissor to the clip area (`on`) or back to the whole target.
+void text_run_scissor(int on);
+/// A text's quads from `texture`, clipped to the run's clip area: they wait with the others while
+/// the clip can be applied by hand, else go to GL at once inside the scissor.
+void text_run_put(unsigned texture, const TextQuad* quads, int count);
 
 #endif

@@ -354,6 +354,125 @@ TEST_F(TextTest, TextRunsDrawAsTheirGlyphsOneByOne)
     }
 }
 
+// The interface's texts go to GL as one run, their clip areas applied by hand where GL's scissor
+// would give the same pixels: each case draws the same texts one by one inside the scissor and
+// as a run, which must give every pixel alike and leave what a single text leaves.
+TEST_F(TextTest, ATextRunDrawsWhatSingleTextsDraw)
+{
+    struct Text {
+        int face;
+        float x, y;
+        std::u16string text;
+        int clip[4];  // x, y, w, h from the top left
+    };
+    // Wider than a cached image may be: drawn glyph by glyph inside the scissor.
+    std::u16string wide;
+    while (font_text_width_w(0, w(wide)) <= 2100.0f)
+        wide += u"Wm";
+    const std::u16string coded = u"~3> ~2^12Menu ^07gy";
+    struct Case {
+        const char* name;
+        std::vector<Text> texts;
+    } cases[] = {
+        {"inside its clip area, whole and fractional places",
+         {{1, 10, 10, u"Inside", {0, 0, W, H}}, {2, 3.4f, 40.6f, u"fractional place", {0, 30, 200, 40}}}},
+        {"cut on each side at whole pixels",
+         {{2, 10, 10, u"Left top", {14, 14, 100, 100}},
+          {2, 10, 60, u"Right bottom", {0, 50, 40, 16}},
+          {0, 60, 100, u"Both", {70, 108, 20, 9}}}},
+        {"cut at a fractional place", {{2, 20.5f, 30.25f, u"Half cut", {30, 32, 40, 12}}}},
+        {"outside its clip area", {{1, 10, 10, u"Gone", {100, 100, 50, 50}}, {1, 10, 30, u"Kept", {0, 0, W, H}}}},
+        {"colour and face codes cut", {{1, 12, 50, coded, {30, 40, 60, 30}}, {1, 12, 80, coded, {0, 0, W, H}}}},
+        {"too wide to cache, cut", {{0, -40, 120, wide, {5, 110, 300, 40}}, {1, 5, 170, u"after it", {0, 0, W, H}}}},
+        {"an empty clip area", {{1, 10, 10, u"None", {10, 10, 0, 0}}}},
+    };
+    auto toolkit_state = [] {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_SCISSOR_TEST);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLint bound = -1, env = 0, scissor[4] = {0, 0, 0, 0};
+        bool textured = true;
+        auto as_run = [&] {
+            return drawn([&] {
+                toolkit_state();
+                font_text_run_begin(W, H);
+                for (const Text& t : c.texts) {
+                    font_text_run_clip(t.clip[0], t.clip[1], t.clip[2], t.clip[3]);
+                    glColor4f(1.0f, 0.9f, 0.8f, 0.9f);
+                    font_draw_text_faces_w(t.face, t.x, t.y, w(t.text), 1);
+                }
+                font_text_run_end();
+                glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+                glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+                glGetIntegerv(GL_SCISSOR_BOX, scissor);
+                textured = glIsEnabled(GL_TEXTURE_2D);
+                glDisable(GL_SCISSOR_TEST);
+            });
+        };
+        // The first run builds the texts' cached images inside the run, the second draws from them.
+        Pixels built = as_run();
+        Pixels cached = as_run();
+        Pixels single = drawn([&] {
+            toolkit_state();
+            for (const Text& t : c.texts) {
+                glScissor(t.clip[0], H - t.clip[1] - t.clip[3], t.clip[2], t.clip[3]);
+                glColor4f(1.0f, 0.9f, 0.8f, 0.9f);
+                font_draw_text_faces_w(t.face, t.x, t.y, w(t.text), 1);
+            }
+            glDisable(GL_SCISSOR_TEST);
+        });
+        EXPECT_TRUE(built == single);
+        EXPECT_TRUE(cached == single);
+        EXPECT_EQ(0, bound);
+        EXPECT_EQ(GL_REPLACE, env);
+        EXPECT_FALSE(textured);
+        EXPECT_EQ(0, scissor[0]);
+        EXPECT_EQ(0, scissor[1]);
+        EXPECT_EQ(W, scissor[2]);
+        EXPECT_EQ(H, scissor[3]);
+        if (strcmp(c.name, "an empty clip area") != 0) {
+            EXPECT_GT(lit_box(single).lit, 0);
+        }
+    }
+}
+
+// Cached text images share a few pages; once they are full the page drawn from least recently is
+// emptied for new texts. Texts evicted that way, and texts kept, must still draw as they first did.
+TEST_F(TextTest, CachedTextsSurviveFullPages)
+{
+    auto title = [](int i) {
+        std::u16string t = u"Page filler " + u16(std::to_string(i).c_str());
+        while (font_text_width_w(0, w(t)) < 700.0f)
+            t += u" Wm";
+        return t;
+    };
+    auto draw = [&](int i) {
+        return drawn([&] {
+            glDisable(GL_LIGHTING);
+            glDisable(GL_DEPTH_TEST);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            font_draw_text_faces_w(0, -(float)(i % 7) * 20.0f, 40, w(title(i)), 0);
+        });
+    };
+    // Three 700-pixel texts of the big face on a shelf of a 2048 x 512 page: the pages fill many
+    // times over.
+    const int count = 240;
+    std::vector<Pixels> first;
+    for (int i = 0; i < count; i++)
+        first.push_back(draw(i));
+    for (int i : {0, 1, count / 2, count - 2, count - 1}) {
+        SCOPED_TRACE(i);
+        Pixels again = draw(i);
+        EXPECT_GT(lit_box(again).lit, 0);
+        EXPECT_TRUE(again == first[(size_t)i]);
+    }
+}
+
 TEST_F(TextTest, TextLandsInItsMeasuredBox)
 {
     const char* line = "Vorlanik 1234";
