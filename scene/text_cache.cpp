@@ -264,7 +264,9 @@ int text_cache_draw(int face, float x, float y, const uint16_t* text, int face_c
     TextQuad part;
     if (coloured)
         glGetFloatv(GL_CURRENT_COLOR, part.rgba);
+    // Parts go out in batches: a text rarely has more than a few.
     TextQuad quads[64];
+    const int batch = (int)(sizeof quads / sizeof quads[0]);
     int count = 0;
     if (c->page >= 0) {
         TextPage* p = &pages[c->page];
@@ -282,7 +284,7 @@ int text_cache_draw(int face, float x, float y, const uint16_t* text, int face_c
                 part.x1 = x + (float)step.x;
                 part.s0 = (float)(c->page_x + from) / pw;
                 part.s1 = (float)(c->page_x + step.x) / pw;
-                if (count == 64) {
+                if (count == batch) {
                     put_quads(p->texture, quads, count, coloured);
                     count = 0;
                 }
