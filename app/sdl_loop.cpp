@@ -167,11 +167,13 @@ void note_idle_pass(SdlState* s)
         return;
     }
     const unsigned signature = scene_signature();
-    // Under a menu page a frozen fight of one's own is a backdrop: only its ghosts may change, at the
-    // idle pace. A finished fight whose bodies still fall keeps the full pace until they rest, or the
-    // player would watch them settle in slow motion.
+    // Under a menu page a fight of one's own waiting for its turn is a backdrop, frozen or showing
+    // its ghosts between turns: only the ghosts may change, at the idle pace. A finished fight whose
+    // bodies still fall keeps the full pace until they rest, or the player would watch them settle in
+    // slow motion.
     const GameState* gs = get_game_state();
-    const int backdrop = get_client_state()->replay_mode == 0 && gs->game_paused && !gs->match_over;
+    const int waiting = gs->game_paused || gs->ghost_mode != 0;
+    const int backdrop = get_client_state()->replay_mode == 0 && waiting && !gs->match_over;
     if (!s->pass_had_event && (backdrop || signature == s->scene_signature))
         s->idle_passes++;
     else

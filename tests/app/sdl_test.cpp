@@ -445,24 +445,31 @@ TEST_F(SdlWindowTest, IdleMenuWaitsForAnEvent)
         int scene_change;
         int match_over;
         int frozen;
+        int ghosts;
         int idle_after;
     };
     const Step steps[] = {
-        {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 0, 2},
-        {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 0, 3},
-        {"an event", SCREEN_MAIN_MENU, 1, 0, 0, 0, 0},
-        {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 0, 1},
-        {"a chat line came", SCREEN_MAIN_MENU, 0, 1, 0, 0, 0},
-        {"a frozen fight previewing ghosts under the menu", SCREEN_MAIN_MENU, 0, 1, 0, 1, 1},
-        {"a frozen fight previewing ghosts under the menu", SCREEN_MAIN_MENU, 0, 1, 0, 1, 2},
-        {"a finished fight still settling keeps its pace", SCREEN_MAIN_MENU, 0, 1, 1, 0, 0},
-        {"a finished fight at rest", SCREEN_MAIN_MENU, 0, 0, 1, 0, 1},
-        {"play screen over the finished fight", SCREEN_PLAY, 0, 0, 1, 0, 0},
-        {"play screen again", SCREEN_PLAY, 0, 0, 0, 0, 0},
+        {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 0, 0, 2},
+        {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 0, 0, 3},
+        {"an event", SCREEN_MAIN_MENU, 1, 0, 0, 0, 0, 0},
+        {"same scene", SCREEN_MAIN_MENU, 0, 0, 0, 0, 0, 1},
+        {"a chat line came", SCREEN_MAIN_MENU, 0, 1, 0, 0, 0, 0},
+        {"a frozen fight previewing ghosts under the menu", SCREEN_MAIN_MENU, 0, 1, 0, 1, 0, 1},
+        {"a frozen fight previewing ghosts under the menu", SCREEN_MAIN_MENU, 0, 1, 0, 1, 0, 2},
+        // Between turns the fight is not frozen: the ghosts are shown instead.
+        {"a turn waiting with one fighter's ghost under the menu", SCREEN_MAIN_MENU, 0, 1, 0, 0, 1, 3},
+        {"a turn waiting with both ghosts under the menu", SCREEN_MAIN_MENU, 0, 1, 0, 0, 2, 4},
+        {"a finished fight showing ghosts still settles at its pace", SCREEN_MAIN_MENU, 0, 1, 1, 0, 1, 0},
+        {"a finished fight still settling keeps its pace", SCREEN_MAIN_MENU, 0, 1, 1, 0, 0, 0},
+        {"a finished fight at rest", SCREEN_MAIN_MENU, 0, 0, 1, 0, 0, 1},
+        {"play screen over the finished fight", SCREEN_PLAY, 0, 0, 1, 0, 0, 0},
+        {"play screen with ghosts shown", SCREEN_PLAY, 0, 0, 0, 0, 1, 0},
+        {"play screen again", SCREEN_PLAY, 0, 0, 0, 0, 0, 0},
     };
     GameState* gs = get_game_state();
     gs->game_paused = 0;
     gs->match_over = 0;
+    gs->ghost_mode = 0;
     get_client_state()->replay_mode = 0;
     s->idle_passes = 0;
     // The window's own events (shown, focus) come in while the first passes run: the menu is idle
@@ -478,6 +485,7 @@ TEST_F(SdlWindowTest, IdleMenuWaitsForAnEvent)
         set_current_screen(step.screen);
         gs->match_over = step.match_over;
         gs->game_paused = step.frozen;
+        gs->ghost_mode = step.ghosts;
         if (step.scene_change)
             chatlog_print("a line in the chat", MSG_INGAME);
         if (step.event) {
