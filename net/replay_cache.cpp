@@ -66,6 +66,7 @@ ReplayCacheFrame* cache_frame_write(int frame) {
     frame_defaults(f);
     frame_written[frame] = 1;
     if (frame >= written_top) written_top = frame + 1;
+    cache_prefault_written(frame);
   }
   return f;
 }
@@ -104,11 +105,17 @@ int replaycache_alloc() {
   }
   frame_defaults(&empty_frame);
   forget_frames();
+  cache_prefault_start(replay_cache, sizeof(ReplayCacheFrame), REPLAY_CACHE_FRAMES);
   return 0;
 }
 
+void replaycache_set_page_thread(int enabled) { cache_prefault_set_enabled(enabled); }
+
+int replaycache_pages_ready() { return cache_prefault_mapped(); }
+
 void replaycache_free() {
   if (!replay_cache) return;
+  cache_prefault_stop();
   mem_free_sized(replay_cache, MEM_REPLAY_CACHE, CACHE_BYTES);
   replay_cache = nullptr;
   forget_frames();

@@ -3,6 +3,8 @@
 
 // Shared by the replay cache's files: the frame store and its bookkeeping.
 
+#include <cstddef>
+
 #include "net/replay_cache.h"
 #include "simulation/world.h"
 
@@ -21,5 +23,17 @@ int cache_newest_used();
 int cache_option(const char* name);
 /// The playback speed set by replaycache_set_speed.
 double cache_speed();
+
+/// Starts the thread that maps the pages of `frames` frames of `frame_bytes` bytes at `block` in,
+/// a stretch ahead of the newest frame written. Nothing when it runs already or is switched off.
+void cache_prefault_start(void* block, size_t frame_bytes, int frames);
+/// Tells the thread frame `frame` was written for the first time since a clear; cheap.
+void cache_prefault_written(int frame);
+/// Whether caches allocated from now on start the thread.
+void cache_prefault_set_enabled(int enabled);
+/// Frames whose pages are mapped so far; 0 without the thread.
+int cache_prefault_mapped();
+/// Stops and joins the thread; the block may be freed afterwards. Safe when none runs.
+void cache_prefault_stop();
 
 #endif
