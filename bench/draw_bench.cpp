@@ -1,17 +1,20 @@
 // The base drawing operations on Mesa's software GL at 1280 x 720: reading and
 // compiling a 10,000-triangle OBJ item (goal: under 20 ms), replaying it, and
-// 1,000 interface disks a frame (goal: under 2 ms), one by one and as one run, and the driver's own
-// floor for their 48,000 triangles.
+// 1,000 interface disks a frame (goal: under 2 ms), one by one and as one run, each as its triangles
+// (mask:0) or as one quad over its shape's mask (mask:1), and the driver's own floor for their
+// 48,000 triangles.
 // Runs in a hidden window (xvfb-run) inside a scratch folder with the fonts.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "bench/bench_gl_window.h"
 #include "custom/obj_mesh.h"
+#include "render/disk_mask.h"
 #include "render/obj_load.h"
 #include "render/renderer.h"
 #include "base/options.h"
@@ -20,6 +23,15 @@ namespace {
 
 const int W = 1280;
 const int H = 720;
+
+// The main thread's processor time: the rasteriser's threads are Mesa's, what the game pays for its
+// disks on its own thread is this.
+double thread_cpu_s()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
 
 // A 50 x 100 grid of quads: 10,000 triangles with normals and texture coordinates.
 bool write_grid_obj(const char* path)
@@ -104,19 +116,25 @@ void BM_Disks(benchmark::State& state)
 {
     if (!open_env(state))
         return;
+    disk_masks_enable((int)state.range(0));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, W, H, 0, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     render_set_color(0.2f, 0.4f, 0.8f, 0.5f);
+    double main_cpu = 0;
     for (auto _ : state) {
+        const double t0 = thread_cpu_s();
         for (int i = 0; i < 1000; i++)
             render_draw_disk((float)(i * 37 % W), (float)(i * 53 % H), 4.0f, 12.0f, 24, 1, 0.0f, 270.0f, i & 1);
         glFinish();
+        main_cpu += thread_cpu_s() - t0;
     }
+    state.counters["main_cpu_ms"] = 1000.0 * main_cpu / (double)state.iterations();
+    disk_masks_enable(1);
     state.SetLabel("1,000 disks of 24 slices; goal: under 2 ms");
 }
-BENCHMARK(BM_Disks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Disks)->Arg(0)->Arg(1)->ArgName("mask")->Unit(benchmark::kMillisecond);
 
 // The same disks as one run, their shared state set once: with range(0) 1 the blend function
 // alternates as above, so each disk is its own draw; with 0 every disk blends alike and the run is
@@ -126,11 +144,14 @@ void BM_DiskRun(benchmark::State& state)
     if (!open_env(state))
         return;
     const int alternate = (int)state.range(0);
+    disk_masks_enable((int)state.range(1));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, W, H, 0, -1, 1);
     glMatrixMode(GL_MODELVIEW);
+    double main_cpu = 0;
     for (auto _ : state) {
+        const double t0 = thread_cpu_s();
         render_begin_disk_run();
         for (int i = 0; i < 1000; i++) {
             render_set_color(0.2f, 0.4f, (float)(i % 5) * 0.2f, 0.5f);
@@ -139,10 +160,16 @@ void BM_DiskRun(benchmark::State& state)
         }
         render_end_disk_run();
         glFinish();
+        main_cpu += thread_cpu_s() - t0;
     }
+    state.counters["main_cpu_ms"] = 1000.0 * main_cpu / (double)state.iterations();
+    disk_masks_enable(1);
     state.SetLabel(alternate ? "1,000 disks in one run, blend alternating" : "1,000 disks in one run; goal: under 2 ms");
 }
-BENCHMARK(BM_DiskRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiskRun)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"alternate", "mask"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/disk_mask.h"
 #include "render/partial_disk.h"
 #include "render/quad_run.h"
 #include "render/texture.h"
@@ -135,6 +136,9 @@ struct DiskRun {
     bool asked;            // a disk was asked for: the material it left
     bool drawn;            // a disk was drawn: the normal and texture coordinate it left
     int additive;          // blend function of the gathered points
+    unsigned texture;      // mask texture of the gathered quads, 0 for triangles
+    int mask_ok;           // the state at the run's start lets disks take their masks
+    DiskMaskView view;     // the page as the window sees it, when mask_ok
     int shade_model;       // the shade model the run found, put back at its end
     int count;
     int index_count;
@@ -208,8 +212,22 @@ static void flush_disk_run()
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableClientState(GL_VERTEX_ARRAY);
+    GLint bound = 0, env = GL_MODULATE, alpha_func = GL_ALWAYS;
+    GLfloat alpha_ref = 0;
+    if (r->texture) {
+        // The quads' colour times the mask's alpha; the mask's empty texels are left out.
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+        glGetIntegerv(GL_ALPHA_TEST_FUNC, &alpha_func);
+        glGetFloatv(GL_ALPHA_TEST_REF, &alpha_ref);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, r->texture);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0.0f);
+    }
     // Without a texture the coordinates colour nothing: the driver is spared carrying them.
-    if (glIsEnabled(GL_TEXTURE_2D))
+    if (r->texture || glIsEnabled(GL_TEXTURE_2D))
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     else
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -219,6 +237,13 @@ static void flush_disk_run()
     glTexCoordPointer(2, GL_FLOAT, 0, r->tex);
     glColorPointer(4, GL_FLOAT, 0, r->col);
     glDrawElements(GL_TRIANGLES, r->index_count, GL_UNSIGNED_SHORT, r->index);
+    if (r->texture) {
+        glDisable(GL_ALPHA_TEST);
+        glAlphaFunc((GLenum)alpha_func, alpha_ref);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, env);
+        glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
+        glDisable(GL_TEXTURE_2D);
+    }
     glPopClientAttrib();
     glPopMatrix();
     glColor4fv(color);
@@ -348,6 +373,8 @@ void render_begin_disk_run()
     glGetIntegerv(GL_SHADE_MODEL, &disk_run.shade_model);
     glShadeModel(GL_FLAT);
     disk_run.open = true;
+    disk_run.texture = 0;
+    disk_run.mask_ok = disk_mask_view(&disk_run.view);
     disk_run.asked = false;
     disk_run.drawn = false;
     disk_run.count = 0;
@@ -373,6 +400,43 @@ void render_end_disk_run()
     end_disk_state();
 }
 
+// Appends the disk as one quad over its mask when the run's state and the disk's centre allow and
+// the shape has a mask. Returns whether it did.
+static bool gather_mask(const DiskShape* d, float x, float y)
+{
+    DiskRun* r = &disk_run;
+    if (!r->mask_ok || !d->fits || d->result != 0 || !disk_mask_centred(&r->view, x, y))
+        return false;
+    const DiskMaskShape shape = {d->inner, d->outer,  d->start, d->sweep,      d->slices,
+                                 d->loops, d->pos,    d->count, d->index,      d->index_count};
+    int half = 0;
+    const unsigned texture = disk_mask_texture(&shape, &r->view, &half);
+    if (!texture)
+        return false;
+    if (r->count > 0 && r->texture != texture)
+        flush_disk_run();
+    if (r->count + 4 > DISK_RUN_VERTICES || r->index_count + 6 > DISK_RUN_INDICES)
+        flush_disk_run();
+    r->texture = texture;
+    // Corner k sits at window offset (sx, sy) * half from the centre, over mask texel row and column
+    // (sy + 1) / 2, (sx + 1) / 2 of the square's far side.
+    static const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const int base = r->count;
+    for (int k = 0; k < 4; k++, r->count++) {
+        r->pos[r->count][0] = x + r->view.ax * corner[k][0] * (float)half;
+        r->pos[r->count][1] = y + r->view.ay * corner[k][1] * (float)half;
+        r->tex[r->count][0] = (corner[k][0] + 1) * 0.5f;
+        r->tex[r->count][1] = (corner[k][1] + 1) * 0.5f;
+        memcpy(r->col[r->count], r->color, sizeof r->color);
+    }
+    add_triangle(r->index, &r->index_count, base, base + 1, base + 2);
+    add_triangle(r->index, &r->index_count, base, base + 2, base + 3);
+    r->last_tex[0] = d->last_tex[0];
+    r->last_tex[1] = d->last_tex[1];
+    r->drawn = true;
+    return true;
+}
+
 static void gather_disk(float x, float y, float inner_radius, float outer_radius, int slices, int loops,
                         float start_angle, float sweep_angle, int additive)
 {
@@ -387,6 +451,12 @@ static void gather_disk(float x, float y, float inner_radius, float outer_radius
         r->material[k] = current_color[k];
     r->asked = true;
     const DiskShape* d = disk_shape_for(inner_radius, outer_radius, slices, loops, start_angle, sweep_angle);
+    if (gather_mask(d, x, y))
+        return;
+    // Triangles after quads: the quads go first, in the run's order.
+    if (r->count > 0 && r->texture)
+        flush_disk_run();
+    r->texture = 0;
     if (d->fits)
         gather_shape(d);
     else
@@ -401,6 +471,15 @@ void Render::draw_disk(float x, float y, float inner_radius, float outer_radius,
 {
     if (disk_run.open) {
         gather_disk(x, y, inner_radius, outer_radius, slices, loops, start_angle, sweep_angle, additive);
+        return;
+    }
+    // A disk on a whole pixel may take its mask: alone, it is a run of one, which leaves the state
+    // the disk drawn here would.
+    DiskMaskView view;
+    if (disk_mask_view(&view) && disk_mask_centred(&view, x, y)) {
+        render_begin_disk_run();
+        gather_disk(x, y, inner_radius, outer_radius, slices, loops, start_angle, sweep_angle, additive);
+        render_end_disk_run();
         return;
     }
     begin_disk_state();

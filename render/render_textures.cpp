@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "render/disk_mask.h"
 #include "render/flames.h"
 #include "render/trails.h"
 #include "render/render_hooks.h"
@@ -181,4 +182,5 @@ void release_render_resources(Render* r)
     free_trail_textures();
     free_trails();
     free_flames();
+    disk_masks_release();
 }

@@ -12,6 +12,7 @@
 
 #include "custom/hair.h"
 #include "custom/obj_mesh.h"
+#include "render/disk_mask.h"
 #include "render/texture.h"
 #include "tests/render/render_test_env.h"
 
@@ -495,3 +496,114 @@ TEST_F(ProjectTest, ProjectAndUnprojectRoundTrip)
 }
 
 }  // namespace
+
+namespace {
+
+struct MaskDisk {
+    float x, y, inner, outer;
+    int slices, loops;
+    float start, sweep;
+    int additive;
+    float r, g, b, a;
+};
+
+// Draws the disks, each shape several times over, one by one or as one run, with the masks on or
+// off, over a cleared page of this orientation; returns the picture.
+std::vector<unsigned char> draw_mask_disks(const std::vector<MaskDisk>& disks, bool y_down, bool run, bool masks)
+{
+    disk_masks_enable(masks ? 1 : 0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (y_down)
+        glOrtho(0, render_test::kWidth, render_test::kHeight, 0, -1, 1);
+    else
+        glOrtho(0, render_test::kWidth, 0, render_test::kHeight, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glClearColor(0.1f, 0.2f, 0.3f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    if (run)
+        render_begin_disk_run();
+    for (const MaskDisk& d : disks) {
+        render_set_color(d.r, d.g, d.b, d.a);
+        render_draw_disk(d.x, d.y, d.inner, d.outer, d.slices, d.loops, d.start, d.sweep, d.additive);
+    }
+    if (run)
+        render_end_disk_run();
+    disk_masks_enable(1);
+    std::vector<unsigned char> rgb(3 * render_test::kWidth * render_test::kHeight);
+    gl_read_back_buffer(render_test::kWidth, render_test::kHeight, rgb.data());
+    return rgb;
+}
+
+}  // namespace
+
+// A disk centred on a whole pixel is drawn as one quad over its shape's mask and colours exactly the
+// pixels its triangles do, in either orientation of the page, alone or in a run, blending either
+// way, over other disks; a disk off the pixel grid keeps its triangles. The last row's two pictures
+// are kept as artefacts (disk_mask_triangles, disk_mask_quads).
+TEST_F(DrawOpsTest, DiskMasksDrawWhatTheTrianglesDraw)
+{
+    const MaskDisk shapes[] = {
+        {0, 0, 4, 12, 24, 1, 0, 270, 0, 0.2f, 0.4f, 0.8f, 0.5f},    // the benchmark's ring
+        {0, 0, 0, 9.5f, 32, 1, 0, 360, 1, 0.9f, 0.3f, 0.1f, 0.6f},  // a whole disk, added
+        {0, 0, 10, 18, 32, 2, 45, -180, 0, 0.1f, 0.9f, 0.2f, 0.7f},  // two loops, a negative sweep
+        {0, 0, 2, 30, 255, 3, 10, 400, 0, 1, 1, 1, 0.4f},            // every slice, a sweep past a turn
+    };
+    std::vector<MaskDisk> on_grid, off_grid;
+    for (int i = 0; i < 240; i++) {
+        MaskDisk d = shapes[i % 4];
+        d.x = (float)(i * 37 % render_test::kWidth);
+        d.y = (float)(i * 53 % render_test::kHeight);
+        d.b = (float)(i % 5) * 0.2f;
+        on_grid.push_back(d);
+        d.x += 0.25f * (float)(1 + i % 3);
+        d.y += 0.5f;
+        off_grid.push_back(d);
+    }
+    struct Row {
+        const char* what;
+        const std::vector<MaskDisk>* disks;
+        bool y_down, run, quads;
+    };
+    const Row rows[] = {
+        {"one by one, y down", &on_grid, true, false, true}, {"one by one, y up", &on_grid, false, false, true},
+        {"in a run, y up", &on_grid, false, true, true},     {"off the grid, y down", &off_grid, true, true, false},
+        {"in a run, y down", &on_grid, true, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::vector<unsigned char> triangles = draw_mask_disks(*row.disks, row.y_down, row.run, false);
+        gl_test_save_artefact("disk_mask_triangles");
+        const DiskTrail triangles_trail = disk_trail();
+        const std::vector<unsigned char> quads = draw_mask_disks(*row.disks, row.y_down, row.run, true);
+        gl_test_save_artefact("disk_mask_quads");
+        const DiskTrail quads_trail = disk_trail();
+        int differ = 0;
+        for (size_t i = 0; i < triangles.size(); i += 3)
+            differ += triangles[i] != quads[i] || triangles[i + 1] != quads[i + 1] || triangles[i + 2] != quads[i + 2];
+        EXPECT_EQ(0, differ);
+        EXPECT_EQ(0, memcmp(&triangles_trail, &quads_trail, sizeof triangles_trail));
+        expect_disk_end_state();
+        // The masks are made by now: what reaches the rasteriser is two triangles a disk on the grid.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, render_test::kWidth, row.y_down ? render_test::kHeight : 0, row.y_down ? 0 : render_test::kHeight,
+                -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        const MaskDisk d = (*row.disks)[4];
+        Captured c = capture([&] {
+            render_set_color(d.r, d.g, d.b, d.a);
+            render_draw_disk(d.x, d.y, d.inner, d.outer, d.slices, d.loops, d.start, d.sweep, d.additive);
+        });
+        if (row.quads)
+            EXPECT_EQ(2u, c.polygons.size());
+        else
+            EXPECT_LT(2u, c.polygons.size());
+    }
+    // Masks off, every disk is its triangles again.
+    disk_masks_enable(0);
+    Captured c = capture([] { render_draw_disk(100, 100, 4, 12, 24, 1, 0, 270, 0); });
+    disk_masks_enable(1);
+    EXPECT_LT(2u, c.polygons.size());
+}
