@@ -9,8 +9,16 @@
 //   thread's time per pass. Goal: 60 fps or more without antialiasing.
 // - BM_GameFightPaced: the same at the defaults (4x antialiasing, frame rate
 //   30, fixed pacing). Goal: 30 drawn frames a second.
-// - BM_GameMenu: the main menu over a finished fight at the defaults;
-//   proc_cpu_pct is the whole process's processor use. Goal: 25% or less.
+// - BM_GameMenu/aa: the main menu over a finished fight, fixed pacing at frame
+//   rate 30, with and without antialiasing; proc_cpu_pct is the whole
+//   process's processor use. Goal: 50% or less at the defaults, 25% without
+//   antialiasing.
+// - BM_GameMenuBetweenTurns/aa: the same over a fight waiting for its next
+//   turn with the ghosts shown. Same goals.
+// - BM_GameFirstFight/page_thread: the first fight after start-up at the
+//   defaults, the replay cache's pages mapped by its own thread or faulted in
+//   by the fight's writes; longest_ms is the longest pass, main_faults the
+//   main thread's page faults during the fight. Goal: no pass over 50 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +39,7 @@
 #include "gui/screens.h"
 #include "net/flow.h"
 #include "net/game_state.h"
+#include "net/replay_cache.h"
 #include "simulation/world.h"
 
 namespace {
@@ -51,6 +60,13 @@ double process_cpu_s()
     rusage u;
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_utime.tv_usec * 1e-6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec * 1e-6;
+}
+
+long thread_faults()
+{
+    rusage u;
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt + u.ru_majflt;
 }
 
 double wall_s()
@@ -216,12 +232,33 @@ void BM_GameFightPaced(benchmark::State& state)
     run_fight(state, 1, 1);
 }
 
+// The menu's passes at frame rate 30 with fixed pacing, timed.
+void run_menu(benchmark::State& state, GameRun* run)
+{
+    option_get(OPT_FIXEDFRAMERATE)->value = 1;
+    set_screen(SCREEN_MAIN_MENU);
+    for (int i = 0; i < 10; i++)
+        main_loop_pass(&run->callbacks);
+    int passes = 0;
+    double wall = 0, thread_cpu = 0, proc_cpu = 0;
+    for (auto _ : state) {
+        const double w0 = wall_s(), t0 = thread_cpu_s(), p0 = process_cpu_s();
+        for (int i = 0; i < kMenuPasses; i++)
+            main_loop_pass(&run->callbacks);
+        wall += wall_s() - w0;
+        thread_cpu += thread_cpu_s() - t0;
+        proc_cpu += process_cpu_s() - p0;
+        passes += kMenuPasses;
+    }
+    set_counters(state, passes, wall, thread_cpu, proc_cpu);
+}
+
 void BM_GameMenu(benchmark::State& state)
 {
     GameRun run;
-    if (open_game(state, &run, 1, 0) != 0)
+    if (open_game(state, &run, (int)state.range(0), 0) != 0)
         return;
-    // The fight played to its end unpaced, then the menu over it at the defaults.
+    // The fight played to its end unpaced, then the menu over it.
     GameState* game = get_game_state();
     for (int i = 0; i < 2000 && !game->match_over; i++) {
         if (game->turn_frame == 0) {
@@ -230,27 +267,79 @@ void BM_GameMenu(benchmark::State& state)
         }
         main_loop_pass(&run.callbacks);
     }
-    option_get(OPT_FIXEDFRAMERATE)->value = 1;
-    set_screen(SCREEN_MAIN_MENU);
-    for (int i = 0; i < 10; i++)
-        main_loop_pass(&run.callbacks);
-    int passes = 0;
-    double wall = 0, thread_cpu = 0, proc_cpu = 0;
-    for (auto _ : state) {
-        const double w0 = wall_s(), t0 = thread_cpu_s(), p0 = process_cpu_s();
-        for (int i = 0; i < kMenuPasses; i++)
-            main_loop_pass(&run.callbacks);
-        wall += wall_s() - w0;
-        thread_cpu += thread_cpu_s() - t0;
-        proc_cpu += process_cpu_s() - p0;
-        passes += kMenuPasses;
-    }
-    set_counters(state, passes, wall, thread_cpu, proc_cpu);
+    run_menu(state, &run);
     close_game(&run);
+}
+
+void BM_GameMenuBetweenTurns(benchmark::State& state)
+{
+    GameRun run;
+    if (open_game(state, &run, (int)state.range(0), 0) != 0)
+        return;
+    // Three turns played unpaced, then the fight waits for the fourth with the ghosts shown.
+    GameState* game = get_game_state();
+    int turns = 0;
+    for (int i = 0; i < 2000 && !game->match_over; i++) {
+        if (game->turn_frame == 0) {
+            if (turns == 3)
+                break;
+            act_both_fighters();
+            end_turn(0);
+            turns++;
+        }
+        main_loop_pass(&run.callbacks);
+    }
+    state.counters["ghost_mode"] = game->ghost_mode;
+    state.counters["paused"] = game->game_paused;
+    run_menu(state, &run);
+    close_game(&run);
+}
+
+void BM_GameFirstFight(benchmark::State& state)
+{
+    const int page_thread = (int)state.range(0);
+    double longest = 0, faults = 0;
+    int passes = 0, fights = 0;
+    for (auto _ : state) {
+        replaycache_set_page_thread(page_thread);
+        GameRun run;
+        if (open_game(state, &run, 1, 1) != 0)
+            return;
+        GameState* game = get_game_state();
+        const long f0 = thread_faults();
+        for (int i = 0; i < 4000 && !game->match_over; i++, passes++) {
+            const double w0 = wall_s();
+            fight_pass(&run.callbacks);
+            const double w = wall_s() - w0;
+            if (w > longest)
+                longest = w;
+        }
+        faults += (double)(thread_faults() - f0);
+        fights++;
+        close_game(&run);
+    }
+    replaycache_set_page_thread(1);
+    state.counters["longest_ms"] = 1000.0 * longest;
+    state.counters["main_faults"] = fights ? faults / fights : 0;
+    state.counters["passes"] = fights ? (double)passes / fights : 0;
 }
 
 }  // namespace
 
 BENCHMARK(BM_GameFight)->Arg(0)->Arg(1)->ArgName("aa")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_GameFightPaced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_GameMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_GameMenu)->Arg(1)->Arg(0)->ArgName("aa")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_GameMenuBetweenTurns)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("aa")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK(BM_GameFirstFight)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("page_thread")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
