@@ -11,6 +11,7 @@
 
 #include "app/game_flow.h"
 #include "base/chatlog.h"
+#include "base/scroll_list.h"
 #include "net/flow.h"
 #include "render/texture.h"
 #include "script/lua_local.h"
