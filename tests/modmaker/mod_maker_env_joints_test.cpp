@@ -98,6 +98,8 @@ TEST_F(ModMakerJoints, WithOnlyOneOfObjectsOneAndTwoAJointConnectsTheFirstTwoDef
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
         ModMaker::set_object_defaults();
+        for (int i = 0; i < MAX_ENV_OBJS; i++)
+            get_world_def()->objects[i].defined = 0;
         joint(1)->defined = 0;
         get_world_def()->objects[r.first].defined = 1;
         get_world_def()->objects[r.second].defined = 1;
