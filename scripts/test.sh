@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, runs the worker-thread test under ThreadSanitizer
-# and the game under valgrind, then builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test.
+# Installs what is missing, builds the game plain and runs the ThreadSanitizer
+# tests, then builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs every test, the plain game's valgrind run among them, side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -44,5 +44,6 @@ display=()
 if [ -z "${DISPLAY:-}" ]; then display=(xvfb-run -a -s "-screen 0 1920x1080x24"); fi
 # A failed test runs once more, so a failure that the second run does not repeat
 # shows up in the log as a flake to find, rather than failing the build alone;
-# a real fault fails both runs.
+# a real fault fails both runs. The run tests now share the machine with the
+# rest; until clean runs show they never need it, the second run stays.
 (cd "$build" && "${display[@]}" ctest --output-on-failure -j"$jobs" --repeat until-pass:2)
