@@ -15,6 +15,9 @@ start_virtual_display() {
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset \
     3>"$dir/display" 2>"$dir/xvfb.log" &
   vk_xvfb_pid=$!
+  # The server goes with the script, also when the script is stopped.
+  trap stop_virtual_display EXIT
+  trap 'exit 143' TERM INT
   for _ in $(seq 300); do
     number=$(cat "$dir/display" 2>/dev/null)
     [ -n "$number" ] && break
@@ -35,8 +38,10 @@ start_virtual_display() {
 }
 
 stop_virtual_display() {
+  [ -n "${vk_xvfb_pid:-}" ] || return 0
   kill "$vk_xvfb_pid" 2>/dev/null
   wait "$vk_xvfb_pid" 2>/dev/null
+  vk_xvfb_pid=""
 }
 
 # Runs "$@" on a new virtual display with the screen $2 ("1280x1024x24"), at most $1 seconds a try;
