@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, runs the worker-thread test under ThreadSanitizer
-# and the game under valgrind, then builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test.
+# Installs what is missing, builds the game plain and runs the ThreadSanitizer
+# tests, then builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs every test, the plain game's valgrind run among them, side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,25 +9,23 @@ bash scripts/install-deps.sh
 bash scripts/check-layers.sh
 jobs=$(nproc)
 
-tsan=build/tsan
-cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=Debug -DVK_TSAN=ON >/dev/null
-cmake --build "$tsan" -j"$jobs" --target worker_tsan_test room_list_tsan_test
+# One plain build serves two steps: ThreadSanitizer's tests (which compile their own sources with
+# it) and the game alone, built as scripts/run.sh builds it, for the test that runs it under
+# valgrind, which cannot run a sanitized game. Only those targets are built.
+plain=build/plain
+cmake -S . -B "$plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVK_TSAN=ON >/dev/null
+cmake --build "$plain" -j"$jobs" --target vorlanik worker_tsan_test room_list_tsan_test
 export TSAN_OPTIONS=halt_on_error=1
 # ThreadSanitizer's shadow memory can clash with a kernel's wide address
 # randomisation; without it the mapping is always the one it expects.
 norandom=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
-(cd "$tsan" && "${norandom[@]}" ctest --output-on-failure -R '^tsan\.')
-
-# valgrind cannot run a sanitized game: the game alone, built as scripts/run.sh
-# builds it, for the one test that runs it under valgrind.
-plain=build/plain
-cmake -S . -B "$plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$plain" -j"$jobs" --target vorlanik fight_cli
-(cd "$plain" && ctest --output-on-failure -R '^window_run\.valgrind$' --no-tests=error)
+(cd "$plain" && "${norandom[@]}" ctest --output-on-failure -R '^tsan\.' --no-tests=error)
 
 build=build/test
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON -DVK_BENCH=ON >/dev/null
+# The valgrind test runs there with the rest, on the plain build's game.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON -DVK_BENCH=ON \
+  -DVK_PLAIN_GAME="$PWD/$plain/vorlanik" >/dev/null
 cmake --build "$build" -j"$jobs"
 # intercept_tls_get_addr=0: this libasan guesses where a thread's dynamic TLS
 # block starts from an old glibc's block header; a block that glibc's malloc
@@ -46,5 +44,6 @@ display=()
 if [ -z "${DISPLAY:-}" ]; then display=(xvfb-run -a -s "-screen 0 1920x1080x24"); fi
 # A failed test runs once more, so a failure that the second run does not repeat
 # shows up in the log as a flake to find, rather than failing the build alone;
-# a real fault fails both runs.
+# a real fault fails both runs. The run tests now share the machine with the
+# rest; until clean runs show they never need it, the second run stays.
 (cd "$build" && "${display[@]}" ctest --output-on-failure -j"$jobs" --repeat until-pass:2)

@@ -116,6 +116,49 @@ config_value() {
   grep -E "^$1 " default.cfg | head -n 1
 }
 
+# The darkest channel of box $1 of the shot is below 0.45: text stands there out from the white sky.
+dark_text() {
+  local darkest
+  darkest=$(convert "$shot" -crop "$1" +repage -format "%[fx:min(minima.r,min(minima.g,minima.b))]" info:)
+  awk -v d="$darkest" 'BEGIN { exit !(d < 0.45) }' || { problem="no HUD text in $1 of $shot (darkest $darkest)"; return 1; }
+}
+
+# The HUD's texts stand out from the white sky in at least one colour channel: the scores and
+# names in the fighters' colours in the top corners, the hint at the bottom centre.
+offline_hud_shown() {
+  local box
+  for box in 120x80+0+0 120x80+1160+0 700x24+290+684; do dark_text "$box" || return 1; done
+}
+
+# "Test Fight by tester" centred under the top edge, the replay hint at the bottom centre; the
+# BOUT names in their fighters' colours: alice (fighter 0, red) on the right, bob (fighter 1,
+# blue) on the left.
+replay_t_shown() {
+  local box check most
+  for box in 300x24+490+56 700x24+290+684; do dark_text "$box" || return 1; done
+  for check in "120x40+1160+50 r-b" "120x40+0+50 b-r"; do
+    set -- $check
+    most=$(convert "$shot" -crop "$1" +repage -fx "$2" -format "%[fx:maxima]" info:)
+    awk -v d="$most" 'BEGIN { exit !(d > 0.3) }' ||
+      { problem="no name in $1 of $shot in its fighter's colour ($2 at most $most)"; return 1; }
+  done
+}
+
+# Saves the window as $shot until the check $1 passes on it, for up to a minute: how soon the
+# replay reaches the fight depends on how fast a loaded machine draws, so no fixed wait fits.
+shot_until() {
+  mkdir -p "$(dirname "$shot")"
+  problem="never checked"
+  for _ in $(seq 60); do
+    import -window "$id" "BMP3:$shot" || { kill -KILL "$pid"; wait "$pid"; fail "cannot save the window"; }
+    "$1" && return 0
+    sleep 1
+  done
+  kill -KILL "$pid"
+  wait "$pid"
+  fail "$problem"
+}
+
 title_pattern='^VORLANIK 4\.7-beta4 fps:[0-9]+$'
 start_wait=60
 quit_wait=30
@@ -180,40 +223,18 @@ case "$case_name" in
     ;;
   offline_hud)
     window_or_fail
-    # Let the replay run into the fight before the picture is taken.
-    sleep 5
+    # The replay runs into the fight before its HUD shows: the window is saved until it does.
     shot="${VK_ARTEFACT_DIR:-$work}/offline_hud.bmp"
-    mkdir -p "$(dirname "$shot")"
-    import -window "$id" "BMP3:$shot" || { kill -KILL "$pid"; wait "$pid"; fail "cannot save the window"; }
+    shot_until offline_hud_shown
     quit_game "$quit_wait"
     [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM, expected 0"
-    # The HUD's texts stand out from the white sky in at least one colour channel: the scores and
-    # names in the fighters' colours in the top corners, the hint at the bottom centre.
-    for box in 120x80+0+0 120x80+1160+0 700x24+290+684; do
-      darkest=$(convert "$shot" -crop "$box" +repage -format "%[fx:min(minima.r,min(minima.g,minima.b))]" info:)
-      awk -v d="$darkest" 'BEGIN { exit !(d < 0.45) }' || fail "no HUD text in $box of $shot (darkest $darkest)"
-    done
     ;;
   replay_t)
     window_or_fail
-    sleep 5
     shot="${VK_ARTEFACT_DIR:-$work}/replay_t.bmp"
-    mkdir -p "$(dirname "$shot")"
-    import -window "$id" "BMP3:$shot" || { kill -KILL "$pid"; wait "$pid"; fail "cannot save the window"; }
+    shot_until replay_t_shown
     quit_game "$quit_wait"
     [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM, expected 0"
-    # "Test Fight by tester" centred under the top edge, the replay hint at the bottom centre.
-    for box in 300x24+490+56 700x24+290+684; do
-      darkest=$(convert "$shot" -crop "$box" +repage -format "%[fx:min(minima.r,min(minima.g,minima.b))]" info:)
-      awk -v d="$darkest" 'BEGIN { exit !(d < 0.45) }' || fail "no HUD text in $box of $shot (darkest $darkest)"
-    done
-    # The BOUT names in their fighters' colours: alice (fighter 0, red) on the right, bob (fighter 1,
-    # blue) on the left.
-    for check in "120x40+1160+50 r-b" "120x40+0+50 b-r"; do
-      set -- $check
-      most=$(convert "$shot" -crop "$1" +repage -fx "$2" -format "%[fx:maxima]" info:)
-      awk -v d="$most" 'BEGIN { exit !(d > 0.3) }' || fail "no name in $1 of $shot in its fighter's colour ($2 at most $most)"
-    done
     ;;
   *)
     kill -KILL "$pid"

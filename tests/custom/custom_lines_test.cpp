@@ -112,6 +112,21 @@ TEST(CustomLines, ParserRules) {
          EXPECT_EQ(9, c.trail_color[2]);
          EXPECT_EQ(33, c.trail_color[3]);
        }},
+      {"the last body index is stored, the one past it is not", "BODCOL 0;20 12 21 13\n",
+       [](const PlayerCustoms& c) {
+         EXPECT_EQ(12, c.body_color[20]);
+         EXPECT_EQ(7, c.impact_color);  // the field after the body colours
+       }},
+      {"the last colour is stored, the one past it is not", "BODCOL 0;5 129 6 130\n",
+       [](const PlayerCustoms& c) {
+         EXPECT_EQ(129, c.body_color[5]);
+         EXPECT_EQ(33, c.body_color[6]);
+       }},
+      {"the last trail index is stored, the one past it is not", "TRAILCOL 0;3 12 4 13\n",
+       [](const PlayerCustoms& c) {
+         EXPECT_EQ(12, c.trail_color[3]);
+         EXPECT_EQ(1, c.tex_body[0]);  // the field after the trail colours
+       }},
       {"a line that ends in LF stops", "GRADCOL2 0;4 11\n",
        [](const PlayerCustoms& c) {
          EXPECT_EQ(11, c.grad_color2[4]);
@@ -193,6 +208,7 @@ TEST(CustomLines, ParserRules) {
     for (int i = 0; i < NUM_BODIES; i++) c->tex_body[i] = 1;
     for (int i = 0; i < CUSTOM_TRAILS; i++) c->trail_color[i] = 33;
     c->hud_color = 9;
+    c->impact_color = 7;
     c->belt = 5;
     c->gender = 1;
     c->hair[2].params[9] = 44;

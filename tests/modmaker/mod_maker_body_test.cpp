@@ -144,7 +144,10 @@ TEST_F(ModMakerBody, TriggerColoursAreUnclampedAndSetTheColourFlag)
                          b.trigger.color[3] > 0;
         EXPECT_EQ(any ? 1 : 0, row(0, BODY_HEAD)->trigger.color_armed);
     }
+    // Sounds 0 to 7: 8 leaves the last one.
     commit(editor->badv_field(7), "7");
+    EXPECT_EQ(7, file_row(0, BODY_HEAD).trigger.sound);
+    commit(editor->badv_field(7), "8");
     EXPECT_EQ(7, file_row(0, BODY_HEAD).trigger.sound);
 }
 

@@ -89,6 +89,30 @@ TEST_F(ModMakerJoints, WithoutObjectsOneAndTwoAJointConnectsTheFirstTwoDefinedOb
     EXPECT_TRUE(has_line(EDITED_MOD, "env_obj_joint 2 3 4"));
 }
 
+TEST_F(ModMakerJoints, WithOnlyOneOfObjectsOneAndTwoAJointConnectsTheFirstTwoDefinedObjects)
+{
+    struct Row {
+        int first, second;  // the only objects defined, counted from 0
+        const char* line;
+    } rows[] = {{0, 2, "env_obj_joint 2 1 3"}, {1, 3, "env_obj_joint 2 2 4"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        ModMaker::set_object_defaults();
+        for (int i = 0; i < MAX_ENV_OBJS; i++)
+            get_world_def()->objects[i].defined = 0;
+        joint(1)->defined = 0;
+        get_world_def()->objects[r.first].defined = 1;
+        get_world_def()->objects[r.second].defined = 1;
+        define_objects_on_joint(0, 1);
+        click(editor->ejoint_enable());
+        ASSERT_EQ(1, joint(1)->defined) << "the loader keeps it";
+        EXPECT_EQ(r.first, joint(1)->obj1);
+        EXPECT_EQ(r.second, joint(1)->obj2);
+        EXPECT_EQ(only(r.first, r.second), boxes());
+        EXPECT_TRUE(has_line(EDITED_MOD, r.line));
+    }
+}
+
 TEST_F(ModMakerJoints, AJointConnectsTheTwoObjectsClickedLast)
 {
     define_objects_on_joint(4, 0);

@@ -125,6 +125,8 @@ TEST_F(ModMakerObjects, TypedValuesAreStoredInTheWorldsUnitsAndShownInThePages)
         {18, "99999999999", [](const EnvObjDef* o) { return o->trigger.sound; }, 5, "5"},
         {18, "-3", [](const EnvObjDef* o) { return o->trigger.sound; }, 3, "3"},
         {18, "abc", [](const EnvObjDef* o) { return o->trigger.sound; }, 0, "0"},
+        {18, "7", [](const EnvObjDef* o) { return o->trigger.sound; }, 7, "7"},
+        {18, "8", [](const EnvObjDef* o) { return o->trigger.sound; }, 7, "7"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.field << " " << r.typed);

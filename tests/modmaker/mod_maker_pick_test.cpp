@@ -229,33 +229,51 @@ TEST_F(ModMakerPick, AClickOnAHeadEditsThatFightersHeadOnTheBodyPage)
     }
 }
 
-TEST_F(ModMakerPick, VavsChestInFrontOfZulisJointStillPicksZuli)
+// Once a joint is hit, only the hands of the fighters after it are still tried: vav's chest in
+// front of zuli's neck leaves zuli picked, either of vav's hands there picks vav.
+TEST_F(ModMakerPick, OnlyVavsHandsInFrontOfZulisJointPickVav)
 {
-    // Vav's chest moved beside zuli's neck, between it and the camera, away from vav's joints.
-    double neck[3], v[3];
-    joint_pos(0, JOINT_NECK, neck);
-    side(v);
-    BodyDef* vav_chest = &get_world_def()->bodies[1][BODY_CHEST];
-    const double start[3] = {neck[0] + 0.8 * v[0], neck[1] + 0.8 * v[1], neck[2]};
-    double built[3];
-    body_pos(1, BODY_CHEST, built);
-    // The def holds template coordinates: move it by how far the built chest has to go.
-    for (int k = 0; k < 3; k++)
-        vav_chest->pos[k] += (float)(start[k] - built[k]);
-    editor->apply();
-    double chest[3];
-    body_pos(1, BODY_CHEST, chest);
-    joint_pos(0, JOINT_NECK, neck);
-    look_along(neck, chest[0] - neck[0], chest[1] - neck[1], chest[2] - neck[2], 2.5);
-    const double to_chest = centre_hit(player_get(1)->body_geoms[BODY_CHEST]);
-    const double to_neck = centre_hit(player_get(0)->joint_geoms[JOINT_NECK]);
-    ASSERT_GT(to_chest, 0.0);
-    ASSERT_GT(to_neck, to_chest) << "the fixture needs vav's chest in front";
-    press();
-    EXPECT_EQ(0, get_client_state()->selected_player);
-    EXPECT_EQ(0, editor->pick_state().picked_player);
-    // Zuli's nearest item on the ray is his neck or a part around it, never vav's chest.
-    EXPECT_TRUE(get_client_state()->selected_joint >= 0 || get_client_state()->selected_body >= 0);
+    struct Row {
+        int part;
+        int player;
+    } rows[] = {{BODY_CHEST, 0}, {BODY_L_HAND, 1}, {BODY_R_HAND, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.part);
+        // The part moved beside zuli's neck, between it and the camera, away from vav's joints.
+        double neck[3], v[3];
+        joint_pos(0, JOINT_NECK, neck);
+        side(v);
+        BodyDef* part = &get_world_def()->bodies[1][row.part];
+        const BodyDef kept = *part;
+        const double start[3] = {neck[0] + 0.8 * v[0], neck[1] + 0.8 * v[1], neck[2]};
+        double built[3];
+        body_pos(1, row.part, built);
+        // The def holds template coordinates, which vav's build turns half round: move it by how
+        // far the built part has to go, x and y the other way.
+        for (int k = 0; k < 3; k++)
+            part->pos[k] += (float)((k < 2 ? -1.0 : 1.0) * (start[k] - built[k]));
+        editor->apply();
+        double at[3];
+        body_pos(1, row.part, at);
+        joint_pos(0, JOINT_NECK, neck);
+        look_along(neck, at[0] - neck[0], at[1] - neck[1], at[2] - neck[2], 2.5);
+        const double to_part = centre_hit(player_get(1)->body_geoms[row.part]);
+        const double to_neck = centre_hit(player_get(0)->joint_geoms[JOINT_NECK]);
+        ASSERT_GT(to_part, 0.0);
+        ASSERT_GT(to_neck, to_part) << "the fixture needs vav's part in front";
+        press();
+        release();
+        EXPECT_EQ(row.player, get_client_state()->selected_player);
+        EXPECT_EQ(row.player, editor->pick_state().picked_player);
+        if (row.player == 1) {
+            EXPECT_EQ(row.part, get_client_state()->selected_body);
+        } else {
+            // Zuli's nearest item on the ray is his neck or a part around it, never vav's chest.
+            EXPECT_TRUE(get_client_state()->selected_joint >= 0 || get_client_state()->selected_body >= 0);
+        }
+        *part = kept;
+        editor->apply();
+    }
 }
 
 TEST_F(ModMakerPick, AnObjectAsNearAsABodyPartLosesTheTie)
@@ -428,6 +446,33 @@ TEST_F(ModMakerPick, DraggingFiftyPixelsUpWithALevelCameraLiftsOnlyThatPart)
         EXPECT_NEAR(neck_before.pos[k], w->bodies[0][BODY_BREAST].pos[k], 1e-5) << k;
     for (int k = 0; k < 3; k++)
         EXPECT_NEAR(get_world_def()->bodies[1][BODY_HEAD].pos[k], w->bodies[1][BODY_HEAD].pos[k], 1e-5) << k;
+}
+
+TEST_F(ModMakerPick, DraggingVavsHeadSidewaysMovesItTheMirroredWayOfZulis)
+{
+    float moved[2][3];
+    for (int player : {0, 1}) {
+        SCOPED_TRACE(player);
+        const BodyDef before = get_world_def()->bodies[player][BODY_HEAD];
+        look_at_head(player);
+        press();
+        ASSERT_EQ(player, editor->pick_state().picked_player);
+        ASSERT_EQ(BODY_HEAD, editor->pick_state().sel_body);
+        release();
+        SDL_Delay(350);
+        press();
+        drag(50, 0);
+        release();
+        SDL_Delay(350);
+        const WorldDef* w = read_back();
+        for (int k = 0; k < 3; k++)
+            moved[player][k] = w->bodies[player][BODY_HEAD].pos[k] - before.pos[k];
+    }
+    EXPECT_GT(hypotf(moved[0][0], moved[0][1]), 0.2f) << "50 pixels sideways";
+    for (int k = 0; k < 2; k++)
+        EXPECT_NEAR(-moved[0][k], moved[1][k], 1e-4) << k;
+    EXPECT_NEAR(0.0f, moved[0][2], 1e-4);
+    EXPECT_NEAR(0.0f, moved[1][2], 1e-4);
 }
 
 TEST_F(ModMakerPick, DraggingWithTheCameraOnItsTargetWritesOnlyFiniteNumbers)

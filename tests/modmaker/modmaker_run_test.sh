@@ -28,6 +28,18 @@ enter_virtual_display VK_MODMAKER_TEST_INNER 900 "$@"
 pages_changed() { changed "$1" "$2" 250 430 0 40; }
 # Grab $1 once the pages differ from grab $2.
 grab_pages_changed() { grab_changed "$1" "$2" 250 430 0 40; }
+# Grabs $1 again until its pages equal those of grab $2, for up to 30 seconds: on a loaded machine
+# a grab can catch the window while a pass is still putting its picture there. Status 1 when the
+# pages never agree.
+grab_pages_same() {
+  local _
+  for _ in $(seq 60); do
+    [ "$(pages_changed "$2" "$1")" = 0 ] && return 0
+    sleep 0.5
+    grab "$1"
+  done
+  return 1
+}
 # The whole editor window.
 editor_changed() { changed "$1" "$2" 262 540 0 0; }
 # The scene right of the editor, above the message lines and below the timer.
@@ -74,7 +86,7 @@ case "$case_name" in
     grab_pages_changed area2 area1 || fail "Next Page showed no third area"
     click_at "$next_page_x" "$buttons_y"
     grab_pages_changed area0 area2 || fail "Next Page showed no first area again"
-    [ "$(pages_changed editor area0)" = 0 ] || fail "Next Page three times is not the first area again"
+    grab_pages_same area0 editor || fail "Next Page three times is not the first area again"
     ;;
   rules)
     open_editor

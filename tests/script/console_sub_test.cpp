@@ -114,6 +114,34 @@ TEST_F(ConsoleSub, ObjRefusesBadTargetsAndPaths)
     EXPECT_EQ(4u, chat_lines().size());
 }
 
+TEST_F(ConsoleSub, ObjLoadfullPutsTheModelOnEveryPartInAColourOfItsOwn)
+{
+    std::filesystem::create_directories("custom/vav");
+    write_file("custom/vav/tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    chatlog_init();
+    testing::internal::CaptureStderr();  // the model has no texture beside it
+    console_run("obj loadfull custom/vav/tri.obj", CONSOLE_LOCAL);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(chat_lines().empty());
+    for (int player = 0; player < 2; player++)
+        for (int part = 0; part < NUM_BODIES; part++) {
+            SCOPED_TRACE(testing::Message() << "player " << player << " part " << part);
+            const Player* p = player_get(player);
+            ASSERT_NE(nullptr, p);
+            EXPECT_NE(nullptr, p->customs.obj[part].mesh);
+            EXPECT_EQ(1, p->customs.obj_id[part]);
+        }
+    struct Colour {
+        int player, part, color;
+    } colours[] = {{0, 0, 26}, {0, 1, 27}, {0, 20, 46}, {1, 0, 26}, {1, 9, 35}, {1, 20, 46}};
+    for (const Colour& c : colours) {
+        SCOPED_TRACE(testing::Message() << "player " << c.player << " part " << c.part);
+        EXPECT_EQ(c.color, player_get(c.player)->customs.obj[c.part].color_id);
+    }
+    console_run("obj unloadall", CONSOLE_LOCAL);
+    EXPECT_EQ(nullptr, player_get(1)->customs.obj[20].mesh);
+}
+
 TEST_F(ConsoleSub, OpenerShowsWhatTheServerTold)
 {
     run_rows({

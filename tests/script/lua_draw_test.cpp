@@ -11,6 +11,7 @@
 
 #include "app/game_flow.h"
 #include "base/chatlog.h"
+#include "base/scroll_list.h"
 #include "net/flow.h"
 #include "render/texture.h"
 #include "script/lua_local.h"
@@ -137,6 +138,11 @@ TEST_F(LuaDraw, UsageTextsAndIndexMessages)
         SCOPED_TRACE(row.call);
         EXPECT_EQ(row.message, err_of(row.call));
     }
+    // The last line the chat holds is drawn; an index equal to the line count is refused.
+    const int count = chatlog_get_widget()->count;
+    ASSERT_GT(count, 0);
+    EXPECT_EQ("no position: nil", err_of("draw_chat_message(" + std::to_string(count - 1) + ", 1, 2)"));
+    EXPECT_EQ("message index out of range", err_of("draw_chat_message(" + std::to_string(count) + ", 1, 2)"));
     // Nothing was loaded for a refused name.
     for (int i = 0; i < SCRIPT_TEXTURE_SLOTS; i++)
         EXPECT_EQ(0, textures.names[i][0]) << i;

@@ -25,6 +25,9 @@ TEST_F(LuaFighters, JointStatesRelaxAndBrokenJoints)
     EXPECT_EQ(MOTOR_FWD, joint_request_get(0, 3));
     EXPECT_EQ("", run("set_joint_state(1, JOINTS.L_ANKLE, 2)"));
     EXPECT_EQ(MOTOR_BACK, joint_request_get(1, JOINT_L_ANCHOR));
+    // 4, the highest state, relaxes.
+    EXPECT_EQ("", run("set_joint_state(0, 7, 1) set_joint_state(0, 7, 4)"));
+    EXPECT_EQ(MOTOR_RELAX, joint_request_get(0, 7));
 
     // A broken joint takes no request.
     player_get(0)->joint_records[5].state = BREAK_DISMEMBERED;

@@ -159,6 +159,16 @@ TEST_F(LuaSystem, ChatInputAndChatLog)
     EXPECT_EQ(std::to_string(MSG_INGAME), eval("get_chat_type(1)"));
     EXPECT_EQ("message index out of range", err_of("get_chat_type(2)"));
     EXPECT_EQ(1, chat_count("from the script"));
+
+    // Once the ring has wrapped, line 0 is the oldest still held, not the ring's first slot.
+    chatlog_init();
+    for (int i = 0; i < CHAT_LINES + 5; i++)
+        chatlog_print(("line " + std::to_string(i)).c_str(), i == 5 ? MSG_SERVER : MSG_INGAME);
+    EXPECT_EQ(std::to_string(CHAT_LINES), eval("get_total_chat_lines()"));
+    EXPECT_EQ(std::to_string(MSG_SERVER), eval("get_chat_type(0)"));
+    EXPECT_EQ(std::to_string(MSG_INGAME), eval("get_chat_type(1)"));
+    EXPECT_EQ(std::to_string(MSG_INGAME), eval("get_chat_type(" + std::to_string(CHAT_LINES - 1) + ")"));
+    EXPECT_EQ("message index out of range", err_of("get_chat_type(" + std::to_string(CHAT_LINES) + ")"));
 }
 
 TEST_F(LuaSystem, OptionsSoundShiftAndErrno)

@@ -193,6 +193,33 @@ TEST_F(DepthOfField, UniformsAndTheTwoGaussianPasses)
     EXPECT_EQ(GL_NO_ERROR, glGetError());
 }
 
+TEST_F(DepthOfField, ItBlursOnlyWhenBothOfItsTargetsExist)
+{
+    ASSERT_NE(nullptr, (restart(1), r));
+    const int made = r->render_target_count;
+    ASSERT_EQ(4, made);
+    // A renderer left without its blur target (the last one) draws nothing rather than into a
+    // target that is not there.
+    struct Row {
+        int targets;
+        int draws;
+    } rows[] = {{4, 3}, {3, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.targets);
+        r->render_target_count = row.targets;
+        recorded.clear();
+        set_dof_probe(&record);
+        frame();
+        set_dof_probe(nullptr);
+        int draws = 0;
+        for (const Recorded& c : recorded)
+            draws += c.name == "draw";
+        EXPECT_EQ(row.draws, draws);
+        EXPECT_EQ(GL_NO_ERROR, glGetError());
+    }
+    r->render_target_count = made;
+}
+
 TEST_F(DepthOfField, OffMakesNoCopiesAndNoTargets)
 {
     ASSERT_NE(nullptr, (restart(0), r));

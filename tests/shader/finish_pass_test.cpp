@@ -4,6 +4,7 @@
 #include "tests/shader/game_frame.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "shader/scene_pass.h"
 #include "scene/fight_scene.h"
@@ -77,6 +78,39 @@ TEST_F(FinishPass, TheGhostPreviewIsDrawnUprightAndInTheFloor)
     }
     EXPECT_GT(below[1], below[0] + 1000) << "their floor image with the mirror on";
     ghost_off();
+}
+
+// The hair each call of draw_hair_and_objs was asked for, in order.
+std::vector<int> hair_requests;
+
+void record_hair_request(int, int want_hair)
+{
+    hair_requests.push_back(want_hair);
+}
+
+// Hair is drawn once a frame: queued by the scene pass where its mirror image and shadow are
+// drawn too (the mirror on and hair quality above 0), else directly by the finish pass.
+TEST_F(FinishPass, HairIsDrawnOnceWhateverTheMirrorAndHairQuality)
+{
+    ShaderHooks hooks = saved_hooks;
+    hooks.draw_hair_and_objs = record_hair_request;
+    set_shader_hooks(&hooks);
+    struct Row {
+        int reflection, quality;
+        int queued, direct;
+    } rows[] = {{1, 1, 1, 0}, {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 0, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "reflection " << row.reflection << ", hair quality " << row.quality);
+        option_get(OPT_REFLECTION)->value = row.reflection;
+        option_get(OPT_HAIRQUALITY)->value = row.quality;
+        hair_requests.clear();
+        frame();
+        // The scene pass asks first, the finish pass second.
+        ASSERT_EQ(2u, hair_requests.size());
+        EXPECT_EQ(row.queued, hair_requests[0]);
+        EXPECT_EQ(row.direct, hair_requests[1]);
+    }
+    set_shader_hooks(&saved_hooks);
 }
 
 TEST_F(FinishPass, TheFrameEndsInTheClosingState)

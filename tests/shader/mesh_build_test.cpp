@@ -82,6 +82,28 @@ TEST_F(ShaderMeshes, CornersMergeWithinTheToleranceOnly)
     }
 }
 
+TEST_F(ShaderMeshes, TextureCoordinatesSplitCornersOnlyWithTheirFlag)
+{
+    struct Case {
+        const char* name;
+        float u, v;  // of the second triangle's copy of the corner (1, 0, 0)
+        int flags;
+        int merged;
+    } cases[] = {
+        {"equal coordinates", 0.5f, 0.25f, MESH_MERGE_TEXCOORDS, 3},
+        {"another u", 0.75f, 0.25f, MESH_MERGE_TEXCOORDS, 4},
+        {"another v alone", 0.5f, 0.5f, MESH_MERGE_TEXCOORDS, 4},
+        {"another v without the flag", 0.5f, 0.5f, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MeshVertex> v = {vertex(0, 0, 0), vertex(1, 0, 0, 0, 0, 1, 0.5f, 0.25f), vertex(0, 1, 0),
+                                     vertex(0, 0, 0), vertex(1, 0, 0, 0, 0, 1, c.u, c.v), vertex(0, 1, 0)};
+        EXPECT_EQ("", build(v, c.flags));
+        EXPECT_EQ(c.merged, mb.unique_count);
+    }
+}
+
 TEST_F(ShaderMeshes, TheFirstAgreeingVertexInOrderIsTaken)
 {
     // The fourth corner lies within the tolerance of both the first (0.0009 away) and the
