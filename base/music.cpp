@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/filelist.h"
 #include "base/sound.h"
@@ -60,6 +61,23 @@ static void release_music()
     music_ended.store(0);
 }
 
+// Tracks come from the users' folders only: "custom/" then a relative path none of whose parts
+// is "." or "..", so no name from a command or a script reaches another folder.
+static int inside_custom(const char* path)
+{
+    if (strncmp(path, "custom/", 7) != 0 || strchr(path, '\\'))
+        return 0;
+    for (const char* part = path + 7;;) {
+        const char* end = strchr(part, '/');
+        const size_t len = end ? (size_t)(end - part) : strlen(part);
+        if (len == 0 || (part[0] == '.' && (len == 1 || (len == 2 && part[1] == '.'))))
+            return 0;
+        if (!end)
+            return 1;
+        part = end + 1;
+    }
+}
+
 int music_load_file(const char* path)
 {
     music_file[0] = '\0';
@@ -68,6 +86,10 @@ int music_load_file(const char* path)
     release_music();
     if (!path)
         return 3;
+    if (!inside_custom(path)) {
+        fprintf(stderr, "Refused music file %.255s\n", path);
+        return 3;
+    }
     music = Mix_LoadMUS(resolve_path(path));
     if (!music) {
         fprintf(stderr, "Unable to load music file %s\n", path);

@@ -27,7 +27,8 @@ int music_set_user(const char* user);
 /// Returns 0 played, 1 no tracks, 2 audio off, 3 the file could not be loaded.
 int music_play_current();
 /// Stops the music playing and plays path once with the fade-in. Returns 0, 2 audio off, 3 not loadable
-/// ("Unable to load music file <path>" on stderr; the previous music is stopped all the same).
+/// ("Unable to load music file <path>" on stderr; the previous music is stopped all the same) or refused
+/// ("Refused music file <path>": not "custom/<relative path>", or a part that is empty, "." or "..").
 int music_load_file(const char* path);
 /// Plays the track at the position and moves on to the next one.
 void music_next();

@@ -36,6 +36,17 @@ static int inside_user_folder(const char* path) {
   return path_is_bare_name(user);
 }
 
+// The kinds of file the game reads from a user's folder: textures, models, item and equipment
+// records, music and sounds. Anything else a server sends (a library, a script) is never taken.
+static const char* const user_file_kinds[] = {".tga", ".obj", ".dat", ".ogg", ".wav"};
+
+static int user_file_kind_allowed(const char* path, size_t len) {
+  for (const char* kind : user_file_kinds) {
+    if (ends_with_nocase(path, len, kind)) return 1;
+  }
+  return 0;
+}
+
 int download_path_allowed(const char* path) {
   if (!path || path[0] == '\0' || path[0] == '/') return 0;
   if (strstr(path, "..") || strchr(path, '\\') || strstr(path, "//")) return 0;
@@ -46,7 +57,7 @@ int download_path_allowed(const char* path) {
   const size_t len = strlen(path);
   if (ends_with_nocase(path, len, ".lua") || ends_with_nocase(path, len, ".vks")) return 0;
   return strcmp(path, DOWNLOAD_FLAMES_FILE) == 0 || strcmp(path, DOWNLOAD_LIST_FILE) == 0 ||
-         inside_user_folder(path);
+         (inside_user_folder(path) && user_file_kind_allowed(path, len));
 }
 
 int download_url_allowed(const char* url) {

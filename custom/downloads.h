@@ -41,8 +41,8 @@ int init_downloads();
 void shutdown_downloads();
 
 /// 1 when a download may replace path: a relative name without "..", "\\", "//" or control characters that
-/// is exactly "data/flames.dat" or "custom.tmp", or lies inside "custom/<bare name>/"; never a ".lua" or
-/// ".vks" file. Else 0.
+/// is exactly "data/flames.dat" or "custom.tmp", or lies inside "custom/<bare name>/" and ends in ".tga",
+/// ".obj", ".dat", ".ogg" or ".wav" (any case); never a ".lua" or ".vks" file. Else 0.
 int download_path_allowed(const char* path);
 /// 1 when url starts with "http://" or "https://" and holds no blank or control character, else 0.
 int download_url_allowed(const char* url);

@@ -61,8 +61,10 @@ const ConsoleCommand* console_command_get(int row);
 /// The first row whose name, then alias, equals the len units of word exactly; -1 when none.
 int console_find_command(const uint16_t* word, int len);
 
-/// Runs one command line without its leading "/" (UTF-16, cut to 255 characters). Returns 0 when a row
-/// matched and was dealt with (run, usage shown, or refused as empty); 1 for an empty or "#" line, no
+/// Runs one command line without its leading "/" (UTF-16; the command word is matched within the first
+/// 255 characters). Returns 0 when a row matched and was dealt with (run, usage shown, refused as empty,
+/// or refused because non-blank text lies beyond character 255: "/%s refused: a command line holds at
+/// most 255 characters" in the chat log, nothing run); 1 for an empty or "#" line, no
 /// matching row, an output file that cannot be opened, a row refused for its context, a peer line
 /// refused ("RUN refused: %s\n" on stderr) or lines nested too deeply.
 int console_dispatch(const uint16_t* line, int origin);

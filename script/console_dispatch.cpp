@@ -79,6 +79,11 @@ static int dispatch_line(const uint16_t* line, int origin)
     for (; n < CONSOLE_LINE_UNITS - 1 && line[n]; n++)
         work[n] = line[n];
     work[n] = 0;
+    // Text beyond the copy would be lost: a cut name or message must not be taken for the whole.
+    const uint16_t* rest = line + n;
+    while (*rest && is_trim_unit(*rest))
+        rest++;
+    const int too_long = *rest != 0;
     uint16_t* text = utf16_rtrim(work);
     if (!text[0] || text[0] == '#')
         return 1;
@@ -107,6 +112,13 @@ static int dispatch_line(const uint16_t* line, int origin)
             refuse_peer_line(text);
             return 1;
         }
+    }
+
+    if (too_long) {
+        chatlog_print(tmp_sprintf("/%s refused: a command line holds at most %i characters", c->name,
+                                  CONSOLE_LINE_UNITS - 1),
+                      MSG_INGAME);
+        return 0;
     }
 
     // Output redirection: the first ">" with text after it ends the argument.

@@ -44,6 +44,35 @@ static const lua_CFunction lua_libraries[] = {
     luaopen_base, luaopen_math, luaopen_string, luaopen_table, luaopen_io, luaopen_package, luaopen_os,
 };
 
+// require looks for native modules only in the system's library folders: a relative entry such
+// as "./?.so" would load a library from the game's own folders, where downloads write.
+static void drop_relative_cpath(lua_State* L)
+{
+    lua_getglobal(L, "package");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_getfield(L, -1, "cpath");
+    const char* cpath = lua_tostring(L, -1);
+    luaL_Buffer kept;
+    luaL_buffinit(L, &kept);
+    int count = 0;
+    for (const char* entry = cpath ? cpath : ""; *entry;) {
+        const char* end = strchr(entry, ';');
+        const size_t len = end ? (size_t)(end - entry) : strlen(entry);
+        if (len > 0 && entry[0] == '/') {
+            if (count++ > 0)
+                luaL_addchar(&kept, ';');
+            luaL_addlstring(&kept, entry, len);
+        }
+        entry += len + (end ? 1 : 0);
+    }
+    luaL_pushresult(&kept);
+    lua_setfield(L, -3, "cpath");
+    lua_pop(L, 2);
+}
+
 // Runs inside lua_cpcall, so an out-of-memory error is caught there.
 static int open_protected(lua_State* L)
 {
@@ -52,6 +81,9 @@ static int open_protected(lua_State* L)
         lua_call(L, 0, 0);
     }
     lua_guard_xpcall(L);
+    lua_close_finalisers(L);
+    lua_bound_string_library(L);
+    drop_relative_cpath(L);
     lua_register_api(L);
     return 0;
 }

@@ -51,10 +51,11 @@ static int lua_panic(lua_State* L)
     return 0;
 }
 
-// Runs every LUA_BUDGET_INSTRUCTIONS instructions of any script. Past the deadline it raises
-// the overrun, and from then on checks each instruction, so a script that catches the error
-// with pcall meets it again at once outside the pcall.
-static void budget_hook(lua_State* L, lua_Debug*)
+static void budget_hook(lua_State* L, lua_Debug*);
+
+// Past the deadline: raises the overrun, and from then on checks each instruction, so a script
+// that catches the error with pcall meets it again at once outside the pcall.
+void lua_budget_check(lua_State* L)
 {
     if (budget_depth == 0)
         return;
@@ -66,6 +67,12 @@ static void budget_hook(lua_State* L, lua_Debug*)
     lua_sethook(L, budget_hook, LUA_MASKCOUNT, 1);
     lua_pushfstring(L, "script %s took too long", budget_what);
     lua_error(L);
+}
+
+// Runs every LUA_BUDGET_INSTRUCTIONS instructions of any script.
+static void budget_hook(lua_State* L, lua_Debug*)
+{
+    lua_budget_check(L);
 }
 
 // xpcall's message handler runs inside the error it handles, where Lua calls no hooks: a handler
@@ -99,6 +106,24 @@ void lua_guard_xpcall(lua_State* L)
     lua_pushstring(L, "xpcall");
     lua_pushcfunction(L, guarded_xpcall);
     lua_rawset(L, LUA_GLOBALSINDEX);
+}
+
+// Lua 5.1 runs __gc metamethods with hooks off, so a finaliser that never ended would never meet
+// its deadline. Only userdata take a __gc, and a script reaches a userdata's metatable through
+// newproxy and the io library's files alone: newproxy goes, and the files' metatable answers
+// getmetatable with a plain value instead of itself.
+void lua_close_finalisers(lua_State* L)
+{
+    lua_pushstring(L, "newproxy");
+    lua_pushnil(L);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+    luaL_getmetatable(L, LUA_FILEHANDLE);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "__metatable");
+        lua_pushboolean(L, 0);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
 }
 
 lua_State* lua_open_limited()

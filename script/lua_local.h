@@ -54,6 +54,9 @@ void lua_close_limited(lua_State* L);
 /// Replaces the base library's xpcall with one whose message handler cannot outlast the budget.
 /// Call after the base library is open.
 void lua_guard_xpcall(lua_State* L);
+/// Leaves scripts no way to put a function of their own into a __gc metamethod: removes newproxy
+/// and hides the io library's file metatable. Call after the base and io libraries are open.
+void lua_close_finalisers(lua_State* L);
 /// Bytes the interpreter made by lua_open_limited holds now; 0 for any other.
 size_t lua_memory_used(lua_State* L);
 /// lua_pcall without a message handler, with a budget of budget_ms of the thread's processor time for the outermost
@@ -62,6 +65,15 @@ size_t lua_memory_used(lua_State* L);
 /// stack, as lua_pcall leaves it), 2 failed because the outermost call ran out of time (error on
 /// the stack).
 int lua_budget_pcall(lua_State* L, int nargs, int nresults, int budget_ms, const char* what);
+
+/// For C functions whose one call may run long: inside a call made by lua_budget_pcall whose budget
+/// is spent, raises its "script <what> took too long" error (does not return); else returns at once.
+void lua_budget_check(lua_State* L);
+/// Replaces string.find, match, gmatch, gsub and rep with versions that give the same results but
+/// check the call's budget as they work (lua_budget_check), refuse patterns nested deeper than 200
+/// calls ("pattern too complex") and results beyond the memory cap ("resulting string too large").
+/// Call after the string library is open.
+void lua_bound_string_library(lua_State* L);
 
 /// After a call ran out of time: "Error <msg>" in the chat log (not offered to the console hook),
 /// and every hook released, since the script that hung would hang again at its next event.

@@ -213,6 +213,33 @@ TEST_F(MusicTest, NoAudioOrABrokenFilePlaysNothing)
     EXPECT_STREQ("", music_get_file());
 }
 
+// The loader itself keeps to the users' folders, whatever name a caller hands it: a real track
+// outside them is never played.
+TEST_F(MusicTest, TracksOutsideTheCustomFoldersAreRefused)
+{
+    std::filesystem::create_directories("outside");
+    std::filesystem::copy_file(std::string(VK_TRACK_DIR) + "/track1.ogg", "x.ogg");
+    std::filesystem::copy_file(std::string(VK_TRACK_DIR) + "/track1.ogg", "outside/x.ogg");
+    const std::string absolute = std::filesystem::absolute("custom/alice/track2.ogg").string();
+    const std::string rows[] = {
+        "custom/../x.ogg",        "custom/alice/../../x.ogg", "custom/./../outside/x.ogg",
+        "custom//../x.ogg",       "x.ogg",                    "outside/x.ogg",
+        "custom/..",              absolute,                   "./custom/alice/track1.ogg",
+        "custom/alice/./track1.ogg",
+    };
+    for (const std::string& path : rows) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(0, music_load_file("custom/alice/track1.ogg"));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(3, music_load_file(path.c_str()));
+        EXPECT_EQ("Refused music file " + path + "\n", testing::internal::GetCapturedStderr());
+        EXPECT_STREQ("", music_get_file());
+        EXPECT_EQ(0, Mix_PlayingMusic());
+    }
+    EXPECT_EQ(0, music_load_file("custom/alice/track3.ogg"));
+    EXPECT_STREQ("custom/alice/track3.ogg", music_get_file());
+}
+
 TEST_F(MusicTest, EmptyFolderChangesNothing)
 {
     std::filesystem::create_directories("custom/empty");

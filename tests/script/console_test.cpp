@@ -210,17 +210,45 @@ TEST_F(Console, DispatchTable)
     EXPECT_FALSE(exists("b"));
 }
 
-TEST_F(Console, ALineIsCutTo255CharactersBeforeMatching)
+TEST_F(Console, ALineLongerThan255CharactersIsRefused)
 {
-    // "help", blanks, then "set" from character 255 on: cut off, so the short help runs.
-    run("help" + std::string(251, ' ') + "set");
-    EXPECT_EQ(20u, chat_lines().size());
-    EXPECT_EQ("/emote[/em]  <message>", chat_lines().front());
+    // "help", blanks, then "set" from character 255 on: refused rather than run as a short help.
+    EXPECT_EQ(0, run("help" + std::string(251, ' ') + "set"));
+    EXPECT_EQ("/help refused: a command line holds at most 255 characters", join(chat_lines()));
     chatlog_init();
     run("help" + std::string(200, ' ') + "set");
     EXPECT_EQ((size_t)NUM_GAME_RULES, chat_lines().size());
+    // Blanks beyond character 255 are trimmed away, not refused.
+    chatlog_init();
+    run("help" + std::string(200, ' ') + "set" + std::string(300, ' '));
+    EXPECT_EQ((size_t)NUM_GAME_RULES, chat_lines().size());
     // 300 characters of one word match no row.
     EXPECT_EQ(1, run(std::string(300, 'h')));
+}
+
+// A file name cut at character 255 would write a file the player never named: the commands that
+// write files refuse an over-long line and write nothing.
+TEST_F(Console, FileWritersRefuseNamesCutShort)
+{
+    const std::set<std::string> before = files_here();
+    for (const char* command : {"exportworld", "povshot", "savereplay", "exportworldshader", "exportrules"}) {
+        for (const size_t length : {300u, 1000u, 100000u}) {
+            SCOPED_TRACE(std::string(command) + " " + std::to_string(length));
+            chatlog_init();
+            EXPECT_EQ(0, run(std::string(command) + " " + std::string(length, 'n')));
+            EXPECT_EQ(std::string("/") + command + " refused: a command line holds at most 255 characters",
+                      join(chat_lines()));
+        }
+    }
+    EXPECT_EQ(before, files_here());
+    for (const char* folder : {"replay", "raytrace", "data/shader"}) {
+        SCOPED_TRACE(folder);
+        if (!std::filesystem::is_directory(folder))
+            continue;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
+            EXPECT_EQ(std::string::npos, e.path().filename().string().find("nnnnnnnnnn")) << e.path();
+        }
+    }
 }
 
 TEST_F(Console, RedirectionOpensTheFileForTheCommandOnly)

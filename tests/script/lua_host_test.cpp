@@ -255,6 +255,69 @@ TEST_F(ScriptHost, ScriptsThatNeverEndAreStopped)
     EXPECT_EQ("false", eval("xpcall(function() error('x') end, nil)"));
 }
 
+// Lua runs finalisers with hooks off, so a __gc that never ended would hang the game past any
+// budget: scripts can put no function of their own into one, and every way they tried fails at
+// once with an ordinary error.
+TEST_F(ScriptHost, ScriptsCannotSetFinalisers)
+{
+    start_host(counting_startup);
+    ASSERT_EQ("nil", eval("newproxy"));
+    ASSERT_EQ("false", eval("getmetatable(io.stdout)"));
+    ASSERT_EQ("file", eval("io.type(io.stdout)"));
+    struct Row {
+        const char* name;
+        const char* text;
+    } rows[] = {
+        {"proxy.lua", "local p = newproxy(true)\n"
+                      "getmetatable(p).__gc = function() while true do end end\n"
+                      "p = nil collectgarbage('collect')\n"},
+        {"stdout.lua", "getmetatable(io.stdout).__gc = function() while true do end end\n"},
+        {"tmpfile.lua", "local f = io.tmpfile()\n"
+                        "getmetatable(f).__gc = function() while true do end end\n"
+                        "f = nil collectgarbage('collect')\n"},
+        {"rawset.lua", "rawset(getmetatable(io.stdout), '__gc', function() while true do end end)\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        chatlog_clear_all();
+        write_script(row.name, row.text);
+        EXPECT_EQ(1, host->load_script(row.name));
+        const std::vector<std::string> lines = chat_lines();
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(std::string::npos, lines[0].find("took too long")) << lines[0];
+        EXPECT_EQ("", run("collectgarbage('collect')"));
+    }
+    // A dropped file is still flushed and closed by the io library's own finaliser.
+    EXPECT_EQ("", run("local f = assert(io.open('dropped.txt', 'w')) f:write('kept') f = nil"));
+    EXPECT_EQ("", run("collectgarbage('collect')"));
+    std::ifstream in("dropped.txt");
+    EXPECT_EQ("kept", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+// require finds native modules only in the system's folders: a library a download put in the
+// game's folders is never loaded.
+TEST_F(ScriptHost, RequireLoadsNoLibraryFromTheGameFolders)
+{
+    start_host(counting_startup);
+    const std::string cpath = eval("package.cpath");
+    SCOPED_TRACE(cpath);
+    for (size_t at = 0; at <= cpath.size();) {
+        const size_t end = std::min(cpath.find(';', at), cpath.size());
+        EXPECT_EQ('/', cpath[at]) << cpath.substr(at, end - at);
+        at = end + 1;
+    }
+    EXPECT_NE(std::string::npos, cpath.find("/?.so"));
+    std::filesystem::create_directories("custom/bob");
+    for (const char* path : {"native.so", "custom/bob/native.so"})
+        std::ofstream(path) << "\x7f" "ELF not really\n";
+    for (const char* module : {"native", "custom.bob.native"}) {
+        SCOPED_TRACE(module);
+        const std::string err = eval(std::string("select(2, pcall(require, '") + module + "'))");
+        EXPECT_EQ(0u, err.find(std::string("module '") + module + "' not found")) << err;
+        EXPECT_EQ(std::string::npos, err.find("error loading module")) << err;
+    }
+}
+
 // The interpreter's memory is capped: a script that asks for more gets Lua's own error and the
 // game goes on with the memory given back.
 TEST_F(ScriptHost, ScriptMemoryIsCapped)
