@@ -77,34 +77,51 @@ mkdir -p "$work/run/screenshots"
 
 start_game -antialiasing 0
 
-# Shaders: the list at (5, 5) below a 30-pixel title bar, its first row about 26 pixels into it.
+# A click on the fight's floor takes the keys back from a window's list or field.
+to_scene() {
+  click_at $((win_w - 120)) $((win_h - 150))
+}
+
+# Shaders: the window at (5, 5), its first row 48 pixels below the top; "Close" at (148, 473).
 ctrl_key h
 shoot shaders
-expect_text shaders 200x12+12+52 "the Shaders window lists no world shader"
-ctrl_key h
+expect_text shaders 200x12+8+47 "the Shaders window lists no world shader"
+click_at 148 473
 
-# Mods: the window at (10, 10), its first row 60 pixels below the top.
+# Mods: the window at (10, 10), its first row 43 pixels below the top.
 ctrl_key m
 shoot mods
-expect_text mods 200x12+20+64 "the Mods window lists no mod"
-# Enter loads the selected row: the first, the example mod.
+expect_text mods 200x12+14+53 "the Mods window lists no mod"
+# The first row is the example mod; Enter loads it and starts a fight in its world.
 key Down
 key Return
 alive "loading the example mod"
-grep -q "^Unable to open mod" "$work/run/stderr.txt" 2>/dev/null && fail "the example mod did not load"
+# A pillar of the example mod stands at the left edge of the fight once its world is built.
+for try in 1 2 3 4 5 6; do
+  shoot pillars
+  d=$(darkest pillars 30x100+5+400)
+  awk -v d="$d" 'BEGIN { exit !(d < 0.4) }' && break
+  [ "$try" -lt 6 ] || fail "no pillar of the example mod in the fight (darkest $d at the left edge of pillars.bmp)"
+  sleep 2
+done
+grep -q "^Unable to open mod" "$work/run/stderr.txt" && fail "the example mod did not load"
+to_scene
 
-# The other windows with keys of their own, each opened and closed by its key; the mod editor
-# writes its working copy into data/mod.
+# The other windows with keys of their own, each opened by its key and left with Escape.
 for k in j o g l y q b; do
   ctrl_key "$k"
   alive "after Ctrl+$k"
-  ctrl_key "$k"
+  shoot "window_ctrl_$k"
+  key Escape
 done
+# The mod editor writes the mod it edits into data/mod as it opens.
 xdotool keydown alt; sleep 0.3; xdotool key m; sleep 0.3; xdotool keyup alt; sleep 3
 alive "in the mod editor"
+shoot mod_maker
 [ -f "$work/run/data/mod/modmaker.vkm" ] || fail "the mod editor wrote no data/mod/modmaker.vkm"
 key Escape
 key f
+shoot save_replay
 key Escape
 alive "after the windows"
 
