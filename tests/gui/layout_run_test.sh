@@ -6,6 +6,8 @@
 #                 layout_sounds_*).
 #   mod_maker     the Mod Maker's (Alt+M) button row ends inside its 250-pixel page: nothing of
 #                 "Next Page" right of the window's edge (screenshot layout_mod_maker).
+#   lesson_names  the first Fight School lesson's panel leaves the fighters' names in the HUD's
+#                 top corners uncovered (screenshot layout_lesson).
 set -uo pipefail
 
 case_name=$1
@@ -54,6 +56,24 @@ case "$case_name" in
     d=$(convert "$work/mod_maker.bmp" -crop 16x30+254+500 +repage \
       -format "%[fx:min(minima.r,min(minima.g,minima.b))]" info:)
     awk -v d="$d" 'BEGIN { exit !(d > 0.6) }' || fail "a button sticks out of the Mod Maker (darkest $d right of it)"
+    ;;
+  lesson_names)
+    new_run_folder
+    [ -n "${VK_RUN_DIR:-}" ] || fail "VK_RUN_DIR is not set"
+    cp -r "$VK_RUN_DIR/data/script" "$work/run/data/script"
+    start_game
+    key Escape
+    # Fight School, then its first lesson.
+    click_item 2
+    click_item 0
+    sleep 6
+    shoot lesson
+    # The names stand under the scores in the top corners, 61 to 75 pixels down; beside them the
+    # sky stays white where the panel's shade would be.
+    for box in 40x14+60+61 40x14+$((win_w - 100))+61; do
+      mean=$(convert "$work/lesson.bmp" -crop "$box" +repage -format "%[fx:mean]" info:)
+      awk -v m="$mean" 'BEGIN { exit !(m > 0.8) }' || fail "the lesson panel covers a fighter's name (mean $mean in $box)"
+    done
     ;;
   *) fail "unknown case" ;;
 esac
