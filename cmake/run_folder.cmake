@@ -10,7 +10,10 @@ file(MAKE_DIRECTORY
   ${VK_RUN_DIR}/replay
   ${VK_RUN_DIR}/autosave
   ${VK_RUN_DIR}/screenshots
-  ${VK_RUN_DIR}/custom)
+  ${VK_RUN_DIR}/custom
+  ${VK_RUN_DIR}/data/mod
+  ${VK_RUN_DIR}/data/shader
+  ${VK_RUN_DIR}/raytrace)
 
 # The four font faces come from the DejaVu family (fonts-dejavu-core and
 # fonts-dejavu-extra): titles and medium text in the condensed bold face, so
@@ -32,23 +35,32 @@ foreach(pair "DejaVuSansCondensed-Bold.ttf:vorlanik.ttf" "DejaVuSans.ttf:ascii.t
 endforeach()
 configure_file(${VK_DEJAVU_DOC}/copyright ${VK_RUN_DIR}/data/fonts/LICENSE-DejaVu.txt COPYONLY)
 
-# The scripts the game ships ("startup.lua" and the rest of data/script) are
-# copied next to the game, one rule per file so an edited script is copied
-# again on the next build.
-file(GLOB_RECURSE vk_script_sources RELATIVE ${CMAKE_SOURCE_DIR}/data/script CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/data/script/*)
-set(vk_script_copies)
-foreach(script ${vk_script_sources})
-  add_custom_command(
-    OUTPUT ${VK_RUN_DIR}/data/script/${script}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/data/script/${script}
-      ${VK_RUN_DIR}/data/script/${script}
-    DEPENDS ${CMAKE_SOURCE_DIR}/data/script/${script}
-    VERBATIM)
-  list(APPEND vk_script_copies ${VK_RUN_DIR}/data/script/${script})
+# The files the game ships as they are in the source tree, one rule per file
+# so an edited one is copied again on the next build: the scripts
+# ("startup.lua" and the rest of data/script), the world shaders the Shaders
+# window lists (data/shader), and the macros every POV-Ray scene the game
+# writes into raytrace/ includes (data/raytrace/glossy.inc).
+set(vk_data_copies)
+foreach(folder script shader raytrace)
+  file(GLOB_RECURSE vk_folder_sources RELATIVE ${CMAKE_SOURCE_DIR}/data/${folder} CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/data/${folder}/*)
+  set(target_folder ${VK_RUN_DIR}/data/${folder})
+  if(folder STREQUAL "raytrace")
+    set(target_folder ${VK_RUN_DIR}/raytrace)
+  endif()
+  foreach(file ${vk_folder_sources})
+    add_custom_command(
+      OUTPUT ${target_folder}/${file}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/data/${folder}/${file}
+        ${target_folder}/${file}
+      DEPENDS ${CMAKE_SOURCE_DIR}/data/${folder}/${file}
+      VERBATIM)
+    list(APPEND vk_data_copies ${target_folder}/${file})
+  endforeach()
 endforeach()
-add_custom_target(vk_run_scripts DEPENDS ${vk_script_copies})
+add_custom_target(vk_run_scripts DEPENDS ${vk_data_copies})
 
 # Building the game always yields a complete run folder: the generated
-# textures, sounds and shop replay (tools/) and the scripts.
-add_dependencies(vorlanik vk_textures vk_sounds vk_shop_replay vk_run_scripts)
+# textures, sounds, music, example mod and shop replay (tools/) and the
+# copied files.
+add_dependencies(vorlanik vk_textures vk_sounds vk_shop_replay vk_example_mod vk_run_scripts)

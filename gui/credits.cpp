@@ -15,8 +15,8 @@ static const char* const credits_text =
     "the DejaVu fonts project\n"
     "\n"
     "Music\n"
-    "the composers of the free music shipped with the game\n"
-    "see the music folder's notes for their web pages\n"
+    "three short tunes by the Vorlanik developers\n"
+    "put your own .ogg tracks in custom/<your name>\n"
     "\n"
     "Thanks to every player and modder";
 

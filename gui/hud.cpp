@@ -160,6 +160,9 @@ void Hud::open()
     mPopArea->setSize(mPopList->getWidth(), mPopList->getHeight());
     const int w = option_value(OPT_WIDTH);
     mTop->add(mHudContainer, (int)((float)w * 0.5f - (float)mHudContainer->getWidth() * 0.5f), HUD_TOP_Y);
+    // A new fight opens the HUD again while a window may be open: the window stays in front, so
+    // the timer is not drawn over its title and the window keeps its clicks.
+    mTop->moveToBottom(mHudContainer);
     if (mPopList->is_shown()) {
         if (mPopArea->getParent() == mHudContainer)
             mHudContainer->remove(mPopArea);

@@ -30,6 +30,8 @@
 // The mod name field's row and the buttons' gap.
 #define NAME_FIELD_Y 460
 #define BUTTON_GAP 12
+// The padding a button gives its caption on either side when the row has room for it.
+#define BUTTON_PAD_MAX 4
 
 // The pages: their area and tab caption, in tab order.
 static const struct {
@@ -148,15 +150,26 @@ ModMaker::ModMaker(gcn::Container* top)
     gcn::Button** buttons[4] = {&export_button, &test_button, &edit_button, &next_page_button};
     static const char* const captions[4] = {"Export", "Test", "Edit", "Next Page"};
     const int y = NAME_FIELD_Y + 5 + mod_name_field->getHeight();
-    int x = 5;
     for (int i = 0; i < 4; i++) {
         gcn::Button* b = new gcn::Button(captions[i]);
         b->setActionEventId(captions[i]);
         b->addActionListener(this);
         b->setBaseColor(gcn::Color(170, 170, 170, 170));
+        *buttons[i] = b;
+    }
+    // The row stays inside the page's width, 5 pixels in from either side: the buttons' padding
+    // around their captions shrinks to what the captions and the gaps leave.
+    int captions_width = 0;
+    for (int i = 0; i < 4; i++)
+        captions_width += (*buttons[i])->getFont()->getWidth(captions[i]);
+    int pad = (areas[0]->getWidth() - 10 - 3 * BUTTON_GAP - captions_width) / 8;
+    pad = pad > BUTTON_PAD_MAX ? BUTTON_PAD_MAX : pad < 1 ? 1 : pad;
+    int x = 5;
+    for (int i = 0; i < 4; i++) {
+        gcn::Button* b = *buttons[i];
+        b->setWidth(b->getFont()->getWidth(captions[i]) + 2 * pad);
         window->add(b, x, y);
         x += b->getWidth() + BUTTON_GAP;
-        *buttons[i] = b;
     }
     window->resizeToContent();
 

@@ -316,6 +316,24 @@ Image make_flame()
     return im;
 }
 
+// The hair strands' texture: light strands of slightly different brightness running down the
+// image, so a strand shows its own colour with fine streaks along its length.
+Image make_hair()
+{
+    Image im = image_new(64);
+    for (int y = 0; y < im.size; y++)
+        for (int x = 0; x < im.size; x++) {
+            // Three waves across the strands, whole periods so the texture tiles without a seam.
+            const double u = 2.0 * PI * x / im.size, v = 2.0 * PI * y / im.size;
+            const double streak = 0.5 * std::sin(7.0 * u) + 0.3 * std::sin(13.0 * u + 1.3) +
+                                  0.2 * std::sin(29.0 * u + 0.4 + 0.6 * std::sin(v));
+            uint8_t* p = pixel(im, x, y);
+            p[0] = p[1] = p[2] = (uint8_t)std::lround(215.0 + 35.0 * streak);
+            p[3] = 255;
+        }
+    return im;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -352,6 +370,7 @@ int main(int argc, char** argv)
         res |= write_tga(custom + "zuli/head.tga", make_head());
         res |= write_tga(custom + "varoro/head.tga", make_head());
         res |= write_tga(custom + "vav/flame.tga", make_flame());
+        res |= write_tga(custom + "zuli/hair.tga", make_hair());
     }
     return res != 0 ? 1 : 0;
 }

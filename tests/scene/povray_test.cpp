@@ -222,7 +222,7 @@ protected:
     void install_glossy()
     {
         fs::create_directories("raytrace");
-        fs::copy_file(std::string(VK_TEST_DATA_DIR) + "/povray/glossy.inc", "raytrace/glossy.inc",
+        fs::copy_file(std::string(VK_GLOSSY_INC), "raytrace/glossy.inc",
                       fs::copy_options::overwrite_existing);
     }
 

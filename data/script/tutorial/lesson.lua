@@ -13,7 +13,8 @@
 lesson = {}
 
 local KEY_ESCAPE = 27
-local PANEL_X, PANEL_Y, PANEL_H = 20, 60, 170
+-- Below the HUD's corners, whose scores and names reach 80 pixels down.
+local PANEL_X, PANEL_Y, PANEL_H = 20, 90, 170
 
 local current = { title = "", steps = {}, step = 1, turns = 0, finished = false }
 
