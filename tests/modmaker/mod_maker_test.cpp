@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "simulation/multiplayer.h"
 #include "tests/modmaker/mod_maker_fixture.h"
 
 namespace {
@@ -340,6 +341,66 @@ TEST_F(ModMakerCore, CameraKeysSetBitsOnTheViewAndNotInAField)
     key_event(SDL_KEYDOWN, SDLK_w);
     EXPECT_EQ(0, get_camera_keys());
     key_event(SDL_KEYUP, SDLK_w);
+}
+
+// The fighters' looks come from their files at every game start; an edit applied on the world
+// already loaded must not drop them, whichever of the two applies ran before.
+TEST_F(ModMakerCore, EveryApplyKeepsTheFightersLooks)
+{
+    ASSERT_EQ(0, system("mkdir -p custom/zuli custom/vav"));
+    {
+        std::ofstream("custom/zuli/item.dat") << "BODCOL 0;3 9\nBODCOL 0;7 12\n";
+        std::ofstream("custom/vav/item.dat") << "BODCOL 0;5 21\n";
+    }
+    player_set_name(0, "zuli");
+    open_editor();
+    ASSERT_STREQ("zuli", player_get(0)->name);
+    ASSERT_EQ(9, player_get(0)->customs.body_color[3]);
+    struct Row {
+        const char* how;
+        bool new_game;
+    } rows[] = {
+        {"apply", false},
+        {"apply_new_game", true},
+        {"apply again", false},
+        {"apply once more", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.how);
+        get_world_def()->objects[0].defined = 1;
+        if (r.new_game)
+            editor->apply_new_game();
+        else
+            editor->apply();
+        EXPECT_EQ(9, player_get(0)->customs.body_color[3]);
+        EXPECT_EQ(12, player_get(0)->customs.body_color[7]);
+        EXPECT_EQ(21, player_get(1)->customs.body_color[5]);
+    }
+}
+
+// A replay played before the editor opens leaves its own rules behind (a replay's NEWGAME line
+// names few of them); the editor still opens on the offline rules.
+TEST_F(ModMakerCore, OpeningAfterAReplayEditsTheOfflineRules)
+{
+    MatchRules replay_rules;
+    memset(&replay_rules, 0, sizeof replay_rules);
+    n_strncpyz(replay_rules.mod, "classic", RULE_TEXT_SIZE);
+    replay_rules.num_players = 2;
+    rule_parse_turnframes("1", &replay_rules);
+    get_client_state()->replay_mode = 1;
+    start_fight(GAME_OFFLINE, 1, &replay_rules, 1);
+    editor->refresh_pages();
+    MatchRules offline;
+    fill_default_rules(0, &offline);
+    n_strncpyz(get_local_rules()->mod, "classic", RULE_TEXT_SIZE);
+    open_editor();
+    EXPECT_FALSE(has_line(EDITED_MOD, "   turnframes 1"));
+    EXPECT_FALSE(has_line(EDITED_MOD, "   gravity 0.00 0.00 0.00"));
+    EXPECT_EQ(offline.matchframes, get_local_rules()->matchframes);
+    EXPECT_EQ(offline.matchframes, get_match_rules()->matchframes);
+    EXPECT_EQ(offline.engagedistance, get_mod_rules()->engagedistance);
+    EXPECT_EQ(std::to_string(offline.matchframes), editor->rules_field(0)->getText());
+    EXPECT_EQ(0, get_game_state()->match_over);
 }
 
 }  // namespace
