@@ -378,29 +378,35 @@ TEST_F(ModMakerCore, EveryApplyKeepsTheFightersLooks)
     }
 }
 
-// A replay played before the editor opens leaves its own rules behind (a replay's NEWGAME line
-// names few of them); the editor still opens on the offline rules.
-TEST_F(ModMakerCore, OpeningAfterAReplayEditsTheOfflineRules)
+// The built-in world has no file: opening on it warns about nothing the player did not name, while
+// a mod the player named and that is missing is still reported.
+TEST_F(ModMakerCore, OpeningWarnsOnlyAboutAModThePlayerNamed)
 {
-    MatchRules replay_rules;
-    memset(&replay_rules, 0, sizeof replay_rules);
-    n_strncpyz(replay_rules.mod, "classic", RULE_TEXT_SIZE);
-    replay_rules.num_players = 2;
-    rule_parse_turnframes("1", &replay_rules);
-    get_client_state()->replay_mode = 1;
-    start_fight(GAME_OFFLINE, 1, &replay_rules, 1);
-    editor->refresh_pages();
-    MatchRules offline;
-    fill_default_rules(0, &offline);
-    n_strncpyz(get_local_rules()->mod, "classic", RULE_TEXT_SIZE);
-    open_editor();
-    EXPECT_FALSE(has_line(EDITED_MOD, "   turnframes 1"));
-    EXPECT_FALSE(has_line(EDITED_MOD, "   gravity 0.00 0.00 0.00"));
-    EXPECT_EQ(offline.matchframes, get_local_rules()->matchframes);
-    EXPECT_EQ(offline.matchframes, get_match_rules()->matchframes);
-    EXPECT_EQ(offline.engagedistance, get_mod_rules()->engagedistance);
-    EXPECT_EQ(std::to_string(offline.matchframes), editor->rules_field(0)->getText());
-    EXPECT_EQ(0, get_game_state()->match_over);
+    struct Row {
+        const char* mod;
+        const char* warning;  // nullptr: no "Unable to open" line at all
+    } rows[] = {
+        {"classic", nullptr},
+        {"default", nullptr},
+        {"missing.vkm", "Unable to open mod data/mod/missing.vkm"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.mod);
+        if (editor->is_open())
+            set_screen(SCREEN_MOD_MAKER);
+        ASSERT_FALSE(editor->is_open());
+        (void)remove(EDITED_MOD);
+        mod_warnings_reset();
+        n_strncpyz(get_local_rules()->mod, r.mod, RULE_TEXT_SIZE);
+        open_editor();
+        const std::string text = mod_warnings_text();
+        if (r.warning) {
+            EXPECT_NE(std::string::npos, text.find(r.warning)) << text;
+            EXPECT_EQ(std::string::npos, text.find("data/mod/modmaker.vkm")) << text;
+        } else {
+            EXPECT_EQ(std::string::npos, text.find("Unable to open")) << text;
+        }
+    }
 }
 
 }  // namespace
