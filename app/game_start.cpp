@@ -59,10 +59,14 @@ static void begin_local_game(int edited)
     cs->num_spectators = 0;
     cs->turn_counter = 0;
     set_default_names();
-    if (edited)
+    if (edited) {
         start_edited_game(GAME_OFFLINE, 0, local, 0);
-    else
+        // The edited game keeps its recorded frames and its replay cache, but the looks cleared
+        // above and by the world's rebuild must come back as they do in any new game.
+        commit_received_customs(GAME_OFFLINE);
+    } else {
         start_fight(GAME_OFFLINE, 0, local, 0);
+    }
     hold_other_fighters(local);
     script_call_new_game();
     clear_camera_keyframes();

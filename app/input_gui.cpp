@@ -3,8 +3,12 @@
 
 #include <SDL.h>
 
+#include <guichan/focushandler.hpp>
+#include <guichan/widgets/container.hpp>
+
 #include "gui/gui_manager.h"
 #include "gui/screens.h"
+#include "modmaker/mod_maker.h"
 #include "app/sdl.h"
 
 int mods_shift(int mods)
@@ -49,6 +53,36 @@ int input_text_field_focused()
 {
     GuiManager* gui = get_gui_manager();
     return gui && gui->text_field_focused();
+}
+
+// The editor's view field takes the keyboard for the camera keys, but no text is typed there: the
+// shell's Alt+M closes the editor as it opened it, and Escape leaves the editor at once instead of
+// first only dropping the field's focus.
+int input_mod_maker_key(int key, int modifiers, int pressed)
+{
+    GuiManager* gui = get_gui_manager();
+    if (!gui || !gui->mod_maker_open())
+        return 0;
+    // As the shell's own binding, on the release: the press carries Alt, and the release is given
+    // the press's modifiers.
+    if (key == SDLK_m && mods_alt(modifiers) && !mods_ctrl(modifiers)) {
+        if (!pressed)
+            set_screen(SCREEN_MOD_MAKER);
+        return 1;
+    }
+    if (key != SDLK_ESCAPE)
+        return 0;
+    ModMaker* editor = gui->mod_maker();
+    gcn::FocusHandler* focus = gui->top() ? gui->top()->_getFocusHandler() : nullptr;
+    gcn::Widget* focused = focus ? focus->getFocused() : nullptr;
+    if (!editor || focused != editor->view_field())
+        return 0;
+    if (!pressed) {
+        focus->focusNone();
+        set_text_focus(0);
+        screen_back();
+    }
+    return 1;
 }
 
 void input_screen_back()

@@ -168,6 +168,8 @@ int handle_key(GameState* gs, int key, int scancode, int modifiers, int pressed)
         const int bit = camera_bit_of(scancode);
         set_camera_keys(get_camera_keys() & ~(bit | CAMERA_KEY_SHIFTED(bit)));
     }
+    if (input_mod_maker_key(key, modifiers, pressed))
+        return 1;
     if (input_gui_has_focus()) {
         // The chat line only reports Enter: sending it is the game's.
         if (!pressed && (key == SDLK_RETURN || key == SDLK_KP_ENTER) && input_chat_focused())

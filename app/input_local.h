@@ -21,6 +21,9 @@ int input_text_field_focused();
 int input_chat_focused();
 /// The Escape transition: back to the game view.
 void input_screen_back();
+/// Alt+M and Escape while the mod editor is open and its view field has the keys: Alt+M closes the
+/// editor, Escape leaves it. Returns 1 when the key was the editor's, else 0.
+int input_mod_maker_key(int key, int modifiers, int pressed);
 /// Submits the chat line: the game view with game input on.
 void input_chat_submit();
 /// Opens the web address of the chat row under the pointer. Returns 0 when a row with an address

@@ -20,6 +20,7 @@
 #include "modmaker/mod_maker_local.h"
 #include "simulation/fight_start.h"
 #include "simulation/ghosts.h"
+#include "simulation/paths.h"
 #include "simulation/mod.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
@@ -265,6 +266,15 @@ void ModMaker::let_go_of_fields()
     set_text_focus(0);
 }
 
+static bool file_readable(const char* path)
+{
+    FILE* f = fopen(resolve_path(path), "r");
+    if (!f)
+        return false;
+    fclose(f);
+    return true;
+}
+
 void ModMaker::open()
 {
     ClientState* cs = get_client_state();
@@ -279,7 +289,8 @@ void ModMaker::open()
         set_object_defaults();
         copy_rules(saved_rules, local);
         if (load_mod_for_editor(local->mod) != 0) {
-            if (load_mod_for_editor(MM_MOD_NAME) == 0) {
+            // The editor's own file is looked for quietly: the player never named it.
+            if (file_readable(MM_MOD_PATH ".vkm") && load_mod_for_editor(MM_MOD_NAME) == 0) {
                 n_strncpyz(local->mod, MM_MOD_NAME, RULE_TEXT_SIZE);
             } else {
                 reload_mod("classic");
@@ -288,6 +299,9 @@ void ModMaker::open()
                 write_edited_mod();
                 reload_mod(MM_MOD_NAME);
                 set_object_defaults();
+                // The pages still hold whatever they showed last (a replay's rules, or nothing):
+                // they show the rules just written before they are committed.
+                refresh_pages();
                 commit_rules();
                 n_strncpyz(local->mod, MM_MOD_NAME, RULE_TEXT_SIZE);
             }

@@ -20,6 +20,7 @@
 #include "simulation/ghosts.h"
 #include "simulation/mod.h"
 #include "simulation/paths.h"
+#include "simulation/sane_values.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
@@ -82,10 +83,87 @@ int mod_export_name(const char* typed, char* out, int size)
     return 0;
 }
 
+// The writer's decimals: sides and radii with two, masses and densities with four. A size or
+// mass that prints as 0 would come back from the file as the reader's stand-in.
+#define WRITTEN_MIN_SIZE 0.01
+#define WRITTEN_MIN_MASS 0.0001
+
+static void quiet_warn(const char*, ...) {}
+
+template <typename T>
+static void hold_sides(T* sides, int shape)
+{
+    const int used = shape == SHAPE_SPHERE ? 1 : shape == SHAPE_CYLINDER ? 2 : 3;
+    for (int k = 0; k < used; k++) {
+        if (!(sides[k] >= (T)WRITTEN_MIN_SIZE))
+            sides[k] = (T)WRITTEN_MIN_SIZE;
+    }
+}
+
+template <typename T>
+static void hold_at_least(T* v, T least)
+{
+    if (!(*v >= least))
+        *v = least;
+}
+
+// A hinge turns about the direction alone; a zero axis is the reader's 1 0 0.
+static void make_unit_axis(float* axis)
+{
+    const double x = axis[0], y = axis[1], z = axis[2];
+    const double len = sqrt(x * x + y * y + z * z);
+    if (!(len > 0.0) || !isfinite(len)) {
+        axis[0] = 1.0f;
+        axis[1] = 0.0f;
+        axis[2] = 0.0f;
+        return;
+    }
+    axis[0] = (float)(x / len);
+    axis[1] = (float)(y / len);
+    axis[2] = (float)(z / len);
+}
+
+void hold_to_written_values(WorldDef* def)
+{
+    if (!def)
+        return;
+    sane_world_def(def, quiet_warn);
+    for (int p = 0; p < MAX_PLAYERS; p++) {
+        if (def->bodies[p]) {
+            for (int b = 0; b < NUM_BODIES; b++) {
+                BodyDef* body = &def->bodies[p][b];
+                hold_sides(body->sides, body->shape);
+                hold_at_least(&body->density, (float)WRITTEN_MIN_MASS);
+            }
+        }
+        if (def->joints[p]) {
+            for (int j = 0; j < NUM_JOINTS; j++) {
+                JointDef* joint = &def->joints[p][j];
+                joint->radius = fabsf(joint->radius);
+                hold_at_least(&joint->radius, (float)WRITTEN_MIN_SIZE);
+                make_unit_axis(joint->axis);
+            }
+        }
+    }
+    for (int i = 0; i < MAX_ENV_OBJS; i++) {
+        EnvObjDef* o = &def->objects[i];
+        if (!o->defined)
+            continue;
+        hold_sides(o->sides, o->shape);
+        hold_at_least(&o->mass, WRITTEN_MIN_MASS);
+    }
+    for (int k = 0; k < MAX_ENV_JOINTS; k++) {
+        if (def->env_joints[k].defined)
+            make_unit_axis(def->env_joints[k].axis);
+    }
+}
+
 void write_edited_mod()
 {
     // A fresh install may lack the mods folder: the edit would be lost with the file.
     make_path_dirs(MM_MOD_PATH);
+    // What was typed is held to what the file gives back, so the pages show the world as loaded.
+    hold_to_written_values(get_world_def());
     write_mod(get_world_def(), MM_MOD_PATH);
 }
 
@@ -218,6 +296,7 @@ void ModMaker::export_mod()
         mod_warn("Unable to export %s: not a file name\n", mod_name);
     } else {
         make_path_dirs(MM_EXPORT_DIR "/");
+        hold_to_written_values(get_world_def());
         mod_export_file(get_world_def(), tmp_sprintf(MM_EXPORT_DIR "/%s", name));
     }
     show_console_warnings();

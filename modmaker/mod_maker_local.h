@@ -98,7 +98,11 @@ void default_box(EnvObjDef* o);
 /// The lowest object slot of the live world not defined, or -1 when all are in use.
 int first_free_object();
 
-/// Writes the live world and the mod rules as "data/mod/modmaker.vkm" (the folder made when missing).
+/// Holds every value of the definition to what the mod reader gives back from the writer's text:
+/// the reader's ranges, sizes and masses that do not print as 0, hinge axes of unit length.
+void hold_to_written_values(WorldDef* def);
+/// Writes the live world, held as above, and the mod rules as "data/mod/modmaker.vkm" (the folder
+/// made when missing).
 void write_edited_mod();
 
 #endif

@@ -28,6 +28,50 @@
 static char loaded_mod_name[RULE_TEXT_SIZE];
 static int mod_load_failed;
 
+// The staging definition owns its tables: a rebuild then starts from what was loaded, and edits
+// of the live world never reach the start-up templates or the mod reader's tables.
+static BodyDef staged_bodies[MAX_PLAYERS][NUM_BODIES + 1];
+static JointDef staged_joints[MAX_PLAYERS][NUM_JOINTS + 1];
+
+// The built-in world: no objects, the start-up templates and the default appearance.
+static WorldDef* stage_builtin_world() {
+  WorldDef* staging = get_world_def_staging();
+  memset(staging, 0, sizeof *staging);
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    memcpy(staged_bodies[i], live_bodies, sizeof staged_bodies[i]);
+    memcpy(staged_joints[i], live_joints, sizeof staged_joints[i]);
+    staging->bodies[i] = staged_bodies[i];
+    staging->joints[i] = staged_joints[i];
+  }
+  reset_world_def_appearance(staging);
+  return staging;
+}
+
+// The index of the first player record before `i` whose table is `t`, else `i`.
+template <typename T>
+static int first_sharing(T* const* tables, int i) {
+  for (int j = 0; j < i; j++) {
+    if (tables[j] == tables[i]) return j;
+  }
+  return i;
+}
+
+// A loaded mod's definition becomes the staging one; records that shared a table still share one.
+static WorldDef* stage_world(const WorldDef* def) {
+  WorldDef* staging = get_world_def_staging();
+  if (def == staging) return staging;
+  memcpy(staging, def, sizeof *staging);
+  for (int i = 0; i < MAX_PLAYERS; i++) {
+    const int b = first_sharing(def->bodies, i);
+    if (b == i) memcpy(staged_bodies[i], def->bodies[i] ? def->bodies[i] : live_bodies, sizeof staged_bodies[i]);
+    staging->bodies[i] = staged_bodies[b];
+    const int j = first_sharing(def->joints, i);
+    if (j == i) memcpy(staged_joints[i], def->joints[i] ? def->joints[i] : live_joints, sizeof staged_joints[i]);
+    staging->joints[i] = staged_joints[j];
+  }
+  return staging;
+}
+
 const char* get_loaded_mod_name() { return loaded_mod_name; }
 
 int get_mod_load_failed() { return mod_load_failed; }
@@ -36,16 +80,11 @@ void clear_loaded_mod_name() { loaded_mod_name[0] = '\0'; }
 
 int game_init() {
   init_collision_tables();
-  WorldDef* staging = get_world_def_staging();
-  memset(staging, 0, sizeof *staging);
+  memset(get_world_def_staging(), 0, sizeof(WorldDef));
   // Nothing can be recorded without the store, so there is no game to run.
   if (recorded_frames_alloc() != 0) exit(1);
   reset_live_templates();
-  for (int i = 0; i < MAX_PLAYERS; i++) {
-    staging->bodies[i] = live_bodies;
-    staging->joints[i] = live_joints;
-  }
-  reset_world_def_appearance(staging);
+  WorldDef* staging = stage_builtin_world();
   game_state_defaults();
   for (int i = 0; i < NUM_FIGHTERS; i++) {
     player_get(i)->dq_start = 0;
@@ -57,10 +96,10 @@ int game_init() {
 int reload_mod(const char* name) {
   destroy_world();
   if (load_mod(name) == 0) {
-    build_world(mod_world_finish());
+    build_world(stage_world(mod_world_finish()));
     return 0;
   }
-  build_world(get_world_def_staging());
+  build_world(stage_builtin_world());
   return 1;
 }
 
@@ -126,10 +165,13 @@ static void build_builtin_world(const char* m, MatchRules* rules, const MatchRul
   destroy_world();
   // No mod file is read, so none failed.
   mod_load_failed = 0;
-  if (get_client_state()->replay_mode == 0) set_world_version(12);
+  // The editor's world is the one loaded, version and all.
+  if (!edited && get_client_state()->replay_mode == 0) set_world_version(12);
   if (strcmp(m, loaded_mod_name) != 0) fill_default_rules(game_type == GAME_SERVER, get_match_rules());
-  if (edited || !rules->rpg) {
+  if (edited) {
     build_world(get_world_def_staging());
+  } else if (!rules->rpg) {
+    build_world(stage_builtin_world());
   } else {
     put_back_names(kept);
     mod_parse_reset();
@@ -140,7 +182,7 @@ static void build_builtin_world(const char* m, MatchRules* rules, const MatchRul
     WorldDef* def = mod_world_finish();
     if (!all_read) reset_world_def_appearance(def);
     apply_fighter_customs(def);
-    build_world(def);
+    build_world(stage_world(def));
   }
   take_locked_rules(rules, before);
   copy_rules(get_match_rules(), rules);
@@ -154,12 +196,12 @@ static void build_mod_world(const char* m, MatchRules* rules, int game_type, int
   if (!same_mod && !server_keeps) {
     destroy_world();
     if (load_mod(m) == 0) {
-      build_world(mod_world_finish());
+      build_world(stage_world(mod_world_finish()));
       mod_load_failed = 0;
     } else {
       // The built-in world stands in, so its placement applies too (a failed read left the version alone).
       if (cs->replay_mode == 0) set_world_version(12);
-      build_world(get_world_def_staging());
+      build_world(stage_builtin_world());
       if (rules_differed) {
         char text[RULE_TEXT_SIZE + 32];
         snprintf(text, sizeof text, "Unable to load mod %s", m);

@@ -268,6 +268,14 @@ void mod_version_fallback() {
   if (!mod_parse.version_seen && mod_parse.pos_seen) set_world_version(10);
 }
 
+static int names_builtin_world(const char* name) {
+  static const char* const names[] = {"0", "classic", "default", "classic.vkm", "default.vkm"};
+  for (const char* n : names) {
+    if (strcmp(name, n) == 0) return 1;
+  }
+  return 0;
+}
+
 static int load_mod_file(const char* name_in, int editor) {
   char name[MOD_LINE_MAX + 1];
   snprintf(name, sizeof name, "%s", name_in ? name_in : "");
@@ -287,7 +295,8 @@ static int load_mod_file(const char* name_in, int editor) {
   if (mod_path_stays_inside(name) && snprintf(path, sizeof path, "%s/%s", MOD_FOLDER, name) < (int)sizeof path)
     f = fopen(resolve_path(path), "r");
   if (!f) {
-    mod_warn("Unable to open mod data/mod/%s\n", name);
+    // The built-in world's names name no file: only a mod the player named is worth a warning.
+    if (!names_builtin_world(name)) mod_warn("Unable to open mod data/mod/%s\n", name);
     return 1;
   }
   mod_parse.pos_seen = 0;

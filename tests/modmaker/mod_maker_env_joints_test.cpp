@@ -166,9 +166,9 @@ TEST_F(ModMakerJoints, FieldsAreStoredInTheWorldsFrameAndShownInThePages)
         EXPECT_EQ(r.shown, editor->ejoint_param(r.field)->getText());
     }
     commit_param(editor->ejoint_param(4), "1");
-    EXPECT_EQ(1.0f, joint(0)->axis[1]);
+    EXPECT_NEAR(0.71f, joint(0)->axis[1], 1e-6) << "made unit length, then read back at two decimals";
     EXPECT_TRUE(has_line(EDITED_MOD, "   pos 3.00 0.40 -1.25"));
-    EXPECT_TRUE(has_line(EDITED_MOD, "   axis 1.00 1.00 0.00"));
+    EXPECT_TRUE(has_line(EDITED_MOD, "   axis 0.71 0.71 0.00")) << "held to unit length";
     EXPECT_TRUE(has_line(EDITED_MOD, "   range 1.50 -0.75"));
     // The wheel steps by half a unit.
     gcn::EditField* strength = editor->ejoint_param(8);
@@ -235,6 +235,38 @@ TEST_F(ModMakerJoints, SixteenJointsOnSeventeenObjectsAllSurviveTheApply)
     EXPECT_TRUE(editor->ejoint_connect(15)->isSelected());
     EXPECT_TRUE(has_line(EDITED_MOD, "env_obj_joint 16 16 17"));
     EXPECT_TRUE(has_line(EDITED_MOD, "env_obj 128"));
+}
+
+// A typed axis is made unit length as it is committed: an axis too short for the writer's decimals
+// keeps its direction instead of coming back from the file as 1 0 0.
+TEST_F(ModMakerJoints, ATypedAxisIsMadeUnitLength)
+{
+    define_objects_on_joint(2, 0);
+    click(editor->ejoint_enable());
+    ASSERT_EQ(1, joint(0)->defined);
+    struct Row {
+        int field;
+        const char* typed;
+        float axis[3];
+        const char* shown;
+    } rows[] = {
+        {4, "1", {0.71f, 0.71f, 0.0f}, "0.71"},
+        {3, "0", {0.0f, 1.0f, 0.0f}, "1.00"},
+        {4, "0.004", {0.0f, 1.0f, 0.0f}, "1.00"},
+        {5, "-2", {0.0f, 0.45f, -0.89f}, "0.45"},
+        {4, "0", {0.0f, 0.0f, -1.0f}, "0.00"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.field << " " << r.typed);
+        commit_param(editor->ejoint_param(r.field), r.typed);
+        for (int k = 0; k < 3; k++)
+            EXPECT_NEAR(r.axis[k], joint(0)->axis[k], 1e-6) << k;
+        EXPECT_EQ(r.shown, editor->ejoint_param(4)->getText());
+    }
+    EXPECT_TRUE(has_line(EDITED_MOD, "   axis 0.00 0.00 -1.00"));
+    const std::string written = file_text(EDITED_MOD);
+    write_mod(read_back(), "data/mod/again");
+    EXPECT_TRUE(written == file_text("data/mod/again.vkm")) << "read back and written again, the mod is the same file";
 }
 
 }  // namespace

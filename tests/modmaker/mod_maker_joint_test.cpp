@@ -43,7 +43,8 @@ TEST_F(ModMakerJoint, EveryValueComesBackAsTheModFileHoldsIt)
     } rows[] = {
         {0, "0.123", "0.12", [](const JointDef& j) { return j.pos[0]; }, 1.12},
         {1, "-1.456", "-1.46", [](const JointDef& j) { return j.pos[1]; }, -1.46},
-        {5, "2", "2.00", [](const JointDef& j) { return j.axis[2]; }, 2},
+        // An axis is made unit length: 1 0 2 is written 0.45 0.00 0.89 and read back so.
+        {5, "2", "0.89", [](const JointDef& j) { return j.axis[2]; }, 0.89},
         {3, "0", "0.00", [](const JointDef& j) { return j.axis[0]; }, 0},
         {4, "0", "0.00", [](const JointDef& j) { return j.axis[1]; }, 0},
         {6, "1.234", "1.23", [](const JointDef& j) { return j.range_hi; }, 1.23},
@@ -64,7 +65,7 @@ TEST_F(ModMakerJoint, EveryValueComesBackAsTheModFileHoldsIt)
         EXPECT_NEAR(r.expected, r.value(*row(0, JOINT_L_KNEE)), 1e-5 * (1 + fabs(r.expected)));
         EXPECT_NEAR(r.expected, r.value(file_row(0, JOINT_L_KNEE)), 1e-5 * (1 + fabs(r.expected)));
     }
-    EXPECT_TRUE(file_text(EDITED_MOD).find("axis 0.00 0.00 2.00") != std::string::npos) << "written unnormalised";
+    EXPECT_TRUE(file_text(EDITED_MOD).find("axis 0.00 0.00 1.00") != std::string::npos) << "written at unit length";
 }
 
 TEST_F(ModMakerJoint, VavStandsOffsetInModsOlderThanVersion11)

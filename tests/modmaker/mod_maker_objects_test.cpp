@@ -487,4 +487,45 @@ TEST_F(ModMakerObjects, FlagBoxesReplaceTheWordAndObjectsPastSeventeenStayStatic
         EXPECT_FALSE(editor->adv_flag(k)->isSelected()) << k;
 }
 
+// A typed value is held to what the mod reader keeps, at the writer's precision: the page shows
+// what a reload gives, and the written mod read back and written again is the same file.
+TEST_F(ModMakerObjects, TypedValuesAreHeldToWhatAReloadGives)
+{
+    define_objects(1);
+    show_tab(0);
+    struct Row {
+        int field;
+        const char* typed;
+        std::function<float(const EnvObjDef*)> value;
+        float stored;
+        const char* shown;
+    } rows[] = {
+        {0, "1e20", [](const EnvObjDef* o) { return o->pos[0]; }, 10000.0f, "9999.00"},
+        {2, "-1e30", [](const EnvObjDef* o) { return o->pos[2]; }, -10000.0f, "-10000.00"},
+        {3, "0.004", [](const EnvObjDef* o) { return o->sides[0]; }, 0.01f, "0.01"},
+        {5, "500", [](const EnvObjDef* o) { return o->sides[2]; }, 100.0f, "100.00"},
+        {13, "0.00001", [](const EnvObjDef* o) { return o->mass; }, 0.0001f, "0.0001"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.field << " " << r.typed);
+        commit_param(editor->obj_param(r.field), r.typed);
+        EXPECT_NEAR(r.stored, r.value(obj(0)), 1e-6);
+        EXPECT_EQ(r.shown, editor->obj_param(r.field)->getText());
+    }
+    // The fighters' tables too: a joint sphere or a part too small for the writer's decimals.
+    WorldDef* w = get_world_def();
+    w->joints[0][4].radius = 0.004f;
+    w->bodies[1][6].sides[0] = 0.003f;
+    w->bodies[1][6].density = 0.00001f;
+    editor->apply();
+    w = get_world_def();
+    EXPECT_FLOAT_EQ(0.01f, w->joints[0][4].radius);
+    EXPECT_FLOAT_EQ(0.01f, w->bodies[1][6].sides[0]);
+    EXPECT_FLOAT_EQ(0.0001f, w->bodies[1][6].density);
+    const std::string written = file_text(EDITED_MOD);
+    EXPECT_EQ(std::string::npos, written.find("100000002004087734272"));
+    write_mod(read_back(), "data/mod/again");
+    EXPECT_TRUE(written == file_text("data/mod/again.vkm")) << "read back and written again, the mod is the same file";
+}
+
 }  // namespace

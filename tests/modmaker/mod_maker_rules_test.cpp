@@ -189,4 +189,58 @@ TEST_F(ModMakerRules, UpgradeModRaisesVavAndTheVersionOnce)
     EXPECT_FALSE(editor->upgrade()->isVisible());
 }
 
+// Every committed edit rebuilds the world from the mod just loaded: a rule left by Enter and the
+// same rule left by clicking away give the same world and the same written file, the arena's
+// objects included; and no edit of the live tables reaches the start-up templates.
+TEST_F(ModMakerRules, AnAdvRuleCommittedEitherWayKeepsTheEditedWorld)
+{
+    open_editor();
+    define_objects(2);
+    get_world_def()->objects[1].pos[0] = 2.5f;
+    editor->apply();
+    struct Row {
+        const char* how;
+        bool enter;
+        int field;
+        const char* typed;
+    } rows[] = {
+        {"Enter", true, 15, "150"},
+        {"click away", false, 15, "220"},
+        {"click away", false, 15, "150"},
+        {"Escape on the fracture", false, 16, "40"},
+        {"Escape on the engage x", false, 9, "0.50"},
+    };
+    std::string first;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.how << " " << r.field << " " << r.typed);
+        show_tab(3);
+        if (r.enter)
+            commit(editor->adv_field(r.field), r.typed);
+        else
+            commit_param(editor->adv_field(r.field), r.typed);
+        const WorldDef* w = get_world_def();
+        EXPECT_EQ(1, w->objects[0].defined);
+        EXPECT_EQ(1, w->objects[1].defined);
+        EXPECT_FLOAT_EQ(2.5f, w->objects[1].pos[0]);
+        // A body edited in the live world stays out of the templates the Reset buttons copy.
+        const float template_side = live_bodies[3].sides[0];
+        float* side = &get_world_def()->bodies[0][3].sides[0];
+        const float was = *side;
+        *side = template_side + 0.25f;
+        EXPECT_FLOAT_EQ(template_side, live_bodies[3].sides[0]);
+        *side = was;
+        // The next committed edit writes what the world now holds.
+        editor->apply();
+        const std::string text = file_text(EDITED_MOD);
+        int objects = 0;
+        for (size_t at = text.find("env_obj "); at != std::string::npos; at = text.find("env_obj ", at + 1))
+            objects++;
+        EXPECT_EQ(2, objects);
+        if (first.empty())
+            first = text;
+        else if (r.field == 15 && std::string(r.typed) == "150")
+            EXPECT_TRUE(first == text) << "the same rule left either way writes the same mod";
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "simulation/multiplayer.h"
 #include "tests/modmaker/mod_maker_fixture.h"
 
 namespace {
@@ -340,6 +341,72 @@ TEST_F(ModMakerCore, CameraKeysSetBitsOnTheViewAndNotInAField)
     key_event(SDL_KEYDOWN, SDLK_w);
     EXPECT_EQ(0, get_camera_keys());
     key_event(SDL_KEYUP, SDLK_w);
+}
+
+// The fighters' looks come from their files at every game start; an edit applied on the world
+// already loaded must not drop them, whichever of the two applies ran before.
+TEST_F(ModMakerCore, EveryApplyKeepsTheFightersLooks)
+{
+    ASSERT_EQ(0, system("mkdir -p custom/zuli custom/vav"));
+    {
+        std::ofstream("custom/zuli/item.dat") << "BODCOL 0;3 9\nBODCOL 0;7 12\n";
+        std::ofstream("custom/vav/item.dat") << "BODCOL 0;5 21\n";
+    }
+    player_set_name(0, "zuli");
+    open_editor();
+    ASSERT_STREQ("zuli", player_get(0)->name);
+    ASSERT_EQ(9, player_get(0)->customs.body_color[3]);
+    struct Row {
+        const char* how;
+        bool new_game;
+    } rows[] = {
+        {"apply", false},
+        {"apply_new_game", true},
+        {"apply again", false},
+        {"apply once more", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.how);
+        get_world_def()->objects[0].defined = 1;
+        if (r.new_game)
+            editor->apply_new_game();
+        else
+            editor->apply();
+        EXPECT_EQ(9, player_get(0)->customs.body_color[3]);
+        EXPECT_EQ(12, player_get(0)->customs.body_color[7]);
+        EXPECT_EQ(21, player_get(1)->customs.body_color[5]);
+    }
+}
+
+// The built-in world has no file: opening on it warns about nothing the player did not name, while
+// a mod the player named and that is missing is still reported.
+TEST_F(ModMakerCore, OpeningWarnsOnlyAboutAModThePlayerNamed)
+{
+    struct Row {
+        const char* mod;
+        const char* warning;  // nullptr: no "Unable to open" line at all
+    } rows[] = {
+        {"classic", nullptr},
+        {"default", nullptr},
+        {"missing.vkm", "Unable to open mod data/mod/missing.vkm"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.mod);
+        if (editor->is_open())
+            set_screen(SCREEN_MOD_MAKER);
+        ASSERT_FALSE(editor->is_open());
+        (void)remove(EDITED_MOD);
+        mod_warnings_reset();
+        n_strncpyz(get_local_rules()->mod, r.mod, RULE_TEXT_SIZE);
+        open_editor();
+        const std::string text = mod_warnings_text();
+        if (r.warning) {
+            EXPECT_NE(std::string::npos, text.find(r.warning)) << text;
+            EXPECT_EQ(std::string::npos, text.find("data/mod/modmaker.vkm")) << text;
+        } else {
+            EXPECT_EQ(std::string::npos, text.find("Unable to open")) << text;
+        }
+    }
 }
 
 }  // namespace

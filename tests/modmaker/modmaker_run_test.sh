@@ -13,6 +13,12 @@
 #   export     "../../x" in the name field exports inside "player exported mods/" only, the
 #              Console page shows the path; the file copied to data/mod/ starts a fight
 #              ("vorlanik <name>.vkm") without a loader warning.
+#   after_replay
+#              with a replay in replay/ the start-up replay plays; Alt+M over it:
+#              the editor opens on the offline rules (the written mod has the default match and
+#              turn frames, dismemberment threshold, engage distance and gravity, the game is not
+#              over at once and writes no autosave), with no warning about files the player never
+#              named; one Escape closes it; Alt+M opens it and Alt+M closes it again.
 # The screen is read from the X server (ImageMagick's import).
 set -uo pipefail
 
@@ -181,6 +187,44 @@ case "$case_name" in
     if grep -E "$warnings" "$work/run/stderr.txt"; then
       fail "the exported mod gave loader warnings"
     fi
+    ;;
+  after_replay)
+    new_run_folder
+    # A replay's NEWGAME line names only some rules; the rest stay 0 in the rules it starts.
+    printf '%s\n' '#!/usr/bin/vorlanik' 'VERSION 12' 'BOUT 0; zuli' 'BOUT 1; vav' \
+      'NEWGAME 0;500 10 15 0 0 2 100 0 0 classic' 'FRAME 0; 0 0 0 0' 'JOINT 0; 3 1 7 4' \
+      'FRAME 10; 12 5 0 0' 'JOINT 1; 4 2' >"$work/run/replay/short.rpl"
+    start_game
+    # The start-up replay plays a while before the editor opens over it.
+    sleep 3
+    grab before
+    alt_m
+    wait_editor_shown before
+    wait_file "$work/run/$mod_file" || fail "no $mod_file"
+    sleep 2
+    for line in '   matchframes 500' '   turnframes 10' '   dismemberthreshold 100' '   engagedistance 100' \
+      '   gravity 0.00 0.00 -9.82'; do
+      grep -qx -- "$line" "$work/run/$mod_file" || { cat "$work/run/$mod_file" >&2; fail "no \"$line\" in the mod"; }
+    done
+    [ -z "$(ls -A "$work/run/autosave")" ] || fail "the edited game ended at once and wrote an autosave"
+    if grep -E 'Unable to open mod data/mod/(classic|modmaker)' "$work/run/stderr.txt"; then
+      fail "a warning about a file the player never named"
+    fi
+    artefact editor modmaker_after_replay
+    # A click into the scene gives the view field the keys; one Escape still leaves the editor.
+    click_at $((win_w - 60)) $((win_h - 60))
+    sleep 1
+    grab clicked
+    key Escape
+    grab_changed closed clicked 262 540 0 0 20000 || fail "one Escape left the editor open"
+    # Alt+M opens it and, with the view field holding the keys, Alt+M closes it again.
+    alt_m
+    wait_editor_shown closed
+    click_at $((win_w - 60)) $((win_h - 60))
+    sleep 1
+    grab clicked_again
+    alt_m
+    grab_changed closed_again clicked_again 262 540 0 0 20000 || fail "Alt+M left the editor open"
     ;;
   *)
     fail "unknown case"
