@@ -242,7 +242,15 @@ TEST_F(HairDraw, HostileSizesDrawAStrandOfSliderSizeAndKeepTheirNumbers)
         // frame but never most of it.
         EXPECT_LT(n.green, kW * kH / 3);
         const int slot = r.line[4] - '0';
-        EXPECT_EQ(r.kept, player_get(0)->customs.hair[slot].params[r.param]) << "the slot keeps what it received";
+        const HairSlot& h = player_get(0)->customs.hair[slot];
+        EXPECT_EQ(r.kept, h.params[r.param]) << "the slot keeps what it received";
+        // The sliders' largest value 100 is a metre (squared hundredths); angles stay in a turn.
+        for (float v : {h.radius_start, h.radius_end, h.segment_base_length, h.segment_start_length,
+                        h.segment_end_length})
+            EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << v;
+        for (float v : {h.position_x, h.position_y})
+            EXPECT_TRUE(v >= 0.0f && v <= 6.2832f) << v;
+
         // Whatever the body parts show: not one flat colour.
         int differ = 0;
         for (int i = 3; i < kW * kH * 3; i += 3)
