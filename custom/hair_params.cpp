@@ -8,9 +8,24 @@ static float squared_hundredths(int value) {
   return x * x;
 }
 
+// A peer's or a file's number can be anything; the floats the strands are
+// simulated and meshed from stay within the slider's range, or a strand of
+// huge radius or length fills the whole view. Counts and modes are bounded
+// where they are read.
+static int slider_value(int id, int value) {
+  const int lo = (int)hair_param_table[id].min;
+  const int hi = (int)hair_param_table[id].max;
+  return value < lo ? lo : value > hi ? hi : value;
+}
+
 void set_hair_param(HairSlot* slot, int id, int value) {
   if (!slot || id < 0 || id >= HAIR_PARAMS) return;
   slot->params[id] = value;
+  switch (id) {
+    case 2: case 3: case 4: case 7: case 8: case 9: case 10: case 11: case 14: case 15:
+      value = slider_value(id, value);
+      break;
+  }
   switch (id) {
     case 0: slot->enabled = value; break;
     case 1: slot->render_style = value; break;

@@ -22,7 +22,8 @@ struct HairParamDef {
 extern const HairParamDef hair_param_table[HAIR_PARAMS + 1];
 
 /// Stores value as parameter id (0..15) of the slot and sets its derived value; ids outside 0..15
-/// and a null slot change nothing. No range check on the value.
+/// and a null slot change nothing. The slot keeps value as given; the angles, radii, lengths,
+/// blend and stiffness derived from it use it clamped to the parameter's slider range.
 void set_hair_param(HairSlot* slot, int id, int value);
 
 #endif

@@ -46,51 +46,117 @@ const char raytrace_fs[] = "varying vec3 raystart;\n"
                                 "  gl_FragColor = vec4(background(raystart, normalize(raydir)), 1.0);\n}\n";
 
 // The scene mesh (world coordinates, a colour per vertex) seen in a convex
-// mirror: each point inverted in the reflecting sphere, so the image lies
-// inside it. Points within two radii of the centre stay where they are. The
-// image's depth is that of the traced reflections, (1 - 0.1 / (d + 0.1)) x 0.1
-// for a point d in front of the mirror, so the nearest reflection wins and
-// every reflection passes the depth of the part's own surface.
+// mirror: each vertex moves to the point of the reflector where the camera
+// sees it mirrored. In the plane of the centre, the eye and the vertex, that
+// point's normal makes equal angles with the eye and the vertex; Newton's
+// method finds its angle from the eye's direction, starting from the split of
+// the angle between them by their distances to the surface (less 0.71 radii).
+// Vertices within two radii of the reflector, or whose mirror point faces
+// away from the eye or from them, stay where they are. The image's depth is
+// that of the traced reflections, (1 - 0.1 / (d + 0.1)) x 0.1 for the
+// distance d from the mirror point to the vertex, so the nearest reflection
+// wins and every reflection passes the depth of the part's own surface.
 #define REFLECTION_VS_HEAD \
     "varying vec3 normal;\n" \
     "varying vec3 worldpos;\n" \
-    "vec3 invert(vec3 p, vec3 c, float r)\n{\n" \
-    "  vec3 d = p - c;\n" \
-    "  return c + d * (r * r / max(dot(d, d), 0.0001));\n}\n"
+    "varying vec3 mirrordir;\n" \
+    "float mirror_error(float a, float b, float phi, float r, float t)\n{\n" \
+    "  vec2 n = vec2(cos(t), sin(t));\n" \
+    "  vec2 u = vec2(a, 0.0) - n * r;\n" \
+    "  vec2 v = b * vec2(cos(phi), sin(phi)) - n * r;\n" \
+    "  return (n.x * u.y - n.y * u.x) / max(length(u), 0.0001) + (n.x * v.y - n.y * v.x) / max(length(v), 0.0001);\n}\n" \
+    "float mirror_angle(float a, float b, float phi, float r, const int steps)\n{\n" \
+    "  float ea = max(a - 0.71 * r, 0.0), eb = max(b - 0.71 * r, 0.0);\n" \
+    "  float t = phi * ea / max(ea + eb, 0.0001);\n" \
+    "  for (int i = 0; i < steps; i++) {\n" \
+    "    float g = mirror_error(a, b, phi, r, t);\n" \
+    "    float slope = (mirror_error(a, b, phi, r, t + 0.001) - g) / 0.001;\n" \
+    "    if (abs(slope) > 0.000001)\n" \
+    "      t = clamp(t - g / slope, 0.0, phi);\n" \
+    "  }\n" \
+    "  return t;\n}\n" \
+    "vec3 mirror_normal(vec3 ce, vec3 cp, float r, const int steps)\n{\n" \
+    "  float a = length(ce);\n" \
+    "  vec3 ex = ce / a;\n" \
+    "  vec3 side = cp - ex * dot(cp, ex);\n" \
+    "  float sl = length(side);\n" \
+    "  if (sl < 0.000001)\n" \
+    "    return ex;\n" \
+    "  vec3 ey = side / sl;\n" \
+    "  float t = mirror_angle(a, length(cp), atan(sl, dot(cp, ex)), r, steps);\n" \
+    "  return ex * cos(t) + ey * sin(t);\n}\n" \
+    "bool mirror_on_sphere(vec3 c, float r, vec3 e, vec3 p, const int steps, out vec3 s)\n{\n" \
+    "  s = p;\n" \
+    "  if (distance(e, c) <= r)\n    return false;\n" \
+    "  vec3 n = mirror_normal(e - c, p - c, r, steps);\n" \
+    "  vec3 m = c + n * r;\n" \
+    "  if (dot(n, e - m) <= 0.0 || dot(n, p - m) <= 0.0)\n    return false;\n" \
+    "  s = m;\n" \
+    "  return true;\n}\n" \
+    "vec3 eye_point()\n{\n" \
+    "  return (gl_ModelViewMatrixInverse * vec4(0.0, 0.0, 0.0, 1.0)).xyz;\n}\n"
 
-#define REFLECTION_VS_MAIN(CENTRE, RADIUS) \
+#define REFLECTION_VS_MAIN(NEAR_AXIS, MIRROR) \
     "void main()\n{\n" \
     "  vec4 w = gl_Vertex;\n" \
     "  normal = gl_Normal;\n" \
     "  worldpos = w.xyz;\n" \
+    "  mirrordir = vec3(0.0, 0.0, 1.0);\n" \
     "  gl_FrontColor = gl_Color;\n" \
-    "  vec3 c = " CENTRE ";\n" \
-    "  float r = " RADIUS ";\n" \
-    "  float d = distance(w.xyz, c);\n" \
-    "  if (d < 2.0 * r) {\n" \
-    "    gl_Position = gl_ModelViewProjectionMatrix * w;\n" \
+    "  gl_Position = gl_ModelViewProjectionMatrix * w;\n" \
+    "  vec3 s;\n" \
+    "  if (distance(w.xyz, " NEAR_AXIS ") < 2.0 * reflectorsphere.w || !" MIRROR ")\n" \
     "    return;\n" \
-    "  }\n" \
-    "  gl_Position = gl_ModelViewProjectionMatrix * vec4(invert(w.xyz, c, r), 1.0);\n" \
-    "  float depth = (1.0 - 0.1 / (d - r + 0.1)) * 0.1;\n" \
+    "  float d = distance(w.xyz, s);\n" \
+    "  mirrordir = (w.xyz - s) / max(d, 0.0001);\n" \
+    "  gl_Position = gl_ModelViewProjectionMatrix * vec4(s, 1.0);\n" \
+    "  float depth = (1.0 - 0.1 / (d + 0.1)) * 0.1;\n" \
     "  gl_Position.z = (depth * 2.0 - 1.0) * gl_Position.w;\n}\n"
 
-const char reflection_vs[] =
-    "uniform vec4 reflectorsphere;\n" REFLECTION_VS_HEAD REFLECTION_VS_MAIN("reflectorsphere.xyz", "reflectorsphere.w");
+const char reflection_vs[] = "uniform vec4 reflectorsphere;\n" REFLECTION_VS_HEAD REFLECTION_VS_MAIN(
+    "reflectorsphere.xyz", "mirror_on_sphere(reflectorsphere.xyz, reflectorsphere.w, eye_point(), w.xyz, 4, s)");
 
-// "reflectorsphere": centre and radius; "capsule": unit axis and half-length in radii.
+// "reflectorsphere": centre and radius; "capsule": axis and half-length in radii. Across the axis
+// the cylinder mirrors like a circle; along it the mirror point divides the eye's and the
+// vertex's axial offsets as the two legs of the path divide its length. Beyond either end the
+// end sphere mirrors instead.
 const char capsule_reflection_vs[] = "uniform vec4 reflectorsphere;\nuniform vec4 capsule;\n" REFLECTION_VS_HEAD
     "vec3 nearest_on_axis(vec3 p)\n{\n"
-    "  vec3 half_axis = capsule.xyz * capsule.w * reflectorsphere.w;\n"
+    "  vec3 half_axis = normalize(capsule.xyz) * capsule.w * reflectorsphere.w;\n"
     "  float t = clamp(dot(p - reflectorsphere.xyz, half_axis) / max(dot(half_axis, half_axis), 0.0001), -1.0, 1.0);\n"
-    "  return reflectorsphere.xyz + half_axis * t;\n}\n" REFLECTION_VS_MAIN("nearest_on_axis(w.xyz)", "reflectorsphere.w");
+    "  return reflectorsphere.xyz + half_axis * t;\n}\n"
+    "bool mirror_on_capsule(vec3 e, vec3 p, out vec3 s)\n{\n"
+    "  vec3 c = reflectorsphere.xyz;\n"
+    "  float r = reflectorsphere.w;\n"
+    "  vec3 ax = normalize(capsule.xyz);\n"
+    "  float half_length = capsule.w * r;\n"
+    "  vec3 ce = e - c, cp = p - c;\n"
+    "  float ze = dot(ce, ax), zp = dot(cp, ax);\n"
+    "  vec3 e2 = ce - ax * ze, p2 = cp - ax * zp;\n"
+    "  float zs = zp;\n"
+    "  s = p;\n"
+    "  if (length(e2) > r) {\n"
+    "    vec3 n = mirror_normal(e2, p2, r, 2);\n"
+    "    float le = distance(e2, n * r), lp = distance(p2, n * r);\n"
+    "    zs = ze + (zp - ze) * le / max(le + lp, 0.0001);\n"
+    "    if (abs(zs) <= half_length) {\n"
+    "      vec3 m = c + n * r + ax * zs;\n"
+    "      if (dot(n, e - m) <= 0.0 || dot(n, p - m) <= 0.0)\n        return false;\n"
+    "      s = m;\n"
+    "      return true;\n"
+    "    }\n"
+    "  }\n"
+    "  return mirror_on_sphere(c + ax * (zs > 0.0 ? half_length : -half_length), r, e, p, 2, s);\n}\n"
+    REFLECTION_VS_MAIN("nearest_on_axis(w.xyz)", "mirror_on_capsule(eye_point(), w.xyz, s)");
 
-// The mirrored point's colour shaded as a hit, then the background along the mirrored ray.
+// The mirrored point's colour shaded as a hit seen along the mirrored ray, then the background
+// along that ray reflected at the point.
 const char reflection_fs[] = "varying vec3 normal;\n"
                                   "varying vec3 worldpos;\n"
+                                  "varying vec3 mirrordir;\n"
                                   "void main()\n{\n"
                                   "  vec3 n = normalize(normal);\n"
-                                  "  vec3 d = normalize(worldpos - eye_position());\n"
+                                  "  vec3 d = normalize(mirrordir);\n"
                                   "  vec3 acc = vec3(0.0);\n"
                                   "  float weight = 1.0;\n"
                                   "  colorfunc(n, d, gl_Color.rgb, acc, weight);\n"

@@ -88,22 +88,29 @@ const char stain_vs[] = "void main()\n{\n"
                              "  gl_TexCoord[0] = gl_MultiTexCoord0;\n"
                              "  gl_TexCoord[1] = gl_MultiTexCoord1;\n}\n";
 
-// Two blobs smeared along the velocity; the target adds them up.
-const char stain_fs[] = "float blob(vec2 p)\n{\n"
-                             "  return max((1.0 / (dot(p, p) + 0.1) - 1.0 / 1.1) * 0.03, 0.0);\n}\n"
+// A point's distance grows with its sideways part across the drop's direction, so a stain
+// reaches furthest along the drop's flight: by sqrt(1 + |dir|^2) against across it. Green is the
+// same stain a little further along the diagonal; the copy shades the rim from their difference.
+// Outside its rim a stain adds nothing (the 8-bit target would clamp a negative anyway).
+const char stain_fs[] = "float stain(vec2 p, vec3 dir)\n{\n"
+                             "  float side = length(cross(vec3(p, 0.0), dir));\n"
+                             "  float len2 = dot(p, p) + side * side;\n"
+                             "  return max((1.0 / (len2 + 0.1) - 1.0 / 1.1) * 0.03, 0.0);\n}\n"
                              "void main()\n{\n"
                              "  vec2 p = gl_TexCoord[0].xy;\n"
-                             "  vec2 v = gl_TexCoord[1].xy * gl_TexCoord[0].z;\n"
-                             "  float red = blob(p) + blob(p - v);\n"
-                             "  float green = blob(p - 0.5 * v) + blob(p - 1.5 * v);\n"
+                             "  vec3 dir = gl_TexCoord[1].xyz;\n"
+                             "  float red = stain(p, dir);\n"
+                             "  float green = stain(p + vec2(gl_TexCoord[0].z), dir);\n"
                              "  gl_FragColor = vec4(red, green, 0.0, 0.0);\n}\n";
 
 const char staincopy_fs[] = "uniform sampler2D texture0;\n"
                                  "void main()\n{\n"
                                  "  vec4 t = texture2D(texture0, gl_TexCoord[0].st);\n"
-                                 "  float a = t.r * 8.0 - 0.2;\n"
+                                 "  float r = t.r * 8.0;\n"
+                                 "  float g = t.g * 8.0;\n"
+                                 "  float a = r - 0.2;\n"
                                  "  if (a < 0.0)\n    discard;\n"
-                                 "  float shade = ((t.r - t.g) * 0.3 + 0.7) * 1.3;\n"
+                                 "  float shade = (0.3 * (1.0 / (g - 0.01) - 1.0 / (r - 0.01)) + 0.7) * 1.3;\n"
                                  "  gl_FragColor = vec4(gl_Color.rgb * shade, a * 12.0);\n}\n";
 
 // Vertices facing the light are pushed along it down to the floor; below the

@@ -77,8 +77,11 @@ void RenderShader::draw_queued_lists()
         const int occluders = o->object_class == CLASS_REFLECTING ? 0 : RECORD_OCCLUDERS;
         draw_lit_record(this, o, 0.0f, c, &o->main_mesh->mesh, occluders | wireframe);
     }
-    // Scene records may carry soft alpha (hair, items); coverage keeps them in depth order.
+    // Scene records may carry soft alpha (hair, items); coverage keeps them in depth order. The
+    // floor pass leaves its own blend function (one, source alpha) behind, under which an opaque
+    // box would be added to what lies behind it instead of covering it.
     glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     for (const DrawnObject* o = world_objects; o < world_objects_end; o++) {
         ambient_tint(o, c);

@@ -114,11 +114,25 @@ static void store_direction(float* out, float a, float b, float c)
     store3(out, a, b, c);
 }
 
+bool worldshader_values_usable(float first, float second, float third)
+{
+    // Written so that a NaN fails the comparison too.
+    return fabsf(first) <= WORLDSHADER_VALUE_LIMIT && fabsf(second) <= WORLDSHADER_VALUE_LIMIT &&
+           fabsf(third) <= WORLDSHADER_VALUE_LIMIT;
+}
+
 int set_background(unsigned int id, float first, float second, float third)
 {
     WorldShader* w = &world_shader;
     if (id >= NUM_WORLDSHADER_SETTINGS) {
         fprintf(stderr, "set_background : no such id %i\n", (int)id);
+        return 1;
+    }
+    // A NaN or a huge number reaches every shader and leaves the view black or one colour.
+    if (!worldshader_values_usable(first, second, third)) {
+        fprintf(stderr, "set_background : %s takes finite numbers up to %g, not %g %g %g\n",
+                worldshader_setting_table[id].name, (double)WORLDSHADER_VALUE_LIMIT, (double)first, (double)second,
+                (double)third);
         return 1;
     }
     switch (id) {

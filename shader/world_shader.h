@@ -16,6 +16,8 @@
 #define WORLDSHADER_UI_COLOR_ROW 77
 // World-shader lines are read in pieces of 255 characters.
 #define WORLDSHADER_LINE_SIZE 256
+// The largest magnitude a setting takes; beyond it the shaders' sums overflow.
+#define WORLDSHADER_VALUE_LIMIT 1.0e6f
 
 // Setting kinds.
 #define WS_KIND_COLOR 0
@@ -97,9 +99,13 @@ extern const WorldShaderSetting worldshader_setting_table[NUM_WORLDSHADER_SETTIN
 
 /// The one world-shader record; never null.
 WorldShader* get_world_shader();
+/// Whether all three are finite and at most WORLDSHADER_VALUE_LIMIT in magnitude.
+bool worldshader_values_usable(float first, float second, float third);
 /// Stores setting `id` from three values (colours get alpha 1, directions and setting 14 are
-/// normalised unless zero, flags become true for any value but 0, NaN included). Returns 0, or 1
-/// after "set_background : no such id %i" for an id above 33. Does not refresh the renderer.
+/// normalised unless zero, flags become true for any value but 0). Returns 0, or 1 after
+/// "set_background : no such id %i" for an id above 33, or after one line naming the setting
+/// when a value is not finite or beyond WORLDSHADER_VALUE_LIMIT (nothing changed then). Does not
+/// refresh the renderer.
 int set_background(unsigned int id, float first, float second, float third);
 /// set_background, then the renderer applies the settings; the fourth value is not used.
 /// Returns set_background's result.
@@ -115,8 +121,10 @@ void apply_worldshader_preset();
 const LightingModel* find_lighting_model(const char* name);
 /// Applies one world-shader file line "<name> [values]"; '#' lines and unknown names change nothing.
 void parse_worldshader_line(const char* line);
-/// Reads the world-shader file at `path` line by line, then refreshes the renderer. Returns 0, or
-/// 1 after "Unable to open %s" on standard error when it cannot be opened (nothing changed).
+/// Reads the world-shader file at `path` line by line, then refreshes the renderer. A line longer
+/// than WORLDSHADER_LINE_SIZE - 1 characters, or with a number set_background refuses, is skipped
+/// after one line on standard error naming the file and line. Returns 0, or 1 after "Unable to
+/// open %s" on standard error when it cannot be opened (nothing changed).
 int load_worldshader(const char* path);
 /// Writes all 34 settings to the file at `path` (created or truncated), one "<name> <values>"
 /// line each in id order. Returns 0, or 1 after "Unable to open %s %s" (path, reason) or

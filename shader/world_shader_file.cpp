@@ -34,7 +34,8 @@ struct CNumericLocale {
 
 }  // namespace
 
-static void parse_line(const char* line)
+// `where` names the file and line for the message of a refused line (null: the line's setting).
+static void parse_line(const char* line, const char* where)
 {
     if (!line || line[0] == '#')
         return;
@@ -43,17 +44,32 @@ static void parse_line(const char* line)
     if (sscanf(line, "%32s %f %f %f %f", name, &v[0], &v[1], &v[2], &v[3]) < 1)
         return;
     for (int i = 0; worldshader_setting_table[i].name; i++) {
-        if (strcmp(worldshader_setting_table[i].name, name) == 0) {
-            set_background((unsigned int)worldshader_setting_table[i].id, v[0], v[1], v[2]);
+        if (strcmp(worldshader_setting_table[i].name, name) != 0)
+            continue;
+        if (where && !worldshader_values_usable(v[0], v[1], v[2])) {
+            fprintf(stderr, "%s: %s takes finite numbers up to %g, line ignored\n", where, name,
+                    (double)WORLDSHADER_VALUE_LIMIT);
             return;
         }
+        set_background((unsigned int)worldshader_setting_table[i].id, v[0], v[1], v[2]);
+        return;
     }
+}
+
+// Drops the rest of a line too long for the buffer; false at the end of the file.
+static bool skip_rest_of_line(FILE* f)
+{
+    char piece[4096];
+    while (fgets(piece, sizeof piece, f))
+        if (strchr(piece, '\n'))
+            return true;
+    return false;
 }
 
 void parse_worldshader_line(const char* line)
 {
     CNumericLocale c_numbers;
-    parse_line(line);
+    parse_line(line, nullptr);
 }
 
 int load_worldshader(const char* path)
@@ -67,8 +83,23 @@ int load_worldshader(const char* path)
     {
         CNumericLocale c_numbers;
         char line[WORLDSHADER_LINE_SIZE];
-        while (fgets(line, sizeof line, f))
-            parse_line(line);
+        char where[WORLDSHADER_LINE_SIZE + 32];
+        int number = 0;
+        while (fgets(line, sizeof line, f)) {
+            number++;
+            snprintf(where, sizeof where, "%s line %i", path, number);
+            const size_t n = strlen(line);
+            // A piece of a long line read as a line of its own would set whatever it happens
+            // to start with.
+            const int next = n == sizeof line - 1 && line[n - 1] != '\n' ? getc(f) : '\n';
+            if (next != '\n' && next != EOF) {
+                fprintf(stderr, "%s: longer than %i characters, ignored\n", where, WORLDSHADER_LINE_SIZE - 1);
+                if (!skip_rest_of_line(f))
+                    break;
+                continue;
+            }
+            parse_line(line, where);
+        }
     }
     fclose(f);
     renderer_apply_worldshader();

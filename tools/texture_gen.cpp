@@ -301,7 +301,9 @@ Image make_head()
     return im;
 }
 
-// The flame particle: a white disc fading out from its centre; the flame's own colours tint it.
+// The flame particle: a white disc fading out from its centre to black; the flame's own colours
+// tint it. The colour carries the disc as well as the alpha: the darkening blend multiplies by one
+// minus the colour alone, so white corners would print each particle as a square.
 Image make_flame()
 {
     Image im = image_new(64);
@@ -310,8 +312,8 @@ Image make_flame()
             const double dx = (x + 0.5 - 32) / 32.0, dy = (y + 0.5 - 32) / 32.0;
             const double r = std::sqrt(dx * dx + dy * dy);
             uint8_t* p = pixel(im, x, y);
-            p[0] = p[1] = p[2] = 255;
-            p[3] = (uint8_t)std::lround(r >= 1.0 ? 0.0 : 255.0 * (1.0 - r) * (1.0 - r));
+            const uint8_t v = (uint8_t)std::lround(r >= 1.0 ? 0.0 : 255.0 * (1.0 - r) * (1.0 - r));
+            p[0] = p[1] = p[2] = p[3] = v;
         }
     return im;
 }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <vector>
 
 #include <ode/ode.h>
@@ -244,6 +245,66 @@ TEST_F(FlamesDraw, TheReflectionPassAndTheStateLeftBehind)
     EXPECT_EQ(GL_SRC_ALPHA, src);
     EXPECT_EQ(GL_ONE, dst);
     EXPECT_EQ(GL_NO_ERROR, glGetError());
+}
+
+// The fallback texture the game ships, drawn as a fighter's flame with either blend on the
+// fixed-function renderer's white background: each particle must fade out at its edges. A
+// texture whose colour stays white where its alpha is 0 prints every darkening particle as a
+// hard-edged square, seen as steps of many levels between neighbouring pixels.
+TEST_F(FlamesDraw, TheShippedTextureDrawsSoftFlamesInBothBlends)
+{
+    ASSERT_EQ(0, rename("custom/vav/flame.tga", "custom/vav/flame.blob"));
+    std::ifstream in(VK_RUN_CUSTOM_DIR "/vav/flame.tga", std::ios::binary);
+    ASSERT_TRUE(in) << "the generated texture " VK_RUN_CUSTOM_DIR "/vav/flame.tga";
+    {
+        std::ofstream out("custom/vav/flame.tga", std::ios::binary);
+        out << in.rdbuf();
+    }
+    flame_textures[0]->unload();
+    ASSERT_EQ(0, load_flame_texture(0));
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    const float dark[3] = {0.05f, 0.05f, 0.1f};
+    struct Row {
+        int blend;
+        const float* bg;
+        bool shows;  // added light cannot show on white
+        const char* artefact;
+    } rows[] = {
+        {0, white, true, "flame_shipped_darkening_on_white"},
+        {1, white, false, "flame_shipped_additive_on_white"},
+        {1, dark, true, "flame_shipped_additive_on_dark"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.artefact);
+        give_flame(r.blend);
+        double px[2];
+        const std::vector<unsigned char> rgb = burn(r.bg, px);
+        gl_test_save_artefact(r.artefact);
+        // A square's edge is a step of a hundred levels or more; overlapping soft discs stay
+        // well below 60 between neighbours.
+        int steps = 0;
+        for (int y = 0; y < kH; y++)
+            for (int x = 1; x < kW; x++) {
+                const unsigned char* a = pixel(rgb, x - 1, y);
+                const unsigned char* b = pixel(rgb, x, y);
+                for (int k = 0; k < 3; k++)
+                    if (std::abs(a[k] - b[k]) > 60) {
+                        steps++;
+                        break;
+                    }
+            }
+        EXPECT_LT(steps, 20) << "hard edges between neighbouring pixels";
+        int near = 0, all = 0;
+        count_changed(rgb, r.bg, px, &near, &all);
+        if (r.shows) {
+            EXPECT_GT(near, 100) << "the flame shows";
+            EXPECT_GT(near, all * 9 / 10);
+        }
+    }
+    remove("custom/vav/flame.tga");
+    ASSERT_EQ(0, rename("custom/vav/flame.blob", "custom/vav/flame.tga"));
+    flame_textures[0]->unload();
+    ASSERT_EQ(0, load_flame_texture(0));
 }
 
 }  // namespace

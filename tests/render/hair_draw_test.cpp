@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,55 @@ TEST_F(HairDraw, HostileSlotValuesDrawInsideTheirTables)
     renderer->draw_hair_strand(states[0].particles, &two, 0, 0.5f, 0, 0.0f, 0.0f, 1.0f, 0);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+}
+
+// Lines of the largest and smallest numbers: radii and lengths of millions of metres would wrap
+// the camera in one strand and leave the view one flat colour.
+TEST_F(HairDraw, HostileSizesDrawAStrandOfSliderSizeAndKeepTheirNumbers)
+{
+    struct Row {
+        const char* line;
+        int param;  // a number the slot must keep as received
+        int kept;
+    } rows[] = {
+        {"HAIR0 0;1 5 2147483647 -2147483648 2147483647 10 6 2147483647 2147483647 2147483647 2147483647 "
+         "2147483647 10 0 2147483647 2147483647",
+         7, 2147483647},
+        {"HAIR2 0;1 1 0 0 0 100000 100000 100000 100000 100000 100000 100000 10 0 0 50", 9, 100000},
+        {"HAIR4 0;1 8 90 -2147483648 0 10 6 -2147483648 -2147483648 -2147483648 -2147483648 -2147483648 10 0 "
+         "-2147483648 -2147483648",
+         3, -2147483647 - 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        std::memset(player_get(0)->customs.hair, 0, sizeof player_get(0)->customs.hair);
+        ASSERT_EQ(0, parse_custom(r.line, &player_get(0)->customs));
+        build_hair(&states[0], 0, 5);
+        for (int f = 0; f < 3; f++)
+            step_hair(&states[0], 0);
+        double px[3];
+        const std::vector<unsigned char> rgb = draw(px);
+        const Counts n = count_green(rgb, px);
+        // A strand of at most a metre's width and ten of a metre's segments covers some of the
+        // frame but never most of it.
+        EXPECT_LT(n.green, kW * kH / 3);
+        const int slot = r.line[4] - '0';
+        const HairSlot& h = player_get(0)->customs.hair[slot];
+        EXPECT_EQ(r.kept, h.params[r.param]) << "the slot keeps what it received";
+        // The sliders' largest value 100 is a metre (squared hundredths); angles stay in a turn.
+        for (float v : {h.radius_start, h.radius_end, h.segment_base_length, h.segment_start_length,
+                        h.segment_end_length})
+            EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << v;
+        for (float v : {h.position_x, h.position_y})
+            EXPECT_TRUE(v >= 0.0f && v <= 6.2832f) << v;
+
+        // Whatever the body parts show: not one flat colour.
+        int differ = 0;
+        for (int i = 3; i < kW * kH * 3; i += 3)
+            differ += rgb[i] != rgb[0] || rgb[i + 1] != rgb[1] || rgb[i + 2] != rgb[2];
+        EXPECT_GT(differ, kW * kH / 20);
+    }
+    gl_test_save_artefact("hair_hostile_sizes");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/colors.h"
+#include "tests/support/gl_window.h"
 
 namespace {
 
@@ -362,6 +363,72 @@ TEST_F(StainTargets, BloodstainsOffPaintsAndDrawsNothing)
     EXPECT_TRUE(r->stain_queue.empty());
     EXPECT_TRUE(r->floor_patch_map.empty());
     option_get(OPT_BLOODSTAINS)->value = 1;
+}
+
+// A drop's stain reaches further along its flight than across it, by sqrt(1 + |dir|^2) for a
+// direction dir: a fast drop (direction 2 long, as a splash of one caps it) paints a streak, a
+// still one a round stain.
+TEST_F(StainTargets, AFastDropsStainIsLongerAlongItsVelocity)
+{
+    struct Row {
+        const char* what;
+        float dir[3];
+        float min_ratio, max_ratio;  // the stain's extent along x over its extent along y
+    } rows[] = {
+        {"still: round", {0.0f, 0.0f, 0.0f}, 0.9f, 1.12f},
+        {"fast along x", {2.0f, 0.0f, 0.0f}, 1.8f, 2.8f},
+        {"fast along y", {0.0f, 2.0f, 0.0f}, 1.0f / 2.8f, 1.0f / 1.8f},
+        {"slower along x", {1.0f, 0.0f, 0.0f}, 1.25f, 1.6f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        r->clear_bloodstains();
+        const float pos[2] = {0.12f, 0.12f};
+        paint_stain(r, pos, row.dir, 0.1f / 1.3f, kRed);
+        ASSERT_EQ(6u, r->stain_queue.size());
+        r->draw_bloodstains();
+        // Slot 1's cell: texels 32..63 x 0..31, the stain's centre at (48, 16).
+        std::vector<unsigned char> cell(32 * 32 * 4);
+        bind_render_target(r, r->stain_target);
+        glReadPixels(32, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, cell.data());
+        bind_render_target(r, -1);
+        int along_x = 0, along_y = 0;
+        for (int k = 0; k < 32; k++) {
+            along_x += cell[(16 * 32 + k) * 4] > 0;
+            along_y += cell[(k * 32 + 16) * 4] > 0;
+        }
+        ASSERT_GT(along_y, 2);
+        const float ratio = (float)along_x / (float)along_y;
+        EXPECT_GE(ratio, row.min_ratio) << along_x << " x " << along_y;
+        EXPECT_LE(ratio, row.max_ratio) << along_x << " x " << along_y;
+    }
+}
+
+// The streak as a player sees it: a fast drop's stain and a still one side by side on a floor
+// coloured patch, seen from above.
+TEST_F(StainTargets, AStreakedStainOnTheFloorArtefact)
+{
+    const float fast[3] = {2.0f, 0.8f, 0.0f};
+    const float at_fast[2] = {0.07f, 0.12f}, at_still[2] = {0.18f, 0.12f};
+    paint_stain(r, at_fast, fast, 0.05f, kRed);
+    paint_stain(r, at_still, kNoDir, 0.03f, kRed);
+    r->draw_bloodstains();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, 0.24, 0.0, 0.24 * option_value(OPT_HEIGHT) / option_value(OPT_WIDTH), -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0.8f, 0.75f, 0.7f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    r->draw_bloodstains();
+    glUseProgram(0);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    EXPECT_EQ(0, gl_test_save_artefact("stain_streaked"));
+    EXPECT_EQ(GL_NO_ERROR, glGetError());
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 // scene left out without its sphere program.
 #include "tests/shader/game_frame.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "shader/queued_passes.h"
 #include "shader/raytrace.h"
 #include "shader/scene_pass.h"
 #include "shader/shader_programs.h"
+#include "tests/support/fight_camera.h"
 #include "tests/support/layer_hooks.h"
 
 namespace {
@@ -203,6 +205,189 @@ TEST_F(RaytracePasses, TheFightersReflectionsAreDrawnOnThemOnly)
     glUseProgram(0);
     unbind_vertex_arrays();
     EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+}
+
+// Where a convex mirror shows a point, solved independently of the programs: in the plane of the
+// centre c, the eye e and the point p, the normal's angle t from e's direction at which the
+// reflection law holds (the signed sines of the two legs against the normal cancel), found by
+// bisection. Returns false when the point is not mirrored (hidden behind the sphere).
+bool mirror_point(const double c[3], double r, const double e[3], const double p[3], double s[3])
+{
+    double ce[3], cp[3];
+    for (int k = 0; k < 3; k++)
+        ce[k] = e[k] - c[k], cp[k] = p[k] - c[k];
+    const double a = std::sqrt(ce[0] * ce[0] + ce[1] * ce[1] + ce[2] * ce[2]);
+    const double b = std::sqrt(cp[0] * cp[0] + cp[1] * cp[1] + cp[2] * cp[2]);
+    double ex[3], ey[3];
+    double along = 0;
+    for (int k = 0; k < 3; k++)
+        ex[k] = ce[k] / a, along += cp[k] * ex[k];
+    double side = 0;
+    for (int k = 0; k < 3; k++)
+        ey[k] = cp[k] - ex[k] * along, side += ey[k] * ey[k];
+    side = std::sqrt(side);
+    for (double& v : ey)
+        v /= side;
+    const double phi = std::atan2(side, along);
+    auto error = [&](double t) {
+        const double n[2] = {std::cos(t), std::sin(t)};
+        const double u[2] = {a - n[0] * r, -n[1] * r};
+        const double v[2] = {b * std::cos(phi) - n[0] * r, b * std::sin(phi) - n[1] * r};
+        return (n[0] * u[1] - n[1] * u[0]) / std::hypot(u[0], u[1]) +
+               (n[0] * v[1] - n[1] * v[0]) / std::hypot(v[0], v[1]);
+    };
+    double lo = 0, hi = phi;
+    for (int i = 0; i < 60; i++) {
+        const double mid = (lo + hi) / 2;
+        (error(mid) > 0 ? lo : hi) = mid;
+    }
+    const double t = (lo + hi) / 2;
+    double n[3];
+    for (int k = 0; k < 3; k++) {
+        n[k] = ex[k] * std::cos(t) + ey[k] * std::sin(t);
+        s[k] = c[k] + n[k] * r;
+    }
+    double facing_eye = 0, facing_point = 0;
+    for (int k = 0; k < 3; k++) {
+        facing_eye += n[k] * (e[k] - s[k]);
+        facing_point += n[k] * (p[k] - s[k]);
+    }
+    return facing_eye > 0 && facing_point > 0;
+}
+
+// The same for a capsule standing upright round c, its straight part `half` radii either side:
+// across the axis its cylinder mirrors as a circle would, along it the mirror point divides the
+// eye's and the point's heights as the two legs divide the path; past an end the end sphere
+// mirrors.
+bool capsule_mirror_point(const double c[3], double r, double half, const double e[3], const double p[3],
+                          double s[3])
+{
+    const double origin[3] = {0, 0, 0};
+    const double e2[3] = {e[0] - c[0], e[1] - c[1], 0}, p2[3] = {p[0] - c[0], p[1] - c[1], 0};
+    const double ze = e[2] - c[2], zp = p[2] - c[2];
+    double zs = zp;
+    double s2[3];
+    if (std::hypot(e2[0], e2[1]) > r) {
+        const bool seen = mirror_point(origin, r, e2, p2, s2);
+        const double le = std::hypot(e2[0] - s2[0], e2[1] - s2[1]), lp = std::hypot(p2[0] - s2[0], p2[1] - s2[1]);
+        zs = ze + (zp - ze) * le / (le + lp);
+        if (std::fabs(zs) <= half * r) {
+            s[0] = c[0] + s2[0], s[1] = c[1] + s2[1], s[2] = c[2] + zs;
+            return seen;
+        }
+    }
+    const double end[3] = {c[0], c[1], c[2] + (zs > 0 ? half * r : -half * r)};
+    return mirror_point(end, r, e, p, s);
+}
+
+// The centre of the lit pixels of the window (rows from the bottom); false when none is lit.
+bool lit_centre(const std::vector<unsigned char>& rgb, double out[2])
+{
+    double sx = 0, sy = 0;
+    long n = 0;
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++) {
+            const unsigned char* c = &rgb[3 * (y * kWidth + x)];
+            if (c[0] + c[1] + c[2] > 30)
+                sx += x, sy += y, n++;
+        }
+    if (n == 0)
+        return false;
+    out[0] = sx / n + 0.5, out[1] = sy / n + 0.5;
+    return true;
+}
+
+// The mirror programs move each vertex of the scene mesh to the point of the fighter's sphere or
+// capsule where the camera sees it mirrored: a single vertex drawn through them lands on the
+// window where that point projects, within a pixel and a half; a vertex hidden behind the sphere
+// or within two radii of it stays where it is.
+TEST_F(RaytracePasses, TheMirrorProgramsPutEachVertexWhereTheSphereMirrorsIt)
+{
+    const GLuint sphere = program_named("sh_reflection");
+    const GLuint capsule = program_named("sh_capsulereflection");
+    ASSERT_NE(0u, sphere);
+    ASSERT_NE(0u, capsule);
+    const double eye[3] = {0.0, -4.0, 1.5};
+    const double c[3] = {0.0, 0.0, 1.0};
+    const double radius = 0.3;
+    struct Row {
+        const char* what;
+        double p[3];
+        bool mirrored;
+        double half;  // < 0: the sphere; else an upright capsule of that half-length in radii
+    } rows[] = {
+        {"beside the sphere", {1.5, 0.0, 1.0}, true, -1},
+        {"behind and to the side", {1.0, 1.5, 1.3}, true, -1},
+        {"in front, off to the side", {-1.2, -1.5, 0.6}, true, -1},
+        {"above and near", {0.2, -0.3, 1.8}, true, -1},
+        {"behind: hidden", {0.1, 2.0, 1.0}, false, -1},
+        {"within two radii", {0.45, 0.0, 1.0}, false, -1},
+        {"beside the capsule's straight part", {1.5, 0.0, 1.0}, true, 2},
+        {"behind and to the side of the capsule", {1.0, 1.5, 0.8}, true, 2},
+        {"far above the capsule: its end sphere", {0.8, 0.5, 3.5}, true, 1},
+    };
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(40.0, (double)kWidth / kHeight, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(eye[0], eye[1], eye[2], c[0], c[1], c[2], 0, 0, 1);
+    double mv[16], pr[16];
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glPointSize(3.0f);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const bool through_capsule = row.half >= 0;
+        const GLuint program = through_capsule ? capsule : sphere;
+        glUseProgram(program);
+        set_background_uniforms(dynamic_cast<RenderShaderRaytrace*>(renderer), program);
+        glUniform4f(glGetUniformLocation(program, "reflectorsphere"), (float)c[0], (float)c[1], (float)c[2],
+                    (float)radius);
+        glUniform4f(glGetUniformLocation(program, "capsule"), 0.0f, 0.0f, 1.0f, (float)row.half);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBegin(GL_POINTS);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glNormal3f(0.0f, 0.0f, 1.0f);
+        glVertex3d(row.p[0], row.p[1], row.p[2]);
+        glEnd();
+        glFinish();
+        const std::vector<unsigned char> rgb = gl_test_read_window();
+        glUseProgram(0);
+        double got[2];
+        ASSERT_TRUE(lit_centre(rgb, got)) << "the vertex was drawn";
+        double s[3];
+        const bool mirrored = through_capsule ? capsule_mirror_point(c, radius, row.half, eye, row.p, s)
+                                              : mirror_point(c, radius, eye, row.p, s);
+        const double from_centre = std::sqrt((row.p[0] - c[0]) * (row.p[0] - c[0]) +
+                                             (row.p[1] - c[1]) * (row.p[1] - c[1]) +
+                                             (row.p[2] - c[2]) * (row.p[2] - c[2]));
+        if (from_centre >= 2 * radius)
+            ASSERT_EQ(row.mirrored, mirrored) << "the case is what its name says";
+        const double* at = row.mirrored ? s : row.p;
+        double want[3];
+        ASSERT_EQ(GL_TRUE, gluProject(at[0], at[1], at[2], mv, pr, vp, &want[0], &want[1], &want[2]));
+        EXPECT_NEAR(want[0], got[0], 1.5);
+        EXPECT_NEAR(want[1], got[1], 1.5);
+    }
+    EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+}
+
+// The ray tracer's picture of the two fighters close up: each part mirrors the sky, the floor
+// and its neighbours; saved for a person to look at.
+TEST_F(RaytracePasses, TheFightersMirrorTheirNeighboursArtefact)
+{
+    vk_test_support::look_across_fighters(1.3f, 1.6f, 1.5f);
+    frame(2);
+    EXPECT_EQ(0, gl_test_save_artefact("raytrace_neighbours_close"));
 }
 
 }  // namespace

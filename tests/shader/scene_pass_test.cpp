@@ -1,6 +1,7 @@
 #include "shader/scene_pass.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,10 @@
 #include "simulation/fight_hooks.h"
 #include "simulation/simulation.h"
 #include "simulation/world.h"
+#include "simulation/fight_start.h"
+#include "simulation/mod.h"
+#include "simulation/rules.h"
+#include "tests/support/fight_camera.h"
 #include "tests/render/render_test_env.h"
 #include "tests/shader/game_frame.h"
 #include "tests/support/gl_window.h"
@@ -417,6 +422,129 @@ TEST_F(ScenePass, AFrameWithoutRenderTargets)
     EXPECT_GE(distinct_colours(p, 0, horizon - 10), 10) << "the sky is not cleared away";
     EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
     EXPECT_EQ(0, create_render_targets(r));
+}
+
+// A mod of two opaque boxes, a red one (static) just in front of fighter 1 and a green one (free)
+// in front of fighter 0, both towards the camera; started as a local fight, seen as the suite's
+// camera sees it. Returns the window positions of the two boxes' centres.
+void start_two_box_fight(double red_px[2], double green_px[2])
+{
+    const dReal* a = dBodyGetPosition(player_get(0)->bodies[BODY_STOMACH]);
+    const dReal* b = dBodyGetPosition(player_get(1)->bodies[BODY_STOMACH]);
+    const double fa[3] = {a[0], a[1], a[2]}, fb[3] = {b[0], b[1], b[2]};
+    // Towards the camera: across the line between the fighters, as look_across_fighters places it.
+    const double across[2] = {-(fb[1] - fa[1]), fb[0] - fa[0]};
+    const double len = std::sqrt(across[0] * across[0] + across[1] * across[1]);
+    const double out[2] = {across[0] / len, across[1] / len};
+    char mod[1024];
+    snprintf(mod, sizeof mod,
+             "version 12\n"
+             "env_obj 1\n   shape box\n   pos %.3f %.3f 1.0\n   sides 0.5 0.5 0.7\n   color 1 0 0 1.0\n   flag 8\n"
+             "env_obj 2\n   shape box\n   pos %.3f %.3f 1.0\n   sides 0.5 0.5 0.7\n   mass 1\n   color 0 1 0 1.0\n",
+             fb[0] + out[0] * 0.5, fb[1] + out[1] * 0.5, fa[0] + out[0] * 0.5, fa[1] + out[1] * 0.5);
+    mkdir("data", 0755);
+    mkdir("data/mod", 0755);
+    FILE* f = fopen("data/mod/two_boxes.vkm", "w");
+    ASSERT_NE(nullptr, f);
+    fputs(mod, f);
+    fclose(f);
+    MatchRules rules;
+    memset(&rules, 0, sizeof rules);
+    fill_default_rules(0, &rules);
+    snprintf(rules.mod, sizeof rules.mod, "two_boxes.vkm");
+    start_fight(GAME_OFFLINE, 0, &rules, 1);
+    ASSERT_EQ(0, get_mod_load_failed());
+    vk_test_support::look_across_fighters(1.2f, 3.0f, 1.6f);
+    renderer->begin_frame();
+    double p[3];
+    renderer->project((float)(fb[0] + out[0] * 0.5), (float)(fb[1] + out[1] * 0.5), 1.0f, p);
+    red_px[0] = p[0], red_px[1] = p[1];
+    renderer->project((float)(fa[0] + out[0] * 0.5), (float)(fa[1] + out[1] * 0.5), 1.0f, p);
+    green_px[0] = p[0], green_px[1] = p[1];
+}
+
+// Over a square of 21 pixels round a window point (rows from the top): pixels whose `channel` is
+// at least 50 and twice each other channel.
+int pure_pixels(const Picture& p, const double at[2], int channel)
+{
+    int n = 0;
+    for (int y = (int)at[1] - 10; y <= (int)at[1] + 10; y++)
+        for (int x = (int)at[0] - 10; x <= (int)at[0] + 10; x++) {
+            if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+                continue;
+            const unsigned char* c = p.at(x, y);
+            bool pure = c[channel] >= 50;
+            for (int k = 0; k < 3; k++)
+                if (k != channel && !(c[channel] >= 2 * c[k]))
+                    pure = false;
+            n += pure;
+        }
+    return n;
+}
+
+// Opaque environment objects are drawn solid and lit by both renderers: the boxes' pixels show
+// their own colour, unmixed with the fighter behind them or the sky, and lie where the
+// fixed-function renderer puts them.
+TEST_F(ScenePass, OpaqueObjectsAreSolidAsWithoutShaders)
+{
+    double red[2], green[2];
+    start_two_box_fight(red, green);
+    if (HasFatalFailure())
+        return;
+    Picture shaded = frame(2);
+    gl_test_save_pixels("scene_pass_boxes_shaders", shaded.rgb);
+    const std::vector<unsigned char> shaded_mask = fighter_mask("scene_pass_boxes_shaders_frame");
+    start_renderer(0);
+    ASSERT_EQ(nullptr, dynamic_cast<RenderShader*>(renderer));
+    renderer->begin_frame();
+    renderer->draw_scene();
+    renderer->finish_scene();
+    glFinish();
+    Picture plain{gl_test_read_window()};
+    gl_test_save_pixels("scene_pass_boxes_no_shaders", plain.rgb);
+    renderer->end_frame();
+    const std::vector<unsigned char> plain_mask = fighter_mask("scene_pass_boxes_no_shaders_frame");
+    save_masks("scene_pass_boxes_masks", shaded_mask, plain_mask);
+    const double* at[2] = {red, green};
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(i == 0 ? "red box" : "green box");
+        const int want = 21 * 21 * 9 / 10;
+        EXPECT_GE(pure_pixels(plain, at[i], i), want) << "without shaders";
+        EXPECT_GE(pure_pixels(shaded, at[i], i), want) << "with shaders";
+    }
+    long both = 0, either = 0;
+    for (size_t i = 0; i < shaded_mask.size(); i++) {
+        both += shaded_mask[i] && plain_mask[i];
+        either += shaded_mask[i] || plain_mask[i];
+    }
+    ASSERT_GT(either, 0);
+    EXPECT_GE((double)both / (double)either, 0.7);
+}
+
+// A world-shader file of NaN, infinities and huge numbers changes nothing the frame shows: each
+// line is refused with one message, and the picture is the one before it, not a black or
+// one-coloured window.
+TEST_F(ScenePass, AWorldShaderFileOfNonFiniteValuesLeavesThePicture)
+{
+    const Picture before = frame(2);
+    FILE* f = fopen("hostile.inc", "w");
+    ASSERT_NE(nullptr, f);
+    fputs("fog_distance inf\nbackground_color nan nan nan\nfloor_color 1e38 1e38 1e38\nsun_light_dir 1e40 1e40 1e40\n"
+          "ambient_color -inf 0 0\nsky_color nan 1 1\n",
+          f);
+    fclose(f);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, load_worldshader("hostile.inc"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(6, std::count(err.begin(), err.end(), '\n')) << err;
+    EXPECT_NE(std::string::npos, err.find("hostile.inc line 1: fog_distance takes finite numbers")) << err;
+    const Picture after = frame(2);
+    gl_test_save_pixels("scene_pass_hostile_world_shader", after.rgb);
+    long differ = 0;
+    for (size_t i = 0; i < before.rgb.size(); i++)
+        differ += std::abs((int)before.rgb[i] - (int)after.rgb[i]) > 2;
+    EXPECT_EQ(0, differ);
+    remove("hostile.inc");
 }
 
 }  // namespace

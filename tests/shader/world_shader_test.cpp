@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -93,7 +94,6 @@ TEST(WorldShader, TableHoldsThirtyFourSettingsByKind)
 
 TEST_F(WorldShaderFile, SettingsAreStoredAndReadBackByKind)
 {
-    const float nan = std::nanf("");
     struct Case {
         const char* what;
         unsigned int id;
@@ -104,10 +104,8 @@ TEST_F(WorldShaderFile, SettingsAreStoredAndReadBackByKind)
         {"a value", 5, {12.5f, 9.0f, 9.0f}, {12.5f, 7.0f, 7.0f, 7.0f}},
         {"any value but 0 is true", 6, {0.5f, 0.0f, 0.0f}, {1.0f, 7.0f, 7.0f, 7.0f}},
         {"0 is false", 7, {0.0f, 1.0f, 1.0f}, {0.0f, 7.0f, 7.0f, 7.0f}},
-        {"NaN is true", 6, {nan, 0.0f, 0.0f}, {1.0f, 7.0f, 7.0f, 7.0f}},
         {"a direction is normalised", 9, {0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 1.0f, 1.0f}},
         {"a zero direction stays zero", 9, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
-        {"a NaN direction stays NaN", 8, {nan, 1.0f, 0.0f}, {nan, nan, nan, 1.0f}},
         {"the polar light is normalised like a direction", 14, {3.0f, 0.0f, 4.0f}, {0.6f, 0.0f, 0.8f, 1.0f}},
         {"colours 10 to 13 are kept as given", 11, {2.0f, 2.0f, -1.0f}, {2.0f, 2.0f, -1.0f, 1.0f}},
         {"an interface colour leaves the fourth value", 20, {0.3f, 0.4f, 0.5f}, {0.3f, 0.4f, 0.5f, 7.0f}},
@@ -293,10 +291,102 @@ TEST_F(WorldShaderFile, FileLinesEdgeCases)
     EXPECT_TRUE(get_world_shader()->sharp_shadow);
     expect_values({0.1f, 0.2f, 0.3f, 1}, read_back(12), 1e-6f);
 
-    // A line longer than 255 characters is read in pieces; its tail is a line of its own.
-    write_file("fog_distance 9" + std::string(300, ' ') + "\n");
+    // A line of exactly 255 characters is whole, at the end of the file too.
+    write_file("fog_distance 9" + std::string(241, ' ') + "\nsky_blend_power 3" + std::string(238, ' '));
     ASSERT_EQ(0, load_worldshader(path.c_str()));
     EXPECT_EQ(9.0f, get_world_shader()->fog_distance);
+    EXPECT_EQ(3.0f, get_world_shader()->sky_blend_power);
+}
+
+// Numbers no shader survives: NaN, infinities, overflowing and huge ones. Each is refused with one
+// line and leaves every setting as it was, whether set directly or read from a file.
+TEST_F(WorldShaderFile, NonFiniteAndHugeValuesAreRefusedWithOneLine)
+{
+    struct Row {
+        const char* text;  // the three values as a file or the console writes them
+        unsigned int id;
+    } rows[] = {
+        {"nan 0.5 0.5", 0}, {"0.5 inf 0.5", 2}, {"-inf 0 0", 4},     {"1e38 1e38 1e38", 3},
+        {"1e40", 5},        {"nan", 6},         {"0 nan 1", 9},      {"1e40 1e40 1e40", 11},
+        {"-1e7", 15},       {"0.2 0.2 nan", 20}, {"1e38 0 0", 14},
+    };
+    get_world_shader()->preset_index = 0;
+    apply_worldshader_preset();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        const char* name = worldshader_setting_table[r.id].name;
+        float v[3] = {0, 0, 0};
+        ASSERT_GE(sscanf(r.text, "%f %f %f", &v[0], &v[1], &v[2]), 1);
+        const WorldShader before = *get_world_shader();
+        NamedColor colors[NUM_NAMED_COLORS + 1];
+        memcpy(colors, color_table, sizeof colors);
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(1, set_worldshader_setting(r.id, v[0], v[1], v[2], 0));
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(0u, err.find(std::string("set_background : ") + name + " takes finite numbers")) << err;
+        EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
+        EXPECT_EQ(0, memcmp(&before, get_world_shader(), sizeof before));
+        EXPECT_EQ(0, memcmp(colors, color_table, sizeof colors));
+
+        // In a file the good lines round it still apply.
+        write_file(std::string("fog_distance 30\n") + name + " " + r.text + "\nsky_blend_power 2\n");
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(0, load_worldshader(path.c_str()));
+        err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(path + " line 2: " + name + " takes finite numbers up to 1e+06, line ignored\n", err);
+        EXPECT_EQ(30.0f, get_world_shader()->fog_distance);
+        EXPECT_EQ(2.0f, get_world_shader()->sky_blend_power);
+        WorldShader expected = before;
+        expected.fog_distance = 30.0f;
+        expected.sky_blend_power = 2.0f;
+        if (r.id == 5 || r.id == 15)
+            continue;
+        for (unsigned int id = 0; id < 16; id++)
+            if (id != 5 && id != 15) {
+                SCOPED_TRACE(id);
+                WorldShader now = *get_world_shader();
+                *get_world_shader() = expected;
+                const std::vector<float> want = read_back(id);
+                *get_world_shader() = now;
+                expect_values(want, read_back(id), 0.0f);
+            }
+        EXPECT_EQ(0, memcmp(colors, color_table, sizeof colors));
+    }
+    // The largest usable number still goes through.
+    EXPECT_EQ(0, set_background(5, 1.0e6f, 0, 0));
+    EXPECT_EQ(1.0e6f, get_world_shader()->fog_distance);
+}
+
+// A line is read whole or not at all: 10 MB of one line is refused with one message, not read as
+// forty thousand lines of 255 characters, and the lines after it are read.
+TEST_F(WorldShaderFile, AnOverlongLineIsRefusedWhole)
+{
+    get_world_shader()->fog_distance = 46.0f;
+    get_world_shader()->sky_on = true;
+    get_world_shader()->sky_blend_power = 0.0f;
+    std::string big = "sky_blend_power 1";
+    // Each 255-character piece would start with a setting of its own.
+    const std::string piece = "fog_distance inf" + std::string(255 - 16 - 1, ' ') + "\t";
+    while (big.size() < 10u * 1024 * 1024)
+        big += piece;
+    write_file("sky_on 0\n" + big + "\nsharp_shadow 1\n");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, load_worldshader(path.c_str()));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(path + " line 2: longer than 255 characters, ignored\n", err);
+    EXPECT_EQ(46.0f, get_world_shader()->fog_distance);
+    EXPECT_FALSE(get_world_shader()->sky_on);
+    EXPECT_TRUE(get_world_shader()->sharp_shadow);
+    EXPECT_EQ(0.0f, get_world_shader()->sky_blend_power);
+
+    // The same line as the file's last, with no line end.
+    write_file("sky_on 1\n" + big);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, load_worldshader(path.c_str()));
+    EXPECT_EQ(path + " line 2: longer than 255 characters, ignored\n", testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(get_world_shader()->sky_on);
+    EXPECT_EQ(46.0f, get_world_shader()->fog_distance);
 }
 
 TEST_F(WorldShaderFile, MissingFilesAreReported)
