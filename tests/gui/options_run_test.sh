@@ -2,6 +2,9 @@
 # The game rules, options, sounds and shaders windows in the real game on a virtual display:
 #   game_rules  Ctrl+G, matchframes 300 (screenshot game_rules_form.bmp), OK (the new fight:
 #               game_rules_300.bmp); after quitting "default.cfg" remembers matchframes 300.
+#   rules_after_replay  a replay watched (Setup > Replays, a double click on its row), then "Free
+#               Play" and the game_rules steps: the replay's rules are gone with it, so matchframes
+#               300 still reaches "default.cfg".
 #   sounds      Ctrl+Y, "hit" unticked, OK; after quitting "default.cfg" stores hit 0.
 #   chat_key    Setup, Options, F5 in "Chat Toggle" (screenshot options_chat_key_f5.bmp), OK; after
 #               quitting "default.cfg" stores F5's SDL code as the chat key.
@@ -91,6 +94,33 @@ case "$case_name" in
     click_at $((5 + pad + 298 - 8)) $((5 + title + 520 + 8))
     sleep 2
     save_artefact game_rules_300.bmp
+    quit_game
+    cfg_has matchframes 300
+    ;;
+  rules_after_replay)
+    new_run_folder
+    printf 'rememberrules 1\n' > "$work/run/default.cfg"
+    # A replay whose NEWGAME line carries matchframes 500 (and every other rule).
+    cp "$(dirname "$0")/../data/replays/t.rpl" "$work/run/replay/t.rpl"
+    start
+    key Escape
+    click_item 4
+    click_item 3
+    # The replay window's list starts 60 pixels below its container at y 10: its only row.
+    xdotool mousemove --window "$id" 150 80
+    sleep 0.5
+    xdotool click --repeat 2 --delay 120 1
+    sleep 3
+    kill -0 "$pid" 2>/dev/null || fail "the game ended with the replay"
+    key Escape
+    click_item 0
+    sleep 2
+    ctrl_key g
+    xdotool mousemove --window "$id" $((5 + pad + 170 + 30)) $((5 + title + 20 + 6))
+    retype 300
+    save_artefact rules_after_replay_form.bmp
+    click_at $((5 + pad + 298 - 8)) $((5 + title + 520 + 8))
+    sleep 2
     quit_game
     cfg_has matchframes 300
     ;;
