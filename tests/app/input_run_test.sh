@@ -109,13 +109,28 @@ case "$case_name" in
     ;;
   ctrl_f7)
     new_run_folder
-    mkdir -p "$work/run/raytrace"
+    mkdir -p "$work/run/raytrace" "$work/run/data/script"
+    # Every chat line goes to chat.txt as well.
+    cat > "$work/run/data/script/startup.lua" <<'LUA'
+set_event_hook('console', function(s, t)
+  local f = io.open('chat.txt', 'a')
+  f:write(s .. '\n')
+  f:close()
+end)
+LUA
     start_game
     ctrl_key F7
     sleep 1
     ctrl_key F7
-    [ -s "$work/run/raytrace/animation.pov" ] || fail "Ctrl+F7 recorded no animation"
-    sleep 1
+    for _ in $(seq 100); do
+      grep -q "^Wrote [0-9]* animation frames$" "$work/run/chat.txt" 2>/dev/null && break
+      sleep 0.3
+    done
+    grep -q "^Wrote [0-9]* animation frames$" "$work/run/chat.txt" 2>/dev/null ||
+      fail "Ctrl+F7 recorded no animation: $(cat "$work/run/chat.txt" 2>/dev/null)"
+    [ -s "$work/run/raytrace/animation.pov" ] || fail "raytrace/animation.pov is empty"
+    # A screenshot the releases took would be written by now.
+    sleep 3
     count=$(ls "$work/run/screenshots" | wc -l)
     [ "$count" -eq 0 ] || fail "Ctrl+F7 took $count screenshots: $(ls "$work/run/screenshots")"
     xdotool key F5

@@ -95,7 +95,10 @@ case "$case_name" in
     new_run_folder
     start_game
     key Escape
-    click_item 5
+    # A loaded machine shows the menu a while after the key.
+    sleep 2
+    hover_item 5
+    key Return
     # Nothing more from the player: the pointer rests off the page, and only the display is read.
     xdotool mousemove --window "$id" 5 5
     start=$SECONDS
@@ -133,8 +136,8 @@ case "$case_name" in
       mkdir -p "$VK_ARTEFACT_DIR"
       cp "$work/credits.png" "$VK_ARTEFACT_DIR/credits_ended.png"
     fi
-    hover_item 6
-    key Return
+    sleep 2
+    click_item 6
     expect_exit 30 "the main menu after the credits did not take Quit"
     ;;
   *)
