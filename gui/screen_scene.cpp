@@ -1,6 +1,5 @@
 #include "gui/screens.h"
 
-#include "gui/gui_manager.h"
 #include "gui/screens_local.h"
 #include "gui/gui_hooks.h"
 #include "net/flow.h"
@@ -124,11 +123,6 @@ static void enter_lesson(int id)
 
 static void enter_chat(int id)
 {
-    // The key that opened the chat ("t", "/") typed its own text, which still waits for the GUI:
-    // the line takes only what is typed once it is open.
-    GuiManager* gui = get_gui_manager();
-    if (gui)
-        gui->drop_queued_text();
     screens_toggle(id);
     if (gui_hooks()->disable_game_input)
         gui_hooks()->disable_game_input();
