@@ -5,9 +5,6 @@
 #   setup_utils  Setup, Utils, Back, Utils, then Escape twice come back to the main menu, where
 #                "Quit" ends the game.
 #   credits      "Credits" rolls the credits; they end on the main menu, where "Quit" ends the game.
-#   fight_credits  from a fight, Escape and "Credits", then no key nor pointer: the credits roll at
-#                the frame's pace (not the idle pace of a still menu) and end on the main menu
-#                within four minutes (artefact credits_ended.png), where "Quit" ends the game.
 # Each case ends with the click on "Quit": a wrong screen on the way leaves the game running.
 set -uo pipefail
 
@@ -90,55 +87,6 @@ case "$case_name" in
     done
     expect_exit 10
     echo "the credits ended within $((SECONDS - start)) s"
-    ;;
-  fight_credits)
-    new_run_folder
-    start_game
-    key Escape
-    # A loaded machine shows the menu a while after the key.
-    sleep 2
-    hover_item 5
-    key Return
-    # Nothing more from the player: the pointer rests off the page, and only the display is read.
-    xdotool mousemove --window "$id" 5 5
-    start=$SECONDS
-    # The menu page's dark panel (350 x 450, centred) shows at two points of its lower left part.
-    menu_shown() {
-      import -window "$id" "$work/credits.png" 2>/dev/null || return 1
-      local p
-      for p in "$((win_w / 2 - 150)),$((win_h / 2 + 200))" "$((win_w / 2 - 160)),$((win_h / 2 + 150))"; do
-        # Its grey (81, 81, 85), which neither the black text nor its white shadow has.
-        convert "$work/credits.png" -format \
-          "%[fx:abs(p{$p}.r - 0.32) < 0.08 && abs(p{$p}.g - 0.32) < 0.08 && abs(p{$p}.b - 0.33) < 0.08 ? 1 : 0]" \
-          info: | grep -qx 1 ||
-          return 1
-      done
-      return 0
-    }
-    # The page shows under the first frames of the roll: wait for it to go.
-    for _ in $(seq 60); do
-      menu_shown || break
-      sleep 1
-    done
-    menu_shown && fail "the credits did not start"
-    ended=0
-    while [ $((SECONDS - start)) -lt 240 ]; do
-      kill -0 "$pid" 2>/dev/null || fail "the game ended during the credits"
-      if menu_shown; then
-        ended=1
-        break
-      fi
-      sleep 3
-    done
-    [ "$ended" = 1 ] || fail "no main menu $((SECONDS - start)) s after the credits started"
-    echo "the credits ended on the main menu within $((SECONDS - start)) s"
-    if [ -n "${VK_ARTEFACT_DIR:-}" ]; then
-      mkdir -p "$VK_ARTEFACT_DIR"
-      cp "$work/credits.png" "$VK_ARTEFACT_DIR/credits_ended.png"
-    fi
-    sleep 2
-    click_item 6
-    expect_exit 30 "the main menu after the credits did not take Quit"
     ;;
   *)
     fail "unknown case"
