@@ -5,6 +5,7 @@
 
 #include "custom/hair.h"
 #include "gui/chat_tabs.h"
+#include "gui/gui_manager.h"
 #include "gui/screens.h"
 #include "net/flow.h"
 #include "render/forward.h"
@@ -204,6 +205,16 @@ static int ctrl_binding(int key)
     }
 }
 
+// The key that opens the chat line typed its own text, which still waits for the GUI and would land
+// in the line now taking the keys: it is dropped, and the line takes only what is typed next.
+static void open_chat_by_key()
+{
+    GuiManager* gui = get_gui_manager();
+    if (gui)
+        gui->drop_queued_text();
+    set_screen(SCREEN_CHAT_INPUT);
+}
+
 int run_release_binding(GameState* gs, int key, int scancode, int modifiers)
 {
     const int ctrl = mods_ctrl(modifiers);
@@ -219,8 +230,8 @@ int run_release_binding(GameState* gs, int key, int scancode, int modifiers)
     case SDLK_COMMA: return speed_key(gs, 0, modifiers);
     case SDLK_PERIOD: return speed_key(gs, 1, modifiers);
     case SDLK_SLASH:
-        // The key's own text went by before the chat line existed: the line starts with it.
-        set_screen(SCREEN_CHAT_INPUT);
+        // The line starts with the one "/" the key stands for; the text it typed is dropped.
+        open_chat_by_key();
         chat_input_set_text("/");
         return 1;
     case SDLK_e: {
@@ -263,7 +274,7 @@ int run_release_binding(GameState* gs, int key, int scancode, int modifiers)
             end_turn(1);
         return 1;
     case SDLK_r: restart_key(); return 1;
-    case SDLK_t: set_screen(SCREEN_CHAT_INPUT); return 1;
+    case SDLK_t: open_chat_by_key(); return 1;
     case SDLK_1:
     case SDLK_2:
     case SDLK_3:

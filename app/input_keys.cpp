@@ -126,8 +126,10 @@ static void toggle_chat_rows()
 
 static int key_up(GameState* gs, int key, int scancode, int modifiers)
 {
+    // Only the plain key takes a screenshot: Ctrl+F7 records an animation and wants no picture.
     if (key >= SDLK_F5 && key <= SDLK_F8) {
-        save_screenshot();
+        if ((modifiers & (KMOD_CTRL | KMOD_SHIFT | KMOD_ALT | KMOD_GUI)) == 0)
+            save_screenshot();
         return 0;
     }
     if (key == get_chat_toggle_key() && in_game_view())
@@ -171,9 +173,12 @@ int handle_key(GameState* gs, int key, int scancode, int modifiers, int pressed)
     if (input_mod_maker_key(key, modifiers, pressed))
         return 1;
     if (input_gui_has_focus()) {
-        // The chat line only reports Enter: sending it is the game's.
+        // The chat line only reports Enter: sending it is the game's, and so is Escape, which leaves
+        // the line as it leaves any screen.
         if (!pressed && (key == SDLK_RETURN || key == SDLK_KP_ENTER) && input_chat_focused())
             input_chat_submit();
+        else if (!pressed && key == SDLK_ESCAPE && input_chat_focused())
+            input_screen_back();
         return 0;
     }
     // A name or search being typed in a window is not a move. Only the typing keys stay with the

@@ -159,8 +159,11 @@ void note_idle_pass(SdlState* s)
     const int menu = get_current_screen() != SCREEN_PLAY;
     // A connection is polled in the passes: it keeps its pace.
     const int online = net_is_connected(get_game_conn());
+    // The credits move on every pass until they hand back to the menu: at the idle pace the roll
+    // would leave the player for minutes before a blank screen that takes no keys.
+    const int rolling = get_current_screen() == SCREEN_CREDITS;
     // The fight itself never idles: its passes need no signature.
-    if (!menu || online) {
+    if (!menu || online || rolling) {
         s->idle_passes = 0;
         s->scene_signature = 0;
         s->pass_had_event = 0;

@@ -162,6 +162,12 @@ static void build_objects()
 
     script_textures = new ScriptTextures();
     set_script_textures(script_textures);
+}
+
+// The Lua host runs the start-up script as it is made: the script's commands ("quit" among them)
+// reach the game only through the hook tables, so it comes after they are filled.
+static void start_lua_host()
+{
     lua_host = new LuaHost();
     set_lua_host(lua_host);
 }
@@ -255,6 +261,7 @@ void game_open(int argc, char** argv, AppCallbacks* callbacks)
 
     build_objects();
     install_fight_hooks();
+    start_lua_host();
     game_init();
     chatlog_init();
     chatlog_compute_wrap();

@@ -504,6 +504,11 @@ void GuiManager::push_input(const SDL_Event& event)
     mInput->pushInput(event);
 }
 
+void GuiManager::drop_queued_text()
+{
+    mInput->clearTextQueue();
+}
+
 GuiManager* get_gui_manager()
 {
     return gui_manager;

@@ -52,6 +52,8 @@ public:
     void logic_and_draw();
     /// Hands one SDL event to the toolkit's input.
     void push_input(const SDL_Event& event);
+    /// Drops the typed text not yet handed to a widget: it was typed where no field had the keys.
+    void drop_queued_text();
     /// Opens display `id`'s window when closed, closes it when open, with that display's side effects.
     /// Ids without a window and ids outside 0..38 do nothing.
     void toggle_display(int id);

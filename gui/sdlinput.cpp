@@ -173,6 +173,11 @@ namespace gcn
         return mTextInputQueue.empty();
     }
 
+    void SDLInput::clearTextQueue()
+    {
+        mTextInputQueue = std::queue<TextInput>();
+    }
+
     TextInput SDLInput::dequeueTextInput()
     {
         if (mTextInputQueue.empty())

@@ -35,6 +35,8 @@ namespace gcn
         void _pollInput() override;
         /// Converts one SDL event and queues it; events of other kinds are ignored.
         virtual void pushInput(SDL_Event event);
+        /// Drops the typed text still waiting for the next logic step.
+        void clearTextQueue();
 
     protected:
         std::queue<KeyInput> mKeyInputQueue;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/chatlog.h"
 #include "scene/scene_hooks.h"
 
 extern char** environ;
@@ -71,6 +72,7 @@ int open_in_browser(const char* url)
     // A browser not in the table could never be collected: while every slot is taken, none starts.
     if (browser_reap_children() >= BROWSER_CHILDREN) {
         fprintf(stderr, "Unable to start a web browser: %d started ones are still running\n", BROWSER_CHILDREN);
+        chatlog_print("Unable to start a web browser", MSG_INGAME);
         return 1;
     }
     pid_t pid = 0;
@@ -79,6 +81,8 @@ int open_in_browser(const char* url)
         rc = spawn_browser("xdg-open", url, &pid);
     if (rc != 0) {
         fprintf(stderr, "Unable to start a web browser: %s\n", strerror(rc));
+        // The player pressed a button or a link and waits for a page: he reads why none comes.
+        chatlog_print("Unable to start a web browser", MSG_INGAME);
         return 1;
     }
     children[num_children++] = pid;

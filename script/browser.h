@@ -15,7 +15,7 @@
 /// its one argument, without a shell and without waiting. Returns 0 started, 3 for a null address,
 /// 1 refused (not http:// or https://, a blank or control character, over 2,048 bytes) or not started
 /// (also while BROWSER_CHILDREN started ones still run, so that every one is collected); each failure
-/// is a line on stderr.
+/// is a line on stderr; one that did not start also tells the player in the chat log.
 int open_in_browser(const char* url);
 /// Collects the browsers that have ended, without waiting. Returns how many are still running.
 int browser_reap_children();

@@ -49,7 +49,7 @@ void cmd_smartcamera(const uint16_t* arg);
 void cmd_quit(const uint16_t* arg);
 /// /invokecrash yes: ends the process abnormally (abort); any other argument nothing.
 void cmd_invokecrash(const uint16_t* arg);
-/// /clearblood: with option shaders on the renderer forgets its blood stains.
+/// /clearblood: with option shaders on the renderer wipes its blood stains, the painted ones too.
 void cmd_clearblood(const uint16_t* arg);
 /// /worldshader <id> [x y z w]: prints a setting as "%.2f %.2f %.2f %.2f", or sets it.
 void cmd_worldshader(const uint16_t* arg);

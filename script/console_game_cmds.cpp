@@ -18,6 +18,7 @@
 #include "script/line_ring.h"
 #include "script/lua_host.h"
 #include "script/script_hooks.h"
+#include "shader/stain_hook.h"
 #include "shader/world_shader.h"
 #include "simulation/fight_start.h"
 #include "simulation/text.h"
@@ -219,8 +220,9 @@ void cmd_invokecrash(const uint16_t* arg)
 
 void cmd_clearblood(const uint16_t*)
 {
+    // The painted stains too, not only those still waiting to be painted.
     if (option_value(OPT_SHADERS))
-        render_discard_bloodstains();
+        renderer_reset_stains();
 }
 
 void cmd_worldshader(const uint16_t* arg)

@@ -85,7 +85,7 @@ void cmd_shout(const uint16_t* arg)
     play_shout_sound();
 }
 
-void cmd_spectate(const uint16_t* arg)
+void cmd_spec(const uint16_t* arg)
 {
     (void)arg;
     if (!in_server_match())

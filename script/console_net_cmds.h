@@ -11,7 +11,7 @@
 // Row handlers (UTF-16 argument, null when absent).
 void cmd_emote(const uint16_t* arg);
 void cmd_shout(const uint16_t* arg);
-void cmd_spectate(const uint16_t* arg);
+void cmd_spec(const uint16_t* arg);
 void cmd_enter(const uint16_t* arg);
 void cmd_addbuddy(const uint16_t* arg);
 void cmd_removebuddy(const uint16_t* arg);

@@ -11,7 +11,7 @@
 static const char* const peer_rows[] = {
     "clear",       "chatlines",   "set",          "reset",        "emote",      "echo",
     "centerprint", "smoothcamera", "altimeter",   "speedometer",  "damagemeter", "scoringmeter",
-    "benchmark",   "smartcamera", "zoomplayer",   "spectate",     "enter",      "opener",
+    "benchmark",   "smartcamera", "zoomplayer",   "spec",         "enter",      "opener",
     "help",        "fullhelp",    "loadmod",      "removehooks",  "loadscript",
 };
 

@@ -19,7 +19,7 @@ const ConsoleCommand console_command_table[CONSOLE_COMMANDS + 1] = {
     {"set", "se", "<name> [value]", &cmd_set, OPT, BOTH, 0},
     {"emote", "em", "<message>", &cmd_emote, OPT, BOTH, 1},
     {"shout", "sh", "<message>", &cmd_shout, OPT, BOTH, 1},
-    {"spectate", "sp", "- Spectate", &cmd_spectate, NONE, MP, 1},
+    {"spec", "sp", "- Spectate", &cmd_spec, NONE, MP, 1},
     {"enter", "en", "- Re-join", &cmd_enter, NONE, MP, 1},
     {"addbuddy", "ab", "<playername", &cmd_addbuddy, REQ, BOTH, 1},
     {"removebuddy", "rb", "<playername", &cmd_removebuddy, REQ, BOTH, 1},

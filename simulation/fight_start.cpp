@@ -422,6 +422,8 @@ static void start(int game_type, int from_replay, MatchRules* rules, int keep_lo
   }
   if (cs->replay_mode == 0) {
     rule_locks_remembered_clear();
+    // The rules a watched replay carried belong to that replay: a live fight takes the player's.
+    rule_locks_replay_clear();
     if (!edited && game_type == GAME_SERVER && bouts_complete()) FIGHT_HOOK(play_fight_start_sounds);
   }
   if (!edited) FIGHT_HOOK(script_match_begin);

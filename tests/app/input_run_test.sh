@@ -8,6 +8,10 @@
 #               ("k" keeps the camera in the replay); then, in a second game, a click at the
 #               point where that camera shows a joint of fighter 0 turns that joint forward.
 #   screenshot  F5 and "0" write BMP screenshots.
+#   ctrl_f7     Ctrl+F7 starts and stops a POV-Ray animation (raytrace/animation.pov) and takes no
+#               screenshot on the way; the plain F5 after it still takes one.
+#   startup_quit  a start-up script that runs "quit" ends the game before its first frame, with
+#               status 0 and default.cfg written.
 set -uo pipefail
 
 case_name=$1
@@ -102,6 +106,52 @@ case "$case_name" in
       [ "$(head -c 2 "$f")" = "BM" ] || fail "$f is not a BMP"
       [ "$(stat -c %s "$f")" -gt 1000000 ] || fail "$f is too small for 1280 x 720"
     done
+    ;;
+  ctrl_f7)
+    new_run_folder
+    mkdir -p "$work/run/raytrace" "$work/run/data/script"
+    # Every chat line goes to chat.txt as well.
+    cat > "$work/run/data/script/startup.lua" <<'LUA'
+set_event_hook('console', function(s, t)
+  local f = io.open('chat.txt', 'a')
+  f:write(s .. '\n')
+  f:close()
+end)
+LUA
+    start_game
+    ctrl_key F7
+    sleep 1
+    ctrl_key F7
+    for _ in $(seq 100); do
+      grep -q "^Wrote [0-9]* animation frames$" "$work/run/chat.txt" 2>/dev/null && break
+      sleep 0.3
+    done
+    grep -q "^Wrote [0-9]* animation frames$" "$work/run/chat.txt" 2>/dev/null ||
+      fail "Ctrl+F7 recorded no animation: $(cat "$work/run/chat.txt" 2>/dev/null)"
+    [ -s "$work/run/raytrace/animation.pov" ] || fail "raytrace/animation.pov is empty"
+    # A screenshot the releases took would be written by now.
+    sleep 3
+    count=$(ls "$work/run/screenshots" | wc -l)
+    [ "$count" -eq 0 ] || fail "Ctrl+F7 took $count screenshots: $(ls "$work/run/screenshots")"
+    xdotool key F5
+    for _ in $(seq 100); do
+      [ "$(ls "$work/run/screenshots" | wc -l)" -ge 1 ] && break
+      sleep 0.2
+    done
+    quit_game
+    count=$(ls "$work/run/screenshots" | wc -l)
+    [ "$count" -eq 1 ] || fail "the plain F5 took $count screenshots"
+    ;;
+  startup_quit)
+    new_run_folder
+    mkdir -p "$work/run/data/script"
+    printf 'run_cmd("quit")\n' > "$work/run/data/script/startup.lua"
+    cd "$work/run" || exit 1
+    "$game" &
+    pid=$!
+    # Under the sanitizers and software GL a start takes a while; the quit must not wait for a player.
+    expect_exit 120 "the game still runs 120 s after its start-up script asked to quit"
+    [ -s "$work/run/default.cfg" ] || fail "no default.cfg written on the way out"
     ;;
   *)
     fail "unknown case"

@@ -214,20 +214,26 @@ TEST_F(InputTest, ChatToggleKeyFoldsTheLog)
     EXPECT_EQ(chatlog_get_visible_lines(), CHAT_ROWS_FOLDED);
 }
 
+// Only the plain keys: Ctrl+F7 records an animation, and no held modifier makes a picture.
 TEST_F(InputTest, FunctionKeysFiveToEightTakeAScreenshotOnRelease)
 {
     struct Row {
         int key;
         SDL_Scancode scancode;
+        int mods;
         int shot;
-    } rows[] = {{SDLK_F4, SDL_SCANCODE_F4, 0}, {SDLK_F5, SDL_SCANCODE_F5, 1}, {SDLK_F6, SDL_SCANCODE_F6, 1},
-                {SDLK_F7, SDL_SCANCODE_F7, 1},  {SDLK_F8, SDL_SCANCODE_F8, 1}, {SDLK_F9, SDL_SCANCODE_F9, 0}};
+    } rows[] = {{SDLK_F4, SDL_SCANCODE_F4, 0, 0},          {SDLK_F5, SDL_SCANCODE_F5, 0, 1},
+                {SDLK_F6, SDL_SCANCODE_F6, 0, 1},          {SDLK_F7, SDL_SCANCODE_F7, 0, 1},
+                {SDLK_F8, SDL_SCANCODE_F8, 0, 1},          {SDLK_F9, SDL_SCANCODE_F9, 0, 0},
+                {SDLK_F7, SDL_SCANCODE_F7, KMOD_LCTRL, 0}, {SDLK_F7, SDL_SCANCODE_F7, KMOD_RCTRL, 0},
+                {SDLK_F5, SDL_SCANCODE_F5, KMOD_LSHIFT, 0}, {SDLK_F6, SDL_SCANCODE_F6, KMOD_LALT, 0},
+                {SDLK_F8, SDL_SCANCODE_F8, KMOD_LGUI, 0},  {SDLK_F5, SDL_SCANCODE_F5, KMOD_NUM, 1}};
     for (const Row& r : rows) {
-        SCOPED_TRACE(SDL_GetKeyName(r.key));
+        SCOPED_TRACE(testing::Message() << SDL_GetKeyName(r.key) << " mods " << r.mods);
         sdl_state()->screenshot_pending = 0;
-        key_down(r.key, r.scancode);
+        key_down(r.key, r.scancode, r.mods);
         EXPECT_EQ(0, sdl_state()->screenshot_pending);
-        key_up(r.key, r.scancode);
+        key_up(r.key, r.scancode, r.mods);
         EXPECT_EQ(r.shot, sdl_state()->screenshot_pending);
     }
     sdl_state()->screenshot_pending = 0;

@@ -11,7 +11,9 @@
 
 #include "app/input.h"
 #include "app/sdl.h"
+#include "gui/chat_input.h"
 #include "gui/gui_manager.h"
+#include "gui/utf8_text_field.h"
 #include "gui/login_window.h"
 #include "gui/screens.h"
 #include "gui/screens_local.h"
@@ -192,6 +194,82 @@ TEST_F(SdlEventsTest, KeysAndTextReachAFieldInTheOrderTyped)
             pass();
         EXPECT_EQ("acb", field->getText());
     }
+}
+
+// A keyboard's typed key as SDL sends it: its press, its text, its release, all in one pass.
+static void push_typed(SDL_Keycode sym, Uint16 mod, const char* t)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    e.key.keysym.mod = mod;
+    ASSERT_EQ(1, SDL_PushEvent(&e));
+    if (t) {
+        SDL_Event te{};
+        te.type = SDL_TEXTINPUT;
+        snprintf(te.text.text, sizeof te.text.text, "%s", t);
+        ASSERT_EQ(1, SDL_PushEvent(&te));
+    }
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    ASSERT_EQ(1, SDL_PushEvent(&e));
+}
+
+// The key that opens the chat line is not typed into it: "t" opens an empty line, "/" a line
+// holding the one "/" that starts a command; what is typed next follows it.
+TEST_F(SdlEventsTest, TheKeyThatOpensTheChatIsNotTypedIntoIt)
+{
+    const struct {
+        SDL_Keycode key;
+        Uint16 mod;
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {SDLK_t, KMOD_NONE, "t", "x"},
+        {SDLK_t, KMOD_LSHIFT, "T", "x"},
+        {SDLK_SLASH, KMOD_NONE, "/", "/x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        push_typed(c.key, c.mod, c.text);
+        for (int p = 0; p < 3; p++)
+            pass();
+        ASSERT_EQ(SCREEN_CHAT_INPUT, get_current_screen());
+        push_typed(SDLK_x, KMOD_NONE, "x");
+        for (int p = 0; p < 3; p++)
+            pass();
+        EXPECT_EQ(c.line, get_gui_manager()->chat_input()->field()->getText());
+    }
+}
+
+// Escape on the chat line leaves it as Escape leaves any screen: for the main menu, which closes the
+// chat strip; a second Escape returns to play.
+TEST_F(SdlEventsTest, EscapeLeavesTheChatLine)
+{
+    push_typed(SDLK_RETURN, KMOD_NONE, nullptr);
+    for (int p = 0; p < 3; p++)
+        pass();
+    ASSERT_EQ(SCREEN_CHAT_INPUT, get_current_screen());
+    push_typed(SDLK_a, KMOD_NONE, "a");
+    for (int p = 0; p < 3; p++)
+        pass();
+    ASSERT_TRUE(get_gui_manager()->chat_input_focused());
+    push_typed(SDLK_ESCAPE, KMOD_NONE, nullptr);
+    for (int p = 0; p < 3; p++)
+        pass();
+    EXPECT_EQ(SCREEN_MAIN_MENU, get_current_screen());
+    EXPECT_EQ(1, get_gui_manager()->is_display_open(SCREEN_MAIN_MENU));
+    EXPECT_EQ(0, get_gui_manager()->is_display_open(SCREEN_CHAT_INPUT));
+    EXPECT_FALSE(get_gui_manager()->chat_input_focused());
+    push_typed(SDLK_ESCAPE, KMOD_NONE, nullptr);
+    for (int p = 0; p < 3; p++)
+        pass();
+    EXPECT_EQ(SCREEN_PLAY, get_current_screen());
+    EXPECT_EQ(0, get_gui_manager()->is_display_open(SCREEN_MAIN_MENU));
 }
 
 // A camera key let go on another screen stops the camera all the same.

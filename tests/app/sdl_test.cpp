@@ -434,6 +434,7 @@ TEST_F(SdlWindowTest, EditorDragMotionLeavesCameraAndPointerAlone)
 
 // A menu page over a scene that stays the same turns idle after a few passes; an event, the play
 // screen or a change of the scene (a chat line) brings the full pace back, and an idle pass waits for an event.
+// The rolling credits never idle: they move on every pass.
 TEST_F(SdlWindowTest, IdleMenuWaitsForAnEvent)
 {
     AppCallbacks callbacks{};
@@ -462,6 +463,11 @@ TEST_F(SdlWindowTest, IdleMenuWaitsForAnEvent)
         {"a finished fight showing ghosts still settles at its pace", SCREEN_MAIN_MENU, 0, 1, 1, 0, 1, 0},
         {"a finished fight still settling keeps its pace", SCREEN_MAIN_MENU, 0, 1, 1, 0, 0, 0},
         {"a finished fight at rest", SCREEN_MAIN_MENU, 0, 0, 1, 0, 0, 1},
+        {"a finished fight at rest", SCREEN_MAIN_MENU, 0, 0, 1, 0, 0, 2},
+        {"the credits roll over a fight at rest", SCREEN_CREDITS, 0, 0, 1, 0, 0, 0},
+        {"the credits roll on", SCREEN_CREDITS, 0, 0, 1, 0, 0, 0},
+        {"the credits roll on", SCREEN_CREDITS, 0, 0, 1, 0, 0, 0},
+        {"the credits roll on", SCREEN_CREDITS, 0, 0, 1, 0, 0, 0},
         {"play screen over the finished fight", SCREEN_PLAY, 0, 0, 1, 0, 0, 0},
         {"play screen with ghosts shown", SCREEN_PLAY, 0, 0, 0, 0, 1, 0},
         {"play screen again", SCREEN_PLAY, 0, 0, 0, 0, 0, 0},

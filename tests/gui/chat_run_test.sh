@@ -5,6 +5,10 @@
 #          again; Ctrl+Q opens the command list, "lo" typed into its command field narrows it
 #          (artefact chat_run_command_list.png); Escape returns to play, and the quit event (SIGTERM)
 #          ends the game in order.
+#   chat_keys  the keys that open the chat line are not typed into it: "t" then "/spec" and "/" then
+#          "spec" both run the command (offline: "command is only available during multiplayer"),
+#          and neither is sent as talk; Escape on the chat line with text in it leaves it for the
+#          main menu (artefact chat_run_escape.png), whose "Quit" ends the game.
 # A startup script copies every chat line into chat.txt; the input history is written at exit.
 set -uo pipefail
 
@@ -25,6 +29,31 @@ shot() {
 
 offline_lines() {
   grep -cxF "$offline" "$work/run/chat.txt" 2>/dev/null
+}
+
+mp_only="command is only available during multiplayer"
+mp_only_lines() {
+  grep -cxF "$mp_only" "$work/run/chat.txt" 2>/dev/null
+}
+
+# Waits up to ten seconds for the multiplayer-only reply to have come $1 times.
+wait_mp_only_lines() {
+  for _ in $(seq 100); do
+    [ "$(mp_only_lines)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+chat_hook() {
+  mkdir -p "$work/run/data/script"
+  cat > "$work/run/data/script/startup.lua" <<'LUA'
+set_event_hook('console', function(s, t)
+  local f = io.open('chat.txt', 'a')
+  f:write(s .. '\n')
+  f:close()
+end)
+LUA
 }
 
 # Waits up to ten seconds for the reply to have come $1 times: a loaded machine is slow to answer.
@@ -82,6 +111,33 @@ LUA
     pid=""
     [ "$status" -eq 0 ] || fail "exit status $status"
     [ "$(grep -cx hello "$work/run/history.log")" = 2 ] || fail "history.log: $(cat "$work/run/history.log")"
+    ;;
+  chat_keys)
+    new_run_folder
+    chat_hook
+    start_game
+    key t
+    xdotool type --delay 150 /spec
+    sleep 0.5
+    key Return
+    wait_mp_only_lines 1 || fail "t then /spec did not run /spec: $(cat "$work/run/chat.txt" 2>/dev/null)"
+    key slash
+    xdotool type --delay 150 spec
+    sleep 0.5
+    key Return
+    wait_mp_only_lines 2 || fail "/ then spec did not run /spec: $(cat "$work/run/chat.txt" 2>/dev/null)"
+    [ "$(offline_lines)" = 0 ] || fail "a command went out as talk: $(cat "$work/run/chat.txt")"
+    key Return
+    xdotool type --delay 150 bye
+    sleep 0.5
+    key Escape
+    sleep 1
+    shot chat_run_escape
+    kill -0 "$pid" 2>/dev/null || fail "the game ended on the way"
+    # Quit is the main menu's last item: only a menu that Escape opened is there to click.
+    click_item 6
+    expect_exit 30 "Escape on the chat line did not leave it for the main menu"
+    [ "$(offline_lines)" = 0 ] || fail "Escape sent the line: $(cat "$work/run/chat.txt")"
     ;;
   *)
     fail "unknown case"

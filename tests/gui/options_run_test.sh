@@ -2,6 +2,9 @@
 # The game rules, options, sounds and shaders windows in the real game on a virtual display:
 #   game_rules  Ctrl+G, matchframes 300 (screenshot game_rules_form.bmp), OK (the new fight:
 #               game_rules_300.bmp); after quitting "default.cfg" remembers matchframes 300.
+#   rules_after_replay  a replay watched (Setup > Replays, a double click on its row), then "Free
+#               Play" and "/set matchframes 300" in the chat: the replay's rules are gone with it, so
+#               the console answers with the new value (screenshot rules_after_replay.bmp).
 #   sounds      Ctrl+Y, "hit" unticked, OK; after quitting "default.cfg" stores hit 0.
 #   chat_key    Setup, Options, F5 in "Chat Toggle" (screenshot options_chat_key_f5.bmp), OK; after
 #               quitting "default.cfg" stores F5's SDL code as the chat key.
@@ -93,6 +96,51 @@ case "$case_name" in
     save_artefact game_rules_300.bmp
     quit_game
     cfg_has matchframes 300
+    ;;
+  rules_after_replay)
+    new_run_folder
+    # Every chat line goes to chat.txt as well.
+    mkdir -p "$work/run/data/script"
+    cat > "$work/run/data/script/startup.lua" <<'LUA'
+set_event_hook('console', function(s, t)
+  local f = io.open('chat.txt', 'a')
+  f:write(s .. '\n')
+  f:close()
+end)
+LUA
+    # A replay whose NEWGAME line carries matchframes 500 (and every other rule).
+    cp "$(dirname "$0")/../data/replays/t.rpl" "$work/run/replay/t.rpl"
+    start
+    # A loaded machine shows each menu a while after its key or click: a click before it would
+    # reach the menu under it.
+    key Escape
+    sleep 2
+    click_item 4
+    sleep 1
+    click_item 3
+    # The replay window's list starts 60 pixels below its container at y 10: its only row.
+    xdotool mousemove --window "$id" 150 80
+    sleep 0.5
+    xdotool click --repeat 2 --delay 120 1
+    sleep 3
+    kill -0 "$pid" 2>/dev/null || fail "the game ended with the replay"
+    key Escape
+    sleep 2
+    click_item 0
+    sleep 2
+    # Offline the console answers with the rule as it now stands.
+    key Return
+    xdotool type --delay 150 "/set matchframes 300"
+    sleep 0.5
+    key Return
+    for _ in $(seq 100); do
+      grep -qx "300" "$work/run/chat.txt" 2>/dev/null && break
+      sleep 0.1
+    done
+    save_artefact rules_after_replay.bmp
+    grep -qx "300" "$work/run/chat.txt" 2>/dev/null ||
+      fail "matchframes stayed the replay's: $(tail -n 5 "$work/run/chat.txt" 2>/dev/null)"
+    quit_game
     ;;
   sounds)
     new_run_folder

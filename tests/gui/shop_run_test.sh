@@ -1,7 +1,8 @@
 #!/bin/bash
 # The ZuliShop in the real game on a virtual display (case shop): the main menu's "ZuliShop"
 # entry shows fighter 0 in the shop view with the item list (screenshot artefact shop_open.bmp);
-# a click on an item tries it on fighter 0 (shop_item.bmp); "Close" puts fighter 0's own look and
+# a click on an item tries it on fighter 0 (shop_item.bmp); "Buy" with no web browser to start says
+# so in the chat (shop_buy.bmp); "Close" puts fighter 0's own look and
 # trails back; Escape then opens the main menu, whose "Quit" ends the game with status 0. The run
 # folder's scripts are those the build copied (VK_RUN_DIR).
 set -uo pipefail
@@ -35,6 +36,18 @@ shop_row() {
 
 new_run_folder
 cp -r "$VK_RUN_DIR/data/script" "$work/run/data/script"
+# Every chat line goes to chat.txt as well.
+cat >> "$work/run/data/script/startup.lua" <<'LUA'
+add_hook('console', 'chat_copy', function(s, t)
+  local f = io.open('chat.txt', 'a')
+  f:write(s .. '\n')
+  f:close()
+end)
+LUA
+# The game finds no web browser to start, whatever this machine has.
+printf '#!/bin/bash\nPATH=/nonexistent exec "%s" "$@"\n' "$game" >"$work/game.sh"
+chmod +x "$work/game.sh"
+game="$work/game.sh"
 exec 3>&1 >"$work/stdout.txt"
 start_game
 key Escape
@@ -46,7 +59,14 @@ shop_row 1
 sleep 1
 game_shot shop_item
 artefact shop_item
-# Close is the last row, after the seven items and "Buy".
+# "Buy" follows the seven items.
+shop_row 7
+sleep 1
+game_shot shop_buy
+artefact shop_buy
+grep -qx "Unable to start a web browser" "$work/run/chat.txt" 2>/dev/null ||
+  fail "Buy without a browser said nothing in the chat: $(cat "$work/run/chat.txt" 2>/dev/null)"
+# Close is the last row.
 shop_row 8
 sleep 1
 key Escape

@@ -17,6 +17,14 @@
 
 namespace {
 
+std::string join_lines(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + "\n";
+    return out;
+}
+
 // Fake browsers on a PATH of their own: each records its arguments, one per
 // line, in "<name>.log" of the test folder, and nothing else. No real browser
 // is ever reachable.
@@ -121,11 +129,15 @@ TEST_F(Browser, AddressesThatAreNotPlainWebPagesAreRefused)
     EXPECT_EQ(0, open_in_browser(longest.c_str()));
 }
 
+// The player who pressed a button that opens a page reads in the chat that no browser came.
 TEST_F(Browser, NoBrowserAtAllIsReported)
 {
     testing::internal::CaptureStderr();
     EXPECT_EQ(1, open_in_browser("http://example.invalid/"));
     EXPECT_EQ(1, count_lines(testing::internal::GetCapturedStderr(), "Unable to start a web browser"));
+    const std::vector<std::string> lines = chat_lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("Unable to start a web browser", lines.back());
 }
 
 // Browsers that stay open until the test lets them go: every one started is collected, none is left
@@ -141,6 +153,7 @@ TEST_F(Browser, EveryStartedBrowserIsCollected)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(1, extra);
     EXPECT_EQ(1, count_lines(err, "Unable to start a web browser"));
+    EXPECT_EQ(1, count_lines(join_lines(chat_lines()), "Unable to start a web browser"));
     write_file("go", "");
     wait_for_children();
     // Nothing of ours is left to collect: waitpid finds no child at all.

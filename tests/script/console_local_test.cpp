@@ -22,6 +22,7 @@
 #include "net/game_state.h"
 #include "render/renderer.h"
 #include "scene/message.h"
+#include "shader/stain_hook.h"
 #include "script/console.h"
 #include "script/history.h"
 #include "script/lua_host.h"
@@ -248,7 +249,16 @@ TEST_F(ConsoleLocal, EveryMessageOfTheLocalCommands)
     run_rows(rows);
 }
 
-TEST_F(ConsoleLocal, ClearbloodAsksTheShaderRendererOnly)
+// Resets of the shader renderer's stains, painted ones included, through the hook it installs.
+static int stain_resets = 0;
+static void count_stain_reset()
+{
+    stain_resets++;
+}
+
+// /clearblood wipes the stains already painted on the floor (the shader renderer's reset), not only
+// those still waiting to be painted; without shaders it does nothing.
+TEST_F(ConsoleLocal, ClearbloodWipesTheShaderRenderersPaintedStains)
 {
     ASSERT_EQ(0, gl_test_window_open(64, 64));
     fs::create_directories("data/fonts");
@@ -257,10 +267,13 @@ TEST_F(ConsoleLocal, ClearbloodAsksTheShaderRendererOnly)
     StainRender* stains = new StainRender();
     destroy_renderer();
     renderer = stains;
+    stain_resets = 0;
+    set_renderer_reset_stains(&count_stain_reset);
     run_rows({
-        {"clearblood", {}, [stains] { EXPECT_EQ(0, stains->discards); }, [] { option_get(OPT_SHADERS)->value = 0; }},
-        {"clearblood", {}, [stains] { EXPECT_EQ(1, stains->discards); }, [] { option_get(OPT_SHADERS)->value = 1; }},
+        {"clearblood", {}, [] { EXPECT_EQ(0, stain_resets); }, [] { option_get(OPT_SHADERS)->value = 0; }},
+        {"clearblood", {}, [] { EXPECT_EQ(1, stain_resets); }, [] { option_get(OPT_SHADERS)->value = 1; }},
     });
+    set_renderer_reset_stains(nullptr);
     destroy_renderer();
     gl_test_window_close();
 }

@@ -111,7 +111,7 @@ TEST_F(ConsolePeer, AllowedRunLinesRun)
     write_file("data/script/tutorial/t.lua", "-- a tutorial\n");
     const std::vector<std::string> allowed = {
         "help", "fh", "echo hi", "clear", "set matchframes 500", "altimeter 1", "smoothcamera",
-        "loadscript ok.lua", "ls /tutorial/t.lua arg", "loadmod some.vkm", "removehooks all", "spectate",
+        "loadscript ok.lua", "ls /tutorial/t.lua arg", "loadmod some.vkm", "removehooks all", "spec",
     };
     std::string script;
     for (const std::string& line : allowed)

@@ -49,7 +49,7 @@ TEST(ConsoleTable, HoldsTheSeventyTwoRowsInOrderThenTheEndRow)
         {2, "set", "se", "<name> [value]", 2, 3, 0},
         {3, "emote", "em", "<message>", 2, 3, 1},
         {4, "shout", "sh", "<message>", 2, 3, 1},
-        {5, "spectate", "sp", "- Spectate", 0, 1, 1},
+        {5, "spec", "sp", "- Spectate", 0, 1, 1},
         {6, "enter", "en", "- Re-join", 0, 1, 1},
         {7, "addbuddy", "ab", "<playername", 1, 3, 1},
         {8, "removebuddy", "rb", "<playername", 1, 3, 1},
@@ -191,9 +191,10 @@ TEST_F(Console, DispatchTable)
         {"Help", 0, 1, "", ""},
         {"a>b", 0, 1, "", ""},
         {"/help", 0, 1, "", ""},
-        {"spectate", 0, 1, mp_only, ""},
+        {"spec", 0, 1, mp_only, ""},
+        {"spectate", 0, 1, "", ""},  // the long word is no command
         {"sp now", 0, 1, mp_only, ""},
-        {"spectate", 1, 0, "Disconnected. Lost contact with server", ""},  // not connected
+        {"spec", 1, 0, "Disconnected. Lost contact with server", ""},  // not connected
         // Not refused in a server match: it asks the (here absent) server for the mod.
         {"loadmod x.vkm", 1, 0, "Disconnected. Lost contact with server", ""},
     };
@@ -301,7 +302,7 @@ TEST_F(Console, ARefusedContextLeavesNoFileOpen)
 {
     const int fds = open_fds();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(1, run("spectate > watch.txt"));
+    EXPECT_EQ(1, run("spec > watch.txt"));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ("command is only available during multiplayer", join(chat_lines()));
     EXPECT_EQ(nullptr, console_redirect_file());
@@ -373,7 +374,7 @@ TEST_F(Console, HelpListsTheRowsOfTheGameType)
         for (const char* hidden : {"/runopener[", "/obj[", "/GET[", "/POST[", "/chat["})
             EXPECT_EQ(std::string::npos, all.find(std::string("|") + hidden)) << hidden;
         if (c.game_type == 0) {
-            EXPECT_EQ(std::string::npos, all.find("|/spectate[")) << "spectate offline";
+            EXPECT_EQ(std::string::npos, all.find("|/spec[")) << "spec offline";
             EXPECT_EQ(std::string::npos, all.find("|/enter[")) << "enter offline";
         } else {
             EXPECT_EQ(std::string::npos, all.find("|/loadmod[")) << "loadmod online";

@@ -154,6 +154,44 @@ TEST_F(FightStart, RememberedGravityStays) {
   EXPECT_EQ(0, rule_lock_remembered_get(RULE_GRAVITY));  // a live start forgets the lock
 }
 
+// The rules a watched replay's NEWGAME line locked stay locked while replays play and are the
+// player's again once a live fight starts, fresh or edited from the replay.
+TEST_F(FightStart, ALiveFightFreesTheRulesAReplayLocked) {
+  struct Row {
+    const char* what;
+    int replay_mode, edited, locked_after;
+  };
+  const Row rows[] = {
+      {"the next replay", 1, 0, 1},
+      {"a live fight", 0, 0, 0},
+      {"an edited replay", 0, 1, 0},
+  };
+  const int dojosize = 13;  // the rule id a NEWGAME line's 12th field marks
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    vk_test_support::start_local_fight(&rules);
+    get_client_state()->replay_mode = 1;
+    MatchRules replayed = vk_test_support::local_game_rules();
+    ASSERT_EQ(33, parse_newgame("500 10 15 0 0 2 100 0 0 classic 0 0 100 0 0 0 1 0 2 0 0 0 0 0 0 0.000000 "
+                                "0.000000 -9.820000 0 0 0 0 8",
+                                &replayed));
+    ASSERT_EQ(1, rule_lock_replay_get(dojosize));
+    get_client_state()->replay_mode = row.replay_mode;
+    MatchRules next = vk_test_support::local_game_rules();
+    if (row.edited)
+      start_edited_game(GAME_OFFLINE, 0, &next, 0);
+    else
+      start_fight(GAME_OFFLINE, row.replay_mode, &next, 0);
+    EXPECT_EQ(row.locked_after, rule_lock_replay_get(dojosize));
+    MatchRules mine = vk_test_support::local_game_rules();
+    const int before = mine.dojosize;
+    ASSERT_NE(200, before);
+    set_rule_both("dojosize", "200", &mine);
+    EXPECT_EQ(row.locked_after ? before : 200, mine.dojosize);
+    get_client_state()->replay_mode = 0;
+  }
+}
+
 TEST_F(FightStart, EditedGameKeepsTheRecordedFrames) {
   vk_test_support::start_local_fight(&rules);
   get_game_state()->num_recorded = 12;
