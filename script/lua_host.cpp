@@ -129,7 +129,7 @@ int LuaHost::load_script(const char* command)
     char path[sizeof SCRIPT_FOLDER + SCRIPT_NAME_CHARS];
     snprintf(path, sizeof path, "%s%s", SCRIPT_FOLDER, inside ? inside : name);
     int failed;
-    if (!inside || !is_regular_file(resolve_path(path))) {
+    if (!inside || is_special_file(resolve_path(path))) {
         // A FIFO or device would block the loader. Refused like a file that is not there, so
         // scripts and players see one kind of failure.
         lua_pushfstring(state, "cannot open %s", path);

@@ -35,9 +35,9 @@ int file_exists(const char* path) {
   return 1;
 }
 
-int is_regular_file(const char* path) {
+int is_special_file(const char* path) {
   struct stat st;
-  return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+  return path && stat(path, &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 FILE* fdopen_regular(int fd, const char* mode) {
