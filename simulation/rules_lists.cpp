@@ -8,7 +8,7 @@
 #include "simulation/text.h"
 
 int32_t clamp_fixed_turn_frames(int32_t frames) {
-  return frames < 0 ? 0 : frames > MAX_RECORDED_FRAMES ? MAX_RECORDED_FRAMES : frames;
+  return frames > MAX_RECORDED_FRAMES ? MAX_RECORDED_FRAMES : frames;
 }
 
 void rule_parse_turnframes(const char* text, MatchRules* rules) {

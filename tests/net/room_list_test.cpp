@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -251,7 +252,7 @@ TEST(LobbyRulesTest, ReadsTheRoomRulesWithoutTouchingTheGame) {
       {"500 0,900,5 0 0 0 0 0 0 0 ../evil 0", 11, "", 3, 0},
       {"", 0, "", 0, 0},
       {"21999999 99999999647 2147 2147483647 2147483647 999", 6, "", 1, MAX_RECORDED_FRAMES},
-      {"500 10 20 100 -2147483648 0", 6, "", 1, 0},
+      {"500 10 20 100 -2147483648 0", 6, "", 1, INT_MIN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -259,7 +260,7 @@ TEST(LobbyRulesTest, ReadsTheRoomRulesWithoutTouchingTheGame) {
     EXPECT_EQ(c.fields, lobby_parse_rules(c.text, &r));
     EXPECT_STREQ(c.mod, r.mod);
     EXPECT_EQ(c.turns, r.turnframes_count);
-    if (c.fixed >= 0) EXPECT_EQ(c.fixed, r.fixed_turn_frames);
+    EXPECT_EQ(c.fixed, r.fixed_turn_frames);
     for (int i = 0; i < r.turnframes_count; i++) {
       EXPECT_GE(r.turnframes[i], 1);
       EXPECT_LE(r.turnframes[i], 500);

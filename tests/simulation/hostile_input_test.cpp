@@ -366,8 +366,9 @@ TEST_F(HostileInput, TurnLengthsHoldAtTheLongestMatch) {
     int32_t fixed;     // fixed_turn_frames kept
   } lines[] = {
       {"21999999 99999999647 2147 2147483647 2147483647 999", MAX_RECORDED_FRAMES},
-      {"500 10 20 100 -2147483648 0", 0},
-      {"500 10 20 100 -5 0", 0},
+      // A negative length is kept as the server sent it; a turn takes it as 0 frames.
+      {"500 10 20 100 -2147483648 0", INT_MIN},
+      {"500 10 20 100 -5 0", -5},
       {"500 10 20 100 25 0", 25},
   };
   for (const auto& row : lines) {
