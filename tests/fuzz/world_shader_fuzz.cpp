@@ -1,8 +1,9 @@
 // Arbitrary bytes as a world-shader file: loaded, exported, and the export
 // loaded again. Every setting must come back as it was written: flags exactly,
 // values and colours to the two decimals the file keeps, directions to what
-// normalising the rounded vector again moves them. A setting that moves
-// further, or a crash, is a finding.
+// normalising the rounded vector again moves them (a direction with an endless
+// or NaN part has none: it must come back without one too). A setting that
+// moves further, or a crash, is a finding.
 //
 // Run with -close_fd_mask=2.
 
@@ -27,6 +28,10 @@ void take(Snapshot* s) {
   s->rows = 0;
   for (int i = 0; worldshader_setting_table[i].name && i < 64; i++, s->rows++)
     get_shader((unsigned int)worldshader_setting_table[i].id, s->v[i]);
+}
+
+bool finite3(const float* v) {
+  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
 bool close_enough(float written, float read, int kind) {
@@ -56,6 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < written.rows; i++) {
     const WorldShaderSetting* s = &worldshader_setting_table[i];
     const int used = s->kind == WS_KIND_FLAG || s->kind == WS_KIND_VALUE ? 1 : 3;
+    if (s->kind == WS_KIND_DIRECTION && !finite3(written.v[i])) {
+      if (!finite3(read.v[i])) continue;
+      fprintf(stdout, "world shader %s written without a direction, read back with one\n", s->name);
+      fflush(stdout);
+      abort();
+    }
     for (int k = 0; k < used; k++) {
       if (close_enough(written.v[i][k], read.v[i][k], s->kind)) continue;
       fprintf(stdout, "world shader %s[%i] written %g, read back %g\n", s->name, k, (double)written.v[i][k],
