@@ -61,9 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < written.rows; i++) {
     const WorldShaderSetting* s = &worldshader_setting_table[i];
     const int used = s->kind == WS_KIND_FLAG || s->kind == WS_KIND_VALUE ? 1 : 3;
-    if (s->kind == WS_KIND_DIRECTION && !finite3(written.v[i])) {
+    // Kept as it was set: a vector with an endless or NaN part (normalised, it has no direction).
+    if (used == 3 && !finite3(written.v[i])) {
       if (!finite3(read.v[i])) continue;
-      fprintf(stdout, "world shader %s written without a direction, read back with one\n", s->name);
+      fprintf(stdout, "world shader %s written with a part that is not finite, read back finite\n", s->name);
       fflush(stdout);
       abort();
     }
