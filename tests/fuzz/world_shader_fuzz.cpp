@@ -39,7 +39,8 @@ bool close_enough(float written, float read, int kind) {
   if (std::isinf(written) || std::isinf(read)) return written == read;
   if (kind == WS_KIND_FLAG) return written == read;
   // Half a hundredth from rounding; a direction is normalised again, which moves it a little more.
-  const float slack = kind == WS_KIND_DIRECTION ? 0.011f : 0.0051f;
+  // polar_light_dir is listed as a colour but normalised like the directions: every vector gets that slack.
+  const float slack = kind == WS_KIND_DIRECTION || kind == WS_KIND_COLOR ? 0.011f : 0.0051f;
   return std::fabs(written - read) <= slack + 1e-6f * std::fabs(written);
 }
 
