@@ -40,8 +40,8 @@ struct AppCallbacks {
 /// Exits the process with status 1 when SDL cannot start or no window can be made.
 void init_sdl(int width, int height);
 /// Makes the OpenGL window (with its fall-backs) at width x height, titled "VORLANIK" like every
-/// window made. Exits with status 1 when none can be made.
-void create_window(int width, int height);
+/// window made. Returns 0 made, 1 none could be made (the options may then be changed).
+int create_window(int width, int height);
 /// Re-creates the window, the renderer and the GUI at the option size (full screen by the option).
 void recreate_window();
 /// As recreate_window, keeping the GUI (keep_gui) or the window (keep_window).

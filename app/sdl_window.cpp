@@ -64,7 +64,10 @@ void init_sdl(int width, int height)
         exit(1);
     }
     install_quit_signals();
-    create_window(width, height);
+    if (create_window(width, height) != 0) {
+        SDL_Quit();
+        exit(1);
+    }
     if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16SYS, AUDIO_CHANNELS, AUDIO_CHUNK_SIZE) != 0) {
         fprintf(stderr, "Unable to open audio: %s\n", Mix_GetError());
         sound_unavailable();
@@ -138,7 +141,7 @@ static void clear_and_show()
     }
 }
 
-void create_window(int width, int height)
+int create_window(int width, int height)
 {
     // The renderers use the fixed-function pipeline: never a core profile.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -199,8 +202,7 @@ void create_window(int width, int height)
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         if (!create_plain_window(width, height, flags)) {
             fprintf(stderr, "Unable to create OpenGL screen: %s\n", SDL_GetError());
-            SDL_Quit();
-            exit(1);
+            return 1;
         }
     }
 
@@ -226,6 +228,24 @@ void create_window(int width, int height)
             option_get(OPT_CHATCACHE)->value = 1;
         option_get(OPT_SHADERS)->value = 0;
     }
+    return 0;
+}
+
+// Makes the window at width x height; when that fails, the window of the size and options it
+// replaces is made again, so a size the display or GL refuses never ends the game.
+static void create_window_or_restore(int width, int height, int old_width, int old_height)
+{
+    const int shaders = option_value(OPT_SHADERS);
+    const int antialiasing = option_value(OPT_ANTIALIASING);
+    if (create_window(width, height) == 0)
+        return;
+    fprintf(stderr, "Unable to make a %i x %i window, keeping %i x %i\n", width, height, old_width, old_height);
+    option_get(OPT_SHADERS)->value = shaders;
+    option_get(OPT_ANTIALIASING)->value = antialiasing;
+    if (create_window(old_width, old_height) == 0)
+        return;
+    SDL_Quit();
+    exit(1);
 }
 
 int audio_is_open()
@@ -279,7 +299,7 @@ static void remake_window()
         int width, height;
         fullscreen_size(&width, &height);
         release_window();
-        create_window(width, height);
+        create_window_or_restore(width, height, state.screen_texture_size[0], state.screen_texture_size[1]);
         return;
     }
     if (state.fullscreen_switched) {
@@ -290,7 +310,8 @@ static void remake_window()
             SDL_SetWindowFullscreen(state.window, 0);
     }
     release_window();
-    create_window(option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
+    create_window_or_restore(option_value(OPT_WIDTH), option_value(OPT_HEIGHT), state.screen_texture_size[0],
+                             state.screen_texture_size[1]);
 }
 
 void reload_graphics(int keep_gui, int keep_window)

@@ -438,7 +438,7 @@ int parse_custom(const char* line, PlayerCustoms* customs) {
 int load_customs(const char* path, PlayerCustoms* customs) {
   if (!customs) return 1;
   clear_player_customs(customs);
-  FILE* f = path ? fopen(path, "r") : nullptr;
+  FILE* f = path ? fopen_regular(path, "r") : nullptr;
   if (!f) return 1;
   char line[CUSTOM_FILE_LINE_MAX + 2];
   char text[256];

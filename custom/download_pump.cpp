@@ -47,9 +47,13 @@ void shutdown_downloads() {
 
 void pump_downloads() {
   Downloader* d = downloader_get();
+  if (d->inflating) {
+    download_inflate_step();
+    return;
+  }
   if (d->running) {
     download_poll();
-    if (d->running) return;
+    if (download_busy()) return;
   }
   if (!curl_started) return;
   DownloadRequest r;
@@ -58,12 +62,12 @@ void pump_downloads() {
 }
 
 int count_pending_downloads() {
-  return download_queue_count() + (downloader_get()->running ? 1 : 0);
+  return download_queue_count() + (download_busy() ? 1 : 0);
 }
 
 // Every request line of the texture list goes into the queue; "#" starts a comment.
 static void queue_list_lines() {
-  FILE* f = fopen(resolve_path(DOWNLOAD_LIST_FILE), "r");
+  FILE* f = fopen_regular(resolve_path(DOWNLOAD_LIST_FILE), "r");
   if (!f) {
     fprintf(stderr, "failed to parse custom.tmp\n");
     return;

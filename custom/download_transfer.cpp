@@ -52,11 +52,26 @@ void download_abandon() {
     close_tmp();
     remove(downloader.tmp_path);
   }
+  if (downloader.inflating) {
+    inflate_end(&downloader.inflate, 0);
+    remove(downloader.tmp_path);
+    remove(downloader.inflate_path);
+    downloader.inflating = 0;
+  }
+}
+
+int download_busy() {
+  return downloader.running || downloader.inflating;
 }
 
 static size_t write_block(char* data, size_t size, size_t count, void* user) {
   Downloader* d = (Downloader*)user;
   const size_t n = size * count;
+  // The rest waits in libcurl until the next pump: one frame takes only so much.
+  if (d->pump_taken >= DOWNLOAD_PUMP_BYTES) {
+    d->paused = 1;
+    return CURL_WRITEFUNC_PAUSE;
+  }
   // Without a length from the server only the count stops an endless body.
   if (d->received + (int64_t)n > DOWNLOAD_MAX_BODY) return 0;
   if (!d->file) {
@@ -66,6 +81,7 @@ static size_t write_block(char* data, size_t size, size_t count, void* user) {
   }
   if (fwrite(data, 1, n, d->file) != n) return 0;
   d->received += (int64_t)n;
+  d->pump_taken += (int64_t)n;
   return n;
 }
 
@@ -120,6 +136,11 @@ void download_poll() {
     download_abandon();
     return;
   }
+  downloader.pump_taken = 0;
+  if (downloader.paused) {
+    downloader.paused = 0;
+    curl_easy_pause(downloader.easy, CURLPAUSE_CONT);
+  }
   curl_multi_perform(downloader.multi, &downloader.running);
   download_finish();
   if (!downloader.running) release_handles();
@@ -134,7 +155,7 @@ static int is_digest(const char* check) {
 }
 
 static int content_matches(const char* path, const char* check) {
-  FILE* f = fopen(path, "rb");
+  FILE* f = fopen_regular(path, "rb");
   if (!f) return 0;
   unsigned char digest[16];
   const int rc = md5_file(f, digest);
@@ -144,22 +165,11 @@ static int content_matches(const char* path, const char* check) {
   return rc == 0 && strcasecmp(hex, check) == 0;
 }
 
-// The arrived file replaces the local one only once it is whole: inflated when
-// compressed, matching its digest when it has one. A refused file is removed
-// and the old one stays. Returns 1 replaced, 0 refused.
-static int replace_local() {
+// The arrived file (`ready`, inflated already when it came compressed) replaces the local one only
+// when it matches its digest, if it has one. A refused file is removed and the old one stays.
+// Returns 1 replaced, 0 refused.
+static int replace_local(const char* ready) {
   const char* local = resolve_path(downloader.local_path);
-  char ready[DOWNLOAD_PATH_SIZE];
-  snprintf(ready, sizeof ready, "%s", downloader.tmp_path);
-  if (strstr(downloader.url, ".zlib")) {
-    snprintf(ready, sizeof ready, "%s.inf.tmp", local);
-    const int rc = inflate_file(downloader.tmp_path, ready);
-    remove(downloader.tmp_path);
-    if (rc != 0) {
-      remove(ready);
-      return 0;
-    }
-  }
   if (is_digest(downloader.check) && !content_matches(ready, downloader.check)) {
     fprintf(stderr, "Download of %s does not match its digest\n", downloader.local_path);
     remove(ready);
@@ -193,9 +203,33 @@ void download_finish() {
     if (!written) {
       fprintf(stderr, "Unable to write %s\n", downloader.tmp_path);
       remove(downloader.tmp_path);
+    } else if (strstr(downloader.url, ".zlib")) {
+      // Inflated a step per pump; the completion runs when that ends.
+      snprintf(downloader.inflate_path, sizeof downloader.inflate_path, "%s.inf.tmp",
+               resolve_path(downloader.local_path));
+      if (inflate_begin(&downloader.inflate, downloader.tmp_path, downloader.inflate_path) == 0) {
+        downloader.inflating = 1;
+        continue;
+      }
+      remove(downloader.tmp_path);
+      remove(downloader.inflate_path);
     } else {
-      replaced = replace_local();
+      replaced = replace_local(downloader.tmp_path);
     }
     if (downloader.done) downloader.done(downloader.local_path, replaced);
   }
+}
+
+void download_inflate_step() {
+  if (!downloader.inflating) return;
+  const int rc = inflate_step(&downloader.inflate, DOWNLOAD_PUMP_BYTES);
+  if (rc == 1) return;
+  downloader.inflating = 0;
+  remove(downloader.tmp_path);
+  int replaced = 0;
+  if (rc == 0)
+    replaced = replace_local(downloader.inflate_path);
+  else
+    remove(downloader.inflate_path);
+  if (downloader.done) downloader.done(downloader.local_path, replaced);
 }

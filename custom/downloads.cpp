@@ -71,7 +71,7 @@ int download_url_allowed(const char* url) {
 
 int download_is_current(const char* localfile, const char* check) {
   if (!localfile || !check || check[0] == '\0' || strcmp(check, "0") == 0 || strcmp(check, "1") == 0) return 0;
-  FILE* f = fopen(resolve_path(localfile), "rb");
+  FILE* f = fopen_regular(resolve_path(localfile), "rb");
   if (!f) return 0;
   unsigned char digest[16];
   const int rc = md5_file(f, digest);

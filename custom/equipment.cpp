@@ -85,7 +85,7 @@ static int parse_equipment(const char* line) {
 }
 
 int load_own_equipment(const char* path) {
-  FILE* f = path ? fopen(path, "r") : nullptr;
+  FILE* f = path ? fopen_regular(path, "r") : nullptr;
   if (!f) return 1;
   memset(&equipment, 0, sizeof equipment);
   char line[CUSTOM_FILE_LINE_MAX + 2];

@@ -6,6 +6,7 @@
 #include "custom/custom_lines.h"
 #include "custom/custom_lines_local.h"
 #include "custom/flame_params.h"
+#include "simulation/paths.h"
 
 static int known_keyword(const char* word)
 {
@@ -42,7 +43,7 @@ int load_cache_flame(const char* path, FlameParams* flames, int count)
   if (!flames || count <= 0)
     return 0;
   memset(flames, 0, sizeof(FlameParams) * (size_t)count);
-  FILE* f = path ? fopen(path, "r") : nullptr;
+  FILE* f = path ? fopen_regular(path, "r") : nullptr;
   if (!f)
     return 1;
   char line[CUSTOM_FILE_LINE_MAX + 2];

@@ -7,6 +7,7 @@
 
 #include "simulation/memory.h"
 #include "simulation/text.h"
+#include "simulation/paths.h"
 
 // Lines longer than this are cut; a name never needs more than its 63 characters.
 #define BUDDY_LINE_SIZE 256
@@ -61,7 +62,7 @@ static int buddy_append(const char* name, int last_seen, int qi) {
 int load_buddies() { return load_buddies_from(BUDDIES_FILE); }
 
 int load_buddies_from(const char* path) {
-  FILE* f = path ? fopen(path, "r") : nullptr;
+  FILE* f = path ? fopen_regular(path, "r") : nullptr;
   if (!f) return 1;
   char line[BUDDY_LINE_SIZE];
   while (fgets(line, sizeof line, f)) {

@@ -54,6 +54,7 @@ int lobby_parse_rules(const char* text, MatchRules* r) {
                  &r->engagespace, &r->dqtimeout, &r->carried[1], &r->dojotype, &r->gravity[0], &r->gravity[1],
                  &r->gravity[2], &r->dqflag, &r->rpg, &r->drawwinner, &r->pointthreshold, &r->maxcontacts);
   if (n < 0) n = 0;
+  r->fixed_turn_frames = clamp_fixed_turn_frames(r->fixed_turn_frames);
   if (path_is_bare_name(mod)) n_strncpyz(r->mod, mod, sizeof r->mod);
   n_strncpyz(r->turnframes_text, tf, sizeof r->turnframes_text);
   parse_turn_frames(tf, r);

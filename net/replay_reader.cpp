@@ -13,6 +13,7 @@
 #include "simulation/fight_start.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
+#include "simulation/paths.h"
 
 // A replay made with no "VERSION" line predates the new engage placement.
 #define REPLAY_DEFAULT_WORLD_VERSION 10
@@ -158,7 +159,7 @@ int read_replay_stream(FILE* f) {
 }
 
 int read_replay(const char* path) {
-  FILE* f = path ? fopen(path, "rb") : nullptr;
+  FILE* f = path ? fopen_regular(path, "rb") : nullptr;
   if (!f) {
     fprintf(stderr, "Unable to open %s\n", path ? path : "");
     return 1;

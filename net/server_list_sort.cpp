@@ -91,7 +91,7 @@ static int read_user_qi(const char* user) {
   if (!user[0] || !path_is_bare_name(user)) return 0;
   char path[ITEM_LINE_SIZE];
   snprintf(path, sizeof path, USER_ITEM_FILE, user);
-  FILE* f = fopen(path, "r");
+  FILE* f = fopen_regular(path, "r");
   if (!f) return 0;
   char line[ITEM_LINE_SIZE];
   int qi = 0;

@@ -17,8 +17,10 @@ void create_flames()
     free_flames();
     if (create_flame_contexts() != 0)
         fprintf(stderr, "create_flames: out of memory\n");
-    for (Texture*& t : flame_textures)
+    for (Texture*& t : flame_textures) {
         t = new Texture();
+        t->max_side = PLAYER_TEXTURE_MAX_SIDE;
+    }
 }
 
 void free_flames()

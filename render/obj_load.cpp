@@ -1,4 +1,5 @@
 #include "render/obj_load.h"
+#include "simulation/paths.h"
 
 #include <tiny_obj_loader.h>
 
@@ -60,7 +61,7 @@ ObjMesh* load_obj_mesh(const char* path)
 {
     if (!path)
         return nullptr;
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_regular(path, "rb");
     if (!f)
         return nullptr;
     std::string text;

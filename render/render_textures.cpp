@@ -110,7 +110,10 @@ void alloc_render_textures(Render* r)
     make_sprite_disc_pixels(disc);
     r->sprite_disc_texture = create_mipmap_texture(disc, SPRITE_DISC_SIZE, SPRITE_DISC_SIZE);
 
-    for_each_player_texture(r, [](Texture*& t) { t = new Texture(); });
+    for_each_player_texture(r, [](Texture*& t) {
+        t = new Texture();
+        t->max_side = PLAYER_TEXTURE_MAX_SIDE;
+    });
 
     char dir[256] = "";
     for (int i = 0; i < NUM_UI_TEXTURES; i++) {

@@ -15,6 +15,7 @@ Texture::Texture()
     width = TEXTURE_GEN_SIZE;
     height = TEXTURE_GEN_SIZE;
     tint[0] = tint[1] = tint[2] = 1.0f;
+    max_side = 0;
     loaded = false;
     GLuint gl_name = 0;
     glGenTextures(1, &gl_name);
@@ -62,7 +63,7 @@ static bool texture_load_key(Texture* t, const char* dir, const char* file, bool
         str_tolower(path);
         strip_clan_tag(path);
     }
-    if (load_tga_texture(t->id, path, &t->width, &t->height, flatten ? 1 : 0) != 0) {
+    if (load_tga_texture(t->id, path, &t->width, &t->height, flatten ? 1 : 0, t->max_side) != 0) {
         t->name[0] = 0;
         return false;
     }

@@ -7,6 +7,10 @@
 #define TEXTURE_GEN_SIZE 128
 // Key and path texts: 255 characters and a terminator.
 #define TEXTURE_NAME_SIZE 256
+// The largest side of a fighter's texture (body parts, joints, bumps, trails, flames, hair...). Such
+// files come from servers for every fighter, up to 82 of them each: 512 x 512 keeps one fighter's
+// textures within about 86 MB of pixels, where the 4,096 of other textures would take 5.5 GB.
+#define PLAYER_TEXTURE_MAX_SIDE 512
 
 // Gradient shapes: the body part's shape in the world definition.
 enum { GRADIENT_SPHERE = 0, GRADIENT_BOX = 1, GRADIENT_CYLINDER = 2 };
@@ -22,6 +26,7 @@ struct Texture {
     int width;
     int height;
     float tint[3];                // colour of the tinted 2-D draws
+    int max_side;                 // largest image side a load takes; 0 for the GL's largest
     bool loaded;
 
     /// An empty texture: a new GL name, 128 x 128, white tint, not loaded.

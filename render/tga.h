@@ -31,8 +31,9 @@ TgaImage* tga_read_stream(FILE* f, const char* name, int* width, int* height, in
 void tga_free_image(TgaImage* image);
 
 /// Reads `path` and uploads it into GL texture `texture` (level 0, linear filters); with `flatten` set an
-/// image with alpha is composited onto white. Images wider than the GL's largest texture are refused. Sets *width and *height as tga_read_image does.
+/// image with alpha is composited onto white. Images wider than max_side (when above 0) or the GL's
+/// largest texture are refused with a line on standard error. Sets *width and *height as tga_read_image does.
 /// Returns 0 on success, 1 when there is no image or no pixel data (the texture keeps its old image).
-int load_tga_texture(uint32_t texture, const char* path, int* width, int* height, int flatten);
+int load_tga_texture(uint32_t texture, const char* path, int* width, int* height, int flatten, int max_side = 0);
 
 #endif

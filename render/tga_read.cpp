@@ -5,6 +5,7 @@
 
 #include "simulation/memory.h"
 #include "simulation/text.h"
+#include "simulation/paths.h"
 
 // TGA files come from downloads and user folders, so every size in the header
 // is checked against what the file holds before anything is allocated, and
@@ -363,7 +364,7 @@ TgaImage* tga_read_image(const char* path, int* width, int* height, int max_side
 {
     if (!path)
         return nullptr;
-    FILE* f = fopen(path, "rb");
+    FILE* f = fopen_regular(path, "rb");
     if (!f)
         return nullptr;
     TgaImage* image = tga_read_stream(f, path, width, height, max_side);

@@ -15,11 +15,14 @@ static void flatten_onto_white(uint8_t* pixels, size_t n)
     }
 }
 
-int load_tga_texture(uint32_t texture, const char* path, int* width, int* height, int flatten)
+int load_tga_texture(uint32_t texture, const char* path, int* width, int* height, int flatten, int max_side)
 {
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    TgaImage* image = tga_read_image(path, width, height, largest > 0 ? (int)largest : TGA_MAX_SIDE);
+    int side = largest > 0 ? (int)largest : TGA_MAX_SIDE;
+    if (max_side > 0 && max_side < side)
+        side = max_side;
+    TgaImage* image = tga_read_image(path, width, height, side);
     if (!image || !image->pixels) {
         tga_free_image(image);
         return 1;

@@ -13,8 +13,10 @@ Texture* trail_textures[NUM_TRAIL_EMITTERS];
 void create_trail_textures()
 {
     free_trail_textures();
-    for (Texture*& t : trail_textures)
+    for (Texture*& t : trail_textures) {
         t = new Texture();
+        t->max_side = PLAYER_TEXTURE_MAX_SIDE;
+    }
 }
 
 void free_trail_textures()

@@ -3,6 +3,7 @@
 #include "script/console.h"
 #include "base/chatlog.h"
 #include "simulation/text.h"
+#include "simulation/paths.h"
 
 // Command files that are running now, outermost first.
 static int exec_depth = 0;
@@ -15,7 +16,7 @@ void console_exec_file(const char* path)
         fprintf(stderr, "exec: command files nested more than %i deep, %s not run\n", CONSOLE_EXEC_DEPTH, path);
         return;
     }
-    FILE* f = fopen(path, "re");
+    FILE* f = fopen_regular(path, "r");
     if (!f) {
         chatlog_print(tmp_sprintf("Unable to open %s", path), MSG_INGAME);
         return;

@@ -27,6 +27,8 @@
 // The smallest window a player may ask for.
 #define MIN_WINDOW_WIDTH 320
 #define MIN_WINDOW_HEIGHT 240
+// The largest, as for the settings file: past it GL and most displays refuse the window.
+#define MAX_WINDOW_SIZE 4096
 // Chat tabs opened by /addtab are of this kind.
 #define CHAT_TAB_KIND_ADDED 4
 #define CHAT_TAB_NAME_SIZE 256
@@ -121,6 +123,10 @@ void cmd_resolution(const uint16_t* arg)
     parse_int_list(ConsoleArg(arg).text, 2, size);
     if (size[0] < MIN_WINDOW_WIDTH || size[1] < MIN_WINDOW_HEIGHT) {
         print("Resolution is too small");
+        return;
+    }
+    if (size[0] > MAX_WINDOW_SIZE || size[1] > MAX_WINDOW_SIZE) {
+        print("Resolution is too large");
         return;
     }
     if (script_hooks()->request_window_resize)

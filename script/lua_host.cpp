@@ -161,8 +161,9 @@ int LuaHost::load_script(const char* command)
     char path[sizeof SCRIPT_FOLDER + SCRIPT_NAME_CHARS];
     snprintf(path, sizeof path, "%s%s", SCRIPT_FOLDER, inside ? inside : name);
     int failed;
-    if (!inside) {
-        // Refused like a file that is not there, so scripts and players see one kind of failure.
+    if (!inside || is_special_file(resolve_path(path))) {
+        // A FIFO or device would block the loader. Refused like a file that is not there, so
+        // scripts and players see one kind of failure.
         lua_pushfstring(state, "cannot open %s", path);
         failed = 1;
     } else {

@@ -1,4 +1,5 @@
 #include "shader/world_shader.h"
+#include "simulation/paths.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -74,7 +75,7 @@ void parse_worldshader_line(const char* line)
 
 int load_worldshader(const char* path)
 {
-    FILE* f = path ? fopen(path, "r") : nullptr;
+    FILE* f = path ? fopen_regular(path, "r") : nullptr;
     if (!f) {
         // One line, like every other message, so the next one starts on its own.
         fprintf(stderr, "Unable to open %s\n", path ? path : "(null)");

@@ -293,7 +293,7 @@ static int load_mod_file(const char* name_in, int editor) {
   char path[MOD_PATH_SIZE];
   FILE* f = nullptr;
   if (mod_path_stays_inside(name) && snprintf(path, sizeof path, "%s/%s", MOD_FOLDER, name) < (int)sizeof path)
-    f = fopen(resolve_path(path), "r");
+    f = fopen_regular(resolve_path(path), "r");
   if (!f) {
     // The built-in world's names name no file: only a mod the player named is worth a warning.
     if (!names_builtin_world(name)) mod_warn("Unable to open mod data/mod/%s\n", name);
@@ -322,7 +322,7 @@ int load_rpg_mod(int player, const char* user) {
   FILE* f = nullptr;
   if (path_join_bare(folder, sizeof folder, "custom", user ? user : "") == 0 &&
       snprintf(path, sizeof path, "%s/rpg.vkm", folder) < (int)sizeof path)
-    f = fopen(resolve_path(path), "r");
+    f = fopen_regular(resolve_path(path), "r");
   if (!f) {
     printf("Unable to open mod custom/%.255s/rpg.vkm\n", user ? user : "");
     fflush(stdout);

@@ -28,10 +28,16 @@ const char* resolve_path(const char* name) {
 
 int file_exists(const char* path) {
   if (!path) return 0;
-  FILE* f = fopen(path, "rb");
-  if (!f) return 0;
-  fclose(f);
+  // Non-blocking, so that a FIFO without a writer does not hold the caller.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  close(fd);
   return 1;
+}
+
+int is_special_file(const char* path) {
+  struct stat st;
+  return path && stat(path, &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 FILE* fdopen_regular(int fd, const char* mode) {

@@ -16,6 +16,10 @@
 const char* resolve_path(const char* name);
 /// 1 when path can be opened for reading (it is opened and closed again), else 0 (also for nullptr).
 int file_exists(const char* path);
+/// 1 when path names something that is there but no regular file (a FIFO, device or folder; symbolic
+/// links followed), else 0 (also for a missing path and nullptr). For readers that open the path
+/// themselves, such as Lua's, which then report a missing file in their own words.
+int is_special_file(const char* path);
 /// Opens path for reading only when it is a regular file: a FIFO or device would block the
 /// reader or never end. Returns the stream, or nullptr (errno set; EINVAL for no regular file).
 FILE* fopen_regular(const char* path, const char* mode);

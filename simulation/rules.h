@@ -138,6 +138,9 @@ const char* rule_value_text(int game_type, int id, const MatchRules* rules);
 /// rule_value_text by name or alias; "none" when no game rule has that name.
 const char* rule_text_by_name(const char* name, int game_type, const MatchRules* rules);
 
+/// A fixed turn length from a server line held to at most MAX_RECORDED_FRAMES: no turn outlasts the
+/// longest match. A negative one is carried back to the server as it came; a turn takes it as 0.
+int32_t clamp_fixed_turn_frames(int32_t frames);
 /// Reads a comma list of turn lengths (each clamped to 1..500, at most 32) and stores the first
 /// number, unclamped, as the first turn length of the game state.
 void rule_parse_turnframes(const char* text, MatchRules* rules);

@@ -42,6 +42,7 @@ static int read_rules_fields(const char* line, MatchRules* r, char tf[RULE_TEXT_
                      &r->engagespace, &r->dqtimeout, &r->carried[1], &r->dojotype, &r->gravity[0],
                      &r->gravity[1], &r->gravity[2], &r->dqflag, &r->rpg, &r->drawwinner, &r->pointthreshold,
                      &r->maxcontacts);
+  r->fixed_turn_frames = clamp_fixed_turn_frames(r->fixed_turn_frames);
   if (n >= 10 && path_is_bare_name(mod)) n_strncpyz(r->mod, mod, sizeof r->mod);
   // A world with endless gravity cannot be stepped: keep the default.
   if (!rules_finite3(r->gravity)) {

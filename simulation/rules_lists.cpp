@@ -2,9 +2,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "simulation/limits.h"
 #include "simulation/rules.h"
 #include "simulation/rules_local.h"
 #include "simulation/text.h"
+
+int32_t clamp_fixed_turn_frames(int32_t frames) {
+  return frames > MAX_RECORDED_FRAMES ? MAX_RECORDED_FRAMES : frames;
+}
 
 void rule_parse_turnframes(const char* text, MatchRules* rules) {
   if (!rules) {

@@ -190,7 +190,7 @@ int read_stance_file(const char* name) {
     refuse_stance_name(name);
     return 2;
   }
-  FILE* f = fopen(path, "r");
+  FILE* f = fopen_regular(path, "r");
   if (!f) {
     fprintf(stderr, "Unable to open stance %s\n", name);
     return 1;

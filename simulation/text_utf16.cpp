@@ -274,7 +274,7 @@ int read_menu_line(int index, int n, uint16_t* dst, int size) {
   dst[0] = 0;
   if (index < 0 || index >= num_menu_text_files || n < 0) return 1;
   const char* path = resolve_path(menu_text_files[index]);
-  FILE* f = fopen(path, "rb");
+  FILE* f = fopen_regular(path, "rb");
   if (!f) {
     fprintf(stderr, "Unable to open %s\n", path);
     return 1;

@@ -3,6 +3,7 @@
 #include "simulation/fight_hooks.h"
 #include "simulation/frame_step.h"
 #include "simulation/ghosts.h"
+#include "simulation/limits.h"
 #include "simulation/motors.h"
 #include "simulation/multiplayer.h"
 #include "simulation/rules.h"
@@ -30,6 +31,14 @@ int next_turn_frames() {
   return r->turnframes[index] + 1;
 }
 
+// The turn counter for a turn of `frames` frames: no turn outlasts the longest match, and
+// the sum is taken wide so that a huge count from a script or a server cannot wrap.
+static int turn_counter(long long frames) {
+  if (frames < 0) frames = 0;
+  if (frames > MAX_RECORDED_FRAMES) frames = MAX_RECORDED_FRAMES;
+  return (int)(frames + 1);
+}
+
 // A server match plays turns of a fixed length until fixed_turn_until.
 static int fixed_turn(const GameState* gs, const MatchRules* r) {
   return get_client_state()->game_type == 1 && gs->match_frame < r->fixed_turn_until;
@@ -40,9 +49,9 @@ void begin_turn(int frames) {
   const MatchRules* r = get_match_rules();
   if (gs->game_paused == 2) return;
   if (frames >= 1)
-    gs->turn_frame = frames + 1;
+    gs->turn_frame = turn_counter(frames);
   else if (fixed_turn(gs, r))
-    gs->turn_frame = r->fixed_turn_frames + 1;
+    gs->turn_frame = turn_counter(r->fixed_turn_frames);
   else
     gs->turn_frame = next_turn_frames();
   ghost_off();
@@ -90,7 +99,7 @@ static void start_server_turn() {
     player_get(i)->moves_in2 = 0;
   }
   const int server_paused = gs->game_paused == 2;
-  if (!server_paused) gs->turn_frame = fixed_turn(gs, r) ? r->fixed_turn_frames + 1 : next_turn_frames();
+  if (!server_paused) gs->turn_frame = fixed_turn(gs, r) ? turn_counter(r->fixed_turn_frames) : next_turn_frames();
   ghost_off();
   gs->game_paused = server_paused ? 2 : 0;
   turn_start_flag = 1;

@@ -1,4 +1,5 @@
 #include "simulation/world.h"
+#include "simulation/paths.h"
 
 #include <cmath>
 #include <cstddef>
@@ -277,7 +278,7 @@ static const PhysicsOption physics_options[] = {
 };
 
 int read_physics_options(const char* path) {
-  FILE* f = fopen(path, "r");
+  FILE* f = fopen_regular(path, "r");
   if (!f) {
     fprintf(stderr, "Unable to open %s\n", path);
     return 1;

@@ -161,6 +161,30 @@ TEST_F(SdlWindowTest, RecreatedWindowIsTitledToo)
     EXPECT_STREQ(SDL_GetWindowTitle(window), "VORLANIK");
 }
 
+// A size no window can have (SDL refuses it as too large) keeps the window of the old size and
+// options: the game goes on instead of ending.
+TEST_F(SdlWindowTest, RefusedWindowSizeKeepsTheOldWindow)
+{
+    const int shaders = option_value(OPT_SHADERS);
+    const int sizes[][2] = {{100000, 100000}, {kWidth, 100000}, {100000, kHeight}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
+        option_get(OPT_WIDTH)->value = size[0];
+        option_get(OPT_HEIGHT)->value = size[1];
+        reload_graphics(1, 0);
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        ASSERT_NE(window, nullptr);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(w, kWidth);
+        EXPECT_EQ(h, kHeight);
+        EXPECT_EQ(option_value(OPT_WIDTH), kWidth);
+        EXPECT_EQ(option_value(OPT_HEIGHT), kHeight);
+        EXPECT_EQ(option_value(OPT_SHADERS), shaders);
+        EXPECT_STREQ(SDL_GetWindowTitle(window), "VORLANIK");
+    }
+}
+
 TEST_F(SdlWindowTest, TitleShowsTheFrameRateEveryHundredPasses)
 {
     set_version_text("4.7-beta4");

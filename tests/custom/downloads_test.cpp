@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "custom/download_hooks.h"
+#include "custom/download_local.h"
 #include "net/content_server.h"
 #include "base/md5.h"
 #include "tests/support/http_peer.h"
@@ -247,6 +248,53 @@ TEST_F(DownloadTest, ZlibFileArrivesInflatedWithNoTemporaryLeft) {
     EXPECT_EQ(text, file_bytes("custom/bob/t.tga"));
     EXPECT_EQ(std::vector<std::string>{"t.tga"}, names_in("custom/bob"));
   }
+}
+
+// Size of path, -1 when it is missing.
+long long size_of(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? (long long)st.st_size : -1;
+}
+
+// One pump takes only so much of a fast body and inflates only so much of an arrived zlib file, so
+// that the frame it runs in is not held: the file being written grows a bounded step per pump.
+TEST_F(DownloadTest, EachPumpTakesABoundedStep) {
+  const std::string plain(20 * 1024 * 1024, 'z');
+  const struct {
+    const char* name;
+    HttpRoute route;
+    const char* growing;  // the file the pump writes to, step by step
+  } rows[] = {
+      {"fast body", answer("/big.tga", 200, std::string(16 * 1024 * 1024, 'b')), "custom/bob/big.tga.tmp"},
+      {"inflating file", answer("/big.tga.zlib", 200, zlib_of(plain)), "custom/bob/big.tga.inf.tmp"},
+  };
+  // A write of libcurl or an output chunk of zlib may cross the bound once.
+  const long long step = DOWNLOAD_PUMP_BYTES + 64 * 1024;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    remove("custom/bob/big.tga");
+    peer_.add_route(row.route);
+    ASSERT_EQ(0, queue_download((url(row.route.target) + " custom/bob/big.tga 0").c_str()));
+    long long last = 0, largest = 0;
+    int pumps = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (count_pending_downloads() != 0) {
+      ASSERT_LT(std::chrono::steady_clock::now(), end);
+      pump_downloads();
+      pumps++;
+      const long long now = std::max(0LL, size_of(row.growing));
+      EXPECT_LE(now - last, step) << "pump " << pumps;
+      largest = std::max(largest, now);
+      last = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const long long whole = size_of("custom/bob/big.tga");
+    EXPECT_EQ(row.route.target == "/big.tga" ? 16LL * 1024 * 1024 : (long long)plain.size(), whole);
+    // The file was seen nearly whole before it replaced the local one: it grew over many pumps.
+    EXPECT_GE(largest, whole - step);
+    EXPECT_EQ(std::vector<std::string>{"big.tga"}, names_in("custom/bob"));
+  }
+  EXPECT_EQ(plain, file_bytes("custom/bob/big.tga"));
 }
 
 TEST_F(DownloadTest, TextureListChainsItsLinesAndNotifiesOnce) {

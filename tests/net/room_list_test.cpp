@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "net/lobby_handlers.h"
 #include "net/protocol.h"
 #include "net/server_dirs.h"
+#include "simulation/limits.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
 #include "tests/net/server_list_fixture.h"
@@ -244,10 +246,13 @@ TEST(LobbyRulesTest, ReadsTheRoomRulesWithoutTouchingTheGame) {
     int fields;
     const char* mod;
     int turns;
+    int fixed;  // fixed_turn_frames kept: no turn outlasts the longest match
   } cases[] = {
-      {kRules, 33, "aikido", 2},
-      {"500 0,900,5 0 0 0 0 0 0 0 ../evil 0", 11, "", 3},
-      {"", 0, "", 0},
+      {kRules, 33, "aikido", 2, 0},
+      {"500 0,900,5 0 0 0 0 0 0 0 ../evil 0", 11, "", 3, 0},
+      {"", 0, "", 0, 0},
+      {"21999999 99999999647 2147 2147483647 2147483647 999", 6, "", 1, MAX_RECORDED_FRAMES},
+      {"500 10 20 100 -2147483648 0", 6, "", 1, INT_MIN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -255,6 +260,7 @@ TEST(LobbyRulesTest, ReadsTheRoomRulesWithoutTouchingTheGame) {
     EXPECT_EQ(c.fields, lobby_parse_rules(c.text, &r));
     EXPECT_STREQ(c.mod, r.mod);
     EXPECT_EQ(c.turns, r.turnframes_count);
+    EXPECT_EQ(c.fixed, r.fixed_turn_frames);
     for (int i = 0; i < r.turnframes_count; i++) {
       EXPECT_GE(r.turnframes[i], 1);
       EXPECT_LE(r.turnframes[i], 500);

@@ -227,3 +227,61 @@ TEST_F(PlayerAssetsTest, HostileModelsAreRefusedOrIgnoreTheirMaterials)
 }
 
 }  // namespace
+
+namespace {
+
+// A side x side RLE 32-bit TGA of one grey: about 5 bytes per 128 pixels on disk, 4 bytes a pixel in memory.
+void write_rle_tga(const std::string& path, int side)
+{
+    unsigned char header[18] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 8};
+    header[12] = (unsigned char)(side & 255);
+    header[13] = (unsigned char)(side >> 8);
+    header[14] = header[12];
+    header[15] = header[13];
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, f) << path;
+    fwrite(header, 1, sizeof header, f);
+    const unsigned char packet[5] = {0xFF, 120, 120, 120, 255};
+    for (long n = (long)side * side / 128; n > 0; n--)
+        fwrite(packet, 1, sizeof packet, f);
+    fclose(f);
+}
+
+}  // namespace
+
+// A fighter's textures come from servers, dozens per fighter: past PLAYER_TEXTURE_MAX_SIDE they are
+// refused with a line naming the file, while the game's own textures keep the GL's limit.
+TEST_F(PlayerAssetsTest, FighterTexturesPastTheirCapAreRefused)
+{
+    const struct {
+        int side;
+        int loaded;
+    } sizes[] = {{PLAYER_TEXTURE_MAX_SIDE, 1}, {PLAYER_TEXTURE_MAX_SIDE * 2, 0}, {4096, 0}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.side);
+        for (const char* name : {"head", "breast_bump", "j_neck", "j_neck_bump", "hair"})
+            write_rle_tga(std::string("custom/bob/") + name + ".tga", size.side);
+        clear_player_bodypart_texture(0, 0);
+        clear_player_bodypart_bump(0, 1);
+        clear_player_joint_texture(0, 0);
+        clear_player_joint_bump(0, 0);
+        testing::internal::CaptureStderr();
+        const int results[] = {
+            set_player_bodypart_texture(0, 0, "custom/bob"), set_player_bodypart_bump(0, 1, "custom/bob"),
+            set_player_joint_texture(0, 0, "custom/bob"), set_player_joint_bump(0, 0, "custom/bob"),
+            hair_textures[0]->load("custom/bob", "hair", false) ? 0 : 1};
+        const std::string err = testing::internal::GetCapturedStderr();
+        for (int r : results)
+            EXPECT_EQ(size.loaded ? 0 : 1, r);
+        if (!size.loaded)
+            EXPECT_NE(std::string::npos, err.find("TGA file custom/bob/head.tga is " + std::to_string(size.side)))
+                << err;
+        hair_textures[0]->unload();
+    }
+    // The game's own textures are not held to the fighters' cap.
+    write_rle_tga("custom/big.tga", PLAYER_TEXTURE_MAX_SIDE * 2);
+    Texture own;
+    EXPECT_TRUE(own.load("custom", "big", false));
+    EXPECT_EQ(PLAYER_TEXTURE_MAX_SIDE * 2, own.width);
+    own.release();
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -354,3 +355,57 @@ TEST(SaneValues, ForcesAreHeldToTheLargestAcceleration) {
 }
 
 }  // namespace
+
+// A turn length from a script or a server line holds at the longest match: the
+// turn counter is never computed past INT_MAX, and a negative fixed turn never
+// makes a turn that cannot end.
+TEST_F(HostileInput, TurnLengthsHoldAtTheLongestMatch) {
+  start_mod("# nothing\n");
+  const struct {
+    const char* line;  // a server's NEWGAME fields
+    int32_t fixed;     // fixed_turn_frames kept
+  } lines[] = {
+      {"21999999 99999999647 2147 2147483647 2147483647 999", MAX_RECORDED_FRAMES},
+      // A negative length is kept as the server sent it; a turn takes it as 0 frames.
+      {"500 10 20 100 -2147483648 0", INT_MIN},
+      {"500 10 20 100 -5 0", -5},
+      {"500 10 20 100 25 0", 25},
+  };
+  for (const auto& row : lines) {
+    SCOPED_TRACE(row.line);
+    MatchRules r;
+    memset(&r, 0, sizeof r);
+    parse_newgame(row.line, &r);
+    EXPECT_EQ(row.fixed, r.fixed_turn_frames);
+    EXPECT_LE(r.matchframes, MAX_RECORDED_FRAMES);
+  }
+
+  GameState* gs = get_game_state();
+  ClientState* cs = get_client_state();
+  MatchRules* rules = get_match_rules();
+  const MatchRules saved = *rules;
+  const int saved_type = cs->game_type;
+  const struct {
+    int frames;        // begin_turn's argument (0: the server's fixed turn)
+    int32_t fixed;     // the fixed turn length in the rules
+    int32_t expected;  // turn_frame afterwards
+  } turns[] = {
+      {INT_MAX, 0, MAX_RECORDED_FRAMES + 1},
+      {INT_MAX - 1, 0, MAX_RECORDED_FRAMES + 1},
+      {7, 0, 8},
+      {0, INT_MAX, MAX_RECORDED_FRAMES + 1},
+      {0, INT_MIN, 1},
+      {0, 25, 26},
+  };
+  for (const auto& row : turns) {
+    SCOPED_TRACE(testing::Message() << "frames " << row.frames << " fixed " << row.fixed);
+    cs->game_type = 1;
+    rules->fixed_turn_until = gs->match_frame + 100;
+    rules->fixed_turn_frames = row.fixed;
+    gs->game_paused = 1;
+    begin_turn(row.frames);
+    EXPECT_EQ(row.expected, gs->turn_frame);
+  }
+  *rules = saved;
+  cs->game_type = saved_type;
+}
