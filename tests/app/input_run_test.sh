@@ -88,17 +88,11 @@ case "$case_name" in
     new_run_folder
     start_game
     xdotool key F5
-    for _ in $(seq 100); do
-      [ "$(ls "$work/run/screenshots" | wc -l)" -ge 1 ] && break
-      sleep 0.2
-    done
+    wait_until 100 0.2 screenshots_at_least 1
     # Names carry the second: the next one needs a new second.
     sleep 1.2
     xdotool key 0
-    for _ in $(seq 100); do
-      [ "$(ls "$work/run/screenshots" | wc -l)" -ge 2 ] && break
-      sleep 0.2
-    done
+    wait_until 100 0.2 screenshots_at_least 2
     quit_game
     count=$(ls "$work/run/screenshots" | wc -l)
     [ "$count" -eq 2 ] || fail "$count screenshots, expected 2"
@@ -109,24 +103,13 @@ case "$case_name" in
     ;;
   ctrl_f7)
     new_run_folder
-    mkdir -p "$work/run/raytrace" "$work/run/data/script"
-    # Every chat line goes to chat.txt as well.
-    cat > "$work/run/data/script/startup.lua" <<'LUA'
-set_event_hook('console', function(s, t)
-  local f = io.open('chat.txt', 'a')
-  f:write(s .. '\n')
-  f:close()
-end)
-LUA
+    mkdir -p "$work/run/raytrace"
+    log_chat_lines
     start_game
     ctrl_key F7
     sleep 1
     ctrl_key F7
-    for _ in $(seq 100); do
-      grep -q "^Wrote [0-9]* animation frames$" "$work/run/chat.txt" 2>/dev/null && break
-      sleep 0.3
-    done
-    grep -q "^Wrote [0-9]* animation frames$" "$work/run/chat.txt" 2>/dev/null ||
+    wait_until 100 0.3 chat_has_line "Wrote [0-9]+ animation frames" ||
       fail "Ctrl+F7 recorded no animation: $(cat "$work/run/chat.txt" 2>/dev/null)"
     [ -s "$work/run/raytrace/animation.pov" ] || fail "raytrace/animation.pov is empty"
     # A screenshot the releases took would be written by now.
@@ -134,10 +117,7 @@ LUA
     count=$(ls "$work/run/screenshots" | wc -l)
     [ "$count" -eq 0 ] || fail "Ctrl+F7 took $count screenshots: $(ls "$work/run/screenshots")"
     xdotool key F5
-    for _ in $(seq 100); do
-      [ "$(ls "$work/run/screenshots" | wc -l)" -ge 1 ] && break
-      sleep 0.2
-    done
+    wait_until 100 0.2 screenshots_at_least 1
     quit_game
     count=$(ls "$work/run/screenshots" | wc -l)
     [ "$count" -eq 1 ] || fail "the plain F5 took $count screenshots"

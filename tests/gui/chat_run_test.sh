@@ -45,17 +45,6 @@ wait_mp_only_lines() {
   return 1
 }
 
-chat_hook() {
-  mkdir -p "$work/run/data/script"
-  cat > "$work/run/data/script/startup.lua" <<'LUA'
-set_event_hook('console', function(s, t)
-  local f = io.open('chat.txt', 'a')
-  f:write(s .. '\n')
-  f:close()
-end)
-LUA
-}
-
 # Waits up to ten seconds for the reply to have come $1 times: a loaded machine is slow to answer.
 wait_offline_lines() {
   for _ in $(seq 100); do
@@ -68,14 +57,7 @@ wait_offline_lines() {
 case "$case_name" in
   chat)
     new_run_folder
-    mkdir -p "$work/run/data/script"
-    cat > "$work/run/data/script/startup.lua" <<'LUA'
-set_event_hook('console', function(s, t)
-  local f = io.open('chat.txt', 'a')
-  f:write(s .. '\n')
-  f:close()
-end)
-LUA
+    log_chat_lines
     start_game
     key Return
     shot chat_run_strip
@@ -114,7 +96,7 @@ LUA
     ;;
   chat_keys)
     new_run_folder
-    chat_hook
+    log_chat_lines
     start_game
     key t
     xdotool type --delay 150 /spec

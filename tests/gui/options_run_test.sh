@@ -99,15 +99,7 @@ case "$case_name" in
     ;;
   rules_after_replay)
     new_run_folder
-    # Every chat line goes to chat.txt as well.
-    mkdir -p "$work/run/data/script"
-    cat > "$work/run/data/script/startup.lua" <<'LUA'
-set_event_hook('console', function(s, t)
-  local f = io.open('chat.txt', 'a')
-  f:write(s .. '\n')
-  f:close()
-end)
-LUA
+    log_chat_lines
     # A replay whose NEWGAME line carries matchframes 500 (and every other rule).
     cp "$(dirname "$0")/../data/replays/t.rpl" "$work/run/replay/t.rpl"
     start
@@ -133,12 +125,9 @@ LUA
     xdotool type --delay 150 "/set matchframes 300"
     sleep 0.5
     key Return
-    for _ in $(seq 100); do
-      grep -qx "300" "$work/run/chat.txt" 2>/dev/null && break
-      sleep 0.1
-    done
+    wait_until 100 0.1 chat_has_line 300
     save_artefact rules_after_replay.bmp
-    grep -qx "300" "$work/run/chat.txt" 2>/dev/null ||
+    chat_has_line 300 ||
       fail "matchframes stayed the replay's: $(tail -n 5 "$work/run/chat.txt" 2>/dev/null)"
     quit_game
     ;;

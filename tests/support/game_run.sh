@@ -57,6 +57,41 @@ new_run_folder() {
   fi
 }
 
+# Runs the command given until it succeeds, at most $1 times with $2 seconds between: a loaded
+# machine answers late, so a test waits on what the game does rather than for a fixed time.
+wait_until() {
+  local tries=$1 pause=$2
+  shift 2
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep "$pause"
+  done
+  return 1
+}
+
+# Succeeds when the run folder holds at least $1 screenshots.
+screenshots_at_least() {
+  [ "$(ls "$work/run/screenshots" | wc -l)" -ge "$1" ]
+}
+
+# Succeeds when a chat line (see log_chat_lines) matches the extended expression $1 whole.
+chat_has_line() {
+  grep -Eqx "$1" "$work/run/chat.txt" 2>/dev/null
+}
+
+# A start-up script that copies every chat line to chat.txt in the run folder, so a test can read
+# what the game answered.
+log_chat_lines() {
+  mkdir -p "$work/run/data/script"
+  cat > "$work/run/data/script/startup.lua" <<'LUA'
+set_event_hook('console', function(s, t)
+  local f = io.open('chat.txt', 'a')
+  f:write(s .. '\n')
+  f:close()
+end)
+LUA
+}
+
 # Starts the game in the run folder with the arguments given, waits for its window and gives it
 # the keyboard; leaves the window id in `id` and its size in win_w, win_h. The
 # first screen asks for a login: Escape plays offline.
