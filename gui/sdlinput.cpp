@@ -83,7 +83,15 @@ const KeyRow NUM_LOCK_TABLE[] = {
     throw gcn::Exception("The queue is empty.", function, "sdlinput", line);
 }
 
+// The time of the mouse input dequeued last.
+int mouse_input_ms;
+
 }  // namespace
+
+int gui_mouse_input_ms(void)
+{
+    return mouse_input_ms;
+}
 
 int sdl_key_to_gui_key(SDL_Keycode sym, Uint16 mod)
 {
@@ -165,6 +173,7 @@ namespace gcn
             throw_queue_empty("dequeueMouseInput", 91);
         MouseInput mouseInput = mMouseInputQueue.front();
         mMouseInputQueue.pop();
+        mouse_input_ms = mouseInput.getTimeStamp();
         return mouseInput;
     }
 
@@ -191,6 +200,8 @@ namespace gcn
 
     void SDLInput::pushInput(SDL_Event event)
     {
+        // An event made by hand rather than by SDL carries no time; it counts as made now.
+        const int ms = (int)(event.common.timestamp ? event.common.timestamp : SDL_GetTicks());
         switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -213,14 +224,14 @@ namespace gcn
             break;
         case SDL_MOUSEMOTION:
             mMouseInputQueue.push(MouseInput(MouseInput::EMPTY, MouseInput::MOVED, event.motion.x, event.motion.y,
-                                             (int)SDL_GetTicks()));
+                                             ms));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             mMouseInputQueue.push(MouseInput(sdl_button_to_gui_button(event.button.button),
                                              event.type == SDL_MOUSEBUTTONDOWN ? MouseInput::PRESSED
                                                                                : MouseInput::RELEASED,
-                                             event.button.x, event.button.y, (int)SDL_GetTicks()));
+                                             event.button.x, event.button.y, ms));
             break;
         case SDL_MOUSEWHEEL: {
             // Wheel events carry no position; the pointer's is used.
@@ -235,7 +246,7 @@ namespace gcn
                 type = MouseInput::WHEEL_MOVED_UP;
                 button = 4;
             }
-            mMouseInputQueue.push(MouseInput(button, type, x, y, (int)SDL_GetTicks()));
+            mMouseInputQueue.push(MouseInput(button, type, x, y, ms));
             break;
         }
         default:

@@ -45,6 +45,9 @@ namespace gcn
     };
 }
 
+/// When SDL made the mouse input the toolkit read last, in SDL ticks: a listener called for an
+/// input learns its time here, however late the frame handles it.
+int gui_mouse_input_ms(void);
 /// The toolkit key value of SDL 2 key code `sym` with modifier state `mod`
 /// (Num Lock turns the key pad digits into movement keys).
 int sdl_key_to_gui_key(SDL_Keycode sym, Uint16 mod);

@@ -511,7 +511,7 @@ void ModMaker::step_body2_edit(gcn::Widget* source, int delta)
     set_body2_field(index, value, ivalue);
     apply();
     if (index > 3)
-        hand_refresh_grip(edited_player(), sel_body);
+        hand_preview_grip(edited_player(), sel_body);
     show_body(sel_body);
 }
 

@@ -82,7 +82,7 @@ void ModMaker::begin_fighter_edit(gcn::EditField* f)
         return;
     save_and_clear(f, focus_text);
     if (kind == "Badv Mod" && mod_field_int(f->getActionEventId().c_str()) >= FIRST_GRIP_FIELD)
-        hand_refresh_grip(edited_player(), sel_body);
+        hand_preview_grip(edited_player(), sel_body);
 }
 
 void ModMaker::commit_fighter_edit(gcn::EditField* f, bool enter)
@@ -126,7 +126,7 @@ void ModMaker::commit_fighter_edit(gcn::EditField* f, bool enter)
     const bool grip = kind == "Badv Mod" && index >= FIRST_GRIP_FIELD;
     // Leaving a grip field sizes the hand again, whether or not something is committed.
     if (grip && !enter)
-        hand_refresh_grip(edited_player(), sel_body);
+        hand_preview_grip(edited_player(), sel_body);
     if (f->getText().empty()) {
         f->setText(focus_text);
         return;
@@ -145,7 +145,7 @@ void ModMaker::commit_fighter_edit(gcn::EditField* f, bool enter)
         set_body2_field(index, value, ivalue);
     apply();
     if (grip && enter)
-        hand_refresh_grip(edited_player(), sel_body);
+        hand_preview_grip(edited_player(), sel_body);
     show_body(sel_body);
 }
 

@@ -10,6 +10,7 @@
 #include <ode/ode.h>
 
 #include "base/camera.h"
+#include "gui/sdlinput.h"
 #include "modmaker/mod_maker_hooks.h"
 #include "modmaker/mod_maker_local.h"
 #include "render/forward.h"
@@ -153,7 +154,8 @@ void ModMaker::mouseReleased(gcn::MouseEvent& event)
     selection_changed = false;
     click_count++;
     set_mouse_grabbed(0);
-    last_release_ms = (int)SDL_GetTicks();
+    // Both ends of a double click are timed when they happened, not when a slow frame reads them.
+    last_release_ms = gui_mouse_input_ms();
 }
 
 void ModMaker::mouseDragged(gcn::MouseEvent& event)
@@ -313,7 +315,7 @@ void ModMaker::pick(gcn::MouseEvent& event)
         show_env_joint(picked_env_joint);
     } else {
         // Empty space: the second press of a double click adds a box along the ray.
-        if ((Uint32)SDL_GetTicks() - (Uint32)last_release_ms > DOUBLE_CLICK_MS) {
+        if ((Uint32)gui_mouse_input_ms() - (Uint32)last_release_ms > DOUBLE_CLICK_MS) {
             click_count = 0;
             return;
         }

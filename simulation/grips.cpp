@@ -85,6 +85,17 @@ int hand_refresh_grip(int player, int hand) {
   return 0;
 }
 
+int hand_preview_grip(int player, int hand) {
+  Player* p = fighter_hand(player, hand);
+  if (!p) return 1;
+  const GameState* gs = get_game_state();
+  if (get_client_state()->replay_mode == 0 && gs->ghost_mode == 0 && gs->game_paused == 0 && gs->match_over == 0)
+    return 2;
+  // Each call flips the hand between its grip size and its normal size, so a modder sees both.
+  const int state = *grip_request_of(p, hand) == GRIP_CLOSED ? GRIP_OPEN : GRIP_CLOSED;
+  return player_set_grip(player, hand, state);
+}
+
 int player_l_grip_on(int player) {
   Player* p = built_player(player);
   return p ? hand_grips(p, BODY_L_HAND) : -1;

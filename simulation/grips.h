@@ -22,6 +22,10 @@ int body_set_alt_sides(int player, int body, int gripping);
 void apply_all_grips();
 /// apply_all_grips for one hand while the game stands still. Returns 0, 1 bad index, 2 not now.
 int hand_refresh_grip(int player, int hand);
+/// The editor's look at a hand's grip size while the game stands still: a closed request becomes
+/// open and any other closed, and the hand takes the size that goes with it. The fight's own grip
+/// state is left to hand_refresh_grip. Returns 0, 1 bad index, 2 not now.
+int hand_preview_grip(int player, int hand);
 /// 1 when the left hand grips (its request when set, else its current state), 0 when not, -1 bad player.
 int player_l_grip_on(int player);
 /// As player_l_grip_on for the right hand.

@@ -9,9 +9,11 @@
 #include <guichan/widgets/radiobutton.hpp>
 
 #include <cmath>
+#include <ode/ode.h>
 #include <functional>
 
 #include "simulation/grips.h"
+#include "simulation/physics.h"
 #include "tests/modmaker/mod_maker_fixture.h"
 
 namespace {
@@ -326,6 +328,47 @@ TEST_F(ModMakerBody, GripSizeOnlyForTheHands)
     commit(editor->badv_field(5), "0.333");
     EXPECT_EQ("0.33", editor->badv_field(5)->getText());
     EXPECT_NEAR(0.33, file_row(0, BODY_R_HAND).alt_sides[1], 1e-5);
+}
+
+// The first size a dGeom of a hand has: a sphere's or capsule's radius, a box's length along x.
+static double hand_size(int player, int hand)
+{
+    dGeomID g = built_player(player)->body_geoms[hand];
+    if (dGeomGetClass(g) == dBoxClass) {
+        dVector3 l;
+        dGeomBoxGetLengths(g, l);
+        return l[0];
+    }
+    if (dGeomGetClass(g) == dCapsuleClass) {
+        dReal r, len;
+        dGeomCapsuleGetParams(g, &r, &len);
+        return r;
+    }
+    return dGeomSphereGetRadius(g);
+}
+
+// Going into a hand's grip field shows the hand at its grip size; each further look flips it.
+TEST_F(ModMakerBody, AHandsGripFieldShowsTheHandAtItsGripSize)
+{
+    page(1);
+    for (int hand : {BODY_R_HAND, BODY_L_HAND}) {
+        SCOPED_TRACE(hand);
+        editor->show_body(hand);
+        commit(editor->badv_field(4), "0.4");
+        ASSERT_NEAR(0.4, row(0, hand)->alt_sides[0], 1e-6);
+        ASSERT_GT(fabs(row(0, hand)->sides[0] - 0.4), 0.01);
+        // The commit left the field with the focus; it is left for the grip size to be looked at again.
+        click(editor->body_button(0));
+        editor->show_body(hand);
+        click(editor->badv_field(4));
+        EXPECT_NEAR(0.4, hand_size(0, hand), 1e-5) << "in the field";
+        // The fight's refresh keeps the size the hand shows; the next look flips it back.
+        EXPECT_EQ(0, hand_refresh_grip(0, hand));
+        EXPECT_NEAR(0.4, hand_size(0, hand), 1e-5) << "refreshed";
+        EXPECT_EQ(0, hand_preview_grip(0, hand));
+        EXPECT_NEAR(row(0, hand)->sides[0], hand_size(0, hand), 1e-5) << "looked at again";
+        click(editor->body_button(0));
+    }
 }
 
 TEST_F(ModMakerBody, TheFighterIsReadFromTheRadiosAtEveryShow)

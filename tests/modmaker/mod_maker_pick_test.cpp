@@ -60,11 +60,13 @@ protected:
         const double from[3] = {at[0] + dist * dx / len, at[1] + dist * dy / len, at[2] + dist * dz / len};
         look(at, from);
     }
-    /// A mouse button event or a motion (with the left button held when `held`) at window pixel (x, y).
-    void mouse(Uint32 type, int x, int y, bool held = false)
+    /// A mouse button event or a motion (with the left button held when `held`) at window pixel (x, y),
+    /// stamped by SDL at tick `at` (0: when it is handled).
+    void mouse(Uint32 type, int x, int y, bool held = false, Uint32 at = 0)
     {
         SDL_Event e{};
         e.type = type;
+        e.common.timestamp = at;
         if (type == SDL_MOUSEMOTION) {
             e.motion.x = x;
             e.motion.y = y;
@@ -371,6 +373,36 @@ TEST_F(ModMakerPick, ADoubleClickOnEmptySpaceAddsOneGreenBoxAlongTheRay)
     EXPECT_FLOAT_EQ(1.0f, w->objects[o].color[1]);
     EXPECT_FLOAT_EQ(0.0f, w->objects[o].color[0]);
     EXPECT_EQ(o, get_world_def()->objects[o].defined ? editor->edited_object() : -1);
+}
+
+// The 300 ms of a double click run between the events' own times: a slow frame that handles the
+// second click late still adds the box, two clicks far apart read in one frame add none.
+TEST_F(ModMakerPick, ADoubleClickIsTimedByWhenTheClicksHappenedNotWhenTheyAreHandled)
+{
+    struct Row {
+        const char* what;
+        Uint32 apart_ms;    // between the first release and the second press, as stamped
+        Uint32 handled_ms;  // real time between handling them
+        bool adds;
+    } rows[] = {
+        {"quick clicks read by a slow frame", 120, 450, true},
+        {"slow clicks read in one frame", 450, 0, false},
+    };
+    look_at_sky();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int before = defined_objects(get_world_def());
+        SDL_Delay(350);
+        const Uint32 t0 = SDL_GetTicks();
+        mouse(SDL_MOUSEMOTION, W / 2, H / 2, false, t0);
+        mouse(SDL_MOUSEBUTTONDOWN, W / 2, H / 2, false, t0);
+        mouse(SDL_MOUSEBUTTONUP, W / 2, H / 2, false, t0 + 10);
+        if (row.handled_ms)
+            SDL_Delay(row.handled_ms);
+        mouse(SDL_MOUSEBUTTONDOWN, W / 2, H / 2, false, t0 + 10 + row.apart_ms);
+        mouse(SDL_MOUSEBUTTONUP, W / 2, H / 2, false, t0 + 20 + row.apart_ms);
+        EXPECT_EQ(before + (row.adds ? 1 : 0), defined_objects(get_world_def()));
+    }
 }
 
 TEST_F(ModMakerPick, NoBoxIsAddedWhenAllObjectsAreUsed)

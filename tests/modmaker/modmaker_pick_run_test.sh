@@ -10,8 +10,8 @@
 #   objects    a double click on empty floor adds an "env_obj" line; "Remove All Objects" on the
 #              Misc page leaves none.
 #   wireframe  "Wireframe Mode" on the Misc page draws the fighters as outlines with the
-#              fixed-function renderer (artefact modmaker_wireframe_basic.bmp); the picture with
-#              shaders is kept too (modmaker_wireframe_shaders.bmp), whose scene pass is not built.
+#              fixed-function renderer, the shader renderer and the shader renderer with ray
+#              tracing (artefacts modmaker_wireframe_basic.bmp, _shaders.bmp, _raytrace.bmp).
 #   console    a mod with a bad line: the Console page shows the loader's warning after the
 #              opening's apply (artefact modmaker_console.bmp).
 # The screen is read from the X server (ImageMagick's import).
@@ -160,40 +160,41 @@ case "$case_name" in
     ! grep -q '^env_obj' "$work/run/$mod_file" || fail "\"Remove All Objects\" left an object"
     ;;
   wireframe)
-    for shaders in 0 1; do
-      if [ "$shaders" = 1 ]; then
+    # Each renderer draws the fighters as outlines: the fixed-function one, the shader one and the
+    # shader one with ray tracing on.
+    for renderer in basic shaders raytrace; do
+      name=modmaker_wireframe_$renderer
+      if [ "$renderer" = basic ]; then
+        open_editor
+      else
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
         # The settings the first run wrote on exit would win over the command line.
         rm -f "$work/run/default.cfg"
-        start_game -shaders 1
+        if [ "$renderer" = shaders ]; then
+          start_game -shaders 1
+        else
+          start_game -shaders 1 -raytracing 1
+        fi
         key g
         grab before
         alt_m
         wait_editor_shown before
-        name=modmaker_wireframe_shaders
-      else
-        open_editor
-        name=modmaker_wireframe_basic
       fi
       click_at "$next_page_x" "$buttons_y"
       grab_pages_changed area1 editor || fail "Next Page showed no other area ($name)"
       click_at "$misc_tab_x" "$tab_y"
       grab_pages_changed solid area1 || fail "the Misc tab showed no other page ($name)"
       click_at "$wireframe_x" "$wireframe_y"
-      # The shader renderer's scene shows no wire frames: its picture is grabbed after a while.
-      if [ "$shaders" = 1 ]; then
-        sleep 3
-        grab outlined
-      else
-        grab_changed outlined solid 700 480 300 90 20000
-      fi
+      # A software-GL pass with shaders can take seconds: the check mark shows the click handled,
+      # the scene is judged on a pass drawn after it.
+      grab_changed checked solid 16 16 $((wireframe_x - 8)) $((wireframe_y - 8)) ||
+        fail "\"Wireframe Mode\" was not checked ($name)"
+      grab_changed outlined solid 700 480 300 90 20000 || true
       artefact outlined "$name"
       outlined=$(scene_changed solid outlined)
       echo "scene pixels changed by wire frames ($name): $outlined"
-      # The shader renderer reads the flag in its scene pass, which draws nothing yet: its
-      # picture is kept for a person to look at.
-      [ "$shaders" = 1 ] || [ "$outlined" -gt 20000 ] || fail "Wireframe Mode changed nothing ($name)"
+      [ "$outlined" -gt 20000 ] || fail "Wireframe Mode changed nothing ($name)"
     done
     ;;
   console)
