@@ -273,6 +273,22 @@ void Render::set_highlight_color(float r, float g, float b)
     highlight_color[2] = b;
 }
 
+// One slope unit plus a few depth steps: enough for two tessellations of the same surface, too
+// little to let a ghost hide behind a surface a hair's breadth in front of it.
+#define GHOST_OFFSET_FACTOR 1.0f
+#define GHOST_OFFSET_UNITS 4.0f
+
+void Render::set_ghost_depth_offset(bool on)
+{
+    if (on) {
+        glPolygonOffset(GHOST_OFFSET_FACTOR, GHOST_OFFSET_UNITS);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+    } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(0.0f, 0.0f);
+    }
+}
+
 void Render::set_color_rgb(float r, float g, float b)
 {
     current_color[0] = r;

@@ -140,6 +140,9 @@ public:
                                    float radius);
     /// Stores highlight_color.
     virtual void set_highlight_color(float r, float g, float b);
+    /// While on, filled surfaces are pushed a little deeper, so a ghost lying on its fighter (or
+    /// an object's ghost on the object) loses the depth test there and the original shows cleanly.
+    virtual void set_ghost_depth_offset(bool on);
     /// current_color := (r, g, b, 1) and the GL colour.
     virtual void set_color_rgb(float r, float g, float b);
     /// current_color := (r, g, b, a) and the GL colour.

@@ -174,6 +174,10 @@ void draw_ghosts_and_transparent(const GameState* gs)
         return;
     }
     update_ghost_view(gs);
+    // At a turn's start the ghosts lie exactly on what they preview; pushed back, they leave
+    // the fighters and objects clean where they coincide instead of speckling them.
+    if (renderer)
+        renderer->set_ghost_depth_offset(true);
     const int n = scene_fighter_count(gs);
     if (gs->ghost_mode == 2) {
         if (scene_option(OPT_ZULI) && n > 0)
@@ -186,8 +190,16 @@ void draw_ghosts_and_transparent(const GameState* gs)
         if ((sel == 0 || sel == 1) && sel < n && side_on && fighter_visible(sel))
             draw_fighter_ghost(sel);
     } else {
+        if (renderer)
+            renderer->set_ghost_depth_offset(false);
         return;
     }
+    if (renderer)
+        renderer->set_ghost_depth_offset(false);
     draw_transparent_objects();
+    if (renderer)
+        renderer->set_ghost_depth_offset(true);
     draw_env_ghosts(ghost_frame_position);
+    if (renderer)
+        renderer->set_ghost_depth_offset(false);
 }

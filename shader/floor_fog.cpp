@@ -238,7 +238,10 @@ void RenderShader::finish_scene()
     glFrontFace(GL_CCW);
     set_default_3d_state();
     glDepthMask(GL_FALSE);
+    // Ghosts lie on their fighters and objects at a turn's start: pushed back, they leave them clean.
+    set_ghost_depth_offset(true);
     draw_transparent_objects(active_programs.ghost, COLOR_PLAIN);
+    set_ghost_depth_offset(false);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
 

@@ -21,6 +21,7 @@
 #include "simulation/motors.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
+#include "simulation/vecmath.h"
 #include "tests/render/render_test_env.h"
 #include "tests/support/classic_world_fixture.h"
 #include "tests/support/fight_recorder.h"
@@ -735,3 +736,90 @@ TEST_F(FightSceneFrame, StartPoseFrame)
 }
 
 }  // namespace
+
+namespace {
+
+// Looks across the line between the fighters from 6 m away, 2.3 m up.
+void look_across_fighters()
+{
+    const dReal* a = dBodyGetPosition(player_get(0)->bodies[BODY_STOMACH]);
+    const dReal* b = dBodyGetPosition(player_get(1)->bodies[BODY_STOMACH]);
+    const float mid[3] = {(float)(a[0] + b[0]) / 2, (float)(a[1] + b[1]) / 2, 0.8f};
+    const float across[3] = {-(float)(b[1] - a[1]), (float)(b[0] - a[0]), 0.0f};
+    const float len = std::sqrt(across[0] * across[0] + across[1] * across[1]);
+    for (int k = 0; k < 3; k++) {
+        camera_target[k] = mid[k];
+        camera_pos[k] = mid[k] + across[k] / len * 6.0f;
+    }
+    camera_pos[2] = 2.3f;
+}
+
+std::vector<unsigned char> read_frame()
+{
+    glFinish();
+    std::vector<unsigned char> rgb(kW * kH * 3);
+    gl_read_back_buffer(kW, kH, rgb.data());
+    return rgb;
+}
+
+}  // namespace
+
+// At a turn's start both ghosts lie exactly on their fighters: the fighters' body parts must
+// show as they were, not speckled or striped by the half-transparent copy on top.
+TEST_F(FightSceneFrame, GhostsLyingOnTheirFightersLeaveThemClean)
+{
+    // Held joints are drawn at their full radius, as their ghosts are; the ghost copies then
+    // take the fighters' state, as a turn's preview starts.
+    for (int p = 0; p < 2; p++)
+        ASSERT_EQ(0, joint_state_set_all(p, MOTOR_HOLD));
+    ghost_all();
+    ASSERT_EQ(0, ghost_store_frame(0));
+    ASSERT_EQ(0, ghost_store_frame(1));
+    look_across_fighters();
+    set_game_colors();
+    renderer->init_gl_state();
+    renderer->begin_frame();
+    renderer->draw_scene();
+    const std::vector<unsigned char> bare = read_frame();
+
+    GameState* gs = get_game_state();
+    gs->ghost_mode = 2;
+    gs->ghost_counter = 0.0f;
+    draw_ghosts_and_transparent(gs);
+    const std::vector<unsigned char> ghosted = read_frame();
+    gl_test_save_artefact("ghosts_on_fighters");
+    gs->ghost_mode = 0;
+    ghost_off();
+
+    auto at = [&](const std::vector<unsigned char>& rgb, int x, int y_top) {
+        return &rgb[((kH - 1 - y_top) * kW + x) * 3];
+    };
+    int checked = 0, spoiled = 0;
+    // Rows: each body part's centre and each joint sphere's centre of both fighters.
+    for (int p = 0; p < 2; p++)
+        for (int i = 0; i < NUM_BODIES + NUM_JOINTS; i++) {
+            const bool body = i < NUM_BODIES;
+            SCOPED_TRACE(std::string("fighter ") + std::to_string(p) + (body ? " body " : " joint ") +
+                         std::to_string(body ? i : i - NUM_BODIES));
+            const Player* f = player_get(p);
+            dVector3 c;
+            dMatrix3 rot;
+            if (body)
+                memcpy(c, dBodyGetPosition(f->bodies[i]), sizeof c);
+            else
+                ASSERT_NE(nullptr, geom_transform_pose(f->joint_geoms[i - NUM_BODIES], c, rot));
+            double s[3];
+            render_project((float)c[0], (float)c[1], (float)c[2], s);
+            const int cx = (int)s[0], cy = (int)s[1];
+            ASSERT_TRUE(cx >= 3 && cx < kW - 3 && cy >= 3 && cy < kH - 3);
+            int changed = 0;
+            for (int dy = -2; dy <= 2; dy++)
+                for (int dx = -2; dx <= 2; dx++) {
+                    checked++;
+                    changed += !same_rgb(at(bare, cx + dx, cy + dy), at(ghosted, cx + dx, cy + dy));
+                }
+            spoiled += changed;
+            EXPECT_EQ(0, changed) << "pixels of the fighter changed by its own ghost";
+        }
+    EXPECT_EQ(0, spoiled) << "of " << checked;
+}

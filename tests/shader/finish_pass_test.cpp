@@ -9,6 +9,8 @@
 #include "shader/scene_pass.h"
 #include "scene/fight_scene.h"
 #include "simulation/ghosts.h"
+#include "simulation/motors.h"
+#include "simulation/world.h"
 #include "tests/support/layer_hooks.h"
 
 namespace {
@@ -77,6 +79,27 @@ TEST_F(FinishPass, TheGhostPreviewIsDrawnUprightAndInTheFloor)
         EXPECT_GT(above, 2000) << "the ghosts upright";
     }
     EXPECT_GT(below[1], below[0] + 1000) << "their floor image with the mirror on";
+    ghost_off();
+}
+
+// At a turn's start the ghosts lie exactly on their fighters (joints held, so drawn at their full
+// radius like their ghosts): the fighters must show as without the preview, not tinted or speckled.
+TEST_F(FinishPass, GhostsLyingOnTheirFightersLeaveThemClean)
+{
+    option_get(OPT_REFLECTION)->value = 0;
+    for (int p = 0; p < 2; p++)
+        ASSERT_EQ(0, joint_state_set_all(p, MOTOR_HOLD));
+    ghost_off();
+    const Picture without = ghost_frame();
+    ghost_all();
+    ASSERT_EQ(0, ghost_store_frame(0));
+    ASSERT_EQ(0, ghost_store_frame(1));
+    get_game_state()->ghost_counter = 0;
+    const Picture with = ghost_frame();
+    gl_test_save_artefact("finish_pass_ghosts_on_fighters");
+    int above = 0, below = 0;
+    count_changes(without, with, kHeight, &above, &below);
+    EXPECT_LT(above, 100) << "pixels of the fighters changed by their own ghosts";
     ghost_off();
 }
 
