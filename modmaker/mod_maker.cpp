@@ -33,6 +33,10 @@
 #define BUTTON_GAP 12
 // The padding a button gives its caption on either side when the row has room for it.
 #define BUTTON_PAD_MAX 4
+// A tab's padding around its caption as the toolkit lays it out, and the room the last tab of a
+// row leaves before the area's edge.
+#define TAB_PAD_MAX 4
+#define TAB_ROW_MARGIN 5
 
 // The pages: their area and tab caption, in tab order.
 static const struct {
@@ -41,6 +45,17 @@ static const struct {
 } page_rows[MM_PAGES] = {
     {0, "Objects"}, {0, "Joint Objects"}, {0, "Rules"}, {0, "Adv "},     {1, "Body"},       {1, "Body II"},
     {1, "Joint"},   {1, "Misc"},          {1, "Console"}, {2, "Body Score"}, {2, "Joint Score"},
+};
+
+// A tab whose caption padding can shrink: the toolkit's own keeps 4 pixels on each side, which
+// puts the end of a full row on the area's edge.
+class FittedTab : public gcn::Tab {
+public:
+    void set_padding(int pad)
+    {
+        mLabel->setX(pad);
+        setWidth(mLabel->getWidth() + 2 * pad);
+    }
 };
 
 void listen_keys(gcn::Widget* w, gcn::KeyListener* l)
@@ -132,8 +147,25 @@ ModMaker::ModMaker(gcn::Container* top)
     build_body_score_page();
     build_joint_score_page();
     build_misc_page();
-    for (int i = 0; i < MM_PAGES; i++)
-        areas[page_rows[i].area]->addTab(page_rows[i].caption, pages[i]);
+    // Each area's tab row ends inside the area: the tabs' padding shrinks to what the captions leave.
+    FittedTab* tabs[MM_PAGES];
+    int tab_captions_width[MM_AREAS] = {0};
+    int tab_count[MM_AREAS] = {0};
+    for (int i = 0; i < MM_PAGES; i++) {
+        tabs[i] = new FittedTab();
+        tabs[i]->setCaption(page_rows[i].caption);
+        tab_captions_width[page_rows[i].area] += tabs[i]->getWidth() - 2 * TAB_PAD_MAX;
+        tab_count[page_rows[i].area]++;
+    }
+    for (int i = 0; i < MM_PAGES; i++) {
+        const int a = page_rows[i].area;
+        // The tab row is the area's width less its two border pixels.
+        int pad = (areas[a]->getWidth() - 2 - TAB_ROW_MARGIN - tab_captions_width[a]) / (2 * tab_count[a]);
+        pad = pad > TAB_PAD_MAX ? TAB_PAD_MAX : pad < 1 ? 1 : pad;
+        tabs[i]->set_padding(pad);
+        areas[a]->addTab(tabs[i], pages[i]);
+        page_tabs[i] = tabs[i];
+    }
     for (int a = 0; a < MM_AREAS; a++) {
         areas[a]->setFocusable(false);
         window->add(areas[a], 0, 0);
@@ -214,6 +246,9 @@ ModMaker::~ModMaker()
     delete mod_name_field;
     for (gcn::TabbedArea* a : areas)
         delete a;
+    // The areas do not own the tabs given to them; they are gone now, so the tabs can go.
+    for (gcn::Tab* t : page_tabs)
+        delete t;
     for (gcn::Container* p : pages)
         delete p;
     delete screen_field;

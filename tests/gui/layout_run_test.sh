@@ -5,7 +5,8 @@
 #                 no pixel of the timer's colour in the window's title bar (screenshots
 #                 layout_sounds_*).
 #   mod_maker     the Mod Maker's (Alt+M) button row ends inside its 250-pixel page: nothing of
-#                 "Next Page" right of the window's edge (screenshot layout_mod_maker).
+#                 "Next Page" right of the window's edge, and its first tab row ("Adv " last)
+#                 ends a few pixels before the page's right edge (screenshot layout_mod_maker).
 #   lesson_names  the first Fight School lesson's panel leaves the fighters' names in the HUD's
 #                 top corners uncovered (screenshot layout_lesson).
 set -uo pipefail
@@ -56,6 +57,11 @@ case "$case_name" in
     d=$(convert "$work/mod_maker.bmp" -crop 16x30+254+500 +repage \
       -format "%[fx:min(minima.r,min(minima.g,minima.b))]" info:)
     awk -v d="$d" 'BEGIN { exit !(d > 0.6) }' || fail "a button sticks out of the Mod Maker (darkest $d right of it)"
+    # The tab row lies between y 16 and 41; the page's edge is at x 250. Its last 6 pixels under
+    # the captions show the bright window behind the row, not a tab's grey body or border.
+    d=$(convert "$work/mod_maker.bmp" -crop 6x1+244+38 +repage \
+      -format "%[fx:min(minima.r,min(minima.g,minima.b))]" info:)
+    awk -v d="$d" 'BEGIN { exit !(d > 0.6) }' || fail "the tab row reaches the Mod Maker's edge (darkest $d at its end)"
     ;;
   lesson_names)
     new_run_folder

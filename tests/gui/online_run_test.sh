@@ -5,6 +5,11 @@
 #             refuses "a@.b" and its "cancel" returns to the login window.
 #   buddies   with a remembered login (an old file with the password in the clear, mode 0644), Ctrl+B,
 #             "bob" added, Close: data/buddies.txt holds "bob -1 -1" and the login file has mode 0600.
+#   offline   without a network, as the README tells: "login" with a name and a password answers
+#             "error : " and the reason under "Remember me" and leaves the window open, with an
+#             "Unable to log in. Curl error:" line in stderr.txt (screenshot login_failed.bmp);
+#             "/download alice" says "Downloading customs for alice" and each of its two downloads
+#             fails with a "curl error N" line.
 # Each case ends with "Quit" from the main menu: a wrong screen on the way leaves the game running.
 set -uo pipefail
 
@@ -112,6 +117,44 @@ case "$case_name" in
     mode=$(stat -c %a "$work/run/vk_login.dat")
     [ "$mode" = "600" ] || fail "the login file has mode $mode"
     iconv -f UTF-16LE -t UTF-8 "$work/run/vk_login.dat" | grep -q '^pass' && fail "the clear password stayed"
+    quit_from_menu
+    ;;
+  offline)
+    new_run_folder
+    start_game
+    key Escape
+    click_item 1
+    fx=$((win_w / 2 - 175))
+    fy=$((win_h / 2 - 225))
+    game_shot login
+    click_at $((fx + 100)) $((fy + 197))
+    xdotool type --delay 100 alice
+    click_at $((fx + 100)) $((fy + 287))
+    xdotool type --delay 100 secret
+    click_at $((fx + 240)) $((fy + 380))
+    for _ in $(seq 60); do
+      grep -q '^Unable to log in\. Curl error: [0-9]' "$work/run/stderr.txt" && break
+      sleep 0.5
+    done
+    grep -q '^Unable to log in\. Curl error: [0-9]' "$work/run/stderr.txt" || fail "no line for the failed login"
+    game_shot login_failed
+    save_artefact login_failed login_failed
+    # The status line under "Remember me" tells; the window's captions stay where they were.
+    [ "$(region login 250 14 $((fx + 40)) $((fy + 356)))" != "$(region login_failed 250 14 $((fx + 40)) $((fy + 356)))" ] ||
+      fail "no answer on screen to the failed login"
+    [ "$(region login 200 30 $((fx + 75)) $((fy + 155)))" = "$(region login_failed 200 30 $((fx + 75)) $((fy + 155)))" ] ||
+      fail "the login window closed after the failed login"
+    # "cancel" leaves for the fight.
+    click_at $((fx + 140)) $((fy + 380))
+    key Return
+    xdotool type --delay 100 "/download alice"
+    key Return
+    for _ in $(seq 60); do
+      [ "$(grep -c '^curl error [0-9]' "$work/run/stderr.txt")" -ge 2 ] && break
+      sleep 0.5
+    done
+    n=$(grep -c '^curl error [0-9]' "$work/run/stderr.txt")
+    [ "$n" -eq 2 ] || fail "$n curl error lines for the two downloads of /download alice"
     quit_from_menu
     ;;
   *)
