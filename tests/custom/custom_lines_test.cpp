@@ -542,7 +542,9 @@ TEST(HairParams, OneConversionPerFamily) {
       {5, 12, [](const HairSlot& h) { return (float)h.segments; }, 12.0f},  // above the slider: as given
       {2, 90, [](const HairSlot& h) { return h.position_x; }, 1.5707964f},
       {4, 45, [](const HairSlot& h) { return h.angle; }, 45.0f},
-      {7, 200, [](const HairSlot& h) { return h.radius_start; }, 4.0f},
+      {7, 50, [](const HairSlot& h) { return h.radius_start; }, 0.25f},
+      // Past the slider the number is kept, but the size is the slider's largest.
+      {7, 200, [](const HairSlot& h) { return h.radius_start; }, 1.0f},
       {10, 30, [](const HairSlot& h) { return h.segment_start_length; }, 0.3f * 0.3f},
       {14, 99, [](const HairSlot& h) { return (float)h.blender; }, 0.0f},
       {14, 100, [](const HairSlot& h) { return (float)h.blender; }, 1.0f},
