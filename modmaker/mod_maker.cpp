@@ -301,15 +301,6 @@ void ModMaker::let_go_of_fields()
     set_text_focus(0);
 }
 
-static bool file_readable(const char* path)
-{
-    FILE* f = fopen(resolve_path(path), "r");
-    if (!f)
-        return false;
-    fclose(f);
-    return true;
-}
-
 void ModMaker::open()
 {
     ClientState* cs = get_client_state();
@@ -325,7 +316,7 @@ void ModMaker::open()
         copy_rules(saved_rules, local);
         if (load_mod_for_editor(local->mod) != 0) {
             // The editor's own file is looked for quietly: the player never named it.
-            if (file_readable(MM_MOD_PATH ".vkm") && load_mod_for_editor(MM_MOD_NAME) == 0) {
+            if (file_exists(resolve_path(MM_MOD_PATH ".vkm")) && load_mod_for_editor(MM_MOD_NAME) == 0) {
                 n_strncpyz(local->mod, MM_MOD_NAME, RULE_TEXT_SIZE);
             } else {
                 reload_mod("classic");
