@@ -17,10 +17,11 @@
 //   turn with the ghosts shown. Same goals.
 // - BM_GameFightShaders/aa: BM_GameFight with the shader renderer. Goal: 0.7x the
 //   frame rate of the shader frame benchmark (scene_pass_bench) or more.
-// - BM_GameScene/aa/shaders: the same live fight frozen after its first passes,
-//   each pass only the renderer's frame and the swap, as fight_scene_bench and
-//   scene_pass_bench draw theirs: the game's own scene beside its whole pass,
-//   in the same process and window.
+// - BM_GameScene/aa/shaders/camera: the same live fight frozen after its first
+//   passes, each pass only the renderer's frame and the swap, as fight_scene_bench
+//   and scene_pass_bench draw theirs: the game's own scene beside its whole pass,
+//   in the same process and window; seen by the game's camera (camera 0) or the
+//   benchmarks' camera across the fighters (camera 1).
 // - BM_GameFightSteps/shaders: where a pass of BM_GameFight goes, in ms of real
 //   time per pass for each drawing step (the GPU finished around each), the
 //   whole pass and the rest (physics, the frame's set-up, the GUI, the swap).
@@ -47,12 +48,14 @@
 #include "render/gl.h"
 #include "render/renderer.h"
 #include "scene/frame_steps.h"
+#include "shader/world_shader.h"
 #include "base/options.h"
 #include "gui/screens.h"
 #include "net/flow.h"
 #include "net/game_state.h"
 #include "net/replay_cache.h"
 #include "simulation/world.h"
+#include "tests/support/fight_camera.h"
 
 #include <SDL.h>
 
@@ -260,6 +263,7 @@ void BM_GameFightShaders(benchmark::State& state)
 void BM_GameScene(benchmark::State& state)
 {
     const int shaders = (int)state.range(1);
+    const int bench_camera = (int)state.range(2);
     GameRun run;
     if (open_game(state, &run, (int)state.range(0), 0, shaders) != 0)
         return;
@@ -276,6 +280,8 @@ void BM_GameScene(benchmark::State& state)
     for (auto _ : state) {
         const double w0 = wall_s(), t0 = thread_cpu_s(), p0 = process_cpu_s();
         for (int i = 0; i < kPasses; i++) {
+            if (bench_camera)
+                vk_test_support::look_across_fighters(0.8f, 4.0f, 2.3f);
             renderer->begin_frame();
             renderer->draw_scene();
             renderer->finish_scene();
@@ -289,6 +295,8 @@ void BM_GameScene(benchmark::State& state)
         passes += kPasses;
     }
     set_counters(state, passes, wall, thread_cpu, proc_cpu);
+    // The shader frame benchmark is timed with and without the world shader's sharp shadows.
+    state.counters["sharp_shadow"] = get_world_shader()->sharp_shadow ? 1 : 0;
     close_game(&run);
 }
 
@@ -390,8 +398,11 @@ BENCHMARK(BM_GameFight)->Arg(0)->Arg(1)->ArgName("aa")->Unit(benchmark::kMillise
 BENCHMARK(BM_GameFightPaced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_GameFightShaders)->Arg(0)->Arg(1)->ArgName("aa")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_GameScene)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"aa", "shaders"})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 0})
+    ->Args({0, 1, 1})
+    ->ArgNames({"aa", "shaders", "camera"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
