@@ -6,7 +6,8 @@
 // closes the game in a scratch copy of the run folder.
 // - BM_GameFight/aa: an offline fight with both fighters acting (a random
 //   opener each turn), unpaced; fps is drawn frames a second, cpu_ms the main
-//   thread's time per pass. Goal: 60 fps or more without antialiasing.
+//   thread's time per pass, ghost_share the share of passes that drew the
+//   ghosts (the scene benchmarks draw none). Goal: 60 fps or more without antialiasing.
 // - BM_GameFightPaced: the same at the defaults (4x antialiasing, frame rate
 //   30, fixed pacing). Goal: 30 drawn frames a second.
 // - BM_GameMenu/aa: the main menu over a finished fight, fixed pacing at frame
@@ -154,6 +155,8 @@ void act_both_fighters()
 // One pass of the fight: a turn waiting for the players gets both fighters' moves and ends, a finished match
 // starts the next.
 int stepped_frames = 0;
+// Passes that drew the ghosts: the scene benchmarks draw none.
+int ghost_passes = 0;
 
 void fight_pass(AppCallbacks* callbacks)
 {
@@ -168,6 +171,8 @@ void fight_pass(AppCallbacks* callbacks)
     main_loop_pass(callbacks);
     if (game->match_frame > before)
         stepped_frames += game->match_frame - before;
+    if (game->ghost_mode != 0)
+        ghost_passes++;
 }
 
 struct GameRun {
@@ -226,6 +231,7 @@ void run_fight(benchmark::State& state, int antialiasing, int fixed, int shaders
     int passes = 0;
     double wall = 0, thread_cpu = 0, proc_cpu = 0;
     stepped_frames = 0;
+    ghost_passes = 0;
     for (auto _ : state) {
         const double w0 = wall_s(), t0 = thread_cpu_s(), p0 = process_cpu_s();
         for (int i = 0; i < kPasses; i++)
@@ -238,6 +244,7 @@ void run_fight(benchmark::State& state, int antialiasing, int fixed, int shaders
     set_counters(state, passes, wall, thread_cpu, proc_cpu);
     // Fight frames the physics stepped per drawn frame (2 at frame rate 30 while a turn runs).
     state.counters["steps"] = (double)stepped_frames / passes;
+    state.counters["ghost_share"] = (double)ghost_passes / passes;
     close_game(&run);
 }
 
