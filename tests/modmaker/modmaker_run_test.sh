@@ -393,8 +393,8 @@ case "$case_name" in
     done
     cp "$exported" "$work/run/data/mod/kept.vkm"
     # The editor closed (the rules, and with them the mod, are the player's again), "Free Play"
-    # starts a fresh fight on the built-in world, and /lm loads the export.
-    # The export button has the focus: one Escape closes the editor, the next shows the menu.
+    # starts a fresh fight on the built-in world, and /lm loads the export. The export button has
+    # the focus: one Escape closes the editor, the next shows the menu.
     grab edited
     key Escape
     grab_changed closed edited 262 540 0 0 20000 || fail "Escape left the editor open"
@@ -438,8 +438,8 @@ case "$case_name" in
     type_mod_name kept2
     click_at "$export_x" "$buttons_y"
     again="$work/run/player exported mods/kept2.vkm"
+    # The writer renames its file into place once whole: the file seen is the file written.
     wait_file "$again" || { ls -laR "$work/run" >&2; fail "no kept2.vkm in \"player exported mods/\""; }
-    sleep 1
     cmp "$exported" "$again" || { diff "$exported" "$again" >&2; fail "the export read and written again differs"; }
     ;;
   *)
