@@ -273,7 +273,8 @@ case "$case_name" in
     sleep 1
     click_at "$export_x" "$buttons_y"
     exported="$work/run/player exported mods/....x.vkm"
-    [ -f "$exported" ] || { ls -laR "$work/run" >&2; fail "no export inside \"player exported mods/\""; }
+    # A loaded machine handles the click a while after it: the file is waited for.
+    wait_file "$exported" || { ls -laR "$work/run" >&2; fail "no export inside \"player exported mods/\""; }
     [ ! -e "$work/x.vkm" ] && [ ! -e "$work/../x.vkm" ] && [ ! -e "$work/run/x.vkm" ] || fail "the export left its folder"
     click_at "$next_page_x" "$buttons_y"
     grab_pages_changed area1 editor || fail "Next Page showed no other area"
