@@ -56,6 +56,8 @@ grab_pages_same() {
   done
   return 1
 }
+# Succeeds once the mod file was written after the time stamp $1 (stat's %y).
+mod_written_since() { [ "$(stat -c %y "$work/run/$mod_file")" != "$1" ]; }
 # The whole editor window.
 editor_changed() { changed "$1" "$2" 262 540 0 0; }
 # The scene right of the editor, above the message lines and below the timer.
@@ -113,11 +115,15 @@ wait_line() {
   fail "no \"$2\" in $1"
 }
 
-# Text into the focused field. The game takes typed text after the keys of the same frame: the
-# pause keeps a following Enter from coming first.
+# Text into the focused field. The game takes typed text after the keys and clicks of the same
+# frame, so an Enter or a click that a slow frame reads with the last letters would come first:
+# the pointer then moves onto a tab that is not shown (x 191: "Rules" in the first area, "Console"
+# in the second), whose look changes only on a frame that took everything sent before it.
 type_text() {
   xdotool type --delay 200 "$1"
-  sleep 1
+  grab fence_before
+  xdotool mousemove --window "$id" 191 "$tab_y"
+  grab_changed fence_after fence_before 24 12 179 $((tab_y - 6)) || fail "no frame took \"$1\""
 }
 
 # A click into a field (emptied as it takes the focus), the text typed and Enter.
@@ -224,10 +230,11 @@ case "$case_name" in
     echo "scene pixels changed by the apply: $moved"
     [ "$moved" -lt 20000 ] || fail "the camera moved with the apply ($moved pixels)"
     [ "$(stat -c %y "$work/run/$mod_file")" != "$before_write" ] || fail "Enter wrote nothing"
-    # Leaving "Match Frame" commits it once more; Distance left empty gets its text back and
-    # writes nothing.
+    # Leaving "Match Frame" commits it once more (a loaded machine writes it seconds after the
+    # click: the write is waited for); Distance left empty gets its text back and writes nothing.
+    entered=$(stat -c %y "$work/run/$mod_file")
     click_at "$field_x" "$distance_y"
-    sleep 1
+    wait_until 60 0.5 mod_written_since "$entered" || fail "leaving Match Frame wrote nothing"
     written=$(stat -c %y "$work/run/$mod_file")
     click_at "$field_x" "$height_y"
     [ "$(stat -c %y "$work/run/$mod_file")" = "$written" ] || fail "an emptied field wrote the mod"
