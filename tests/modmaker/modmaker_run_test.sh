@@ -141,11 +141,12 @@ say() {
   key Return
 }
 
-# Replaces the text of the mod name field with $1.
+# Replaces the text of the mod name field with $1. The backspaces are spaced: a press that a slow
+# server stamps with the time of the release before it is taken for a held key's repeat.
 type_mod_name() {
   click_at "$name_x" "$name_y"
   xdotool key End
-  for _ in $(seq 20); do xdotool key BackSpace; done
+  xdotool key --delay 150 $(printf 'BackSpace %.0s' $(seq 20))
   type_text "$1"
 }
 
@@ -273,11 +274,7 @@ case "$case_name" in
     ;;
   export)
     open_editor
-    click_at "$name_x" "$name_y"
-    xdotool key End
-    for _ in $(seq 20); do xdotool key BackSpace; done
-    xdotool type --delay 200 '../../x'
-    sleep 1
+    type_mod_name '../../x'
     click_at "$export_x" "$buttons_y"
     exported="$work/run/player exported mods/....x.vkm"
     # A loaded machine handles the click a while after it: the file is waited for.
