@@ -62,7 +62,9 @@ open_editor() {
   grab before
   alt_m
   wait_editor_shown before
-  [ -f "$work/run/$mod_file" ] || fail "no $mod_file"
+  # The grab before Alt+M can come before the game's first pass; the editor writes its file when it
+  # opens.
+  wait_file "$work/run/$mod_file" || fail "no $mod_file"
 }
 
 # The lines of body $2 of player $1 in mod file $3: "x y z" of its pos.
