@@ -3,6 +3,8 @@
 #include "render/forward.h"
 #include "script/lua_host.h"
 #include "base/camera.h"
+#include "app/camera_view.h"
+#include "app/camera_modes.h"
 #include "base/camera_keyframes.h"
 #include "base/camera_local.h"
 #include "net/game_state.h"

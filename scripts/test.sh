@@ -30,6 +30,8 @@ build=build/test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON -DVK_BENCH=OFF -DVK_TEST_EACH_CASE=OFF \
   -DVK_PLAIN_GAME="$PWD/$plain/vorlanik" >/dev/null
 cmake --build "$build" -j"$jobs"
+# No library may call one above it, even where no #include shows it.
+bash scripts/check-links.sh "$build"
 # intercept_tls_get_addr=0: this libasan guesses where a thread's dynamic TLS
 # block starts from an old glibc's block header; a block that glibc's malloc
 # places 16 bytes past a page boundary (llvmpipe's LLVM touches such blocks

@@ -1,4 +1,6 @@
 #include "base/camera.h"
+#include "app/camera_view.h"
+#include "app/camera_modes.h"
 
 #include <gtest/gtest.h>
 
