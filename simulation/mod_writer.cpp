@@ -127,6 +127,12 @@ static void write_full_body(FILE* f, const BodyDef* b, int index, const FullStyl
   fprintf(f, "      point_hit %d\n", b->point_hit);
 }
 
+// A joint on the rule's own threshold (-1) is written as no line below version 12: the reader takes
+// a written -1 as 0 there, while a joint without the line keeps the rule's threshold.
+static bool writes_dm_threshold(const JointDef* j) {
+  return j->dm_threshold != -1 || get_client_state()->world_version >= 12;
+}
+
 static void write_full_joint(FILE* f, const JointDef* j, const FullStyle* st) {
   const int n = st->prec;
   const char* eol = st->eol;
@@ -137,7 +143,7 @@ static void write_full_joint(FILE* f, const JointDef* j, const FullStyle* st) {
   fprintf(f, "      range %.*f %.*f%s", n, j->range_hi, n, j->range_lo, eol);
   fprintf(f, "      strength %.*f%s", n, j->strength, eol);
   fprintf(f, "      velocity %.*f%s", n, j->velocity, eol);
-  fprintf(f, "      dm_threshold %i%s", j->dm_threshold, eol);
+  if (writes_dm_threshold(j)) fprintf(f, "      dm_threshold %i%s", j->dm_threshold, eol);
   write_trigger(f, &j->trigger, "      ", 8, 0);
   fprintf(f, "      point_hit %d\n", j->point_hit);
   fprintf(f, "      point_dm %d\n", j->point_dm);
@@ -385,7 +391,8 @@ static void export_joint(FILE* f, const JointDef* j, const JointDef* t) {
     fprintf(f, "      range %.2f %.2f\n", j->range_hi, j->range_lo);
   if (j->strength != t->strength) fprintf(f, "      strength %.2f\n", j->strength);
   if (j->velocity != t->velocity) fprintf(f, "      velocity %.2f\n", j->velocity);
-  if (j->dm_threshold != t->dm_threshold) fprintf(f, "      dm_threshold %i\n", j->dm_threshold);
+  if (j->dm_threshold != t->dm_threshold && writes_dm_threshold(j))
+    fprintf(f, "      dm_threshold %i\n", j->dm_threshold);
   write_trigger(f, &j->trigger, "      ", 2, 1);
   if (j->point_hit != t->point_hit) fprintf(f, "      point_hit %d\n", j->point_hit);
   if (j->point_dm != t->point_dm) fprintf(f, "      point_dm %d\n", j->point_dm);
