@@ -724,6 +724,30 @@ TEST_F(ModTest, OlderModsKeepTheRulesThresholdThroughSaveAndExport) {
   }
 }
 
+// An exported mod opens again as it was exported: a body changed only in its flag keeps the flag,
+// and a body that holds nothing the export writes is not written as changed.
+TEST_F(ModTest, ExportReadsBackAsExported) {
+  struct Row {
+    const char* mod;
+    int head_flag;
+  };
+  const Row rows[] = {
+      {"body head\nflag 8\n", 8},
+      {"body head\nalt_sides 0.3 0.3 0.3\n", 0},
+      {"body r_hand\nalt_sides 0.3 0.2 0.1\nbody head\nflag 3\nsides 0.3\n", 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mod);
+    WorldDef* w = nullptr;
+    load_text(row.mod, &w);
+    ASSERT_EQ(mod_export_file(w, "data/mod/first"), 0);
+    load_text(read_file("data/mod/first.vkm"), &w);
+    EXPECT_EQ(w->bodies[0][BODY_HEAD].flag, row.head_flag);
+    ASSERT_EQ(mod_export_file(w, "data/mod/second"), 0);
+    EXPECT_EQ(read_file("data/mod/first.vkm"), read_file("data/mod/second.vkm"));
+  }
+}
+
 TEST_F(ModTest, ExportKeepsOnlyWhatDiffers) {
   WorldDef* w = nullptr;
   load_text("", &w);
