@@ -71,8 +71,15 @@ inline void check_bodies_finite(const char* when) {
   }
 }
 
-// Steps n frames as the frame callback does, each against the budget.
-inline void step_frames(int n) {
+// The slowest frame stepped since it was last set to 0 (ms of CPU time).
+inline double& slowest_frame_ms() {
+  static double slowest;
+  return slowest;
+}
+
+// Steps n frames as the frame callback does, each against the budget; with abort_when_slow false a
+// slow frame is only noted in slowest_frame_ms.
+inline void step_frames(int n, bool abort_when_slow = true) {
   const double budget = frame_budget_ms();
   for (int i = 0; i < n; i++) {
     get_client_state()->frame_tick += 16;
@@ -80,7 +87,8 @@ inline void step_frames(int n) {
     const double t0 = now_ms();
     step_frame(0);
     const double took = now_ms() - t0;
-    if (took > budget) {
+    if (took > slowest_frame_ms()) slowest_frame_ms() = took;
+    if (took > budget && abort_when_slow) {
       fprintf(stdout, "frame %d took %.1f ms (budget %.0f ms)\n", i, took, budget);
       fflush(stdout);
       abort();
