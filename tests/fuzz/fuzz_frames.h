@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "simulation/simulation.h"
@@ -36,15 +37,20 @@ inline double now_ms() {
 }
 
 // Runs in a fresh folder under /tmp so that the game's relative paths
-// ("data/mod/", "stance/") stay inside it.
+// ("data/mod/", "stance/") stay inside it. The folder goes when the process
+// ends normally; after a finding it stays to be looked at.
 inline void enter_scratch_folder(const char* tag) {
-  char dir[256];
+  static char dir[256];
   snprintf(dir, sizeof dir, "/tmp/vk_%s_fuzz_%d", tag, (int)getpid());
   std::string cmd = std::string("mkdir -p ") + dir + "/data/mod " + dir + "/stance";
   if (system(cmd.c_str()) != 0 || chdir(dir) != 0) {
     fprintf(stdout, "cannot enter %s\n", dir);
     abort();
   }
+  atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  });
 }
 
 inline void write_file(const char* path, const std::string& text) {
