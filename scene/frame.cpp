@@ -95,10 +95,17 @@ void display_frame(const MatchRules* rules, const MpMatch* match)
     // The second run of a 30 fps pass moves the effects only: the picture is the first run's.
     if (s->is_frame_repeat())
         return;
+    const SceneHooks* h = scene_hooks();
+    // A pass that keeps the picture on the screen still follows the fight with the camera, so the
+    // next drawn picture is the one every pass drawing would have shown.
+    if (s->is_picture_skipped && s->is_picture_skipped()) {
+        if (h->screen_shows_scene && h->screen_shows_scene(get_current_screen()))
+            s->update_camera_view(gs, CAMERA_SMOOTHING);
+        return;
+    }
     s->update_chat_layer();
     const int screen = get_current_screen();
     set_named_color(FRAME_BASE_COLOR);
-    const SceneHooks* h = scene_hooks();
     const int show_scene = h->screen_shows_scene ? h->screen_shows_scene(screen) : 0;
     if (show_scene) {
         s->update_camera_view(gs, CAMERA_SMOOTHING);

@@ -42,6 +42,12 @@ static int run_is_frame_repeat()
     return h->is_frame_repeat ? h->is_frame_repeat() : 0;
 }
 
+static int run_is_picture_skipped()
+{
+    const SceneHooks* h = scene_hooks();
+    return h->is_picture_skipped ? h->is_picture_skipped() : 0;
+}
+
 static int run_is_window_minimized()
 {
     const SceneHooks* h = scene_hooks();
@@ -115,6 +121,7 @@ static FrameSteps make_default_steps()
 {
     FrameSteps s{};
     s.is_frame_repeat = &run_is_frame_repeat;
+    s.is_picture_skipped = &run_is_picture_skipped;
     s.is_window_minimized = &run_is_window_minimized;
     s.emit_flames = &emit_flames;
     s.step_hair = &frame_step_hair;

@@ -20,6 +20,8 @@ typedef void (*PageFn)();
 struct FrameSteps {
     // The window and the main loop.
     int (*is_frame_repeat)();
+    /// Non-zero when this pass draws nothing (null: every pass draws).
+    int (*is_picture_skipped)();
     int (*is_window_minimized)();
     // Effects that run even when nothing is drawn.
     void (*emit_flames)();
