@@ -36,8 +36,8 @@
 #define FRAME_DELTA_MAX_MS 200
 // The title shows the frame rate every this many passes.
 #define TITLE_PASSES 100
-// A fight that moves by itself under a menu page (a finished fight replaying) is drawn and presented on
-// every this many passes, while the replay and the camera advance on every pass at the game's pace. Each
+// A fight that moves by itself under a menu page (a finished fight replaying under the main menu) is
+// drawn and presented on every this many passes, while the replay and the camera advance on every pass at the game's pace. Each
 // presented frame costs the most of a pass (with antialiasing its multisampled buffer is resolved at
 // every swap); an event draws its pass at once, so the menu answers as quickly as before.
 #define MOVING_SCENE_DRAW_PASSES 3
@@ -173,6 +173,15 @@ static int menu_over_scene()
     return screen != SCREEN_PLAY && screen != SCREEN_CREDITS && !online;
 }
 
+// A menu page drawn over the scene (the main menu and its sub-menus): the fight behind it is a
+// backdrop whose moving picture may be drawn on fewer passes. The windows over the scene (the
+// editors, the forges) keep drawing every pass: their preview is what the player watches.
+static int menu_page_over_scene()
+{
+    const int screen = get_current_screen();
+    return menu_over_scene() && screen_shows_scene(screen) && screen_page(screen) != nullptr;
+}
+
 void note_idle_pass(SdlState* s)
 {
     // The fight itself never idles: its passes need no signature.
@@ -197,7 +206,7 @@ void note_idle_pass(SdlState* s)
     else
         s->idle_passes = 0;
     // Only the scene moved by itself: the coming passes may leave it as last drawn.
-    if (!s->pass_had_event && moved && !backdrop && screen_shows_scene(get_current_screen()))
+    if (!s->pass_had_event && moved && !backdrop && menu_page_over_scene())
         s->moving_passes++;
     else
         s->moving_passes = 0;
@@ -212,7 +221,7 @@ int pass_skips_picture(const SdlState* s)
     // The events may have changed the screen or asked for a picture: the pass draws.
     if (s->pass_had_event || s->screenshot_pending || s->window_recreate.requested)
         return 0;
-    return menu_over_scene() && screen_shows_scene(get_current_screen());
+    return menu_page_over_scene();
 }
 
 void main_loop_frame(AppCallbacks* callbacks)

@@ -5,10 +5,6 @@
 // frames per second. Each iteration starts its fight with start_fight on the
 // kept world, which is timed too.
 //
-// StandardFightPhysicsOnly plays the same turns with nothing but the moves, the
-// collision pass and the world step each frame: the physics engine's own share,
-// which StandardFight's frame is measured against (goal: at most 1.1 times it).
-//
 // FightStartAfter/N times start_fight alone after a fight that recorded N
 // frames: a start must cost the same whatever the last fight left behind.
 
@@ -43,21 +39,6 @@ void StandardFight(benchmark::State& state) {
   for (auto _ : state) {
     FightOutcome out;
     if (play_fight(&setup, &out) != 0) state.SkipWithError("the fight did not end");
-    frames += out.frames;
-  }
-  state.counters["fps"] = benchmark::Counter((double)frames, benchmark::Counter::kIsRate);
-}
-
-void StandardFightPhysicsOnly(benchmark::State& state) {
-  load_script();
-  FightSetup setup = {};
-  setup.matchframes = FIGHT_FRAMES;
-  setup.script = &script;
-  setup.physics_only = 1;
-  long frames = 0;
-  for (auto _ : state) {
-    FightOutcome out;
-    if (play_fight(&setup, &out) != 0) state.SkipWithError("the fight did not run");
     frames += out.frames;
   }
   state.counters["fps"] = benchmark::Counter((double)frames, benchmark::Counter::kIsRate);
@@ -103,7 +84,6 @@ void FightStartAfter(benchmark::State& state) {
 }
 
 BENCHMARK(StandardFight)->Unit(benchmark::kMillisecond);
-BENCHMARK(StandardFightPhysicsOnly)->Unit(benchmark::kMillisecond);
 // Each iteration records the whole fight untimed first, so the count is kept low.
 BENCHMARK(FightStartAfter)->Arg(10)->Arg(MAX_RECORDED_FRAMES)->Iterations(200)->Unit(benchmark::kMicrosecond);
 

@@ -161,8 +161,10 @@ std::string run_menu_over_replay(int antialiasing, int draw_passes, MenuRun* out
     if (!get_cache_playback() || get_playback_speed() != 1.0)
         failure = "the finished fight does not replay from the cache at speed 1";
     set_screen(SCREEN_MAIN_MENU);
-    // The window's own events of the start settle.
-    for (int i = 0; i < 6; i++)
+    // The pointer rests in a corner away from the menu, so no item is lit by where the display
+    // happened to leave it, and the window's own events of the start settle.
+    warp_mouse(0, kHeight - 1);
+    for (int i = 0; i < 10; i++)
         main_loop_pass(&callbacks);
     float bruise = 0.0f;
     for (int i = 0; failure.empty() && i < kMenuPasses; i++) {

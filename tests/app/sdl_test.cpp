@@ -558,8 +558,8 @@ void replay_frame(int)
 
 // A finished fight that replays under a menu page is drawn on every third pass; the passes between
 // begin and end no frame and present nothing, yet the replay advances in each. An event draws its
-// pass at once; the scene coming to rest is drawn on the next pass; the play screen and the credits
-// draw every pass.
+// pass at once; the scene coming to rest is drawn on the next pass; a window over the scene (no menu
+// page), the play screen and the credits draw every pass.
 TEST_F(SdlWindowTest, AReplayUnderAMenuIsDrawnOnEveryThirdPass)
 {
     // One renderer at a time: the fonts and interface textures are shared.
@@ -601,6 +601,9 @@ TEST_F(SdlWindowTest, AReplayUnderAMenuIsDrawnOnEveryThirdPass)
         {"the rest is drawn on the next pass", SCREEN_MAIN_MENU, 0, 0, 1},
         {"the replay starts again", SCREEN_MAIN_MENU, 0, 1, 1},
         {"the replay moves on", SCREEN_MAIN_MENU, 0, 1, 0},
+        {"a window over the scene draws every pass", SCREEN_FLAME_FORGE, 0, 1, 1},
+        {"a window over the scene draws every pass", SCREEN_FLAME_FORGE, 0, 1, 1},
+        {"a window over the scene draws every pass", SCREEN_FLAME_FORGE, 0, 1, 1},
         {"the play screen draws every pass", SCREEN_PLAY, 0, 1, 1},
         {"the play screen draws every pass", SCREEN_PLAY, 0, 1, 1},
         {"the play screen draws every pass", SCREEN_PLAY, 0, 1, 1},
