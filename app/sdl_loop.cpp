@@ -37,9 +37,10 @@
 // The title shows the frame rate every this many passes.
 #define TITLE_PASSES 100
 // A fight that moves by itself under a menu page (a finished fight replaying under the main menu) is
-// drawn and presented on every this many passes, while the replay and the camera advance on every pass at the game's pace. Each
-// presented frame costs the most of a pass (with antialiasing its multisampled buffer is resolved at
-// every swap); an event draws its pass at once, so the menu answers as quickly as before.
+// drawn and presented on every this many passes, while the replay and the camera advance on every
+// pass at the game's pace. Each presented frame costs the most of a pass (with antialiasing its
+// multisampled buffer is resolved at every swap); an event draws its pass at once, so the menu
+// answers as quickly as before.
 #define MOVING_SCENE_DRAW_PASSES 3
 
 static int moving_scene_draw_passes = MOVING_SCENE_DRAW_PASSES;
