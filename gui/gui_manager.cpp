@@ -519,15 +519,7 @@ GuiManager* get_gui_manager()
     return gui_manager;
 }
 
-// The NEWGAME handler's way to the create-room window, while there is a GUI.
-static void send_room_options_of_manager()
-{
-    if (gui_manager)
-        gui_manager->send_room_options();
-}
-
 void set_gui_manager(GuiManager* manager)
 {
     gui_manager = manager;
-    net_send_room_options_hook = manager ? send_room_options_of_manager : nullptr;
 }
