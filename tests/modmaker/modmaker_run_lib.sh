@@ -69,10 +69,10 @@ wait_file() {
 }
 
 # Grabs the window into $work/$1.png until the rectangle $2 x $3 + $4 + $5 holds still, two grabs
-# half a second apart the same, trying for up to 30 seconds; status 1 when it never does. The
-# editor's frame lets the scene through at its edges, and the fight that opening the editor starts
-# places its camera over several passes that a loaded machine spreads over seconds: a first grab
-# that already shows the editor can still show the scene moving behind it.
+# half a second apart the same, trying for up to 30 seconds; status 1 when it never does. A grab
+# taken as soon as something changed can catch the window while a pass is still putting its picture
+# there, and on a loaded machine the passes after a change (the fight that opening the editor
+# starts, the camera it places) are seconds apart: such a grab is no picture to compare others with.
 grab_still() {
   local _
   grab "$1"

@@ -195,18 +195,19 @@ open_editor() {
   grab before
   alt_m
   wait_editor_shown before
+  # The first grab that shows the editor can catch the pass that opens it half put: what later
+  # grabs are held to is the editor once two grabs agree (all but its right edge, where the scene
+  # shows through).
+  grab_still editor 250 540 0 0 || fail "the editor never held still"
   [ -f "$work/run/$mod_file" ] || fail "no $mod_file"
 }
 
 case "$case_name" in
   open)
     open_editor
-    # The first area is what the last Next Page must bring back: it is kept once the scene that
-    # shows through the frame's edges has settled behind it.
-    grab_still editor 250 430 0 40 || fail "the editor never held still"
     artefact editor modmaker_open
-    # An area differs from the one before in its labels and fields, far more than the few pixels
-    # of scene at the frame's edges that a late pass can still move.
+    # An area differs from the one before in its labels and fields, far more than the strip of a
+    # pass half put that a grab can catch; each is kept once whole and still.
     click_at "$next_page_x" "$buttons_y"
     grab_area_changed area1 editor || fail "Next Page showed no other area"
     click_at "$next_page_x" "$buttons_y"
