@@ -187,6 +187,15 @@ end)
 LUA
 }
 
+# A short replay in replay/, which the game plays behind its menu at start-up, then the game. A
+# replay's NEWGAME line names only some rules; the rest stay 0 in the rules it starts.
+start_after_replay() {
+  printf '%s\n' '#!/usr/bin/vorlanik' 'VERSION 12' 'BOUT 0; zuli' 'BOUT 1; vav' \
+    'NEWGAME 0;500 10 15 0 0 2 100 0 0 classic' 'FRAME 0; 0 0 0 0' 'JOINT 0; 3 1 7 4' \
+    'FRAME 10; 12 5 0 0' 'JOINT 1; 4 2' >"$work/run/replay/short.rpl"
+  start_game
+}
+
 open_editor() {
   new_run_folder
   start_game
@@ -306,11 +315,7 @@ case "$case_name" in
     ;;
   after_replay)
     new_run_folder
-    # A replay's NEWGAME line names only some rules; the rest stay 0 in the rules it starts.
-    printf '%s\n' '#!/usr/bin/vorlanik' 'VERSION 12' 'BOUT 0; zuli' 'BOUT 1; vav' \
-      'NEWGAME 0;500 10 15 0 0 2 100 0 0 classic' 'FRAME 0; 0 0 0 0' 'JOINT 0; 3 1 7 4' \
-      'FRAME 10; 12 5 0 0' 'JOINT 1; 4 2' >"$work/run/replay/short.rpl"
-    start_game
+    start_after_replay
     # The start-up replay plays a while before the editor opens over it.
     sleep 3
     grab before
@@ -346,10 +351,7 @@ case "$case_name" in
     new_run_folder
     log_chat_lines
     world_check_script
-    printf '%s\n' '#!/usr/bin/vorlanik' 'VERSION 12' 'BOUT 0; zuli' 'BOUT 1; vav' \
-      'NEWGAME 0;500 10 15 0 0 2 100 0 0 classic' 'FRAME 0; 0 0 0 0' 'JOINT 0; 3 1 7 4' \
-      'FRAME 10; 12 5 0 0' 'JOINT 1; 4 2' >"$work/run/replay/short.rpl"
-    start_game
+    start_after_replay
     # The start-up replay plays a while behind the menu before the editor opens over it.
     sleep 3
     grab before
