@@ -49,6 +49,7 @@
 #include "app/sdl.h"
 #include "app/startup.h"
 #include "render/gl.h"
+#include "bench/bench_gl_window.h"
 #include "render/renderer.h"
 #include "scene/frame_steps.h"
 #include "shader/world_shader.h"
@@ -292,11 +293,7 @@ void BM_GameScene(benchmark::State& state)
         for (int i = 0; i < kPasses; i++) {
             if (bench_camera)
                 vk_test_support::look_across_fighters(0.8f, 4.0f, 2.3f);
-            renderer->begin_frame();
-            renderer->draw_scene();
-            renderer->finish_scene();
-            renderer->end_frame();
-            SDL_GL_SwapWindow(window);
+            bench_draw_renderer_frame(window);
         }
         glFinish();
         wall += wall_s() - w0;
