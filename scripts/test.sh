@@ -47,8 +47,6 @@ export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 # Tests that draw need an X display; without one they run inside a virtual one.
 display=()
 if [ -z "${DISPLAY:-}" ]; then display=(xvfb-run -a -s "-screen 0 1920x1080x24"); fi
-# A failed test runs once more, so a failure that the second run does not repeat
-# shows up in the log as a flake to find, rather than failing the build alone;
-# a real fault fails both runs. The run tests now share the machine with the
-# rest; until clean runs show they never need it, the second run stays.
-(cd "$build" && "${display[@]}" ctest --output-on-failure -j"$jobs" --repeat until-pass:2)
+# Every test passes on its first run: a test that needs a second is a flake to
+# find at its cause, so none is run twice.
+(cd "$build" && "${display[@]}" ctest --output-on-failure -j"$jobs")
