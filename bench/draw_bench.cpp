@@ -17,6 +17,7 @@
 #include "render/disk_mask.h"
 #include "render/obj_load.h"
 #include "render/renderer.h"
+#include "scene/draw_2d.h"
 #include "base/options.h"
 
 namespace {
@@ -117,10 +118,8 @@ void BM_Disks(benchmark::State& state)
     if (!open_env(state))
         return;
     disk_masks_enable((int)state.range(0));
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, W, H, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
+    // The HUD's own page: one pixel a unit, blending on.
+    begin_2d();
     render_set_color(0.2f, 0.4f, 0.8f, 0.5f);
     double main_cpu = 0;
     for (auto _ : state) {
@@ -131,6 +130,7 @@ void BM_Disks(benchmark::State& state)
         main_cpu += thread_cpu_s() - t0;
     }
     state.counters["main_cpu_ms"] = 1000.0 * main_cpu / (double)state.iterations();
+    end_2d();
     disk_masks_enable(1);
     state.SetLabel("1,000 disks of 24 slices; goal: under 2 ms");
 }
@@ -145,10 +145,8 @@ void BM_DiskRun(benchmark::State& state)
         return;
     const int alternate = (int)state.range(0);
     disk_masks_enable((int)state.range(1));
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, W, H, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
+    // The HUD's own page: one pixel a unit, blending on.
+    begin_2d();
     double main_cpu = 0;
     for (auto _ : state) {
         const double t0 = thread_cpu_s();
@@ -163,6 +161,7 @@ void BM_DiskRun(benchmark::State& state)
         main_cpu += thread_cpu_s() - t0;
     }
     state.counters["main_cpu_ms"] = 1000.0 * main_cpu / (double)state.iterations();
+    end_2d();
     disk_masks_enable(1);
     state.SetLabel(alternate ? "1,000 disks in one run, blend alternating" : "1,000 disks in one run; goal: under 2 ms");
 }
