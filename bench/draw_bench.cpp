@@ -170,6 +170,35 @@ BENCHMARK(BM_DiskRun)
     ->ArgNames({"alternate", "mask"})
     ->Unit(benchmark::kMillisecond);
 
+
+// The disks of a draw2d hook: inside the hook's quad run, a row of disks shares one run of disks.
+// range(0) 1 alternates the blend function from disk to disk as BM_Disks does.
+void BM_HookDisks(benchmark::State& state)
+{
+    if (!open_env(state))
+        return;
+    const int alternate = (int)state.range(0);
+    begin_2d();
+    double main_cpu = 0;
+    for (auto _ : state) {
+        const double t0 = thread_cpu_s();
+        render_begin_quad_run();
+        for (int i = 0; i < 1000; i++) {
+            render_set_color(0.2f, 0.4f, (float)(i % 5) * 0.2f, 0.5f);
+            render_queue_disk((float)(i * 37 % W), (float)(i * 53 % H), 4.0f, 12.0f, 24, 1, 0.0f, 270.0f,
+                              alternate ? i & 1 : 0);
+        }
+        render_end_quad_run();
+        glFinish();
+        main_cpu += thread_cpu_s() - t0;
+    }
+    end_2d();
+    state.counters["main_cpu_ms"] = 1000.0 * main_cpu / (double)state.iterations();
+    state.SetLabel(alternate ? "1,000 disks of a draw hook, blend alternating; goal: under 2 ms"
+                             : "1,000 disks of a draw hook; goal: under 2 ms");
+}
+BENCHMARK(BM_HookDisks)->Arg(0)->Arg(1)->ArgName("alternate")->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 namespace {

@@ -52,6 +52,13 @@ void render_begin_disk_run();
 /// Closes the run: lighting, depth test and culling on, the usual blend function. Without an
 /// open run it does nothing.
 void render_end_disk_run();
+/// A disk drawn while a run of quads is open: the first of a row opens a run of disks (after the
+/// quads gathered so far), which the quad run's next rectangle, text or flush closes first. The
+/// pixels and the state left are those of render_draw_disk with the texture unbound before each.
+void render_queue_disk(float x, float y, float inner_radius, float outer_radius, int slices, int loops,
+                       float start_angle, float sweep_angle, int additive);
+/// Closes the run of disks render_queue_disk opened; without one it does nothing.
+void render_close_queued_disks();
 /// Opens a run of render_draw_rect calls and texts: each rectangle and glyph quad is kept with the
 /// current GL colour and drawn with the others of the run at render_flush_quad_run or
 /// render_end_quad_run, in the order given. Between flushes nothing but rectangles, texts and

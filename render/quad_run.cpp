@@ -277,6 +277,7 @@ static void draw_in_state(PendingDraw* p, RunState* now, const RunState* want, c
 
 void render_flush_quad_run()
 {
+    render_close_queued_disks();
     QuadRun* r = &quad_run;
     if (r->op_count == 0)
         return;
@@ -404,6 +405,7 @@ bool quad_run_take_rect(float x1, float y1, float x2, float y2)
     QuadRun* r = &quad_run;
     if (!r->open)
         return false;
+    render_close_queued_disks();
     make_room(r, 1);
     RunOp* last = r->op_count ? &r->ops[r->op_count - 1] : nullptr;
     RunOp* op = last && last->kind == OP_RECTS ? last : push_op(r, OP_RECTS);
@@ -450,6 +452,7 @@ bool render_quad_run_is_open()
 
 void render_run_text_begin()
 {
+    render_close_queued_disks();
     QuadRun* r = &quad_run;
     make_room(r, 0);
     push_op(r, OP_TEXT_BEGIN);

@@ -400,6 +400,30 @@ void render_end_disk_run()
     end_disk_state();
 }
 
+// Whether the open disk run is render_queue_disk's, closed by whatever the quad run takes next.
+static bool disk_run_queued = false;
+
+void render_queue_disk(float x, float y, float inner_radius, float outer_radius, int slices, int loops,
+                       float start_angle, float sweep_angle, int additive)
+{
+    if (!disk_run.open) {
+        // As a disk drawn alone: the texture unbound, the quads before it drawn.
+        glBindTexture(GL_TEXTURE_2D, 0);
+        render_flush_quad_run();
+        render_begin_disk_run();
+        disk_run_queued = true;
+    }
+    render_draw_disk(x, y, inner_radius, outer_radius, slices, loops, start_angle, sweep_angle, additive);
+}
+
+void render_close_queued_disks()
+{
+    if (!disk_run_queued)
+        return;
+    disk_run_queued = false;
+    render_end_disk_run();
+}
+
 // Appends the disk as one quad over its mask when the run's state and the disk's centre allow and
 // the shape has a mask. Returns whether it did.
 static bool gather_mask(const DiskShape* d, float x, float y)

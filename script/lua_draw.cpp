@@ -231,6 +231,12 @@ int lua_draw_disk(lua_State* L)
                                   "slices, integer loops, number start, number sweep, integer blend)");
     const float x = float_arg(L, 1), y = float_arg(L, 2);
     const DiskArgs d = disk_args(L, 3);
+    // A draw hook's disks in a row share one run: one by one, each costs a frame's worth of state
+    // changes in the software rasteriser.
+    if (renderer && render_quad_run_is_open()) {
+        render_queue_disk(x, y, d.inner, d.outer, d.slices, d.loops, d.start, d.sweep, d.blend);
+        return 0;
+    }
     if (renderer)
         texture_unbind();
     render_flush_quad_run();

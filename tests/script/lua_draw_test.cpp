@@ -45,6 +45,12 @@ protected:
         app_frame_callback(0);
         renderer->end_frame();
     }
+
+    // Runs `call` from the 2-D page twice, inside a quad run (first) and with every drawing alone,
+    // the texture environment and blend function set before; expects the same pixels and end state.
+    // Returns the pixels drawn alone.
+    std::vector<unsigned char> expect_run_draws_as_single(const char* call, GLenum env, GLenum src, GLenum dst,
+                                                          const char* artefact);
 };
 
 TEST_F(LuaDraw, UsageTextsAndIndexMessages)
@@ -457,6 +463,49 @@ RunEndState read_run_end_state()
     return s;
 }
 
+std::vector<unsigned char> LuaDraw::expect_run_draws_as_single(const char* call, GLenum env, GLenum src, GLenum dst,
+                                                               const char* artefact)
+{
+    // The run first: glyphs and masks first made by a call are made inside it.
+    auto draw = [&](bool quad_run, RunEndState* end) {
+        renderer->begin_frame();
+        begin_2d();
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, (GLint)env);
+        glBlendFunc(src, dst);
+        if (quad_run)
+            render_begin_quad_run();
+        EXPECT_EQ("", run(call));
+        render_end_quad_run();
+        *end = read_run_end_state();
+        std::vector<unsigned char> rgb(3 * kWidth * kHeight);
+        gl_read_back_buffer(kWidth, kHeight, rgb.data());
+        end_2d();
+        return rgb;
+    };
+    RunEndState run_end, single_end;
+    const std::vector<unsigned char> runs = draw(true, &run_end);
+    EXPECT_EQ(0, gl_test_save_artefact(artefact));
+    const std::vector<unsigned char> single = draw(false, &single_end);
+    int differ = 0;
+    for (size_t i = 0; i < single.size(); i++)
+        differ += single[i] != runs[i];
+    EXPECT_EQ(0, differ);
+    EXPECT_EQ(single_end.lighting, run_end.lighting);
+    EXPECT_EQ(single_end.depth, run_end.depth);
+    EXPECT_EQ(single_end.cull, run_end.cull);
+    EXPECT_EQ(single_end.texture, run_end.texture);
+    EXPECT_EQ(single_end.blend, run_end.blend);
+    EXPECT_EQ(single_end.bound, run_end.bound);
+    EXPECT_EQ(single_end.shade, run_end.shade);
+    EXPECT_EQ(single_end.src, run_end.src);
+    EXPECT_EQ(single_end.dst, run_end.dst);
+    for (int k = 0; k < 4; k++) {
+        EXPECT_EQ(single_end.color[k], run_end.color[k]) << k;
+        EXPECT_EQ(single_end.coord[k], run_end.coord[k]) << k;
+    }
+    return single;
+}
+
 // The texts of a draw2d hook join its quads' runs: drawn in one run (one draw where the glyphs
 // share a page and the environment modulates, one draw a stretch of one state otherwise), they give
 // exactly the pixels and the end state of the same calls drawn one by one. Rows: quads and texts
@@ -524,47 +573,63 @@ end
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        // The run first: glyphs first drawn by a row are rendered inside it.
-        auto draw = [&](bool quad_run, RunEndState* end) {
-            renderer->begin_frame();
-            begin_2d();
-            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, (GLint)row.env);
-            glBlendFunc(row.src, row.dst);
-            if (quad_run)
-                render_begin_quad_run();
-            EXPECT_EQ("", run(row.call));
-            render_end_quad_run();
-            *end = read_run_end_state();
-            std::vector<unsigned char> rgb(3 * kWidth * kHeight);
-            gl_read_back_buffer(kWidth, kHeight, rgb.data());
-            end_2d();
-            return rgb;
-        };
-        RunEndState run_end, single_end;
-        const std::vector<unsigned char> runs = draw(true, &run_end);
-        EXPECT_EQ(0, gl_test_save_artefact("lua_text_runs"));
-        const std::vector<unsigned char> single = draw(false, &single_end);
-        int differ = 0;
-        for (size_t i = 0; i < single.size(); i++)
-            differ += single[i] != runs[i];
-        EXPECT_EQ(0, differ);
-        EXPECT_EQ(single_end.lighting, run_end.lighting);
-        EXPECT_EQ(single_end.depth, run_end.depth);
-        EXPECT_EQ(single_end.cull, run_end.cull);
-        EXPECT_EQ(single_end.texture, run_end.texture);
-        EXPECT_EQ(single_end.blend, run_end.blend);
-        EXPECT_EQ(single_end.bound, run_end.bound);
-        EXPECT_EQ(single_end.shade, run_end.shade);
-        EXPECT_EQ(single_end.src, run_end.src);
-        EXPECT_EQ(single_end.dst, run_end.dst);
-        for (int k = 0; k < 4; k++) {
-            EXPECT_EQ(single_end.color[k], run_end.color[k]) << k;
-            EXPECT_EQ(single_end.coord[k], run_end.coord[k]) << k;
-        }
+        const std::vector<unsigned char> single =
+            expect_run_draws_as_single(row.call, row.env, row.src, row.dst, "lua_text_runs");
         // The texts are there: white glyph pixels stand over the quads.
         EXPECT_NE(single.end(), std::find(single.begin(), single.end(), 255));
     }
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    free_fonts();
+}
+
+// A draw2d hook's disks in a row share one run of disks inside its quad run: they give exactly the
+// pixels and the end state of the same disks drawn one by one. Rows: disks on whole pixels (drawn
+// over their masks from the second frame on) and between them, the blend alternating, colours
+// changing, shapes mixed and a shape seen once, more disks than a run holds, and quads, texts,
+// lines and textured quads between the disks.
+TEST_F(LuaDraw, DiskRowsDrawWhatSingleDisksDraw)
+{
+    ASSERT_EQ(0, load_fonts());
+    ASSERT_EQ(0, write_test_tga("data/script/disk.tga", 8, 8, kWhite));
+    ASSERT_EQ("", run(R"(
+tex = load_texture("disk.tga")
+function disks(n, frac, every)
+    for i = 0, n - 1 do
+        set_color(i % 3 * 0.4, 0.5, i % 4 * 0.3, 0.3 + i % 5 * 0.15)
+        local outer = 6 + i % 3 * 5
+        draw_disk(i * 37 % 600 + frac, i * 53 % 440 + frac, outer - 4, outer, 12 + i % 2 * 12, 1 + i % 2, i % 4 * 30,
+                  360 - i % 3 * 90, i % 2)
+        if every > 0 and i % every == every - 1 then
+            set_color(0.9, 0.1, 0.2, 0.7)
+            draw_quad(i * 29 % 600, i * 31 % 440, 20, 12)
+            set_color(0.1, 0.8, 0.3, 0.6)
+            draw_disk(i * 29 % 600 + 10, i * 31 % 440 + 6, 2, 9, 20, 1, 0, 300, 0)
+            set_color(0.2, 0.3, 0.9, 0.5)
+            draw_quad(i * 29 % 600 + 4, i * 31 % 440 + 2, 8, 8)
+            draw_text("disk " .. i, i * 29 % 600, i * 31 % 440, FONTS.SMALL)
+            draw_line(0, i * 7 % 480, 640, i * 11 % 480, 1)
+            draw_quad(i * 17 % 600, i * 23 % 440, 10, 10, tex)
+            draw_disk(i * 13 % 600, i * 19 % 440, 2, 9 + i / 1000, 20, 1, 0, 300, 0)
+        end
+    end
+end
+)"));
+    struct Row {
+        const char* name;
+        const char* call;
+    } rows[] = {
+        {"disks alone, whole pixels", "disks(300, 0, 0)"},
+        {"disks alone, between pixels", "disks(300, 0.37, 0)"},
+        {"more than a run holds", "disks(3000, 0, 0)"},
+        {"quads, texts and lines between", "disks(400, 0, 7)"},
+        {"a drawing after every disk", "disks(100, 0, 1)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Twice: a shape's mask is made the second time it is asked for.
+        for (int frame = 0; frame < 2; frame++)
+            expect_run_draws_as_single(row.call, GL_MODULATE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, "lua_disk_runs");
+    }
     free_fonts();
 }
 
