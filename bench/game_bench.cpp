@@ -384,7 +384,7 @@ void BM_GameFirstFight(benchmark::State& state)
 {
     const int page_thread = (int)state.range(0);
     double longest = 0, faults = 0;
-    int passes = 0, fights = 0;
+    int passes = 0, fights = 0, longest_at = 0, over = 0;
     for (auto _ : state) {
         replaycache_set_page_thread(page_thread);
         GameRun run;
@@ -396,8 +396,12 @@ void BM_GameFirstFight(benchmark::State& state)
             const double w0 = wall_s();
             fight_pass(&run.callbacks);
             const double w = wall_s() - w0;
-            if (w > longest)
+            if (w > longest) {
                 longest = w;
+                longest_at = i;
+            }
+            if (w > 0.050)
+                over++;
         }
         faults += (double)(thread_faults() - f0);
         fights++;
@@ -405,6 +409,8 @@ void BM_GameFirstFight(benchmark::State& state)
     }
     replaycache_set_page_thread(1);
     state.counters["longest_ms"] = 1000.0 * longest;
+    state.counters["longest_at"] = longest_at;
+    state.counters["over_50ms"] = fights ? (double)over / fights : 0;
     state.counters["main_faults"] = fights ? faults / fights : 0;
     state.counters["passes"] = fights ? (double)passes / fights : 0;
 }
