@@ -30,8 +30,10 @@
 //   whole pass and the rest (physics, the frame's set-up, the GUI, the swap).
 // - BM_GameFirstFight/page_thread: the first fight after start-up at the
 //   defaults, the replay cache's pages mapped by its own thread or faulted in
-//   by the fight's writes; longest_ms is the longest pass, main_faults the
-//   main thread's page faults during the fight. Goal: no pass over 50 ms.
+//   by the fight's writes; longest_ms is the longest pass (longest_at which),
+//   longest_later_ms the longest after the first (which draws everything for
+//   the first time), over_50ms how many passed 50 ms, main_faults the main
+//   thread's page faults during the fight. Goal: no pass over 50 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -383,7 +385,7 @@ void BM_GameMenuBetweenTurns(benchmark::State& state)
 void BM_GameFirstFight(benchmark::State& state)
 {
     const int page_thread = (int)state.range(0);
-    double longest = 0, faults = 0;
+    double longest = 0, longest_later = 0, faults = 0;
     int passes = 0, fights = 0, longest_at = 0, over = 0;
     for (auto _ : state) {
         replaycache_set_page_thread(page_thread);
@@ -400,6 +402,9 @@ void BM_GameFirstFight(benchmark::State& state)
                 longest = w;
                 longest_at = i;
             }
+            // The first pass draws for the first time (textures, the driver's shader variants).
+            if (i > 0 && w > longest_later)
+                longest_later = w;
             if (w > 0.050)
                 over++;
         }
@@ -410,6 +415,7 @@ void BM_GameFirstFight(benchmark::State& state)
     replaycache_set_page_thread(1);
     state.counters["longest_ms"] = 1000.0 * longest;
     state.counters["longest_at"] = longest_at;
+    state.counters["longest_later_ms"] = 1000.0 * longest_later;
     state.counters["over_50ms"] = fights ? (double)over / fights : 0;
     state.counters["main_faults"] = fights ? faults / fights : 0;
     state.counters["passes"] = fights ? (double)passes / fights : 0;
