@@ -20,6 +20,8 @@
 //   turn with the ghosts shown. Same goals.
 // - BM_GameFightShaders/aa: BM_GameFight with the shader renderer. Goal: 0.7x the
 //   frame rate of the shader frame benchmark (scene_pass_bench) or more.
+// - BM_GameFightFlush/shaders: BM_GameFight without antialiasing, the scene handed to the GL
+//   right after its finish pass or left queued until the swap, in alternating blocks of passes.
 // - BM_GameScene/aa/shaders/camera: the same live fight frozen after its first
 //   passes, each pass only the renderer's frame and the swap, as fight_scene_bench
 //   and scene_pass_bench draw theirs: the game's own scene beside its whole pass,
@@ -52,6 +54,7 @@
 #include "app/startup.h"
 #include "render/gl.h"
 #include "bench/bench_gl_window.h"
+#include "bench/gl_call_count.h"
 #include "render/renderer.h"
 #include "scene/frame_steps.h"
 #include "shader/world_shader.h"
@@ -269,6 +272,38 @@ void BM_GameFightShaders(benchmark::State& state)
     run_fight(state, (int)state.range(0), 0, 1);
 }
 
+// BM_GameFight with the scene handed to the GL right after its finish pass (flush 1, the game's
+// own) and left queued until the swap (flush 0), in alternating blocks of passes in one fight so
+// that both see the same load; fps_flush / fps_queued is what the early hand-over gains.
+void BM_GameFightFlush(benchmark::State& state)
+{
+    GameRun run;
+    if (open_game(state, &run, 0, 0, (int)state.range(0)) != 0)
+        return;
+    for (int i = 0; i < 30; i++)
+        fight_pass(&run.callbacks);
+    const int kBlock = 10;
+    double wall[2] = {0, 0};
+    int passes[2] = {0, 0};
+    for (auto _ : state) {
+        for (int b = 0; b < kPasses / kBlock; b++) {
+            const int flush = b & 1;
+            set_scene_flush(flush);
+            const double w0 = wall_s();
+            for (int i = 0; i < kBlock; i++)
+                fight_pass(&run.callbacks);
+            wall[flush] += wall_s() - w0;
+            passes[flush] += kBlock;
+        }
+    }
+    set_scene_flush(1);
+    const double fps_flush = passes[1] / wall[1], fps_queued = passes[0] / wall[0];
+    state.counters["fps_flush"] = fps_flush;
+    state.counters["fps_queued"] = fps_queued;
+    state.counters["gain"] = fps_flush / fps_queued;
+    close_game(&run);
+}
+
 // The game's own scene drawn as the scene benchmarks draw theirs: the live fight opened and played as
 // in BM_GameFight, then frozen, and each pass only the renderer's frame (begin, scene pass, finish
 // pass, end) and the swap; no physics, ghosts, HUD or GUI. The fight's fps over this one's is what the
@@ -288,6 +323,7 @@ void BM_GameScene(benchmark::State& state)
         return;
     }
     SDL_Window* window = SDL_GL_GetCurrentWindow();
+    gl_count::dump_frames("game", [window](int) { bench_draw_renderer_frame(window); });
     int passes = 0;
     double wall = 0, thread_cpu = 0, proc_cpu = 0;
     for (auto _ : state) {
@@ -426,6 +462,7 @@ void BM_GameFirstFight(benchmark::State& state)
 BENCHMARK(BM_GameFight)->Arg(0)->Arg(1)->ArgName("aa")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_GameFightPaced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_GameFightShaders)->Arg(0)->Arg(1)->ArgName("aa")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_GameFightFlush)->Arg(0)->Arg(1)->ArgName("shaders")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_GameScene)
     ->Args({0, 0, 0})
     ->Args({0, 0, 1})

@@ -26,6 +26,7 @@
 #include "base/options.h"
 #include "bench/bench_gl_window.h"
 #include "bench/fight_driver.h"
+#include "bench/gl_call_count.h"
 #include "net/replay_cache.h"
 #include "render/gl.h"
 #include "shader/render_shader.h"
@@ -122,6 +123,7 @@ void BM_ShaderFightFrames(benchmark::State& state)
     set_worldshader_setting(6, sharp ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
     // The first frame resolves the driver's entry point and compiles its program variants.
     draw_fight_frame(0);
+    gl_count::dump_frames("bench", [](int i) { draw_fight_frame(100 + i); });
     driver_uniform_location = epoxy_glGetUniformLocation;
     epoxy_glGetUniformLocation = counted_uniform_location;
     uniform_lookups = 0;

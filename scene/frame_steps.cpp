@@ -3,6 +3,7 @@
 #include "render/flames.h"
 #include "net/game_connection.h"
 #include "render/renderer.h"
+#include "render/gl.h"
 #include "scene/chat_caches.h"
 #include "scene/chat_layer.h"
 #include "scene/draw_2d.h"
@@ -24,10 +25,23 @@ static void run_draw_scene()
         renderer->draw_scene();
 }
 
+static int scene_flush = 1;
+
+void set_scene_flush(int on)
+{
+    scene_flush = on;
+}
+
+// The scene is the most of a frame's rasterising. Handed over here, a threaded software
+// rasteriser draws it while this thread builds the HUD and GUI, instead of waiting for the swap;
+// what the frame shows is the same.
 static void run_finish_scene()
 {
-    if (renderer)
-        renderer->finish_scene();
+    if (!renderer)
+        return;
+    renderer->finish_scene();
+    if (scene_flush)
+        glFlush();
 }
 
 static void run_draw_avatars_3d()

@@ -73,6 +73,9 @@ const FrameSteps* frame_steps();
 void set_frame_steps(const FrameSteps* steps);
 /// The real steps.
 const FrameSteps* default_frame_steps();
+/// Whether the real finish step hands the scene's drawing to the GL at once (1, the default) or
+/// leaves it queued until the swap (0); benchmarks compare the two in one run.
+void set_scene_flush(int on);
 
 /// The chat lines as the HUD draws them: 2 the text layer, 3 the framebuffer layer, 1 the screen
 /// copies, any other value the lines themselves when the option "chat" is set.
