@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "base/camera.h"
+#include "app/camera_modes.h"
 #include "base/camera_local.h"
 #include "base/options.h"
 #include "app/sdl.h"

@@ -3,6 +3,8 @@
 #include "render/forward.h"
 #include "script/lua_host.h"
 #include "base/camera.h"
+#include "app/camera_view.h"
+#include "app/camera_modes.h"
 #include "base/camera_keyframes.h"
 #include "base/camera_local.h"
 #include "net/game_state.h"
@@ -180,6 +182,95 @@ static void smart_zoom(const GameState* gs)
     camera_set_hyp(camera_state()->smart_distance);
 }
 
+// The highest point of fighter i's head (the top of its geometry's bounding box, above the middle of
+// the head); 1 when it is not built.
+static int head_top(int i, double out[3])
+{
+    const Player* p = player_get(i);
+    if (!p || !p->bodies[BODY_HEAD] || !p->body_geoms[BODY_HEAD])
+        return 1;
+    dReal aabb[6];
+    dGeomGetAABB(p->body_geoms[BODY_HEAD], aabb);
+    const dReal* pos = dBodyGetPosition(p->bodies[BODY_HEAD]);
+    out[0] = pos[0];
+    out[1] = pos[1];
+    out[2] = aabb[5];
+    return 0;
+}
+
+// Whether every fighter's head top stands below the top edge of a view from `eye` at `look` with
+// a margin: its height on the screen is at most VIEW_HEAD_ROOM of the half height.
+#define VIEW_HEAD_ROOM 0.9
+static int heads_in_view(const GameState* gs, const double eye[3], const double look[3], double half_fov_tan)
+{
+    double f[3] = {look[0] - eye[0], look[1] - eye[1], look[2] - eye[2]};
+    const double fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    // Straight down or up the view has no top edge to keep to.
+    const double rl = std::sqrt(f[0] * f[0] + f[1] * f[1]);
+    if (!(fl > 0.0) || !(rl > 1e-9 * fl))
+        return 1;
+    for (int k = 0; k < 3; k++)
+        f[k] /= fl;
+    // Right = f x z, up = right x f: the up vector the scene's look-at uses.
+    const double r[3] = {f[1] / (rl / fl), -f[0] / (rl / fl), 0.0};
+    const double u[3] = {r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2], r[0] * f[1] - r[1] * f[0]};
+    for (int i = 0; i < fighter_count(gs); i++) {
+        double top[3];
+        if (head_top(i, top) != 0 || !std::isfinite(top[0]) || !std::isfinite(top[1]) || !std::isfinite(top[2]))
+            continue;
+        const double v[3] = {top[0] - eye[0], top[1] - eye[1], top[2] - eye[2]};
+        const double depth = v[0] * f[0] + v[1] * f[1] + v[2] * f[2];
+        const double up = v[0] * u[0] + v[1] * u[1] + v[2] * u[2];
+        if (depth <= 0.0 || up > VIEW_HEAD_ROOM * half_fov_tan * depth)
+            return 0;
+    }
+    return 1;
+}
+
+// A watched fight (a replay, or the one behind the menu at start-up) is framed for the viewer: where
+// the orbit's distance would cut a head off at the top edge, as when one fighter stands over the
+// other lying down and the followed centre sinks, the camera backs away along its orbit, keeping
+// its angle, height and look-at point, just far enough to show both heads. The longer distance is
+// the orbit's own until the next placement, since the frame is drawn from where the pass's key
+// step leaves the orbit; the placement hands the camera's own distance back first, unless
+// something else (a key, a new fight's view, the smart zoom) has set the distance since.
+#define VIEW_BACK_STEP 0.05f
+#define VIEW_BACK_MAX 30.0f
+static float framed_hyp = -1.0f;   // the distance the framing set, -1 when it set none
+static float unframed_hyp = 0.0f;  // the camera's own distance then
+
+static void unframe_heads()
+{
+    CameraState* cam = camera_state();
+    if (framed_hyp >= 0.0f && cam->hyp == framed_hyp)
+        cam->hyp = unframed_hyp;
+    framed_hyp = -1.0f;
+}
+
+static void frame_heads(const GameState* gs)
+{
+    CameraState* cam = camera_state();
+    const double half_fov_tan = std::tan(0.5 * render_get_fov() * CAMERA_DEG_TO_RAD);
+    if (!(half_fov_tan > 0.0) || !std::isfinite(half_fov_tan))
+        return;
+    const double look[3] = {camera_target[0], camera_target[1], camera_target[2]};
+    const double ca = camera_cos_deg(cam->angle), sa = camera_sin_deg(cam->angle);
+    const double z = (double)cam->height + cam->height_offset;
+    const float base = cam->hyp;
+    float d = base;
+    for (; d < base + VIEW_BACK_MAX; d += VIEW_BACK_STEP) {
+        const double eye[3] = {look[0] + d * ca, look[1] + d * sa, z};
+        if (heads_in_view(gs, eye, look, half_fov_tan))
+            break;
+    }
+    if (d == base || !(d < base + VIEW_BACK_MAX))
+        return;
+    unframed_hyp = base;
+    framed_hyp = d;
+    cam->hyp = d;
+    camera_place_orbit();
+}
+
 static void default_placement(GameState* gs, float smoothing)
 {
     CameraState* cam = camera_state();
@@ -187,6 +278,7 @@ static void default_placement(GameState* gs, float smoothing)
     // A world not built yet, or one whose bodies went wild, leaves the camera where it is.
     if (followed_centre(gs, c) != 0 || !std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]))
         return;
+    unframe_heads();
     if (smoothing != 0.0f)
         for (int k = 0; k < 3; k++)
             c[k] = c[k] - smoothing * (c[k] - cam->smooth_centre[k]);
@@ -203,6 +295,8 @@ static void default_placement(GameState* gs, float smoothing)
         cam->height = CAMERA_MIN_CENTRE_HEIGHT;
     const double look[3] = {c[0], c[1], c[2] - 0.5};
     camera_look_at_d(look);
+    if (get_client_state()->replay_mode != 0)
+        frame_heads(gs);
 }
 
 // From one fighter's head at the other's; nothing while either is not built.

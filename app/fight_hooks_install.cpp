@@ -16,6 +16,7 @@
 #include "scene/message.h"
 #include "shader/stain_hook.h"
 #include "base/camera.h"
+#include "app/camera_view.h"
 #include "base/camera_keyframes.h"
 #include "base/chatlog.h"
 #include "base/colors.h"

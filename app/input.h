@@ -67,7 +67,7 @@ double playback_speed_step_up(double speed);
 double playback_speed_fine_down(double speed);
 double playback_speed_fine_up(double speed);
 
-// Held camera keys (CAMERA_KEY_* bits of shell/camera.h).
+// Held camera keys (CAMERA_KEY_* bits of base/camera.h).
 int get_camera_keys();
 void set_camera_keys(int keys);
 /// Scripts stop keys from moving the camera (1) or let them again (0).

@@ -10,6 +10,7 @@
 #include "net/flow.h"
 #include "render/forward.h"
 #include "base/camera.h"
+#include "app/camera_view.h"
 #include "base/camera_keyframes.h"
 #include "base/chatlog.h"
 #include "app/game_flow.h"

@@ -56,14 +56,14 @@ int input_text_field_focused()
 }
 
 // The editor's view field takes the keyboard for the camera keys, but no text is typed there: the
-// shell's Alt+M closes the editor as it opened it, and Escape leaves the editor at once instead of
+// game's Alt+M closes the editor as it opened it, and Escape leaves the editor at once instead of
 // first only dropping the field's focus.
 int input_mod_maker_key(int key, int modifiers, int pressed)
 {
     GuiManager* gui = get_gui_manager();
     if (!gui || !gui->mod_maker_open())
         return 0;
-    // As the shell's own binding, on the release: the press carries Alt, and the release is given
+    // As the game's own binding, on the release: the press carries Alt, and the release is given
     // the press's modifiers.
     if (key == SDLK_m && mods_alt(modifiers) && !mods_ctrl(modifiers)) {
         if (!pressed)

@@ -8,6 +8,7 @@
 #include "base/scroll_list.h"
 #include "script/lua_host.h"
 #include "base/camera.h"
+#include "app/camera_modes.h"
 #include "base/camera_keyframes.h"
 #include "base/chatlog.h"
 #include "app/joint_actions.h"

@@ -43,7 +43,8 @@
 #include "net/playback.h"
 #include "app/sdl.h"
 #include "app/wrapped_text.h"
-
+#include "app/camera_modes.h"
+#include "app/camera_view.h"
 
 static void install_chatlog_hooks()
 {
@@ -169,8 +170,6 @@ static void install_shader_hooks()
     set_shader_hooks(&shader);
 }
 
-
-
 static void leave_chat_input()
 {
     close_screen(SCREEN_CHAT_INPUT);
@@ -187,6 +186,7 @@ static void install_scene_hooks()
 {
     SceneHooks* h = scene_hooks();
     h->is_frame_repeat = &is_frame_repeat;
+    h->is_picture_skipped = &is_picture_skipped;
     h->is_window_minimized = &is_window_minimized;
     h->set_mouse_cursor = &set_mouse_cursor;
     h->version_text = &get_version_text;
@@ -198,6 +198,7 @@ static void install_scene_hooks()
     h->screen_page = &screen_page;
     h->leave_chat_input = &leave_chat_input;
     h->credits_scroll_y = &credits_scroll_y;
+    h->update_camera_view = &update_camera_view;
 }
 
 static void install_gui_hooks()
@@ -216,7 +217,6 @@ static void install_gui_hooks()
     h->refresh_mod_list = &refresh_mod_list;
     h->refresh_script_list = &refresh_script_list;
     h->refresh_shader_list = &refresh_shader_list;
-    h->decay_bruises = &decay_bruises;
     h->start_server_refresh = &start_server_refresh;
     h->mod_maker_create = &mod_maker_create;
     h->mod_maker_destroy = &mod_maker_destroy;
@@ -233,6 +233,7 @@ static void install_mod_maker_hooks()
     h->set_camera_keys = &set_camera_keys;
     h->warp_mouse = &warp_mouse;
     h->set_mouse_grabbed = &set_mouse_grabbed;
+    h->update_camera_view = &update_camera_view;
 }
 
 static void show_centerprint(int font, int color, int seconds, const char* line)
@@ -250,9 +251,12 @@ static int console_run_peer(const char* line)
     return console_run(line, CONSOLE_PEER);
 }
 
-
-
-
+// The NEWGAME handler's way to the create-room window, while there is a GUI.
+static void send_room_options()
+{
+    if (GuiManager* gui = get_gui_manager())
+        gui->send_room_options();
+}
 
 // The flow has no use for the script's result.
 static void lua_load_script(const char* script)
@@ -279,6 +283,7 @@ static void install_net_hooks()
     h->lua_exit_freeze = &script_call_exit_freeze;
     h->lua_play = &script_call_play;
     h->lua_load_script = &lua_load_script;
+    h->send_room_options = &send_room_options;
 }
 
 static void install_script_hooks()
@@ -300,6 +305,7 @@ static void install_script_hooks()
     h->shift_key_state = &shift_key_state;
     h->write_screenshot = &write_screenshot;
     h->set_camera_input_blocked = &set_camera_input_blocked;
+    h->camera_start_shop = &camera_start_shop;
 }
 
 void install_layer_hooks()

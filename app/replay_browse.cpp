@@ -12,6 +12,7 @@
 #include "net/replay_reader.h"
 #include "script/lua_host.h"
 #include "base/camera.h"
+#include "app/camera_view.h"
 #include "base/camera_keyframes.h"
 #include "base/chatlog.h"
 #include "base/filelist.h"

@@ -7,6 +7,7 @@
 #include "render/renderer.h"
 #include "scene/povray.h"
 #include "base/camera.h"
+#include "app/camera_modes.h"
 #include "app/input.h"
 #include "base/options.h"
 

@@ -323,8 +323,6 @@ void reload_graphics(int keep_gui, int keep_window)
     if (!keep_window)
         remake_window();
     create_renderer();
-    // The looks' textures lived in the old renderer's texture objects.
-    reload_customs(1);
     present_frame();
     render_init_gl_state();
     if (!keep_gui) {
@@ -335,6 +333,10 @@ void reload_graphics(int keep_gui, int keep_window)
         set_screen(screen);
     else
         close_player_menu();
+    // The looks' textures lived in the old renderer's texture objects. A new GUI's Hair Maker has
+    // just set fighter 0's hair slots to its defaults without laying the hair out for them: the
+    // looks are read and the hair built after it, or stale strands would show on the head.
+    reload_customs(1);
     // The chat tabs' buttons live in the GUI and its wrapping in the fonts:
     // both may be new.
     chatlog_relayout();

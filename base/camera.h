@@ -2,11 +2,11 @@
 #define BASE_CAMERA_H
 
 // The camera: the eye and the look-at point the renderer views the fight from
-// every frame (the renderer reads them in begin_frame and update_sun), the
-// seven camera modes with their key, mouse and placement steps, and the smart
-// zoom of the default camera. Angles are in degrees, z is up. Main thread only.
-
-struct GameState;
+// every frame (the renderer reads them in begin_frame and update_sun) and the
+// state of the seven camera modes, with the steps that only move that state.
+// The modes' key and mouse steps and the placement that follows the fighters
+// are the application's (app/camera_modes.h, app/camera_view.h). Angles are
+// in degrees, z is up. Main thread only.
 
 // Camera modes.
 #define CAMERA_DEFAULT 0
@@ -95,44 +95,8 @@ void set_camera_mode(int mode);
 /// The yaw in degrees.
 float camera_get_angle();
 
-/// Key steps, once per pass with the held camera key bits. The default camera scales by the frame
-/// delta (1..200 ms); the other modes step twice as far when option "framerate" is 30.
-void camera_keys_orbit(int keys, int frame_delta_ms);
-void camera_keys_free(int keys);
-void camera_keys_orbital(int keys);
-void camera_keys_shop(int keys);
-/// The key step of the current mode with the window's frame delta; nothing in modes 1 and 2.
-void camera_key_step(int keys);
-
-/// Mouse steps for one relative motion while the camera drag is on; kind CAMERA_MOUSE_PLAIN or
-/// CAMERA_MOUSE_SHIFT.
-void camera_mouse_orbit(int kind, int dx, int dy);
-void camera_mouse_free(int dx, int dy);
-void camera_mouse_orbital(int kind, int dx, int dy);
-void camera_mouse_shop(int kind, int dx, int dy);
-/// The mouse step of the current mode; nothing in modes 1 and 2.
-void camera_mouse_step(int kind, int dx, int dy);
-
-/// The free camera: above 0.3, looking along yaw and pitch (or at a fixed look-at point once);
-/// computes the view, right and up vectors.
-void camera_free_place();
-/// The free orbital camera: the eye hyp behind the look-at point along yaw and pitch.
-void camera_orbital_place();
-/// The shop camera about shop_centre, the fighter to one side.
-void camera_shop_place();
 /// The orbit placement: pos on the circle of radius hyp about the target at height + offset.
 void camera_place_orbit();
-
-/// The placement step of the scene (smoothing 0.97) and the mod editor (0).
-void update_camera_view(GameState* gs, float smoothing);
-/// The default placement without smoothing; other modes as update_camera_view.
-void camera_place_now(GameState* gs);
-/// The view of a new fight or replay: orbit at `angle` from the engage distance, placed at once.
-void camera_start_fight_view(GameState* gs, float angle);
-/// As camera_start_fight_view with `d` as the distance when the engage distance gives none.
-void camera_start_view_hyp(GameState* gs, float angle, float d);
-/// The fight start's view (fight hook): in mode 0 turns to -45 for fighter 1 (turn alert) else 45.
-void fight_start_camera(int own_player);
 
 /// Yaw, height offset and orbit distance as given (values that are not finite are refused).
 void camera_set_orbit(float angle, float height_offset, float hyp);
@@ -149,8 +113,6 @@ void camera_aim_at(const float point[3]);
 void camera_move_to(const float point[3]);
 /// Keeps the horizontal direction, height back to 1.69, on the orbit.
 void camera_reset_position();
-/// The shop camera about fighter 0's chest, the fighter to one side by `angle` degrees.
-void camera_start_shop(float angle);
 
 /// out := eye + d * unit view direction; the eye itself when eye and target coincide.
 void camera_point_ahead(float out[3], float d);
@@ -175,11 +137,5 @@ void camera_set_free_pose(const float pos[3], const float angles[3]);
 void camera_get_free_pose(float pos[3], float angles[3]);
 /// Brings each free-pose angle into -180..180.
 void camera_wrap_free_angles();
-
-/// One step of the smart zoom from the fighters' screen box (bx, by: the larger distance of the
-/// box's edges from the window centre, window width w and height h).
-void camera_smart_zoom_step(int bx, int by, int w, int h, int engagedistance);
-/// Screen box of all fighters' bodies: min x, min y, max x, max y (pixels).
-void camera_fighters_screen_box(const GameState* gs, float box[4]);
 
 #endif

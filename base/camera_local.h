@@ -1,7 +1,7 @@
 #ifndef BASE_CAMERA_LOCAL_H
 #define BASE_CAMERA_LOCAL_H
 
-// Helpers the camera's files share; nothing outside shell/camera*.cpp uses them.
+// Helpers the camera's files share; nothing outside base/camera*.cpp uses them.
 
 #include <cmath>
 

@@ -15,6 +15,8 @@
 #include "bench/bench_gl_window.h"
 #include "render/renderer.h"
 #include "base/camera.h"
+#include "app/camera_view.h"
+#include "app/camera_modes.h"
 #include "base/camera_keyframes.h"
 #include "base/options.h"
 #include "simulation/physics.h"

@@ -11,7 +11,7 @@
 #include "net/flow.h"
 #include "render/renderer.h"
 #include "scene/frame.h"
-#include "scene/frame_steps.h"
+#include "scene/scene_hooks.h"
 #include "scene/message.h"
 #include "base/chatlog.h"
 #include "app/fight_hooks_install.h"
@@ -96,13 +96,12 @@ void BM_DisplayFrameRepeatedRun(benchmark::State& state)
         return;
     }
     // The main loop marks the second run of a 30 fps pass; here the record says so for every run.
-    FrameSteps steps = *default_frame_steps();
-    steps.is_frame_repeat = &repeat_yes;
-    set_frame_steps(&steps);
+    const SceneHooks saved = *scene_hooks();
+    scene_hooks()->is_frame_repeat = &repeat_yes;
     for (auto _ : state)
         display_frame(get_match_rules(), get_mp_match());
     glFinish();
-    set_frame_steps(nullptr);
+    *scene_hooks() = saved;
     state.SetLabel("goal: under 0.05 ms");
 }
 BENCHMARK(BM_DisplayFrameRepeatedRun)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -6,15 +6,28 @@
 // closes the game in a scratch copy of the run folder.
 // - BM_GameFight/aa: an offline fight with both fighters acting (a random
 //   opener each turn), unpaced; fps is drawn frames a second, cpu_ms the main
-//   thread's time per pass. Goal: 60 fps or more without antialiasing.
+//   thread's time per pass, ghost_share the share of passes that drew the
+//   ghosts (the scene benchmarks draw none). Goal: 60 fps or more without antialiasing.
 // - BM_GameFightPaced: the same at the defaults (4x antialiasing, frame rate
 //   30, fixed pacing). Goal: 30 drawn frames a second.
-// - BM_GameMenu/aa: the main menu over a finished fight, fixed pacing at frame
-//   rate 30, with and without antialiasing; proc_cpu_pct is the whole
-//   process's processor use. Goal: 50% or less at the defaults, 25% without
-//   antialiasing.
+// - BM_GameMenu/aa/draw_passes: the main menu over a finished fight replaying
+//   from the cache, fixed pacing at frame rate 30, with and without
+//   antialiasing, the replay drawn on every pass (1, as before) or on every
+//   third (3, the game's own); proc_cpu_pct is the whole process's processor
+//   use, scene_fps how often the replay under the menu shows another frame.
+//   Goal: 50% or less at the defaults, 25% without antialiasing.
 // - BM_GameMenuBetweenTurns/aa: the same over a fight waiting for its next
 //   turn with the ghosts shown. Same goals.
+// - BM_GameFightShaders/aa: BM_GameFight with the shader renderer. Goal: 0.7x the
+//   frame rate of the shader frame benchmark (scene_pass_bench) or more.
+// - BM_GameScene/aa/shaders/camera: the same live fight frozen after its first
+//   passes, each pass only the renderer's frame and the swap, as fight_scene_bench
+//   and scene_pass_bench draw theirs: the game's own scene beside its whole pass,
+//   in the same process and window; seen by the game's camera (camera 0) or the
+//   benchmarks' camera across the fighters (camera 1).
+// - BM_GameFightSteps/shaders: where a pass of BM_GameFight goes, in ms of real
+//   time per pass for each drawing step (the GPU finished around each), the
+//   whole pass and the rest (physics, the frame's set-up, the GUI, the swap).
 // - BM_GameFirstFight/page_thread: the first fight after start-up at the
 //   defaults, the replay cache's pages mapped by its own thread or faulted in
 //   by the fight's writes; longest_ms is the longest pass, main_faults the
@@ -35,12 +48,23 @@
 #include "app/joint_actions.h"
 #include "app/sdl.h"
 #include "app/startup.h"
+#include "render/gl.h"
+#include "bench/bench_gl_window.h"
+#include "render/renderer.h"
+#include "scene/frame_steps.h"
+#include "shader/world_shader.h"
 #include "base/options.h"
 #include "gui/screens.h"
 #include "net/flow.h"
 #include "net/game_state.h"
+#include "net/playback.h"
 #include "net/replay_cache.h"
 #include "simulation/world.h"
+#include "tests/support/fight_camera.h"
+
+#include <SDL.h>
+
+#include <map>
 
 namespace {
 
@@ -135,6 +159,8 @@ void act_both_fighters()
 // One pass of the fight: a turn waiting for the players gets both fighters' moves and ends, a finished match
 // starts the next.
 int stepped_frames = 0;
+// Passes that drew the ghosts: the scene benchmarks draw none.
+int ghost_passes = 0;
 
 void fight_pass(AppCallbacks* callbacks)
 {
@@ -149,6 +175,8 @@ void fight_pass(AppCallbacks* callbacks)
     main_loop_pass(callbacks);
     if (game->match_frame > before)
         stepped_frames += game->match_frame - before;
+    if (game->ghost_mode != 0)
+        ghost_passes++;
 }
 
 struct GameRun {
@@ -157,7 +185,7 @@ struct GameRun {
 };
 
 // Opens the game through its own start-up with these option values. Returns 0 or 1.
-int open_game(benchmark::State& state, GameRun* run, int antialiasing, int fixed)
+int open_game(benchmark::State& state, GameRun* run, int antialiasing, int fixed, int shaders = 0)
 {
     setenv("LP_NUM_THREADS", "2", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -171,7 +199,7 @@ int open_game(benchmark::State& state, GameRun* run, int antialiasing, int fixed
     }
     const std::string aa = std::to_string(antialiasing);
     const std::string fixed_text = std::to_string(fixed);
-    const char* argv[] = {"vorlanik", "-width", "1280", "-height", "720", "-shaders", "0", "-antialiasing",
+    const char* argv[] = {"vorlanik", "-width", "1280", "-height", "720", "-shaders", shaders ? "1" : "0", "-antialiasing",
                           aa.c_str(), "-fixedframerate", fixed_text.c_str(), "-framerate", "30", nullptr};
     const int argc = (int)(sizeof argv / sizeof argv[0]) - 1;
     game_open(argc, (char**)argv, &run->callbacks);
@@ -196,10 +224,10 @@ void set_counters(benchmark::State& state, int passes, double wall, double threa
     state.counters["proc_cpu_pct"] = 100.0 * proc_cpu / wall;
 }
 
-void run_fight(benchmark::State& state, int antialiasing, int fixed)
+void run_fight(benchmark::State& state, int antialiasing, int fixed, int shaders = 0)
 {
     GameRun run;
-    if (open_game(state, &run, antialiasing, fixed) != 0)
+    if (open_game(state, &run, antialiasing, fixed, shaders) != 0)
         return;
     // The first turns warm the caches (textures, glyphs, ghosts).
     for (int i = 0; i < 30; i++)
@@ -207,6 +235,7 @@ void run_fight(benchmark::State& state, int antialiasing, int fixed)
     int passes = 0;
     double wall = 0, thread_cpu = 0, proc_cpu = 0;
     stepped_frames = 0;
+    ghost_passes = 0;
     for (auto _ : state) {
         const double w0 = wall_s(), t0 = thread_cpu_s(), p0 = process_cpu_s();
         for (int i = 0; i < kPasses; i++)
@@ -219,6 +248,7 @@ void run_fight(benchmark::State& state, int antialiasing, int fixed)
     set_counters(state, passes, wall, thread_cpu, proc_cpu);
     // Fight frames the physics stepped per drawn frame (2 at frame rate 30 while a turn runs).
     state.counters["steps"] = (double)stepped_frames / passes;
+    state.counters["ghost_share"] = (double)ghost_passes / passes;
     close_game(&run);
 }
 
@@ -232,6 +262,51 @@ void BM_GameFightPaced(benchmark::State& state)
     run_fight(state, 1, 1);
 }
 
+void BM_GameFightShaders(benchmark::State& state)
+{
+    run_fight(state, (int)state.range(0), 0, 1);
+}
+
+// The game's own scene drawn as the scene benchmarks draw theirs: the live fight opened and played as
+// in BM_GameFight, then frozen, and each pass only the renderer's frame (begin, scene pass, finish
+// pass, end) and the swap; no physics, ghosts, HUD or GUI. The fight's fps over this one's is what the
+// rest of a pass costs, measured in the same process and window.
+void BM_GameScene(benchmark::State& state)
+{
+    const int shaders = (int)state.range(1);
+    const int bench_camera = (int)state.range(2);
+    GameRun run;
+    if (open_game(state, &run, (int)state.range(0), 0, shaders) != 0)
+        return;
+    for (int i = 0; i < 30; i++)
+        fight_pass(&run.callbacks);
+    if (shaders && !option_value(OPT_SHADERS)) {
+        state.SkipWithError("the shader renderer did not start");
+        close_game(&run);
+        return;
+    }
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    int passes = 0;
+    double wall = 0, thread_cpu = 0, proc_cpu = 0;
+    for (auto _ : state) {
+        const double w0 = wall_s(), t0 = thread_cpu_s(), p0 = process_cpu_s();
+        for (int i = 0; i < kPasses; i++) {
+            if (bench_camera)
+                vk_test_support::look_across_fighters(0.8f, 4.0f, 2.3f);
+            bench_draw_renderer_frame(window);
+        }
+        glFinish();
+        wall += wall_s() - w0;
+        thread_cpu += thread_cpu_s() - t0;
+        proc_cpu += process_cpu_s() - p0;
+        passes += kPasses;
+    }
+    set_counters(state, passes, wall, thread_cpu, proc_cpu);
+    // The shader frame benchmark is timed with and without the world shader's sharp shadows.
+    state.counters["sharp_shadow"] = get_world_shader()->sharp_shadow ? 1 : 0;
+    close_game(&run);
+}
+
 // The menu's passes at frame rate 30 with fixed pacing, timed.
 void run_menu(benchmark::State& state, GameRun* run)
 {
@@ -239,18 +314,26 @@ void run_menu(benchmark::State& state, GameRun* run)
     set_screen(SCREEN_MAIN_MENU);
     for (int i = 0; i < 10; i++)
         main_loop_pass(&run->callbacks);
-    int passes = 0;
+    int passes = 0, moved = 0;
     double wall = 0, thread_cpu = 0, proc_cpu = 0;
+    const GameState* game = get_game_state();
     for (auto _ : state) {
         const double w0 = wall_s(), t0 = thread_cpu_s(), p0 = process_cpu_s();
-        for (int i = 0; i < kMenuPasses; i++)
+        for (int i = 0; i < kMenuPasses; i++) {
+            const int before = game->match_frame;
             main_loop_pass(&run->callbacks);
+            moved += game->match_frame != before;
+        }
         wall += wall_s() - w0;
         thread_cpu += thread_cpu_s() - t0;
         proc_cpu += process_cpu_s() - p0;
         passes += kMenuPasses;
     }
     set_counters(state, passes, wall, thread_cpu, proc_cpu);
+    // How often the fight under the menu shows another frame, against the passes a second.
+    state.counters["scene_fps"] = moved / wall;
+    state.counters["speed"] = get_playback_speed();
+    state.counters["cache_playback"] = get_cache_playback();
 }
 
 void BM_GameMenu(benchmark::State& state)
@@ -258,6 +341,7 @@ void BM_GameMenu(benchmark::State& state)
     GameRun run;
     if (open_game(state, &run, (int)state.range(0), 0) != 0)
         return;
+    set_moving_scene_draw_passes((int)state.range(1));
     // The fight played to its end unpaced, then the menu over it.
     GameState* game = get_game_state();
     for (int i = 0; i < 2000 && !game->match_over; i++) {
@@ -268,6 +352,7 @@ void BM_GameMenu(benchmark::State& state)
         main_loop_pass(&run.callbacks);
     }
     run_menu(state, &run);
+    set_moving_scene_draw_passes(3);
     close_game(&run);
 }
 
@@ -328,7 +413,25 @@ void BM_GameFirstFight(benchmark::State& state)
 
 BENCHMARK(BM_GameFight)->Arg(0)->Arg(1)->ArgName("aa")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_GameFightPaced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_GameMenu)->Arg(1)->Arg(0)->ArgName("aa")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_GameFightShaders)->Arg(0)->Arg(1)->ArgName("aa")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_GameScene)
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 0})
+    ->Args({0, 1, 1})
+    ->ArgNames({"aa", "shaders", "camera"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_GameMenu)
+    ->Args({1, 1})
+    ->Args({1, 3})
+    ->Args({0, 1})
+    ->Args({0, 3})
+    ->ArgNames({"aa", "draw_passes"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 BENCHMARK(BM_GameMenuBetweenTurns)
     ->Arg(1)
     ->Arg(0)
@@ -343,3 +446,101 @@ BENCHMARK(BM_GameFirstFight)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
+
+namespace {
+
+// What each drawing step of a pass costs, the GL work of the steps before it finished first and its own
+// finished after it: real time per pass in milliseconds. Finishing the GPU between steps adds waits the
+// game does not have, so the figures show where a pass goes, not its pace.
+struct StepTimes {
+    FrameSteps steps;
+    std::map<std::string, double> ms;
+    double started;
+};
+StepTimes step_times;
+
+void step_begin()
+{
+    glFinish();
+    step_times.started = wall_s();
+}
+
+void step_end(const char* name)
+{
+    glFinish();
+    step_times.ms[name] += 1000.0 * (wall_s() - step_times.started);
+}
+
+#define TIMED_STEP(field, params, args)             \
+    void timed_##field params                         \
+    {                                                 \
+        step_begin();                                 \
+        default_frame_steps()->field args;            \
+        step_end(#field);                             \
+    }
+TIMED_STEP(draw_scene, (), ())
+TIMED_STEP(draw_blood_drops, (), ())
+TIMED_STEP(finish_scene, (), ())
+TIMED_STEP(draw_grips, (const GameState* gs), (gs))
+TIMED_STEP(draw_ghosts_and_transparent, (const GameState* gs), (gs))
+TIMED_STEP(draw_scores, (int screen), (screen))
+TIMED_STEP(draw_turn_timers, (const GameState* gs, const MatchRules* rules), (gs, rules))
+TIMED_STEP(draw_chat, (int chatcache), (chatcache))
+TIMED_STEP(draw_player_info, (), ())
+TIMED_STEP(draw_hint, (const GameState* gs, const MpMatch* match), (gs, match))
+TIMED_STEP(text, (int face, int align, float x, float y, const char* t), (face, align, x, y, t))
+TIMED_STEP(draw_scoring_meters, (const GameState* gs), (gs))
+TIMED_STEP(draw_emotes, (const GameState* gs), (gs))
+#undef TIMED_STEP
+
+void BM_GameFightSteps(benchmark::State& state)
+{
+    GameRun run;
+    if (open_game(state, &run, 0, 0, (int)state.range(0)) != 0)
+        return;
+    for (int i = 0; i < 30; i++)
+        fight_pass(&run.callbacks);
+    StepTimes* t = &step_times;
+    t->ms.clear();
+    t->steps = *default_frame_steps();
+    t->steps.draw_scene = &timed_draw_scene;
+    t->steps.draw_blood_drops = &timed_draw_blood_drops;
+    t->steps.finish_scene = &timed_finish_scene;
+    t->steps.draw_grips = &timed_draw_grips;
+    t->steps.draw_ghosts_and_transparent = &timed_draw_ghosts_and_transparent;
+    t->steps.draw_scores = &timed_draw_scores;
+    t->steps.draw_turn_timers = &timed_draw_turn_timers;
+    t->steps.draw_chat = &timed_draw_chat;
+    t->steps.draw_player_info = &timed_draw_player_info;
+    t->steps.draw_hint = &timed_draw_hint;
+    t->steps.text = &timed_text;
+    t->steps.draw_scoring_meters = &timed_draw_scoring_meters;
+    t->steps.draw_emotes = &timed_draw_emotes;
+    set_frame_steps(&t->steps);
+    int passes = 0;
+    double pass_ms = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kPasses; i++) {
+            glFinish();
+            const double w0 = wall_s();
+            fight_pass(&run.callbacks);
+            glFinish();
+            pass_ms += 1000.0 * (wall_s() - w0);
+        }
+        passes += kPasses;
+    }
+    set_frame_steps(nullptr);
+    double steps_ms = 0;
+    for (const auto& kv : t->ms) {
+        state.counters[kv.first] = kv.second / passes;
+        steps_ms += kv.second;
+    }
+    state.counters["pass"] = pass_ms / passes;
+    // Physics, the frame's set-up, the GUI and the swap.
+    state.counters["rest"] = (pass_ms - steps_ms) / passes;
+    close_game(&run);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GameFightSteps)->Arg(0)->Arg(1)->ArgName("shaders")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

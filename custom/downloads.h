@@ -30,7 +30,7 @@ typedef void (*DownloadNotify)(int customs_changed, int show_download_complete, 
 extern int customs_changed;         // an appearance file arrived, or a user's files were requested
 extern int show_download_complete;  // the player asked for the files and is told when they are here
 extern int flames_updated;          // the flame cache arrived
-/// The shell's handler; none at start and after shutdown_downloads.
+/// The application's handler; none at start and after shutdown_downloads.
 extern DownloadNotify download_notify;
 
 /// Starts libcurl, empties the queue and the transfer. Returns 0, or 1 when libcurl cannot start (a line on

@@ -2,7 +2,7 @@
 #define CUSTOM_HAIR_HOOKS_H
 
 // What the hair simulation asks of the layers above it: the replay snapshot
-// cache keeps every step and the renderer owns the hair textures. The shell
+// cache keeps every step and the renderer owns the hair textures. The application
 // installs the table at start-up; a null entry does nothing, so the headless
 // simulation and the tests step hair without either.
 

@@ -1,4 +1,4 @@
-#include "custom/tube.h"
+#include "custom/tube_sweep.h"
 
 #include "custom/tube_local.h"
 

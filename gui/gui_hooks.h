@@ -37,8 +37,6 @@ struct GuiHooks {
     int (*refresh_mod_list)();
     int (*refresh_script_list)();
     int (*refresh_shader_list)();
-    /// Bruises fade one frame's worth (a replay stepped forward without drawing).
-    void (*decay_bruises)();
     /// Starts the room list's refresh thread (the room browser and buddy list opening); null does
     /// nothing.
     int (*start_server_refresh)();

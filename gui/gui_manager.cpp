@@ -481,6 +481,13 @@ void GuiManager::send_room_options()
 
 void GuiManager::logic_and_draw()
 {
+    logic_only();
+    if (!(gui_hooks()->is_window_minimized && gui_hooks()->is_window_minimized()))
+        mGui->draw();
+}
+
+void GuiManager::logic_only()
+{
     // The credits roll alone; on screen 1 the room browser follows the Hud.
     const int screen = get_current_screen();
     if (screen == SCREEN_CREDITS) {
@@ -495,8 +502,6 @@ void GuiManager::logic_and_draw()
     mGui->logic();
     // However many hair changes this frame's events made, the hair is rebuilt once.
     run_requested_hair_reload();
-    if (!(gui_hooks()->is_window_minimized && gui_hooks()->is_window_minimized()))
-        mGui->draw();
 }
 
 void GuiManager::push_input(const SDL_Event& event)
@@ -514,15 +519,7 @@ GuiManager* get_gui_manager()
     return gui_manager;
 }
 
-// The NEWGAME handler's way to the create-room window, while there is a GUI.
-static void send_room_options_of_manager()
-{
-    if (gui_manager)
-        gui_manager->send_room_options();
-}
-
 void set_gui_manager(GuiManager* manager)
 {
     gui_manager = manager;
-    net_send_room_options_hook = manager ? send_room_options_of_manager : nullptr;
 }

@@ -142,8 +142,7 @@ int Replays::load_and_cache()
     int steps = 0;
     do {
         step_frame(0);
-        if (gui_hooks()->decay_bruises)
-            gui_hooks()->decay_bruises();
+        decay_bruises();
         for (int i = 0; i < gs->num_players && i < 2; i++)
             step_hair(hair_state_get(i), 0);
         steps++;

@@ -207,7 +207,8 @@ void ModMaker::apply_cycle(bool new_game)
     memcpy(camera_pos, saved_camera_pos, sizeof saved_camera_pos);
     memcpy(camera_target, saved_camera_target, sizeof saved_camera_target);
     *camera_state() = saved_camera;
-    update_camera_view(get_game_state(), 0.0f);
+    if (mod_maker_hooks()->update_camera_view)
+        mod_maker_hooks()->update_camera_view(get_game_state(), 0.0f);
     refresh_pages();
     show_console_warnings();
 }

@@ -8,6 +8,8 @@
 // new local game, game input and the relative mouse mode come through the
 // GUI's table (gui/gui_hooks.h).
 
+struct GameState;
+
 struct ModMakerHooks {
     /// A new local game on the world already loaded (blood stains and turn changes kept).
     void (*new_local_game_keep_world)();
@@ -19,6 +21,8 @@ struct ModMakerHooks {
     /// The mouse grab word: 2 while the editor drags (the game's own motion handling leaves the
     /// mouse alone), 0 when it lets go.
     void (*set_mouse_grabbed)(int value);
+    /// The camera's placement step, smoothing 0..1 (null: the camera stays).
+    void (*update_camera_view)(GameState* gs, float smoothing);
 };
 
 /// The editor's hook table (never null).

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/camera.h"
+#include "modmaker/mod_maker_hooks.h"
 #include "modmaker/mod_maker_local.h"
 #include "modmaker/modmaker.h"
 #include "render/forward.h"
@@ -273,7 +274,8 @@ bool ModMaker::misc_action(const gcn::ActionEvent& event)
         camera_reset_position();
         camera_set_mode(CAMERA_DEFAULT);
         render_set_perspective(MISC_FOV);
-        update_camera_view(get_game_state(), CAMERA_SMOOTHING);
+        if (mod_maker_hooks()->update_camera_view)
+            mod_maker_hooks()->update_camera_view(get_game_state(), CAMERA_SMOOTHING);
     } else if (id == "Wireframe Mode") {
         wireframe_mode = wireframe_check->isSelected() ? 1 : 0;
     } else if (id == "Translucent") {

@@ -8,7 +8,7 @@
 // thread only.
 //
 // This file is linked by the headless simulation, so it never touches the
-// audio library: playback goes through the player function the shell
+// audio library: playback goes through the player function the application
 // installs.
 
 // Sound events one frame keeps; further sounds of that frame are dropped.

@@ -51,10 +51,6 @@ void net_fighters_clear();
 /// Server games started by NEWGAME lines since the program started.
 int net_server_game_count();
 
-/// Called after a server's NEWGAME has started the fight, when a GUI is up: the create-room window
-/// sends its room options. Null (the default) while there is no GUI.
-extern void (*net_send_room_options_hook)();
-
 /// The real-time ghost line of player: "RTGHOST %i;", twenty "%i " joint states, then the left and
 /// right grips and the match frame ("%i %i %i\n"), into buf (size bytes, cut to fit). Returns the
 /// length, -1 for a bad player or buffer.

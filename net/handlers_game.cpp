@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "net/flow.h"
+#include "net/net_hooks.h"
 #include "net/protocol.h"
 #include "net/replay_reader.h"
 #include "shader/stain_hook.h"
@@ -30,7 +31,6 @@
 #define HINGEVEL_MASK 0x40
 #define HINGEFMAX_MASK 0x80
 
-void (*net_send_room_options_hook)() = nullptr;
 
 static int server_games = 0;
 
@@ -80,7 +80,7 @@ void game_newgame(int n, const char* text) {
   server_games++;
   start_fight(GAME_SERVER, 0, rules, 1);
   pending_rules_release();
-  if (net_send_room_options_hook) net_send_room_options_hook();
+  if (net_hooks()->send_room_options) net_hooks()->send_room_options();
 }
 
 void game_newrules(int n, const char* text) {

@@ -38,6 +38,9 @@ struct NetHooks {
     void (*lua_play)();
     /// Loads a Lua command line into the scripts' host (nothing without a host).
     void (*lua_load_script)(const char* script);
+    /// After a server's NEWGAME has started the fight: the create-room window sends its room
+    /// options (null while there is no GUI).
+    void (*send_room_options)();
 };
 
 /// The network layer's hook table (never null).

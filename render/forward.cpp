@@ -16,6 +16,11 @@ void render_set_perspective(float fov)
     FORWARD(set_perspective(fov));
 }
 
+float render_get_fov()
+{
+    return renderer ? renderer->fov : 50.0f;
+}
+
 void render_init_gl_state()
 {
     FORWARD(init_gl_state());

@@ -13,6 +13,8 @@ struct HairParticle;
 struct HairStrand;
 
 void render_set_perspective(float fov);
+/// The vertical field of view of the main perspective in degrees; 50 without a renderer.
+float render_get_fov();
 void render_init_gl_state();
 void render_draw_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
                          float length, float radius, int pass, Texture* tex, Texture* bump, int shine);

@@ -1,7 +1,7 @@
 #include "render/gl.h"
 #include "render/tube.h"
 
-#include "custom/tube_local.h"
+#include "custom/tube_sweep.h"
 
 // The immediate-mode drawing of the sweep: caps through the GLU tessellator,
 // side walls as triangles lit flat (one normal per quad).

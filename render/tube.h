@@ -2,8 +2,8 @@
 #define RENDER_TUBE_H
 
 // Tubes drawn at once with the fixed-function pipeline; the sweep itself and
-// the mesh form are the customisation code's (custom/tube.h).
-#include "custom/tube.h"
+// the mesh form are the customisation code's (custom/tube_sweep.h).
+#include "custom/tube_sweep.h"
 
 /// Sweeps the contour (ncp points of 2 doubles, with normals alike) along the path (npoints
 /// points of 3 doubles; the first and last only orient the end cuts). `up` (null: (0, 1, 0))

@@ -21,6 +21,18 @@ static GLuint chat_fbo_tex = 0;
 static GLuint screen_copies[NUM_SCREEN_COPIES] = {};
 static const int screen_copy_sizes[NUM_SCREEN_COPIES] = {512, 256, 256};
 
+// The texels of a cache texture that hold anything (alpha above 0), rows counted from its bottom; empty
+// when x1 <= x0. Drawn blended, the rest of a cache leaves the window as it was, so only this much is
+// drawn: a few chat lines instead of squares covering most of the window.
+struct InkedBox {
+    int x0, y0, x1, y1;
+};
+static InkedBox screen_copy_boxes[NUM_SCREEN_COPIES] = {};
+static InkedBox chat_fbo_box = {};
+
+static InkedBox find_inked_box(int size);
+static void draw_screen_copy_box(unsigned int texture, int x, int y, int size, const InkedBox& box);
+
 // The text layer's top row is this many rows above the window's bottom edge.
 #define TEXT_LAYER_SHOWN_ROWS 512
 
@@ -221,6 +233,7 @@ void chat_fbo_init()
         return;
     }
     chat_fbo_tex = make_nearest_texture(CHAT_FBO_SIZE);
+    chat_fbo_box = InkedBox{0, 0, 0, 0};
     glGenRenderbuffers(1, &chat_fbo_depth);
     glBindRenderbuffer(GL_RENDERBUFFER, chat_fbo_depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, CHAT_FBO_SIZE, CHAT_FBO_SIZE);
@@ -267,17 +280,26 @@ void chat_fbo_end()
     if (!have_framebuffer_objects())
         return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!chat_fbo_tex)
+        return;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, chat_fbo_tex);
+    chat_fbo_box = find_inked_box(CHAT_FBO_SIZE);
+    glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
 }
 
 void chat_fbo_draw()
 {
-    draw_screen_copy(chat_fbo_tex, 0, window_height() - CHAT_FBO_SIZE, CHAT_FBO_SIZE);
+    draw_screen_copy_box(chat_fbo_tex, 0, window_height() - CHAT_FBO_SIZE, CHAT_FBO_SIZE, chat_fbo_box);
 }
 
 void screen_copies_init()
 {
-    for (int i = 0; i < NUM_SCREEN_COPIES; i++)
+    for (int i = 0; i < NUM_SCREEN_COPIES; i++) {
         screen_copies[i] = make_nearest_texture(screen_copy_sizes[i]);
+        screen_copy_boxes[i] = InkedBox{0, 0, 0, 0};
+    }
 }
 
 void screen_copies_free()
@@ -291,11 +313,41 @@ unsigned int screen_copy_texture(int i)
     return (i >= 0 && i < NUM_SCREEN_COPIES) ? screen_copies[i] : 0;
 }
 
+// The box around the texels with alpha above 0 of the size x size texture bound to GL_TEXTURE_2D. A
+// cache is refreshed only when the chat changes, so the read-back is rare; the cache is drawn every frame.
+static InkedBox find_inked_box(int size)
+{
+    InkedBox box = {size, size, 0, 0};
+    unsigned char* alpha = (unsigned char*)malloc((size_t)size * (size_t)size);
+    // Unread, the whole texture is drawn as it always could be.
+    if (!alpha)
+        return InkedBox{0, 0, size, size};
+    GLint pack = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
+    glPixelStorei(GL_PACK_ALIGNMENT, pack);
+    for (int y = 0; y < size; y++) {
+        const unsigned char* row = alpha + (size_t)y * (size_t)size;
+        for (int x = 0; x < size; x++) {
+            if (!row[x])
+                continue;
+            box.x0 = x < box.x0 ? x : box.x0;
+            box.x1 = x + 1 > box.x1 ? x + 1 : box.x1;
+            box.y0 = y < box.y0 ? y : box.y0;
+            box.y1 = y + 1;
+        }
+    }
+    free(alpha);
+    return box.x1 > box.x0 ? box : InkedBox{0, 0, 0, 0};
+}
+
 // Window coordinates of the read buffer: origin at the bottom left.
 static void capture(int i, int x, int y)
 {
     glBindTexture(GL_TEXTURE_2D, screen_copies[i]);
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, x, y, screen_copy_sizes[i], screen_copy_sizes[i], 0);
+    screen_copy_boxes[i] = find_inked_box(screen_copy_sizes[i]);
 }
 
 void screen_copies_capture()
@@ -308,17 +360,10 @@ void screen_copies_capture()
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void screen_copies_draw()
-{
-    int h = window_height();
-    draw_screen_copy(screen_copies[0], 0, h - 512, 512);
-    if (option_value(OPT_WIDTH) > 512) {
-        draw_screen_copy(screen_copies[1], 512, h - 256, 256);
-        draw_screen_copy(screen_copies[2], 512, h - 512, 256);
-    }
-}
-
-void draw_screen_copy(unsigned int texture, int x, int y, int size)
+// Texels box.x0..x1 and rows box.y0..y1 (from the bottom) of the size x size texture drawn at their own
+// places in the quad with its top left at window pixel (x, y): with nearest filtering on whole pixels
+// each pixel shows the texel the whole quad would show it.
+static void draw_screen_copy_box(unsigned int texture, int x, int y, int size, const InkedBox& box)
 {
     glPushMatrix();
     glLoadIdentity();
@@ -333,21 +378,43 @@ void draw_screen_copy(unsigned int texture, int x, int y, int size)
     glDepthMask(GL_FALSE);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, texture);
-    const float s = (float)size;
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, s);
-    glTexCoord2f(0, 1);
-    glVertex2f(0, 0);
-    glTexCoord2f(1, 1);
-    glVertex2f(s, 0);
-    glTexCoord2f(1, 0);
-    glVertex2f(s, s);
-    glEnd();
+    if (box.x1 > box.x0 && box.y1 > box.y0 && size > 0) {
+        const float s = (float)size;
+        const float u0 = (float)box.x0 / s, u1 = (float)box.x1 / s;
+        const float v0 = (float)box.y0 / s, v1 = (float)box.y1 / s;
+        const float left = (float)box.x0, right = (float)box.x1;
+        // Texture row v is window row size - v counted from the quad's top.
+        const float bottom = s - (float)box.y0, top = s - (float)box.y1;
+        glBegin(GL_QUADS);
+        glTexCoord2f(u0, v0);
+        glVertex2f(left, bottom);
+        glTexCoord2f(u0, v1);
+        glVertex2f(left, top);
+        glTexCoord2f(u1, v1);
+        glVertex2f(right, top);
+        glTexCoord2f(u1, v0);
+        glVertex2f(right, bottom);
+        glEnd();
+    }
     glPopMatrix();
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_LIGHTING);
     glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
+}
+
+void draw_screen_copy(unsigned int texture, int x, int y, int size)
+{
+    draw_screen_copy_box(texture, x, y, size, InkedBox{0, 0, size, size});
+}
+
+void screen_copies_draw()
+{
+    int h = window_height();
+    draw_screen_copy_box(screen_copies[0], 0, h - 512, 512, screen_copy_boxes[0]);
+    if (option_value(OPT_WIDTH) > 512) {
+        draw_screen_copy_box(screen_copies[1], 512, h - 256, 256, screen_copy_boxes[1]);
+        draw_screen_copy_box(screen_copies[2], 512, h - 512, 256, screen_copy_boxes[2]);
+    }
 }

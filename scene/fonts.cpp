@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/filelist.h"
 #include "scene/fonts_local.h"
 #include "simulation/text.h"
 

@@ -12,14 +12,6 @@ inline int font_two_digits(int a, int b) { return (a - '0') * 10 + (b - '0'); }
 /// Value of three digits.
 inline int font_three_digits(int a, int b, int c) { return (a - '0') * 100 + (b - '0') * 10 + (c - '0'); }
 
-// Texture sides: old GL wants powers of two.
-inline int next_power_of_two(int v)
-{
-    int p = 1;
-    while (p < v && p < (1 << 30))
-        p <<= 1;
-    return p;
-}
 // Images placed on a texture page in shelves, left to right; a full shelf is closed under its
 // tallest image.
 struct Shelves {

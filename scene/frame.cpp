@@ -68,7 +68,8 @@ static void draw_scene_overlays(const FrameSteps* s, const GameState* gs)
     s->draw_ghosts_and_transparent(gs);
     if (s->get_camera_mode() == CAMERA_MODE_TARGET_MARKER)
         s->draw_camera_target();
-    s->hook_draw3d();
+    if (const auto draw3d = scene_hooks()->script_draw3d)
+        draw3d();
     s->finish_scene();
     s->draw_shout_texts();
     s->draw_keyframe_markers(gs);
@@ -93,16 +94,25 @@ void display_frame(const MatchRules* rules, const MpMatch* match)
     const GameState* gs = get_game_state();
     step_effects(s, gs);
     // The second run of a 30 fps pass moves the effects only: the picture is the first run's.
-    if (s->is_frame_repeat())
+    const SceneHooks* h = scene_hooks();
+    if (h->is_frame_repeat && h->is_frame_repeat())
         return;
+    // A pass that keeps the picture on the screen still follows the fight with the camera, so the
+    // next drawn picture is the one every pass drawing would have shown.
+    if (h->is_picture_skipped && h->is_picture_skipped()) {
+        if (h->screen_shows_scene && h->screen_shows_scene(get_current_screen()) && h->update_camera_view)
+            h->update_camera_view(const_cast<GameState*>(gs), CAMERA_SMOOTHING);
+        return;
+    }
     s->update_chat_layer();
     const int screen = get_current_screen();
     set_named_color(FRAME_BASE_COLOR);
-    const SceneHooks* h = scene_hooks();
     const int show_scene = h->screen_shows_scene ? h->screen_shows_scene(screen) : 0;
     if (show_scene) {
-        s->update_camera_view(gs, CAMERA_SMOOTHING);
-        if (s->is_window_minimized())
+        // The camera keeps its smoothing state in its own record; the game state is only read.
+        if (h->update_camera_view)
+            h->update_camera_view(const_cast<GameState*>(gs), CAMERA_SMOOTHING);
+        if (h->is_window_minimized && h->is_window_minimized())
             return;
         draw_scene_overlays(s, gs);
         if (show_scene != 1 || !(h->screen_page && h->screen_page(screen))) {

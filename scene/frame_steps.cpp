@@ -18,12 +18,6 @@
 #include "simulation/blood.h"
 #include "simulation/world.h"
 
-static void run_update_camera_view(const GameState* gs, float smoothing)
-{
-    // The camera keeps its own smoothing state in the game state's frame values only by reading them.
-    update_camera_view(const_cast<GameState*>(gs), smoothing);
-}
-
 static void run_draw_scene()
 {
     if (renderer)
@@ -34,32 +28,6 @@ static void run_finish_scene()
 {
     if (renderer)
         renderer->finish_scene();
-}
-
-static int run_is_frame_repeat()
-{
-    const SceneHooks* h = scene_hooks();
-    return h->is_frame_repeat ? h->is_frame_repeat() : 0;
-}
-
-static int run_is_window_minimized()
-{
-    const SceneHooks* h = scene_hooks();
-    return h->is_window_minimized ? h->is_window_minimized() : 0;
-}
-
-static void run_hook_draw3d()
-{
-    const SceneHooks* h = scene_hooks();
-    if (h->script_draw3d)
-        h->script_draw3d();
-}
-
-static void run_hook_draw2d()
-{
-    const SceneHooks* h = scene_hooks();
-    if (h->script_draw2d)
-        h->script_draw2d();
 }
 
 static void run_draw_avatars_3d()
@@ -114,12 +82,9 @@ void draw_hud_chat(int chatcache)
 static FrameSteps make_default_steps()
 {
     FrameSteps s{};
-    s.is_frame_repeat = &run_is_frame_repeat;
-    s.is_window_minimized = &run_is_window_minimized;
     s.emit_flames = &emit_flames;
     s.step_hair = &frame_step_hair;
     s.update_chat_layer = &update_chat_layer;
-    s.update_camera_view = &run_update_camera_view;
     s.get_camera_mode = &get_camera_mode;
     s.draw_scene = &run_draw_scene;
     s.draw_grips = &draw_grips;
@@ -130,7 +95,6 @@ static FrameSteps make_default_steps()
     s.draw_blood_drops = &draw_blood_drops;
     s.draw_ghosts_and_transparent = &draw_ghosts_and_transparent;
     s.draw_camera_target = &draw_camera_target;
-    s.hook_draw3d = &run_hook_draw3d;
     s.finish_scene = &run_finish_scene;
     s.draw_shout_texts = &draw_shout_texts;
     s.draw_keyframe_markers = &draw_keyframe_markers;
@@ -141,7 +105,6 @@ static FrameSteps make_default_steps()
     s.draw_page = &run_draw_page;
     s.update_mouse_cursor = &update_mouse_cursor;
     s.draw_avatars_2d = &run_draw_avatars_2d;
-    s.hook_draw2d = &run_hook_draw2d;
     s.draw_debug_overlay = &draw_debug_overlay;
     s.draw_scores = &draw_scores;
     s.draw_turn_timers = &draw_turn_timers;

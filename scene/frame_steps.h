@@ -1,10 +1,11 @@
 #ifndef SCENE_FRAME_STEPS_H
 #define SCENE_FRAME_STEPS_H
 
-// Every call display_frame and draw_hud make outside this module, one field
-// each, so that the order of a frame can be watched (tests swap the record
-// for a recording one) and so that pieces other modules have not built yet
-// stand behind one named default. Main thread only.
+// The scene's own steps display_frame and draw_hud call, one field each, so
+// that the order of a frame can be watched: tests and benchmarks swap the
+// record for a recording one. What a frame asks of the layers above (the
+// window, the scripts' draw hooks, the camera's placement) goes through
+// SceneHooks (scene/scene_hooks.h), not through this record. Main thread only.
 
 struct GameState;
 struct MatchRules;
@@ -18,15 +19,11 @@ typedef void (*PageFn)();
 #define FRAME_TEXT_CENTRED 2  // centred on the window; x unused
 
 struct FrameSteps {
-    // The window and the main loop.
-    int (*is_frame_repeat)();
-    int (*is_window_minimized)();
     // Effects that run even when nothing is drawn.
     void (*emit_flames)();
     void (*step_hair)(int fighter);
     // The 3-D scene.
     void (*update_chat_layer)();
-    void (*update_camera_view)(const GameState* gs, float smoothing);
     int (*get_camera_mode)();
     void (*draw_scene)();
     void (*draw_grips)(const GameState* gs);
@@ -38,7 +35,6 @@ struct FrameSteps {
     void (*draw_blood_drops)();
     void (*draw_ghosts_and_transparent)(const GameState* gs);
     void (*draw_camera_target)();
-    void (*hook_draw3d)();
     void (*finish_scene)();
     void (*draw_shout_texts)();
     void (*draw_keyframe_markers)(const GameState* gs);
@@ -52,7 +48,6 @@ struct FrameSteps {
     void (*update_mouse_cursor)();
     // The HUD's pieces, in draw_hud's order.
     void (*draw_avatars_2d)();
-    void (*hook_draw2d)();
     void (*draw_debug_overlay)(const GameState* gs);
     void (*draw_scores)(int screen);
     void (*draw_turn_timers)(const GameState* gs, const MatchRules* rules);

@@ -7,12 +7,19 @@
 #include "scene/fight_scene.h"
 #include "scene/frame_steps.h"
 #include "scene/current_screen.h"
+#include "scene/scene_hooks.h"
 #include "base/user_list.h"
 #include "base/colors.h"
 #include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/ghosts.h"
 #include "simulation/world.h"
+
+static void run_script_draw2d()
+{
+    if (const auto draw2d = scene_hooks()->script_draw2d)
+        draw2d();
+}
 
 // Text faces of the HUD.
 #define FACE_SMALL 1
@@ -119,7 +126,7 @@ void draw_hud(const GameState* gs, const MatchRules* rules, const MpMatch* match
         s->draw_avatars_2d();
     // With the HUD off scripts still draw, and the pointer keeps whatever it showed.
     if (!option_value(OPT_HUD)) {
-        s->hook_draw2d();
+        run_script_draw2d();
         s->end_2d();
         return;
     }
@@ -145,7 +152,7 @@ void draw_hud(const GameState* gs, const MatchRules* rules, const MpMatch* match
     draw_bottom_line(s, gs);
     s->draw_emotes(gs);
     s->draw_name_flashes();
-    s->hook_draw2d();
+    run_script_draw2d();
     s->update_mouse_cursor();
     s->end_2d();
 }

@@ -6,9 +6,14 @@
 // screens' table. The application fills the table at start-up; a null entry
 // does nothing, a null getter answers 0. Main thread only.
 
+struct GameState;
+
 struct SceneHooks {
     /// Non-zero during the second frame callback of a pass (null: every run draws).
     int (*is_frame_repeat)();
+    /// Non-zero in a pass that leaves the picture already presented on the screen: the frame moves
+    /// the game and the camera but draws nothing (null: every pass draws).
+    int (*is_picture_skipped)();
     /// Non-zero while the window is minimised (null: the window is drawn).
     int (*is_window_minimized)();
     /// Shows the pointer of a CURSOR_* kind (null: the pointer stays as it is).
@@ -32,6 +37,8 @@ struct SceneHooks {
     void (*leave_chat_input)();
     /// The credits window's scroll position in pixels (null: 0).
     double (*credits_scroll_y)();
+    /// The camera's placement step for this frame, smoothing 0..1 (null: the camera stays).
+    void (*update_camera_view)(GameState* gs, float smoothing);
 };
 
 /// The scene's hook table (never null).

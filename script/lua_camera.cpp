@@ -157,6 +157,7 @@ int lua_start_zulishop_camera(lua_State* L)
         return lua_usage_error(L, "Usage: reset_camera(number angle)");
     const float angle = (float)lua_tonumber(L, 1);
     camera_set_mode(CAMERA_SHOP);
-    camera_start_shop(angle);
+    if (script_hooks()->camera_start_shop)
+        script_hooks()->camera_start_shop(angle);
     return 0;
 }

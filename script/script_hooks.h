@@ -46,6 +46,8 @@ struct ScriptHooks {
     int (*write_screenshot)(const char* path, int format);
     /// Non-zero: the keyboard's camera keys are ignored.
     void (*set_camera_input_blocked)(int blocked);
+    /// The shop camera about fighter 0's chest, the fighter to one side by `angle` degrees.
+    void (*camera_start_shop)(float angle);
 };
 
 /// The console's hook table (never null).

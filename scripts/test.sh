@@ -23,10 +23,15 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m
 (cd "$plain" && "${norandom[@]}" ctest --output-on-failure -R '^tsan\.' --no-tests=error)
 
 build=build/test
-# The valgrind test runs there with the rest, on the plain build's game.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON -DVK_BENCH=ON \
+# The valgrind test runs there with the rest, on the plain build's game. Each test executable is
+# one test that runs all its cases in one sanitized process (their results in
+# build/test/test-results/), rather than a process per case. The benchmarks are not built: they
+# are timed on a release build, not run here.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON -DVK_BENCH=OFF -DVK_TEST_EACH_CASE=OFF \
   -DVK_PLAIN_GAME="$PWD/$plain/vorlanik" >/dev/null
 cmake --build "$build" -j"$jobs"
+# No library may call one above it, even where no #include shows it.
+bash scripts/check-links.sh "$build"
 # intercept_tls_get_addr=0: this libasan guesses where a thread's dynamic TLS
 # block starts from an old glibc's block header; a block that glibc's malloc
 # places 16 bytes past a page boundary (llvmpipe's LLVM touches such blocks

@@ -10,7 +10,7 @@
 #include "base/colors.h"
 #include "base/options.h"
 #include "custom/hair.h"
-#include "custom/tube.h"
+#include "custom/tube_sweep.h"
 #include "shader/mesh_build.h"
 #include "shader/world_shader.h"
 

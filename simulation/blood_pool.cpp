@@ -8,7 +8,7 @@
 #include "simulation/world.h"
 
 static BloodDrop blood_drops[MAX_BLOOD_DROPS];
-// The named colour "blood" (id 20); the shell's colour table is not reachable from here.
+// The named colour "blood" (id 20); the game's colour table is not reachable from here.
 static float default_blood_color[3] = {0.65f, 0.02f, 0.14f};
 static const float blood_color_named[3] = {0.65f, 0.02f, 0.14f};
 

@@ -17,7 +17,7 @@
 // Longest autosave path in characters, folder and ".rpl" included.
 #define AUTOSAVE_PATH_MAX 255
 
-// One camera keyframe as a replay carries it. The camera belongs to the shell;
+// One camera keyframe as a replay carries it. The camera belongs to the game;
 // the replay_camera_key fight hook reads its keyframes.
 struct ReplayCameraKey {
   int32_t frame;     // match frame; 0 after the first slot ends the list

@@ -1,4 +1,6 @@
 #include "base/camera.h"
+#include "app/camera_view.h"
+#include "app/camera_modes.h"
 
 #include <gtest/gtest.h>
 
@@ -605,6 +607,92 @@ TEST_F(CameraWorldTest, SmoothingFollowsPartOfTheWay)
     option_get(OPT_SMOOTHCAM)->value = 0;
     update_camera_view(get_game_state(), CAMERA_SMOOTHING);
     EXPECT_NEAR(camera_target[0] - x0, 1.0, 1e-4);
+}
+
+// Height of fighter's head top on the screen of the current camera: 0 at the middle, 1 at the
+// top edge of a 50-degree view, as the scene's look-at with z up draws it.
+static double head_top_on_screen(int fighter)
+{
+    const Player* p = player_get(fighter);
+    const dReal* h = dBodyGetPosition(p->bodies[BODY_HEAD]);
+    const double top[3] = {h[0], h[1], h[2] + dGeomSphereGetRadius(p->body_geoms[BODY_HEAD])};
+    double f[3], v[3];
+    for (int k = 0; k < 3; k++) {
+        f[k] = camera_target[k] - camera_pos[k];
+        v[k] = top[k] - camera_pos[k];
+    }
+    const double fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    for (double& c : f)
+        c /= fl;
+    const double sl = std::hypot(f[0], f[1]);
+    const double s[3] = {f[1] / sl, -f[0] / sl, 0.0};
+    const double u[3] = {s[1] * f[2] - s[2] * f[1], s[2] * f[0] - s[0] * f[2], s[0] * f[1] - s[1] * f[0]};
+    const double depth = v[0] * f[0] + v[1] * f[1] + v[2] * f[2];
+    const double up = v[0] * u[0] + v[1] * u[1] + v[2] * u[2];
+    return up / depth / std::tan(25.0 * 3.141592653589793 / 180.0);
+}
+
+// A watched fight keeps both heads in the picture: where one fighter lies and the centre sinks,
+// the replay's orbit backs away just far enough, keeping its angle, height and look-at point, and
+// holds that distance until the next placement, which returns to the camera's own once the heads
+// fit; where the heads fit, and in a live fight, the orbit keeps its distance.
+TEST_F(CameraWorldTest, ReplayViewKeepsBothHeadsInside)
+{
+    option_get(OPT_SMARTCAM)->value = 0;
+    option_get(OPT_SMOOTHCAM)->value = 0;
+    get_match_rules()->engagedistance = 100;
+    get_client_state()->selected_player = 0;
+    struct Row {
+        const char* what;
+        int replay_mode;
+        double sink;
+        bool backs_away;
+    };
+    const Row rows[] = {
+        {"replay, both standing", 1, 0.0, false},
+        {"replay, fighter 0 lying", 1, 1.3, true},
+        {"start-up replay, fighter 0 lying", 2, 1.3, true},
+        {"live fight, fighter 0 lying", 0, 1.3, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (int b = 0; b < NUM_BODIES; b++) {
+            const dReal* p = dBodyGetPosition(player_get(0)->bodies[b]);
+            dBodySetPosition(player_get(0)->bodies[b], p[0], p[1], p[2] - row.sink);
+        }
+        get_client_state()->replay_mode = row.replay_mode;
+        camera_reset_state();
+        camera_start_fight_view(get_game_state(), 0.0f);
+        update_camera_view(get_game_state(), CAMERA_SMOOTHING);
+        const double d = std::hypot(camera_pos[0] - camera_target[0], camera_pos[1] - camera_target[1]);
+        EXPECT_NEAR(std::atan2(camera_pos[1] - camera_target[1], camera_pos[0] - camera_target[0]), 0.0, 1e-6);
+        EXPECT_FLOAT_EQ(camera_pos[2], camera_state()->height + camera_state()->height_offset);
+        // The orbit holds the distance it is placed at: the pass's key step keeps the view.
+        EXPECT_NEAR(camera_state()->hyp, d, 1e-4);
+        camera_keys_orbit(0, 16);
+        EXPECT_NEAR(std::hypot(camera_pos[0] - camera_target[0], camera_pos[1] - camera_target[1]), d, 1e-4);
+        if (row.backs_away) {
+            EXPECT_GT(d, 4.6);
+            // Just far enough: the higher head is near the margin left under the top edge.
+            const double top = std::fmax(head_top_on_screen(0), head_top_on_screen(1));
+            EXPECT_LE(top, 0.9 + 1e-3);
+            EXPECT_GT(top, 0.87);
+        } else {
+            EXPECT_NEAR(d, 4.5, 1e-4);
+        }
+        if (row.replay_mode != 0) {
+            EXPECT_LE(head_top_on_screen(0), 0.9 + 1e-3);
+            EXPECT_LE(head_top_on_screen(1), 0.9 + 1e-3);
+        }
+        // Standing again, the camera comes back to its own distance.
+        for (int b = 0; b < NUM_BODIES; b++) {
+            const dReal* p = dBodyGetPosition(player_get(0)->bodies[b]);
+            dBodySetPosition(player_get(0)->bodies[b], p[0], p[1], p[2] + row.sink);
+        }
+        update_camera_view(get_game_state(), CAMERA_SMOOTHING);
+        EXPECT_FLOAT_EQ(camera_state()->hyp, 4.5f);
+        EXPECT_NEAR(std::hypot(camera_pos[0] - camera_target[0], camera_pos[1] - camera_target[1]), 4.5, 1e-4);
+    }
 }
 
 TEST_F(CameraWorldTest, HeadViews)

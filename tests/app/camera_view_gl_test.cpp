@@ -1,4 +1,5 @@
 #include "base/camera.h"
+#include "app/camera_modes.h"
 
 #include <gtest/gtest.h>
 

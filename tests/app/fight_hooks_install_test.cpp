@@ -7,6 +7,11 @@
 #include "base/options.h"
 #include "net/fight_hooks_fill.h"
 #include "gui/gui_hooks.h"
+#include "modmaker/mod_maker_hooks.h"
+#include "net/net_hooks.h"
+#include "scene/scene_hooks.h"
+#include "script/script_hooks.h"
+#include "base/camera.h"
 #include "simulation/fight_hooks.h"
 #include "app/sdl.h"
 
@@ -114,7 +119,6 @@ TEST_F(FightHooksInstallTest, GuiHooksReachInputAndWindow)
     ASSERT_NE(h->refresh_mod_list, nullptr);
     ASSERT_NE(h->refresh_script_list, nullptr);
     ASSERT_NE(h->refresh_shader_list, nullptr);
-    ASSERT_NE(h->decay_bruises, nullptr);
     const int was = get_game_input_enabled();
     h->disable_game_input();
     EXPECT_EQ(get_game_input_enabled(), 0);
@@ -128,6 +132,22 @@ TEST_F(FightHooksInstallTest, GuiHooksReachInputAndWindow)
     EXPECT_LE(ms, 200);
     h->set_camera_grab(0);
     EXPECT_EQ(get_camera_grab(), 0);
+}
+
+// The scene, the editor and the scripts move the camera through their tables; the NEWGAME handler
+// reaches the create-room window through the network's.
+TEST_F(FightHooksInstallTest, CameraStepsAndRoomOptionsReachTheLayersBelow)
+{
+    ASSERT_NE(scene_hooks()->update_camera_view, nullptr);
+    ASSERT_NE(mod_maker_hooks()->update_camera_view, nullptr);
+    ASSERT_NE(script_hooks()->camera_start_shop, nullptr);
+    EXPECT_NE(net_hooks()->send_room_options, nullptr);
+    camera_reset_state();
+    camera_set_mode(CAMERA_SHOP);
+    script_hooks()->camera_start_shop(30.0f);
+    const CameraState* c = camera_state();
+    EXPECT_NE(c->shop_offset, 0.0f);
+    camera_reset_state();
 }
 
 }  // namespace

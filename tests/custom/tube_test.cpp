@@ -1,7 +1,7 @@
 // The tube sweep through its mesh form (no GL needed): vertex counts, texture
 // coordinates with their wrap and the length carried between calls, caps,
 // straight and sharply turning paths, a bad up vector and the geometric steps.
-#include "custom/tube.h"
+#include "custom/tube_sweep.h"
 
 #include <gtest/gtest.h>
 

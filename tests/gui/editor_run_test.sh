@@ -7,6 +7,9 @@
 #                scene keeps still; typed in play afterwards, the same keys move the camera.
 #   hair_maker   Ctrl+O shows the hair maker with its tabs "0" to "15" (artefact
 #                hair_maker.bmp); Ctrl+O again closes it.
+#   hair_resolution  the hair maker open (Ctrl+O), then the console's "/resolution 1200 700": in
+#                the new window nothing sticks out of zuli's head into the sky right of the
+#                fighters (artefact hair_resolution.bmp).
 # The screen is read from the X server (ImageMagick's import), so no chat line of the game's
 # own screenshots gets into the pictures. The game itself gives no camera state to a script yet,
 # so "nothing moved" is judged from the shapes on the screen, against a control: the same keys
@@ -138,6 +141,49 @@ case "$case_name" in
     click_at "$hair_close_x" "$hair_close_y"
     grab after
     [ "$(editor_changed hair after 370)" != 0 ] || fail "\"close\" left the hair maker open"
+    ;;
+  hair_resolution)
+    new_run_folder
+    # The console's /resolution, run by the start-up script once the test writes the line to
+    # resolution.txt: typed keys reach a loaded machine's game too late to wait on.
+    mkdir -p "$work/run/data/script"
+    cat > "$work/run/data/script/startup.lua" <<'LUA'
+set_event_hook('draw2d', function()
+  local f = io.open('resolution.txt', 'r')
+  if f then
+    local line = f:read('*l')
+    f:close()
+    os.remove('resolution.txt')
+    run_cmd(line)
+  end
+end)
+LUA
+    start_game
+    ctrl_key o
+    echo "resolution 1200 700" > "$work/run/resolution.txt"
+    # The window is made anew: wait for it at its new size, then for the fighters in it.
+    new_size() {
+      id=$(xdotool search --name '^VORLANIK' 2>/dev/null | tail -n 1)
+      [ -n "$id" ] || return 1
+      eval "$(xdotool getwindowgeometry --shell "$id")"
+      [ "$WIDTH" = 1200 ] && [ "$HEIGHT" = 700 ]
+    }
+    wait_until 300 1 new_size || fail "the window did not become 1200 x 700"
+    fighters_shown() {
+      import -window "$id" "$work/resized.png" 2>/dev/null || return 1
+      local d
+      d=$(convert "$work/resized.png" -crop 400x300+400+150 +repage \
+        -format "%[fx:min(minima.r,min(minima.g,minima.b))]" info:)
+      awk -v d="$d" 'BEGIN { exit !(d < 0.5) }'
+    }
+    wait_until 120 1 fighters_shown || fail "no fighters in the new window"
+    sleep 3
+    grab resized
+    artefact resized hair_resolution
+    # Right of the fighters, between the HUD's top corner and their hands, only the white sky.
+    d=$(convert "$work/resized.png" -crop 240x180+880+90 +repage \
+      -format "%[fx:min(minima.r,min(minima.g,minima.b))]" info:)
+    awk -v d="$d" 'BEGIN { exit !(d > 0.9) }' || fail "something sticks out into the sky (darkest $d)"
     ;;
   *)
     fail "unknown case"

@@ -9,6 +9,10 @@
 #                 ends a few pixels before the page's right edge (screenshot layout_mod_maker).
 #   lesson_names  the first Fight School lesson's panel leaves the fighters' names in the HUD's
 #                 top corners uncovered (screenshot layout_lesson).
+#   replay_heads  the replay shown at start-up, where vav stands over zuli lying down, shows vav
+#                 (his blue torso) and the top of his head: no body touches the window's top edge
+#                 once zuli lies, and a head shows in the picture's top quarter (screenshots
+#                 layout_replay_heads_*).
 set -uo pipefail
 
 case_name=$1
@@ -16,7 +20,7 @@ game=$2
 work=$3
 
 source "$(dirname "$0")/../support/game_run.sh"
-enter_virtual_display VK_LAYOUT_TEST_INNER 600 "$@"
+enter_virtual_display VK_LAYOUT_TEST_INNER 850 "$@"
 
 shoot() {
   game_shot "$1"
@@ -79,6 +83,48 @@ case "$case_name" in
     for box in 40x14+60+61 40x14+$((win_w - 100))+61; do
       mean=$(convert "$work/lesson.bmp" -crop "$box" +repage -format "%[fx:mean]" info:)
       awk -v m="$mean" 'BEGIN { exit !(m > 0.8) }' || fail "the lesson panel covers a fighter's name (mean $mean in $box)"
+    done
+    ;;
+  replay_heads)
+    new_run_folder
+    mkdir -p "$work/run/replay" "$work/run/data/script"
+    cp "$(dirname "$0")/../data/replays/standing_over.rpl" "$work/run/replay/" || fail "no replay to show"
+    # The frame the scene shows, written as it is drawn.
+    cat > "$work/run/data/script/startup.lua" <<'LUA'
+set_event_hook('draw3d', function()
+  local f = io.open('frame.txt', 'w')
+  f:write(get_world_state().match_frame .. '\n')
+  f:close()
+end)
+LUA
+    start_game
+    # zuli lies on the floor from about frame 150 of this replay on and vav stands until its end.
+    frame_at_least() {
+      local f
+      f=$(cat "$work/run/frame.txt" 2>/dev/null)
+      [ -n "$f" ] && [ "$f" -ge "$1" ] && [ "$f" -le 480 ]
+    }
+    for n in 1 2; do
+      # A loaded machine draws a few frames a second.
+      wait_until 800 0.5 frame_at_least $((130 + 60 * n)) || fail "the replay did not reach frame $((130 + 60 * n))"
+      shot="$work/replay_heads_$n.png"
+      import -window "$id" "$shot" || fail "cannot save the window"
+      [ -n "${VK_ARTEFACT_DIR:-}" ] && { mkdir -p "$VK_ARTEFACT_DIR"; cp "$shot" "$VK_ARTEFACT_DIR/layout_replay_heads_$n.png"; }
+      # vav's blue torso (65, 177, 221) is in the picture, away from the HUD's corners and lines.
+      blue=$(convert "$shot" -crop "$((win_w - 160))x$((win_h - 180))+80+90" +repage -fuzz 12% \
+        -fill white +opaque "#41B1DD" -fill black -opaque "#41B1DD" -format "%[fx:round((1 - mean) * w * h)]" info:)
+      [ "$blue" -ge 100 ] || fail "vav's torso is not in replay_heads_$n.png ($blue blue pixels)"
+      # The top three rows are sky left and right of the timer (and clear of the corner scores):
+      # a head cut off by the edge darkens them.
+      for box in "$((win_w / 2 - 150))x3+80+0" "$((win_w / 2 - 150))x3+$((win_w / 2 + 70))+0"; do
+        d=$(convert "$shot" -crop "$box" +repage -format "%[fx:min(minima.r,min(minima.g,minima.b))]" info:)
+        awk -v d="$d" 'BEGIN { exit !(d > 0.8) }' ||
+          fail "a body touches the top edge in $box of replay_heads_$n.png (darkest $d)"
+      done
+      # vav, on the left, shows in the top quarter left of the timer: his head.
+      d=$(convert "$shot" -crop "$((win_w / 2 - 160))x$((win_h / 4 - 40))+80+40" +repage \
+        -format "%[fx:min(minima.r,min(minima.g,minima.b))]" info:)
+      awk -v d="$d" 'BEGIN { exit !(d < 0.7) }' || fail "no head in the top quarter of replay_heads_$n.png (darkest $d)"
     done
     ;;
   *) fail "unknown case" ;;

@@ -25,6 +25,7 @@
 #include "net/connection.h"
 #include "net/game_connection.h"
 #include "net/handlers.h"
+#include "net/net_hooks.h"
 #include "net/server_dirs.h"
 #include "net/server_list.h"
 #include "net/game_state.h"
@@ -101,7 +102,7 @@ protected:
         serverlist_destroy(&list);
         serverdir_set_hosts(SERVERDIR_GAME, nullptr);
         serverdir_set_hosts(SERVERDIR_LOBBY, nullptr);
-        net_send_room_options_hook = nullptr;
+        net_hooks()->send_room_options = nullptr;
         gui.setTop(nullptr);
         delete top;
         ShellWorldTest::TearDown();
@@ -270,7 +271,7 @@ TEST_F(OnlineRoomsTest, CreateOptionsReachTheCreatedRoomOnly)
 
     CreateRoom c(top);
     create_window = &c;
-    net_send_room_options_hook = send_create_options;
+    net_hooks()->send_room_options = send_create_options;
     c.open();
     press(&c, "option");
     c.field(CREATE_ROW_NAME)->setText("fresh room");

@@ -12,6 +12,7 @@
 
 #include "simulation/multiplayer.h"
 #include "tests/modmaker/mod_maker_fixture.h"
+#include "app/camera_view.h"
 
 namespace {
 

@@ -9,9 +9,11 @@
 #              ("vorlanik <name>.vkm") has the head where it was dragged.
 #   objects    a double click on empty floor adds an "env_obj" line; "Remove All Objects" on the
 #              Misc page leaves none.
-#   wireframe  "Wireframe Mode" on the Misc page draws the fighters as outlines with the
+#   wireframe_basic, wireframe_shaders, wireframe_raytrace
+#              "Wireframe Mode" on the Misc page draws the fighters as outlines with the
 #              fixed-function renderer, the shader renderer and the shader renderer with ray
-#              tracing (artefacts modmaker_wireframe_basic.bmp, _shaders.bmp, _raytrace.bmp).
+#              tracing (artefacts modmaker_wireframe_basic.bmp, _shaders.bmp, _raytrace.bmp); one
+#              game each, so the three run side by side.
 #   console    a mod with a bad line: the Console page shows the loader's warning after the
 #              opening's apply (artefact modmaker_console.bmp).
 # The screen is read from the X server (ImageMagick's import).
@@ -52,14 +54,17 @@ floor_y=640
 
 mod_file=data/mod/modmaker.vkm
 
+# Opens the editor in a new game started with the arguments given.
 open_editor() {
   new_run_folder
-  start_game
+  start_game "$@"
   key g
   grab before
   alt_m
   wait_editor_shown before
-  [ -f "$work/run/$mod_file" ] || fail "no $mod_file"
+  # The grab before Alt+M can come before the game's first pass; the editor writes its file when it
+  # opens.
+  wait_file "$work/run/$mod_file" || fail "no $mod_file"
 }
 
 # The lines of body $2 of player $1 in mod file $3: "x y z" of its pos.
@@ -145,57 +150,43 @@ case "$case_name" in
     ! grep -q '^env_obj ' "$work/run/$mod_file" || fail "the built-in world has objects"
     xdotool mousemove --window "$id" "$floor_x" "$floor_y"
     sleep 0.5
-    # Press, release, press within 300 ms.
-    xdotool click 1
-    xdotool click 1
-    sleep 2
+    # Press, release, press within 300 ms: one xdotool sends both clicks, as a player's quick
+    # double click, so a loaded machine starting a second xdotool late cannot stretch the gap.
+    xdotool click --repeat 2 --delay 80 1
+    # The game writes the mod once it has handled the clicks, a while later on a loaded machine.
+    wait_until 60 0.5 grep -q '^env_obj 1$' "$work/run/$mod_file" || fail "the double click added no object"
+    sleep 1
     grab added
     artefact added modmaker_double_click
-    grep -q '^env_obj 1$' "$work/run/$mod_file" || fail "the double click added no object"
     [ "$(grep -c '^env_obj ' "$work/run/$mod_file")" = 1 ] || fail "more than one object added"
     click_at "$next_page_x" "$buttons_y"
     click_at "$misc_tab_x" "$tab_y"
     click_at "$remove_all_x" "$remove_all_y"
-    sleep 1
-    ! grep -q '^env_obj' "$work/run/$mod_file" || fail "\"Remove All Objects\" left an object"
+    no_objects() { ! grep -q '^env_obj' "$work/run/$mod_file"; }
+    wait_until 60 0.5 no_objects || fail "\"Remove All Objects\" left an object"
     ;;
-  wireframe)
-    # Each renderer draws the fighters as outlines: the fixed-function one, the shader one and the
-    # shader one with ray tracing on.
-    for renderer in basic shaders raytrace; do
-      name=modmaker_wireframe_$renderer
-      if [ "$renderer" = basic ]; then
-        open_editor
-      else
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-        # The settings the first run wrote on exit would win over the command line.
-        rm -f "$work/run/default.cfg"
-        if [ "$renderer" = shaders ]; then
-          start_game -shaders 1
-        else
-          start_game -shaders 1 -raytracing 1
-        fi
-        key g
-        grab before
-        alt_m
-        wait_editor_shown before
-      fi
-      click_at "$next_page_x" "$buttons_y"
-      grab_pages_changed area1 editor || fail "Next Page showed no other area ($name)"
-      click_at "$misc_tab_x" "$tab_y"
-      grab_pages_changed solid area1 || fail "the Misc tab showed no other page ($name)"
-      click_at "$wireframe_x" "$wireframe_y"
-      # A software-GL pass with shaders can take seconds: the check mark shows the click handled,
-      # the scene is judged on a pass drawn after it.
-      grab_changed checked solid 16 16 $((wireframe_x - 8)) $((wireframe_y - 8)) ||
-        fail "\"Wireframe Mode\" was not checked ($name)"
-      grab_changed outlined solid 700 480 300 90 20000 || true
-      artefact outlined "$name"
-      outlined=$(scene_changed solid outlined)
-      echo "scene pixels changed by wire frames ($name): $outlined"
-      [ "$outlined" -gt 20000 ] || fail "Wireframe Mode changed nothing ($name)"
-    done
+  wireframe_basic|wireframe_shaders|wireframe_raytrace)
+    renderer=${case_name#wireframe_}
+    name=modmaker_wireframe_$renderer
+    case "$renderer" in
+      basic) open_editor ;;
+      shaders) open_editor -shaders 1 ;;
+      raytrace) open_editor -shaders 1 -raytracing 1 ;;
+    esac
+    click_at "$next_page_x" "$buttons_y"
+    grab_pages_changed area1 editor || fail "Next Page showed no other area ($name)"
+    click_at "$misc_tab_x" "$tab_y"
+    grab_pages_changed solid area1 || fail "the Misc tab showed no other page ($name)"
+    click_at "$wireframe_x" "$wireframe_y"
+    # A software-GL pass with shaders can take seconds: the check mark shows the click handled,
+    # the scene is judged on a pass drawn after it.
+    grab_changed checked solid 16 16 $((wireframe_x - 8)) $((wireframe_y - 8)) ||
+      fail "\"Wireframe Mode\" was not checked ($name)"
+    grab_changed outlined solid 700 480 300 90 20000 || true
+    artefact outlined "$name"
+    outlined=$(scene_changed solid outlined)
+    echo "scene pixels changed by wire frames ($name): $outlined"
+    [ "$outlined" -gt 20000 ] || fail "Wireframe Mode changed nothing ($name)"
     ;;
   console)
     new_run_folder

@@ -205,6 +205,93 @@ TEST_F(ChatCaches, EveryCacheShowsTheDirectDrawing)
     }
 }
 
+// The fragments a cache's drawing sends to the window, counted by an occlusion query.
+GLuint fragments_of_cache(int cache)
+{
+    GLuint query = 0, samples = 0;
+    glGenQueries(1, &query);
+    begin_2d();
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    if (cache == 1)
+        screen_copies_draw();
+    else
+        chat_fbo_draw();
+    glEndQuery(GL_SAMPLES_PASSED);
+    end_2d();
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+    glDeleteQueries(1, &query);
+    return samples;
+}
+
+// The pixels inside the box around the inked ones, grown by `margin` on every side.
+long inked_box_area(const Pixels& p, int margin)
+{
+    int x0 = W, y0 = H, x1 = -1, y1 = -1;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++)
+            if (inked(&p[((size_t)y * W + x) * 3])) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        return 0;
+    return (long)(x1 - x0 + 1 + 2 * margin) * (long)(y1 - y0 + 1 + 2 * margin);
+}
+
+// A cache's textures each drawn whole over the scene, as the caches were drawn every frame before.
+Pixels whole_cache(int cache)
+{
+    glClearColor(0.2f, 0.4f, 0.6f, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    begin_2d();
+    if (cache == 1) {
+        draw_screen_copy(screen_copy_texture(0), 0, H - 512, 512);
+        draw_screen_copy(screen_copy_texture(1), 512, H - 256, 256);
+        draw_screen_copy(screen_copy_texture(2), 512, H - 512, 256);
+    } else {
+        draw_screen_copy(chat_fbo_texture(), 0, H - CHAT_FBO_SIZE, CHAT_FBO_SIZE);
+    }
+    end_2d();
+    return gl_test_read_window();
+}
+
+TEST_F(ChatCaches, CachesDrawOnlyWhatTheChatInked)
+{
+    // The screen copies cover 512 x 512 + 2 x 256 x 256 pixels and the frame buffer's texture most of
+    // the window; what they hold is a few lines, or nothing with the chat hidden.
+    struct Row {
+        int cache;
+        int chat_shown;
+        const char* artefact;
+    };
+    const Row rows[] = {{1, 1, "chat_screen_copies"}, {1, 0, nullptr}, {3, 1, "chat_frame_buffer"}, {3, 0, nullptr}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "cache " << row.cache << " chat " << row.chat_shown);
+        option_table[OPT_CHAT].value = row.chat_shown;
+        // A hidden chat leaves the scene bare.
+        clear_window();
+        Pixels want = row.chat_shown ? direct() : gl_test_read_window();
+        Pixels got = through_cache(row.cache);
+        Pixels whole = whole_cache(row.cache);
+        if (row.artefact) {
+            gl_test_save_pixels(row.artefact, got);
+            gl_test_save_pixels((std::string(row.artefact) + "_whole").c_str(), whole);
+        }
+        EXPECT_EQ(0, differing_pixels(whole, got, 0));
+        EXPECT_EQ(0, differing_pixels(want, got, 3));
+        const long fragments = (long)fragments_of_cache(row.cache);
+        if (!row.chat_shown) {
+            EXPECT_EQ(0, fragments);
+            continue;
+        }
+        ASSERT_GT(inked_pixels(want), 500);
+        EXPECT_GE(fragments, (long)inked_pixels(want));
+        EXPECT_LE(fragments, inked_box_area(want, 4));
+    }
+}
+
 TEST_F(ChatCaches, OtherValuesKeepTheFlag)
 {
     for (int cache : {0, 4, -1}) {

@@ -14,6 +14,7 @@
 #include "scene/scene_hooks.h"
 #include "base/user_list.h"
 #include "base/camera.h"
+#include "app/camera_view.h"
 #include "net/playback.h"
 #include "app/input.h"
 #include "base/options.h"
@@ -40,7 +41,7 @@ int spy_is_window_minimized() { return minimized_answer; }
 void spy_emit_flames() { rec("emit_flames"); }
 void spy_step_hair(int fighter) { rec("step_hair " + std::to_string(fighter)); }
 void spy_update_chat_layer() { rec("update_chat_layer"); }
-void spy_update_camera_view(const GameState*, float smoothing)
+void spy_update_camera_view(GameState*, float smoothing)
 {
     rec(smoothing == CAMERA_SMOOTHING ? "camera 0.97" : "camera ?");
 }
@@ -118,12 +119,9 @@ void spy_draw_name_flashes() { rec("name_flashes"); }
 FrameSteps make_spy()
 {
     FrameSteps s{};
-    s.is_frame_repeat = &spy_is_frame_repeat;
-    s.is_window_minimized = &spy_is_window_minimized;
     s.emit_flames = &spy_emit_flames;
     s.step_hair = &spy_step_hair;
     s.update_chat_layer = &spy_update_chat_layer;
-    s.update_camera_view = &spy_update_camera_view;
     s.get_camera_mode = &spy_get_camera_mode;
     s.draw_scene = &spy_draw_scene;
     s.draw_grips = &spy_draw_grips;
@@ -134,7 +132,6 @@ FrameSteps make_spy()
     s.draw_blood_drops = &spy_draw_blood_drops;
     s.draw_ghosts_and_transparent = &spy_draw_ghosts;
     s.draw_camera_target = &spy_draw_camera_target;
-    s.hook_draw3d = &spy_hook_draw3d;
     s.finish_scene = &spy_finish_scene;
     s.draw_shout_texts = &spy_draw_shout_texts;
     s.draw_keyframe_markers = &spy_draw_keyframe_markers;
@@ -145,7 +142,6 @@ FrameSteps make_spy()
     s.draw_page = &spy_draw_page;
     s.update_mouse_cursor = &spy_update_mouse_cursor;
     s.draw_avatars_2d = &spy_draw_avatars_2d;
-    s.hook_draw2d = &spy_hook_draw2d;
     s.draw_debug_overlay = &spy_draw_debug_overlay;
     s.draw_scores = &spy_draw_scores;
     s.draw_turn_timers = &spy_draw_turn_timers;
@@ -198,6 +194,13 @@ protected:
         repeat_answer = minimized_answer = connected_answer = 0;
         hook3d_switches_to = -1;
         set_frame_steps(&spy_steps);
+        saved_hooks = *scene_hooks();
+        SceneHooks* h = scene_hooks();
+        h->is_frame_repeat = &spy_is_frame_repeat;
+        h->is_window_minimized = &spy_is_window_minimized;
+        h->update_camera_view = &spy_update_camera_view;
+        h->script_draw3d = &spy_hook_draw3d;
+        h->script_draw2d = &spy_hook_draw2d;
         set_user_lists(&room, tabs);
         restore_screen_state();
         // Pieces whose texts the tables look for start switched off.
@@ -207,6 +210,7 @@ protected:
     void TearDown() override
     {
         set_frame_steps(nullptr);
+        *scene_hooks() = saved_hooks;
         set_user_lists(nullptr, nullptr);
         restore_screen_state();
         memcpy(option_table, saved_options, sizeof saved_options);
@@ -216,6 +220,7 @@ protected:
     void hud() { draw_hud(get_game_state(), get_match_rules(), nullptr); }
 
     OptionEntry saved_options[NUM_OPTIONS + 1];
+    SceneHooks saved_hooks;
     UserList room;
     UserList tabs[NUM_TAB_USER_LISTS];
 };
@@ -289,21 +294,10 @@ TEST_F(FrameComposition, AboutScreenDrawsOnlyItsPage)
 // nothing is repeated or minimised, no screen shows the scene or a page, the pointer stays.
 TEST_F(FrameComposition, EmptySceneHooksDrawNeitherSceneNorPage)
 {
-    const SceneHooks saved = *scene_hooks();
     *scene_hooks() = SceneHooks{};
     frame();
     EXPECT_EQ(calls, (Calls{"update_chat_layer"}));
-    const FrameSteps* real = default_frame_steps();
-    EXPECT_EQ(0, real->is_frame_repeat());
-    EXPECT_EQ(0, real->is_window_minimized());
-    real->hook_draw3d();
-    real->hook_draw2d();
     update_mouse_cursor();
-    scene_hooks()->is_frame_repeat = +[] { return 1; };
-    scene_hooks()->is_window_minimized = +[] { return 1; };
-    EXPECT_EQ(1, real->is_frame_repeat());
-    EXPECT_EQ(1, real->is_window_minimized());
-    *scene_hooks() = saved;
 }
 
 TEST_F(FrameComposition, MinimizedWindowStopsAfterTheCamera)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/camera_modes.h"
 #include "base/camera.h"
 #include "script/script_hooks.h"
 #include "tests/script/lua_fight_fixture.h"
@@ -23,6 +24,7 @@ protected:
         saved = *script_hooks();
         blocked = -1;
         script_hooks()->set_camera_input_blocked = [](int b) { blocked = b; };
+        script_hooks()->camera_start_shop = &camera_start_shop;
         camera_reset_state();
     }
 

@@ -1,12 +1,12 @@
-#ifndef CUSTOM_TUBE_H
-#define CUSTOM_TUBE_H
+#ifndef CUSTOM_TUBE_SWEEP_H
+#define CUSTOM_TUBE_SWEEP_H
 
 // Tubes swept along a path (hair strands): a closed 2-D contour carried along
 // a polyline, each segment cut at both ends by the plane bisecting the path's
 // angle there, both ends closed by flat caps. All geometry in doubles.
-// extrude_tube draws in immediate mode (link custom_draw, GL context
-// current); extrude_tube_mesh writes the same triangles into an array and
-// needs no GL. Both share the 13 texture-coordinate contexts; main thread only.
+// extrude_tube_mesh writes the triangles into an array and needs no GL;
+// render/tube.h draws the same sweep at once. Both share the 13
+// texture-coordinate contexts; main thread only.
 
 // Degeneracy tolerance of every test of the sweep.
 #define TUBE_TOLERANCE 2e-6
@@ -100,5 +100,32 @@ int tube_mesh_vertex_count(int ncp, int npoints);
 int extrude_tube_mesh(int ncp, const double (*contour)[2], const double (*contour_normals)[2], const double up[3],
                       int npoints, const double (*points)[3], const double (*xforms)[2][3], TubeVertex* out,
                       int capacity);
+
+// The sweep shared by the immediate and the mesh extrusion: it computes each
+// segment's rings and cut normals and hands them to a sink that draws or
+// writes them.
+
+// One segment of the sweep, everything in segment-local coordinates (the tube
+// runs from the origin to (0, 0, -length)) except the matrix.
+struct TubeSegment {
+    double matrix[16];        // local to path coordinates, column order
+    double front_normal[3];   // the front cut plane's normal
+    double back_normal[3];
+    const double (*front)[3];  // ncp points
+    const double (*back)[3];
+    const double (*normals)[3];  // facet normal per contour point
+    int ncp;
+    int end_index;  // path index the segment ends at
+    double length;
+    int front_cap;  // 1 on the first segment
+    int back_cap;   // 1 when the segment ends at npoints - 2
+};
+
+typedef void (*TubeSegmentSink)(const TubeSegment* s, void* data);
+
+/// Runs the sweep, calling sink once per segment in path order. Returns the number of segments.
+int tube_sweep(int ncp, const double (*contour)[2], const double (*contour_normals)[2], const double up[3],
+               int npoints, const double (*points)[3], const double (*xforms)[2][3], TubeSegmentSink sink,
+               void* data);
 
 #endif
