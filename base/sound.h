@@ -9,7 +9,6 @@
 // sound played during a fight can be logged with its match frame so that
 // replays play it again. Main thread only; the mixer mixes on its own thread.
 
-struct FightHooks;
 struct GameState;
 struct Mix_Chunk;
 
@@ -211,9 +210,5 @@ int play_swoosh_sound(int player, int channel, int frame);
 int play_splash_sound(int frame);
 /// The break sound of one fighter, as play_dismember_sounds does for each.
 void play_break_sound(GameState* gs, int player);
-
-/// Fills the sound entries of the simulation's hook table and routes the replay sound log's playback
-/// (frame_sounds_play) through play_sound_volume.
-void sound_fill_fight_hooks(FightHooks* h);
 
 #endif

@@ -2,7 +2,6 @@
 
 #include "base/sound.h"
 #include "simulation/blood.h"
-#include "simulation/fight_hooks.h"
 #include "simulation/limits.h"
 #include "simulation/vecmath.h"
 #include "simulation/world.h"
@@ -213,25 +212,7 @@ void play_frame_sounds(GameState* gs)
     play_splash_sound(f);
 }
 
-// The hook table takes functions without arguments; the sounds read the one match state.
-static void hook_frame_sounds() { play_frame_sounds(get_game_state()); }
-static void hook_dismember_sounds() { play_dismember_sounds(get_game_state()); }
-
 void play_logged_sound(int set, int channel, int effect, int interrupt, float volume)
 {
     play_sound_volume(set, channel, effect, interrupt, volume, 0, 0);
-}
-
-void sound_fill_fight_hooks(FightHooks* h)
-{
-    if (!h)
-        return;
-    h->play_frame_sounds = &hook_frame_sounds;
-    h->play_dismember_sounds = &hook_dismember_sounds;
-    h->play_freeze_enter_sound = &play_freeze_enter_sound;
-    h->play_freeze_exit_sound = &play_freeze_exit_sound;
-    h->play_fight_start_sounds = &play_kiai_sounds;
-    h->grip_sound = &play_grip_sound;
-    h->trigger_sound = &play_trigger_sound;
-    h->shout_sound = &play_shout_sound;
 }

@@ -18,6 +18,7 @@
 #include <cstdlib>
 
 #include "bench/fight_driver.h"
+#include "net/fight_events_apply.h"
 #include "net/frame_events.h"
 #include "base/sound.h"
 #include "simulation/simulation.h"
@@ -27,13 +28,14 @@ namespace {
 #define FIGHT_FRAMES 500
 
 FightScript script;
-void (*frame_sounds_hook)();
 double frame_sound_seconds;
 long frame_sound_calls;
 
-void timed_frame_sounds() {
+// The window side of the fight's record: only the frame's sounds, timed.
+void timed_frame_sounds(const FightEvent* ev) {
+  if (ev->kind != FIGHT_EVENT_FRAME_SOUNDS) return;
   const auto t0 = std::chrono::steady_clock::now();
-  frame_sounds_hook();
+  play_frame_sounds(get_game_state());
   frame_sound_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   frame_sound_calls++;
 }
@@ -60,10 +62,8 @@ void FrameSoundsStandardFight(benchmark::State& state) {
   for (int s = 0; s < NUM_SOUND_SETS; s++) load_custom_sound(s, "nobody", 0);
   frame_sounds_alloc();
   FightHooks hooks{};
-  sound_fill_fight_hooks(&hooks);
-  frame_sounds_hook = hooks.play_frame_sounds;
-  hooks.play_frame_sounds = &timed_frame_sounds;
   set_fight_hooks(&hooks);
+  set_window_fight_events(&timed_frame_sounds);
   FightSetup setup = {};
   setup.matchframes = FIGHT_FRAMES;
   setup.script = &script;

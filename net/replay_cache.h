@@ -9,8 +9,9 @@
 // allocated every store is dropped and every query answers 0, so the
 // simulation may call these unconditionally. Main thread only.
 //
-// Linked by the headless simulation: stains, markers and trigger sounds reach
-// the window side through the FightHooks only.
+// Linked by the headless simulation: stains, markers and trigger sounds of a
+// frame put back reach the window side through the fight's record of what
+// happened (simulation/fight_events.h) only.
 
 #include <cstdint>
 

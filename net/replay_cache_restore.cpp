@@ -57,7 +57,7 @@ static bool blend_pose(const ReplayPose* a, const ReplayPose* b, double w, Repla
 
 static void put_trigger(Trigger* t, const ReplayTrigger* in, int sound) {
   t->color_on = in->state;
-  if (sound && in->fired && t->sound != 0) FIGHT_HOOK(trigger_sound, t->sound);
+  if (sound && in->fired && t->sound != 0) fight_event_push_args(FIGHT_EVENT_TRIGGER_SOUND, t->sound);
 }
 
 static void put_hand_box(const Player* pl, int h, const double len[3]) {
@@ -98,12 +98,36 @@ static void put_drop(BloodDrop* d, const float pos[3], const float vel[3], int32
   d->part = 0;
 }
 
+// A cached drop's stain goes down again as the fight showed it.
+static void push_stain(const ReplayBlood* b) {
+  FightEvent ev = fight_event_make(FIGHT_EVENT_BLOODSTAIN_ADD);
+  for (int k = 0; k < 3; k++) {
+    ev.pos[k] = b->pos[k];
+    ev.vel[k] = b->vel[k];
+    ev.rgb[k] = b->color[k];
+  }
+  ev.value[0] = b->size;
+  memcpy(ev.shape, b->stain, sizeof ev.shape);
+  fight_event_push(&ev);
+}
+
+// A cached marker put back.
+static void push_ring(int p, const GroundImpact* ring) {
+  FightEvent ev = fight_event_make(FIGHT_EVENT_GROUND_IMPACT_PUT);
+  ev.arg[0] = p;
+  ev.arg[1] = ring->frame;
+  ev.arg[2] = ring->color;
+  ev.value[0] = ring->size;
+  memcpy(ev.pos, ring->pos, sizeof ev.pos);
+  fight_event_push(&ev);
+}
+
 static void add_frame_stains(const ReplayCacheFrame* f) {
   for (int e = 0; e < f->event_count && e < REPLAY_BLOOD_EVENTS; e++) {
     const int drop = f->event_drops[e];
     if (drop < 0 || drop >= MAX_BLOOD_DROPS) continue;
     const ReplayBlood* b = &f->blood[drop];
-    FIGHT_HOOK(add_bloodstain, b->pos, b->vel, b->size, b->color, b->stain);
+    push_stain(b);
     set_impact_total((double)f->event_totals[e]);
   }
 }
@@ -123,7 +147,7 @@ static void stains_backward(int frame, ReplayCacheFrame* f) {
     return;
   f->blood_flags[BLOOD_STAINS_APPLIED] = 0;
   f->blood_flags[BLOOD_STAINS_REMOVED] = 1;
-  FIGHT_HOOK(reset_bloodstains);
+  fight_event_push_args(FIGHT_EVENT_BLOODSTAINS_RESET);
   set_impact_total(0.0);
   for (int i = 0; i < frame; i++) {
     const ReplayCacheFrame* earlier = cache_frame_stored(i);
@@ -133,7 +157,7 @@ static void stains_backward(int frame, ReplayCacheFrame* f) {
 
 // Frame 0 starts the floor anew.
 static void restart_stains() {
-  FIGHT_HOOK(reset_bloodstains);
+  fight_event_push_args(FIGHT_EVENT_BLOODSTAINS_RESET);
   const int newest = cache_newest_used();
   for (int i = 0; i < newest; i++) {
     ReplayCacheFrame* f = cache_frame_stored(i);
@@ -150,7 +174,7 @@ static void restore_fighter(const ReplayCacheFrame* f, int p, Player* pl) {
   pl->dq = f->words[0][p];
   pl->broken_count = f->words[1][p];
   pl->dq_time = f->words[2][p];
-  FIGHT_HOOK(ground_impact_put, p, &f->ring[p]);
+  push_ring(p, &f->ring[p]);
   for (int j = 0; j < NUM_JOINTS; j++) {
     pl->joint_records[j].state = f->breaks[p][j];
     pl->bruise[NUM_BODIES + j] = f->damage[p][NUM_BODIES + j];
@@ -217,7 +241,7 @@ static void blend_fighter(const ReplayCacheFrame* a, const ReplayCacheFrame* b, 
   for (int k = 0; k < 3; k++) ring.pos[k] = lerp_d(a->ring[p].pos[k], b->ring[p].pos[k], w);
   ring.color = b->ring[p].color;
   ring.size = lerp_f(a->ring[p].size, b->ring[p].size, w);
-  FIGHT_HOOK(ground_impact_put, p, &ring);
+  push_ring(p, &ring);
   // Trigger bytes are not blended: the later frame's show, silently.
   for (int j = 0; j < NUM_JOINTS; j++) {
     pl->joint_records[j].state = lerp_i(a->breaks[p][j], b->breaks[p][j], w);

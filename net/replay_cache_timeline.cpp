@@ -16,7 +16,7 @@
 static int playback_ended() {
   const GameState* gs = get_game_state();
   if (get_client_state()->game_type != 1) FIGHT_HOOK(script_leave_game);
-  if (gs->gameover_timelimit != -1) FIGHT_HOOK(restart_replay);
+  if (gs->gameover_timelimit != -1) fight_event_push_args(FIGHT_EVENT_RESTART_REPLAY);
   return 1;
 }
 

@@ -9,7 +9,7 @@
 #include "script/lua_local.h"
 #include "script/script_hooks.h"
 #include "simulation/envobj.h"
-#include "simulation/fight_hooks.h"
+#include "simulation/fight_events.h"
 #include "simulation/fighter.h"
 #include "simulation/ghosts.h"
 #include "simulation/grips.h"
@@ -461,7 +461,7 @@ int lua_set_dq(lua_State* L)
     }
     if (slot)
         gs->losers[player] = player;
-    FIGHT_HOOK(finish_match);
+    fight_event_push_args(FIGHT_EVENT_FINISH_MATCH);
     return 0;
 }
 

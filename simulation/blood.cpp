@@ -1,5 +1,7 @@
 #include "simulation/blood.h"
 
+#include <cstring>
+
 #include "simulation/fight_hooks.h"
 #include "simulation/world.h"
 
@@ -124,16 +126,29 @@ void blood_drop_landed(int index, double speed) {
     }
   }
   float shape[STAIN_SHAPE_FLOATS] = {};
-  FIGHT_HOOK(get_stain_shape, shape);
-  FIGHT_HOOK(replay_cache_store_blood, get_game_state()->match_frame, shape, index);
+  if (fight_hooks()->get_stain_shape) fight_hooks()->get_stain_shape(shape);
+  FightEvent kept = fight_event_make(FIGHT_EVENT_REPLAY_CACHE_STORE_BLOOD);
+  kept.arg[0] = get_game_state()->match_frame;
+  kept.arg[1] = index;
+  memcpy(kept.shape, shape, sizeof kept.shape);
+  fight_event_push(&kept);
   const FightHooks* h = fight_hooks();
   if (h->window_minimized && h->window_minimized()) return;
   const float* rgb = drop_color(d);
-  FIGHT_HOOK(add_bloodstain, pos, vel, d->radius, rgb, shape);
+  FightEvent stain = fight_event_make(FIGHT_EVENT_BLOODSTAIN_ADD);
+  for (int k = 0; k < 3; k++) {
+    stain.pos[k] = pos[k];
+    stain.vel[k] = vel[k];
+    stain.rgb[k] = rgb[k];
+  }
+  stain.value[0] = d->radius;
+  memcpy(stain.shape, shape, sizeof stain.shape);
+  fight_event_push(&stain);
 }
 
 void draw_blood_drops() {
-  FIGHT_HOOK(begin_blood_drops);
+  fight_events_hold();
+  fight_event_push_args(FIGHT_EVENT_BLOOD_DROPS_BEGIN);
   for (int i = 0; i < MAX_BLOOD_DROPS; i++) {
     BloodDrop* d = blood_drop_get(i);
     if (d->life == 0 || !d->body) continue;
@@ -142,9 +157,16 @@ void draw_blood_drops() {
     const dReal* v = dBodyGetLinearVel(d->body);
     const double pos[3] = {p[0], p[1], p[2] - (BLOOD_GEOM_RADIUS - (double)d->radius)};
     const double vel[3] = {v[0], v[1], v[2]};
-    FIGHT_HOOK(add_blood_drop, pos, vel, d->radius, d->part, rgb);
+    FightEvent ev = fight_event_make(FIGHT_EVENT_BLOOD_DROP_ADD);
+    memcpy(ev.pos, pos, sizeof ev.pos);
+    memcpy(ev.vel, vel, sizeof ev.vel);
+    memcpy(ev.rgb, rgb, sizeof ev.rgb);
+    ev.value[0] = d->radius;
+    ev.arg[0] = d->part;
+    fight_event_push(&ev);
   }
-  FIGHT_HOOK(end_blood_drops);
+  fight_event_push_args(FIGHT_EVENT_BLOOD_DROPS_END);
+  fight_events_release();
 }
 
 void disable_blood_drops() {

@@ -4,7 +4,7 @@
 
 #include "simulation/blood.h"
 #include "simulation/contact_ops.h"
-#include "simulation/fight_hooks.h"
+#include "simulation/fight_events.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
 #include "simulation/sane_values.h"
@@ -294,7 +294,7 @@ void collide_callback(void* data, dGeomID a, dGeomID b) {
       const GeomOwner* drop = ka == OWNER_BLOOD ? wa : wb;
       dBodyID body = ka == OWNER_BLOOD ? ba : bb;
       blood_drop_landed(drop->drop, body ? vec3_len(dBodyGetLinearVel(body)) : 0.0);
-      FIGHT_HOOK(replay_cache_add_event, gs->match_frame, drop->drop);
+      fight_event_push_args(FIGHT_EVENT_REPLAY_CACHE_ADD_EVENT, gs->match_frame, drop->drop);
       return;
     }
     current_contact_pos = contacts[i].geom.pos;

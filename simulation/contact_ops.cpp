@@ -4,7 +4,7 @@
 
 #include "simulation/collide.h"
 #include "simulation/envobj.h"
-#include "simulation/fight_hooks.h"
+#include "simulation/fight_events.h"
 #include "simulation/grips.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
@@ -73,7 +73,7 @@ int grip_try_at(int player, int other, int hand, int target, const double anchor
   // Velocity 0 with a force limit: the grip resists turning up to that force.
   dJointSetHingeParam(j, dParamFMax, GRIP_HOLD_FORCE);
   dJointSetFeedback(j, &p->grip_feedback[hand]);
-  if (player == 0 || player == 1) FIGHT_HOOK(grip_sound, player);
+  if (player == 0 || player == 1) fight_event_push_args(FIGHT_EVENT_GRIP_SOUND, player);
   return object;
 }
 

@@ -205,7 +205,7 @@ static void build_mod_world(const char* m, MatchRules* rules, int game_type, int
       if (rules_differed) {
         char text[RULE_TEXT_SIZE + 32];
         snprintf(text, sizeof text, "Unable to load mod %s", m);
-        FIGHT_HOOK(chat_message, text, MESSAGE_INGAME);
+        fight_event_push_chat(text, MESSAGE_INGAME);
       }
       mod_load_failed = 1;
       if (game_type != GAME_SERVER) n_strncpyz(rules->mod, "classic", sizeof rules->mod);
@@ -264,16 +264,16 @@ static void reset_for_fight(int game_type) {
   gs->mp_result = 0;
   gs->playback_step = 0;
   gs->playback_rate = 0.0f;
-  FIGHT_HOOK(set_restart_lock_time, 0);
+  fight_event_push_args(FIGHT_EVENT_RESTART_LOCK_TIME, 0);
   if (game_type == GAME_SERVER && bouts_complete()) {
     if (own_player_select() >= 0) FIGHT_HOOK(select_player, cs->own_player);
   } else {
     own_player_clear();
   }
-  FIGHT_HOOK(clear_message);
-  FIGHT_HOOK(ground_impacts_clear);
+  fight_event_push_args(FIGHT_EVENT_CLEAR_MESSAGE);
+  fight_event_push_args(FIGHT_EVENT_GROUND_IMPACTS_CLEAR);
   clear_all_emotes();
-  FIGHT_HOOK(trails_reset);
+  fight_event_push_args(FIGHT_EVENT_TRAILS_RESET);
   cs->selected_env_obj = -1;
   cs->selected_env_joint = -1;
   cs->selected_player = -1;
@@ -311,8 +311,11 @@ static void start_server_names(const MatchRules* rules) {
     if (complete) {
       const Bout* own = bout_get(own_bout_index());
       const FightHooks* h = fight_hooks();
-      if (own && own->qi > BEGINNER_MAX_QI && h->option_get && h->option_get("beginner") && h->option_set)
-        h->option_set("beginner", 0);
+      if (own && own->qi > BEGINNER_MAX_QI && h->option_get && h->option_get("beginner")) {
+        FightEvent ev = fight_event_make(FIGHT_EVENT_OPTION_SET);
+        const char* name[3] = {"beginner", nullptr, nullptr};
+        fight_event_push(&ev, name);
+      }
       show_match_title();
     }
   }
@@ -327,6 +330,7 @@ static void start_server_names(const MatchRules* rules) {
 }
 
 static void select_fighter(int player) {
+  fight_events_flush();
   if (fight_hooks()->select_player)
     fight_hooks()->select_player(player);
   else
@@ -335,7 +339,7 @@ static void select_fighter(int player) {
 
 static void close_connection() {
   const FightHooks* h = fight_hooks();
-  if (h->net_game_connected && h->net_game_connected()) FIGHT_HOOK(disconnect_and_reset);
+  if (h->net_game_connected && h->net_game_connected()) fight_event_push_args(FIGHT_EVENT_DISCONNECT_AND_RESET);
 }
 
 static void start(int game_type, int from_replay, MatchRules* rules, int keep_local, int edited) {
@@ -347,11 +351,13 @@ static void start(int game_type, int from_replay, MatchRules* rules, int keep_lo
   ClientState* cs = get_client_state();
   const FightHooks* h = fight_hooks();
 
-  FIGHT_HOOK(set_cache_playback, 0);
+  // The start's events are handed out before each callback and at its end.
+  fight_events_hold();
+  fight_event_push_args(FIGHT_EVENT_SET_CACHE_PLAYBACK, 0);
   cs->game_type = game_type;
   gs->match_frame = 0;
-  FIGHT_HOOK(replay_cache_clear);
-  FIGHT_HOOK(frame_events_clear);
+  fight_event_push_args(FIGHT_EVENT_REPLAY_CACHE_CLEAR);
+  fight_event_push_args(FIGHT_EVENT_FRAME_EVENTS_CLEAR);
   gs->ghost_playback_mode = 0;
 
   gs->num_players = rules->num_players;
@@ -386,7 +392,7 @@ static void start(int game_type, int from_replay, MatchRules* rules, int keep_lo
   gs->batch_frame = 0;
   cs->batch_state = 0;
   if (cs->replay_mode == 0) cs->title_shown = 0;
-  FIGHT_HOOK(hud_reset);
+  fight_event_push_args(FIGHT_EVENT_HUD_RESET);
   if (h->option_get && h->option_get("benchmark")) gs->start_time = (int32_t)time(nullptr);
 
   const int rules_differed = memcmp(rules, get_match_rules(), sizeof *rules) != 0;
@@ -400,7 +406,7 @@ static void start(int game_type, int from_replay, MatchRules* rules, int keep_lo
     cs->replay_author[0] = '\0';
     cs->fight_name[0] = '\0';
     clear_move_strings();
-    FIGHT_HOOK(fight_start_view, cs->own_player);
+    fight_event_push_args(FIGHT_EVENT_FIGHT_START_VIEW, cs->own_player);
   }
   if (gs->ghost_mode != 0) ghost_off();
   if (game_type != GAME_SERVER) gs->ghost_mode = 1;
@@ -417,16 +423,17 @@ static void start(int game_type, int from_replay, MatchRules* rules, int keep_lo
     }
   }
   if (!edited) {
-    FIGHT_HOOK(commit_received_customs, game_type);
-    FIGHT_HOOK(replay_cache_store_joints, 0);
+    fight_event_push_args(FIGHT_EVENT_COMMIT_RECEIVED_CUSTOMS, game_type);
+    fight_event_push_args(FIGHT_EVENT_REPLAY_CACHE_STORE_JOINTS, 0);
   }
   if (cs->replay_mode == 0) {
     rule_locks_remembered_clear();
     // The rules a watched replay carried belong to that replay: a live fight takes the player's.
     rule_locks_replay_clear();
-    if (!edited && game_type == GAME_SERVER && bouts_complete()) FIGHT_HOOK(play_fight_start_sounds);
+    if (!edited && game_type == GAME_SERVER && bouts_complete()) fight_event_push_args(FIGHT_EVENT_FIGHT_START_SOUNDS);
   }
   if (!edited) FIGHT_HOOK(script_match_begin);
+  fight_events_release();
 }
 
 void start_fight(int game_type, int from_replay, MatchRules* rules, int keep_local_rules) {

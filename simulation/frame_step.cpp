@@ -100,7 +100,7 @@ static void shrink_ground_impacts() {
     const Player* p = player_get(i);
     // A fighter still on the ground keeps its marker while the timeout runs.
     if (dqtimeout != 0 && p->dq_time != 0 && p->dq_last == gs->match_frame) continue;
-    FIGHT_HOOK(ground_impact_shrink, i, gs->match_frame);
+    fight_event_push_args(FIGHT_EVENT_GROUND_IMPACT_SHRINK, i, gs->match_frame);
   }
 }
 
@@ -111,7 +111,7 @@ static void physics_step() {
   dWorldID world = get_ode_world();
   if (!world) return;
   limit_fighter_velocities();
-  FIGHT_HOOK(play_frame_sounds);
+  fight_event_push_args(FIGHT_EVENT_FRAME_SOUNDS);
   memset(cs->collision_stats, 0, sizeof cs->collision_stats);
   if (gs->ghost_mode != 0) return;
   clear_trigger_actions();
@@ -127,7 +127,9 @@ static void physics_step() {
     dWorldStep(world, (dReal)get_physics_constants()->world_stepsize);
   dJointGroupEmpty(get_contact_group());
   if (contact_record_count() > 0) process_contacts(gs->match_frame);
-  FIGHT_HOOK(trails_update);
+  fight_event_push_args(FIGHT_EVENT_TRAILS_UPDATE);
+  // The trails read the bodies where this step left them.
+  fight_events_flush();
 }
 
 static void replay_turn_stop() {
@@ -139,6 +141,7 @@ static void replay_turn_stop() {
   if (gs->turn_frame <= 0) return;
   gs->turn_frame--;
   if (gs->turn_frame != 0) return;
+  fight_events_flush();
   if (h->toggle_pause)
     h->toggle_pause(0);
   else
@@ -151,7 +154,7 @@ static void joint_checks() {
   const ClientState* cs = get_client_state();
   const int live_unpaused = cs->replay_mode == 0 && gs->game_paused == 0 && !gs->match_over;
   if (live_unpaused && gs->ghost_mode == 0) {
-    FIGHT_HOOK(replay_cache_store_joints, gs->match_frame);
+    fight_event_push_args(FIGHT_EVENT_REPLAY_CACHE_STORE_JOINTS, gs->match_frame);
     if (cs->game_type == 1) {
       apply_scheduled_breaks(gs->match_frame);
     } else if (get_match_rules()->flags & (RULE_FLAG_DISMEMBER | RULE_FLAG_FRACTURE)) {
@@ -168,10 +171,11 @@ static void replay_handover() {
   const ClientState* cs = get_client_state();
   if (gs->over_frame == 0 || gs->match_frame - gs->over_frame <= REPLAY_HANDOVER_FRAMES) return;
   if (cs->replay_mode == 2) {
-    FIGHT_HOOK(next_replay);
+    fight_event_push_args(FIGHT_EVENT_NEXT_REPLAY);
   } else {
-    if (fight_hooks()->replay_cache_ready && fight_hooks()->replay_cache_ready() && (cs->game_type != 1 || cs->results_applied > 1)) FIGHT_HOOK(set_cache_playback, 1);
-    FIGHT_HOOK(replay_rewind, 0);
+    if (fight_hooks()->replay_cache_ready && fight_hooks()->replay_cache_ready() && (cs->game_type != 1 || cs->results_applied > 1))
+      fight_event_push_args(FIGHT_EVENT_SET_CACHE_PLAYBACK, 1);
+    fight_event_push_args(FIGHT_EVENT_REPLAY_REWIND, 0);
   }
   gs->over_frame = 0;
 }
@@ -180,7 +184,7 @@ static void replay_handover() {
 static void process_end() {
   GameState* gs = get_game_state();
   const ClientState* cs = get_client_state();
-  FIGHT_HOOK(finish_match);
+  fight_event_push_args(FIGHT_EVENT_FINISH_MATCH);
   for (int i = 0; i < NUM_FIGHTERS; i++) {
     if (gs->losers[i] != -1) player_relax_all(gs->losers[i]);
   }
@@ -194,7 +198,7 @@ static void process_end() {
   gs->over_frame = gs->match_frame;
   if (cs->game_type != 1) return;
   if (idle_turn_count > 2) {
-    FIGHT_HOOK(request_new_game);
+    fight_event_push_args(FIGHT_EVENT_REQUEST_NEW_GAME);
     idle_turn_count = 0;
   } else {
     idle_turn_count++;
@@ -227,6 +231,9 @@ static void end_of_match() {
 int step_frame(int no_physics) {
   GameState* gs = get_game_state();
   const ClientState* cs = get_client_state();
+  // The frame's events are handed out at the phase boundaries below, before
+  // each script callback, and when the frame ends.
+  fight_events_hold();
   if (gs->game_paused == 0) {
     frame_source();
     if (!gs->match_over && (cs->replay_mode != 0 || gs->ghost_mode == 0)) FIGHT_HOOK(script_enter_frame);
@@ -235,22 +242,26 @@ int step_frame(int no_physics) {
     apply_pending_moves();
     if (gs->ghost_mode == 0) {
       if (!no_physics) {
-        FIGHT_HOOK(replay_cache_store_frame, gs->match_frame);
-        FIGHT_HOOK(frame_speech_store, gs->match_frame);
+        fight_event_push_args(FIGHT_EVENT_REPLAY_CACHE_STORE_FRAME, gs->match_frame);
+        fight_event_push_args(FIGHT_EVENT_FRAME_SPEECH_STORE, gs->match_frame);
         shrink_ground_impacts();
       }
+      // The cache keeps the frame before the world step; sounds go with this frame.
+      fight_events_flush();
       gs->match_frame++;
     }
   }
   if (!no_physics && gs->game_paused == 0) physics_step();
   replay_turn_stop();
   joint_checks();
+  fight_events_flush();
   end_of_match();
   if (gs->auto_replay_tick != 0 && gs->auto_replay_tick < cs->frame_tick && cs->replay_mode == 0 &&
       cs->game_type == 0) {
     get_client_state()->replay_mode = 2;
-    FIGHT_HOOK(next_replay);
+    fight_event_push_args(FIGHT_EVENT_NEXT_REPLAY);
   }
+  fight_events_release();
   return gs->auto_replay_tick;
 }
 

@@ -56,14 +56,14 @@ void end_match(int kind, const int* winners, const int* losers) {
   gs->match_over = 1;
   gs->result_kind = kind;
   gs->end_frame = gs->match_frame;
-  FIGHT_HOOK(replay_cache_store_state, gs);
+  fight_event_push_args(FIGHT_EVENT_REPLAY_CACHE_STORE_STATE);
 }
 
 // Takes a disqualified fighter out of the fight: marker, selection, motors off.
 static void put_out(int i) {
   GameState* gs = get_game_state();
   ClientState* cs = get_client_state();
-  FIGHT_HOOK(ground_impact_set, i, gs->dq_pos[i]);
+  fight_event_push_ground_impact(i, gs->dq_pos[i]);
   if (cs->selected_player == i) cs->selected_player = -1;
   player_relax_all(i);
   gs->losers[i] = i;
@@ -218,7 +218,7 @@ void reset_fight(int keep_placement) {
   clear_contact_records();
   reset_blood_drops();
   reset_env_objects();
-  FIGHT_HOOK(clear_message);
+  fight_event_push_args(FIGHT_EVENT_CLEAR_MESSAGE);
   clear_all_emotes();
   if (!keep_placement) engage_players();
   gs->match_frame = 0;
@@ -228,8 +228,8 @@ void reset_fight(int keep_placement) {
   for (int i = 0; i < NUM_FIGHTERS; i++) gs->losers[i] = gs->winners[i] = -1;
   apply_world_rules();
   if (fight_hooks()->option_get && fight_hooks()->option_get("benchmark")) gs->start_time = (int32_t)time(nullptr);
-  FIGHT_HOOK(trails_reset);
-  FIGHT_HOOK(hair_reload_all);
+  fight_event_push_args(FIGHT_EVENT_TRAILS_RESET);
+  fight_event_push_args(FIGHT_EVENT_HAIR_RELOAD_ALL);
 }
 
 // Separator in front of the k-th name of the title order: teammates are joined by " & ".
@@ -243,7 +243,7 @@ void show_match_title() {
   const GameState* gs = get_game_state();
   const int n = fighter_slots();
   if (n == 2) {
-    FIGHT_HOOK(show_message, bout_get(0)->nick, "vs", bout_get(1)->nick, 5);
+    fight_event_push_message(bout_get(0)->nick, "vs", bout_get(1)->nick, 5);
   } else {
     int order[NUM_FIGHTERS];
     for (int i = 0; i < n; i++) {
@@ -265,7 +265,7 @@ void show_match_title() {
       const size_t used = strlen(lines[line]);
       snprintf(lines[line] + used, sizeof lines[line] - used, "%s%.255s", sep, name);
     }
-    FIGHT_HOOK(show_message, lines[0], lines[1], "", 5);
+    fight_event_push_message(lines[0], lines[1], "", 5);
   }
   get_client_state()->title_shown = 1;
 }

@@ -76,7 +76,7 @@ void mod_warn(const char* fmt, ...) {
   va_end(ap);
   if (strcmp(text, warn_last) != 0) {
     fputs(text, stderr);
-    FIGHT_HOOK(chat_message, text, MESSAGE_INGAME);
+    fight_event_push_chat(text, MESSAGE_INGAME);
     warn_log_append(text);
     memcpy(warn_last, text, sizeof warn_last);
     warn_repeat = 0;

@@ -6,7 +6,7 @@
 
 #include "simulation/contact_ops.h"
 #include "simulation/envobj.h"
-#include "simulation/fight_hooks.h"
+#include "simulation/fight_events.h"
 #include "simulation/grips.h"
 #include "simulation/joint_break.h"
 #include "simulation/physics.h"
@@ -80,7 +80,7 @@ static void show_emote(Player* pl, const RecordedFrame* f, int p) {
   e->color = pl->color_id;
   e->frame = get_game_state()->match_frame;
   e->pending = 1;
-  FIGHT_HOOK(shout_sound);
+  fight_event_push_args(FIGHT_EVENT_SHOUT_SOUND);
 }
 
 static void apply_env_objects(const RecordedFrame* f) {

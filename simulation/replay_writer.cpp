@@ -16,7 +16,7 @@
 #include "simulation/text.h"
 #include "simulation/world.h"
 
-static void report(const char* text) { FIGHT_HOOK(chat_message, text, MESSAGE_INGAME); }
+static void report(const char* text) { fight_event_push_chat(text, MESSAGE_INGAME); }
 
 // Replays must read back the same on every machine: a decimal comma would
 // break every number. glibc's "C" locale object is static and never fails.
@@ -460,6 +460,7 @@ int autosave_replay() {
   // records are copied and the frame goes on; the hook reports the outcome when it is written.
   int (*const later)(ReplaySnapshot*, const char*) = fight_hooks()->replay_write_later;
   if (later) {
+    fight_events_flush();
     ReplaySnapshot* snap = replay_snapshot_take(0);
     if (snap && later(snap, path) == 0) return 0;
     replay_snapshot_free(snap);

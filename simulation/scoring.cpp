@@ -6,7 +6,7 @@
 #include "simulation/blood.h"
 #include "simulation/collide.h"
 #include "simulation/contact_ops.h"
-#include "simulation/fight_hooks.h"
+#include "simulation/fight_events.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
@@ -32,7 +32,7 @@ static void ground_contact_run(int player, Player* p, int part, const double pos
   const MatchRules* rules = get_match_rules();
   const int out = rules->dojosize != 0 ? dojo_test(pos[0], pos[1]) : 0;
   if (may_touch_ground(player, part, rules) && !out) return;
-  FIGHT_HOOK(ground_impact_set, player, pos);
+  fight_event_push_ground_impact(player, pos);
   if (p->dq) return;
   const int frame = gs->match_frame;
   int elapsed;
@@ -98,6 +98,17 @@ float score_contact(int player, int other, int part, int ground_contact, float i
   return damage;
 }
 
+// The replay cache's hit columns keep each side's damage and the impact.
+static void push_hit(int frame, int player, int part, float damage, float impact) {
+  FightEvent ev = fight_event_make(FIGHT_EVENT_REPLAY_CACHE_ADD_HIT);
+  ev.arg[0] = frame;
+  ev.arg[1] = player;
+  ev.arg[2] = part;
+  ev.value[0] = damage;
+  ev.value[1] = impact;
+  fight_event_push(&ev);
+}
+
 void process_contacts(int frame) {
   const int count = contact_record_count();
   const int num_players = get_game_state()->num_players;
@@ -112,8 +123,8 @@ void process_contacts(int frame) {
     const int ground_b = r->player_a == -1 && r->touched_kind == OWNER_GROUND;
     const float damage_a = score_contact(r->player_a, r->player_b, r->part_a, ground_a, impact, r->speed, r->pos);
     const float damage_b = score_contact(r->player_b, r->player_a, r->part_b, ground_b, impact, r->speed, r->pos);
-    FIGHT_HOOK(replay_cache_add_hit, frame, r->player_a, r->part_a, damage_a, impact);
-    FIGHT_HOOK(replay_cache_add_hit, frame, r->player_b, r->part_b, damage_b, impact);
+    push_hit(frame, r->player_a, r->part_a, damage_a, impact);
+    push_hit(frame, r->player_b, r->part_b, damage_b, impact);
     if (ground_a || ground_b || !((double)impact > BLOOD_IMPACT)) continue;
     // The blood is the hit side's own, so it takes that fighter's colour.
     if (damage_a > damage_b && flag_a)

@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "simulation/collide.h"
-#include "simulation/fight_hooks.h"
+#include "simulation/fight_events.h"
 
 static int32_t trigger_actions;
 
@@ -41,7 +41,7 @@ static void fire(Trigger* t) {
   t->color_on = t->color_armed;
   if (t->sound_played) return;
   const int n = t->sound;
-  if (n != 0 && TRIGGER_SOUND_BASE + n < SOUND_EFFECTS) FIGHT_HOOK(trigger_sound, n);
+  if (n != 0 && TRIGGER_SOUND_BASE + n < SOUND_EFFECTS) fight_event_push_args(FIGHT_EVENT_TRIGGER_SOUND, n);
   t->sound_played = 1;
 }
 

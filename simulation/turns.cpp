@@ -75,7 +75,7 @@ void check_turn_timeout() {
   ClientState* cs = get_client_state();
   if (cs->turn_timeout == 0 || cs->game_type != 1 || cs->num_bouts < get_game_state()->num_players) return;
   const int expired = cs->turn_timeout < cs->frame_tick;
-  if (cs->selected_player == -1 || expired) FIGHT_HOOK(end_turn, 0);
+  if (cs->selected_player == -1 || expired) fight_event_push_args(FIGHT_EVENT_END_TURN, 0);
   if (expired) cs->turn_timeout = 0;
 }
 
@@ -122,7 +122,7 @@ void update_turn() {
   gs->turn_frame--;
   if (gs->turn_frame == 0) {
     enter_turn_freeze();
-    FIGHT_HOOK(play_dismember_sounds);
+    fight_event_push_args(FIGHT_EVENT_DISMEMBER_SOUNDS);
   }
 }
 
@@ -157,7 +157,7 @@ static void freeze_server_turn() {
     cs->batch_state = 1;
     gs->batch_frame = gs->match_frame;
   }
-  FIGHT_HOOK(turn_alert_stop);
+  fight_event_push_args(FIGHT_EVENT_TURN_ALERT_STOP);
 }
 
 void enter_turn_freeze() {
@@ -184,13 +184,13 @@ void game_pause() {
   ghost_toggle_player();
   // Showing the ghost lets the ghost world run; the server's pause holds all the same.
   gs->game_paused = 2;
-  FIGHT_HOOK(play_freeze_enter_sound);
+  fight_event_push_args(FIGHT_EVENT_FREEZE_ENTER_SOUND);
   FIGHT_HOOK(script_enter_freeze);
 }
 
 void game_unpause() {
   if (get_client_state()->replay_mode != 0) return;
   get_game_state()->game_paused = 0;
-  FIGHT_HOOK(play_freeze_exit_sound);
+  fight_event_push_args(FIGHT_EVENT_FREEZE_EXIT_SOUND);
   FIGHT_HOOK(script_exit_freeze);
 }

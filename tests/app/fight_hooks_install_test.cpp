@@ -23,26 +23,34 @@ protected:
     void TearDown() override { set_fight_hooks(nullptr); }
 };
 
+// The simulation writes an option through its record of what happened.
+static void option_set_event(const char* name, int value)
+{
+    FightEvent ev = fight_event_make(FIGHT_EVENT_OPTION_SET);
+    ev.arg[0] = value;
+    const char* texts[3] = {name, nullptr, nullptr};
+    fight_event_push(&ev, texts);
+}
+
 TEST_F(FightHooksInstallTest, OptionsByName)
 {
     const FightHooks* h = fight_hooks();
     ASSERT_NE(h->option_get, nullptr);
-    ASSERT_NE(h->option_set, nullptr);
     int saved = option_value(OPT_BEGINNER);
-    h->option_set("beginner", 0);
+    option_set_event("beginner", 0);
     EXPECT_EQ(option_value(OPT_BEGINNER), 0);
     EXPECT_EQ(h->option_get("beginner"), 0);
-    h->option_set("beginner", 1);
+    option_set_event("beginner", 1);
     EXPECT_EQ(h->option_get("beginner"), 1);
     option_get(OPT_BEGINNER)->value = saved;
     // The simulation's own write reaches rows a player may not set by name.
     int shaders = option_value(OPT_SHADERS);
-    h->option_set("shaders", 1);
+    option_set_event("shaders", 1);
     EXPECT_EQ(h->option_get("shaders"), 1);
     option_get(OPT_SHADERS)->value = shaders;
     EXPECT_EQ(h->option_get("nosuchoption"), 0);
     EXPECT_EQ(h->option_get(nullptr), 0);
-    h->option_set("nosuchoption", 5);
+    option_set_event("nosuchoption", 5);
 }
 
 TEST_F(FightHooksInstallTest, BloodColourOfNamedColours)
@@ -83,7 +91,7 @@ TEST_F(FightHooksInstallTest, CameraKeysScriptsAndWindow)
     h->script_match_begin();
     h->script_leave_game();
     EXPECT_EQ(h->script_load("startup.lua"), 1);
-    EXPECT_NE(h->chat_message, nullptr);
+    EXPECT_NE(h->apply_event, nullptr);
 }
 
 // The game's fight keeps its replay cache, trails and looks as the headless driver's does.
@@ -92,10 +100,9 @@ TEST_F(FightHooksInstallTest, HeadlessEntriesAsTheDriverHasThem)
     FightHooks headless{};
     fill_headless_fight_hooks(&headless);
     const FightHooks* h = fight_hooks();
-    EXPECT_EQ(h->replay_cache_store_frame, headless.replay_cache_store_frame);
+    EXPECT_EQ(h->apply_event, headless.apply_event);
     EXPECT_EQ(h->replay_cache_ready, headless.replay_cache_ready);
     EXPECT_EQ(h->encode_move_string, headless.encode_move_string);
-    EXPECT_EQ(h->trails_update, headless.trails_update);
     EXPECT_EQ(h->clear_player_customs, headless.clear_player_customs);
     EXPECT_EQ(h->rpg_line, headless.rpg_line);
 }

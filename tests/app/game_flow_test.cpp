@@ -441,14 +441,14 @@ TEST_F(GameFlowTest, GroundImpactsAndNames)
     new_local_game();
     double pos[3] = {1, 2, 0};
     get_game_state()->match_frame = 7;
-    fight_hooks()->ground_impact_set(1, pos);
+    fight_event_push_ground_impact(1, pos);
     const GroundImpact* g = get_ground_impact(1);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->frame, 7);
     EXPECT_EQ(g->size, GROUND_IMPACT_SET_SIZE);
-    fight_hooks()->ground_impact_shrink(1, 8);
+    fight_event_push_args(FIGHT_EVENT_GROUND_IMPACT_SHRINK, 1, 8);
     EXPECT_EQ(g->size, GROUND_IMPACT_SET_SIZE - 1);
-    fight_hooks()->ground_impacts_clear();
+    fight_event_push_args(FIGHT_EVENT_GROUND_IMPACTS_CLEAR);
     EXPECT_EQ(g->frame, -1);
     EXPECT_EQ(get_ground_impact(2), nullptr);
     // Names are cut to 31 characters and always terminated.

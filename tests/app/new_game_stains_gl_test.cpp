@@ -75,8 +75,8 @@ TEST_F(StainResets, TheEditorsRestartKeepsTheStains)
 TEST_F(StainResets, TheSnapshotRestoreReachesTheRenderer)
 {
     stain();
-    ASSERT_NE(nullptr, fight_hooks()->reset_bloodstains);
-    FIGHT_HOOK(reset_bloodstains);
+    ASSERT_NE(nullptr, fight_hooks()->apply_event);
+    fight_event_push_args(FIGHT_EVENT_BLOODSTAINS_RESET);
     EXPECT_TRUE(r->floor_patch_map.empty());
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "bench/fight_driver.h"
+#include "app/fight_hooks_install.h"
+#include "net/fight_events_apply.h"
 #include "net/fight_hooks_fill.h"
 #include "net/frame_events.h"
 #include "simulation/simulation.h"
@@ -382,6 +384,25 @@ TEST_F(SoundTest, KiaiComparesLoadedSamplesAndNeverReadsAMissingOne)
     }
 }
 
+// The sounds of the fight's record, as the game plays them; nothing else of the window side.
+static void play_sound_events(const FightEvent* ev)
+{
+    switch (ev->kind) {
+    case FIGHT_EVENT_FRAME_SOUNDS:
+    case FIGHT_EVENT_DISMEMBER_SOUNDS:
+    case FIGHT_EVENT_FREEZE_ENTER_SOUND:
+    case FIGHT_EVENT_FREEZE_EXIT_SOUND:
+    case FIGHT_EVENT_FIGHT_START_SOUNDS:
+    case FIGHT_EVENT_GRIP_SOUND:
+    case FIGHT_EVENT_TRIGGER_SOUND:
+    case FIGHT_EVENT_SHOUT_SOUND:
+        apply_window_fight_event(ev);
+        break;
+    default:
+        break;
+    }
+}
+
 // The frame sounds of a whole fight, as the game plays them: each kind of sound
 // only on the frames of its cadence, and the fight does sound.
 TEST_F(SoundTest, StandardFightSoundsOnTheirCadences)
@@ -390,9 +411,9 @@ TEST_F(SoundTest, StandardFightSoundsOnTheirCadences)
     static FightScript script;
     ASSERT_EQ(0, fight_script_load(VK_TEST_DATA_DIR "/../support/standard_fight.moves", &script));
     FightHooks hooks{};
-    sound_fill_fight_hooks(&hooks);
     fill_headless_fight_hooks(&hooks);
     set_fight_hooks(&hooks);
+    set_window_fight_events(&play_sound_events);
     FightSetup setup = {};
     setup.matchframes = 500;
     setup.script = &script;

@@ -125,7 +125,9 @@ case "$case_name" in
     xdotool type --delay 150 "/set matchframes 300"
     sleep 0.5
     key Return
-    wait_until 100 0.1 chat_has_line 300
+    # The chat takes one typed character a pass, and a loaded machine draws a sanitized pass in a
+    # second or more: the answer, whichever value it gives, may come half a minute after the Return.
+    wait_until 1200 0.1 chat_has_line '[0-9]+'
     save_artefact rules_after_replay.bmp
     chat_has_line 300 ||
       fail "matchframes stayed the replay's: $(tail -n 5 "$work/run/chat.txt" 2>/dev/null)"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "custom/rpg.h"
+#include "net/fight_events_apply.h"
 #include "net/frame_events.h"
 #include "net/move_string.h"
 #include "simulation/fight_hooks.h"
@@ -15,30 +16,24 @@ namespace {
 
 int sounds_played = 0;
 void count_sound(int, int, int, int, float) { sounds_played++; }
-void keep_chat(const char*, int) {}
+int keep_option(const char*) { return 7; }
 
 // Every headless entry is set; the entries of the window side stay as the caller left them.
 TEST(FightHooksFill, SetsTheHeadlessEntriesOnly) {
   FightHooks h{};
-  h.chat_message = &keep_chat;
+  h.option_get = &keep_option;
   fill_headless_fight_hooks(&h);
-  const void* entries[] = {
-      (const void*)h.replay_cache_clear,      (const void*)h.replay_cache_store_frame,
-      (const void*)h.replay_cache_store_joints, (const void*)h.replay_cache_store_state,
-      (const void*)h.replay_cache_ready,      (const void*)h.replay_cache_add_event,
-      (const void*)h.replay_cache_add_hit,    (const void*)h.replay_cache_store_blood,
-      (const void*)h.frame_events_clear,      (const void*)h.frame_speech_store,
-      (const void*)h.encode_move_string,      (const void*)h.trails_reset,
-      (const void*)h.trails_update,           (const void*)h.hair_reload_all,
-      (const void*)h.commit_received_customs, (const void*)h.clear_player_customs,
-      (const void*)h.rpg_stats,               (const void*)h.rpg_line};
+  const void* entries[] = {(const void*)h.apply_event,          (const void*)h.replay_cache_ready,
+                           (const void*)h.encode_move_string,   (const void*)h.clear_player_customs,
+                           (const void*)h.rpg_stats,            (const void*)h.rpg_line};
   for (size_t i = 0; i < sizeof entries / sizeof entries[0]; i++) {
     SCOPED_TRACE(i);
     EXPECT_NE(nullptr, entries[i]);
   }
-  EXPECT_EQ(&keep_chat, h.chat_message);
-  EXPECT_EQ(nullptr, h.show_message);
-  EXPECT_EQ(nullptr, h.option_get);
+  EXPECT_EQ(&apply_fight_event, h.apply_event);
+  EXPECT_EQ(&keep_option, h.option_get);
+  EXPECT_EQ(nullptr, h.script_enter_frame);
+  EXPECT_EQ(nullptr, h.window_minimized);
   fill_headless_fight_hooks(nullptr);
 }
 
@@ -61,7 +56,7 @@ TEST(FightHooksFill, EntriesAnswerAsTheirFunctions) {
   EXPECT_STREQ(direct, hooked);
 }
 
-// One entry empties both frame logs, as a fight start does.
+// One event empties both frame logs, as a fight start does.
 TEST(FightHooksFill, FrameEventsClearEmptiesSoundsAndSpeech) {
   ASSERT_EQ(0, frame_sounds_alloc());
   ASSERT_EQ(0, frame_speech_alloc());
@@ -74,12 +69,13 @@ TEST(FightHooksFill, FrameEventsClearEmptiesSoundsAndSpeech) {
   const Player saved = *p;
   strcpy(p->emote.text, "oss");
   p->emote.frame = 3;
-  FightHooks h{};
-  fill_headless_fight_hooks(&h);
-  h.frame_speech_store(3);
+  FightEvent store = fight_event_make(FIGHT_EVENT_FRAME_SPEECH_STORE);
+  store.arg[0] = 3;
+  apply_fight_event(&store);
   *p = saved;
   EXPECT_STREQ("oss", frame_speech_get(3, 0));
-  h.frame_events_clear();
+  const FightEvent clear = fight_event_make(FIGHT_EVENT_FRAME_EVENTS_CLEAR);
+  apply_fight_event(&clear);
   sounds_played = 0;
   frame_sounds_play(3);
   EXPECT_EQ(0, sounds_played);

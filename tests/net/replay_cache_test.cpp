@@ -20,6 +20,7 @@
 #include <ode/ode.h>
 
 #include "bench/fight_driver.h"
+#include "net/fight_events_apply.h"
 #include "net/fight_hooks_fill.h"
 #include "net/frame_events.h"
 #include "simulation/simulation.h"
@@ -44,6 +45,20 @@ void log_frame_sound() {
 
 void play_logged(int, int, int effect, int, float) { played_effects.push_back(effect); }
 
+// The window side of the fight's record: stains, trigger sounds, the frame's sounds logged, and
+// the cache playback switched and restarted.
+void spy_events(const FightEvent* ev) {
+  switch (ev->kind) {
+    case FIGHT_EVENT_BLOODSTAIN_ADD: stain_log += 'S'; break;
+    case FIGHT_EVENT_BLOODSTAINS_RESET: stain_log += 'R'; break;
+    case FIGHT_EVENT_TRIGGER_SOUND: trigger_sounds++; break;
+    case FIGHT_EVENT_FRAME_SOUNDS: log_frame_sound(); break;
+    case FIGHT_EVENT_SET_CACHE_PLAYBACK: replaycache_set_playback(ev->arg[0]); break;
+    case FIGHT_EVENT_RESTART_REPLAY: rewinds++; break;
+    default: break;
+  }
+}
+
 void install_spy_hooks() {
   FightHooks h{};
   h.option_get = [](const char* name) {
@@ -51,16 +66,11 @@ void install_spy_hooks() {
     if (std::string(name) == "bloodstainremove") return stain_remove_option;
     return 0;
   };
-  h.add_bloodstain = [](const float*, const float*, float, const float*, const float*) { stain_log += 'S'; };
-  h.reset_bloodstains = [] { stain_log += 'R'; };
-  h.trigger_sound = [](int) { trigger_sounds++; };
-  h.play_frame_sounds = &log_frame_sound;
   h.get_cache_playback = &replaycache_get_playback;
-  h.set_cache_playback = &replaycache_set_playback;
-  h.restart_replay = [] { rewinds++; };
   h.script_leave_game = [] { leave_games++; };
   fill_headless_fight_hooks(&h);
   set_fight_hooks(&h);
+  set_window_fight_events(&spy_events);
 }
 
 std::string temp_path(const char* tag) {

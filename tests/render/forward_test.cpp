@@ -474,11 +474,25 @@ TEST_F(ForwardTest, BloodHooksDrawThroughTheActiveRenderer)
     float shape[STAIN_SHAPE_FLOATS] = {};
     h->get_stain_shape(shape);
     EXPECT_EQ(7.5f, shape[15]);
-    h->add_bloodstain(P, L, 0.2f, C1, SHAPE);
-    h->begin_blood_drops();
+    FightEvent stain = fight_event_make(FIGHT_EVENT_BLOODSTAIN_ADD);
+    for (int k = 0; k < 3; k++) {
+        stain.pos[k] = P[k];
+        stain.vel[k] = L[k];
+        stain.rgb[k] = C1[k];
+    }
+    stain.value[0] = 0.2f;
+    memcpy(stain.shape, SHAPE, sizeof stain.shape);
+    fight_event_push(&stain);
+    fight_event_push_args(FIGHT_EVENT_BLOOD_DROPS_BEGIN);
     const float rgb[3] = {0.5f, 0.0f, 0.25f};
-    h->add_blood_drop(DP, DL, 0.05f, 11, rgb);
-    h->end_blood_drops();
+    FightEvent drop = fight_event_make(FIGHT_EVENT_BLOOD_DROP_ADD);
+    memcpy(drop.pos, DP, sizeof drop.pos);
+    memcpy(drop.vel, DL, sizeof drop.vel);
+    memcpy(drop.rgb, rgb, sizeof drop.rgb);
+    drop.value[0] = 0.05f;
+    drop.arg[0] = 11;
+    fight_event_push(&drop);
+    fight_event_push_args(FIGHT_EVENT_BLOOD_DROPS_END);
     std::vector<std::string> expected = {
         "get_stain_shape",
         "add_bloodstain" + args(V3{P}, V3{L}, 0.2f, V3{C1}) + " " + list(SHAPE, RENDER_STAIN_SHAPE_FLOATS),

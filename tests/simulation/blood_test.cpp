@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "net/fight_events_apply.h"
 #include "net/fight_hooks_fill.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
@@ -72,6 +73,25 @@ void add_blood_drop(const double pos[3], const double vel[3], float size, int pa
 }
 void end_drops() { seen.ends++; }
 
+// The window side of the fight's record this test watches.
+void watch_events(const FightEvent* ev) {
+  switch (ev->kind) {
+    case FIGHT_EVENT_BLOODSTAIN_ADD: {
+      float pos[3], vel[3];
+      for (int k = 0; k < 3; k++) {
+        pos[k] = (float)ev->pos[k];
+        vel[k] = (float)ev->vel[k];
+      }
+      add_bloodstain(pos, vel, ev->value[0], ev->rgb, ev->shape);
+      break;
+    }
+    case FIGHT_EVENT_BLOOD_DROPS_BEGIN: begin_drops(); break;
+    case FIGHT_EVENT_BLOOD_DROP_ADD: add_blood_drop(ev->pos, ev->vel, ev->value[0], ev->arg[0], ev->rgb); break;
+    case FIGHT_EVENT_BLOOD_DROPS_END: end_drops(); break;
+    default: break;
+  }
+}
+
 class BloodTest : public vk_test_support::ClassicWorldTest {
  protected:
   void SetUp() override {
@@ -87,12 +107,9 @@ class BloodTest : public vk_test_support::ClassicWorldTest {
     h.option_get = &read_option;
     h.window_minimized = &window_minimized;
     h.get_stain_shape = &get_stain_shape;
-    h.add_bloodstain = &add_bloodstain;
-    h.begin_blood_drops = &begin_drops;
-    h.add_blood_drop = &add_blood_drop;
-    h.end_blood_drops = &end_drops;
     fill_headless_fight_hooks(&h);
     set_fight_hooks(&h);
+    set_window_fight_events(&watch_events);
   }
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "net/fight_events_apply.h"
 #include "net/fight_hooks_fill.h"
 #include "simulation/contact_ops.h"
 #include "simulation/envobj.h"
@@ -28,6 +29,12 @@ using vk_test_support::place_geom;
 std::vector<int> sounds_played;
 
 void record_sound(int n) { sounds_played.push_back(n); }
+
+// The window side of the fight's record this test watches.
+void watch_events(const FightEvent* ev) {
+  if (ev->kind == FIGHT_EVENT_TRIGGER_SOUND) record_sound(ev->arg[0]);
+}
+
 
 dGeomID body_geom(int p, int b) { return player_get(p)->body_geoms[b]; }
 dGeomID joint_geom(int p, int j) { return player_get(p)->joint_geoms[j]; }
@@ -53,9 +60,9 @@ class CollideTest : public vk_test_support::ContactWorldTest {
     clear_trigger_actions();
     sounds_played.clear();
     FightHooks h{};
-    h.trigger_sound = &record_sound;
     fill_headless_fight_hooks(&h);
     set_fight_hooks(&h);
+    set_window_fight_events(&watch_events);
   }
   void TearDown() override {
     ContactWorldTest::TearDown();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/fight_driver.h"
+#include "net/fight_events_apply.h"
 #include "net/fight_hooks_fill.h"
 #include "simulation/simulation.h"
 
@@ -25,6 +26,12 @@ namespace {
 
 std::vector<std::string> messages;
 void capture_message(const char* text, int) { messages.push_back(text ? text : ""); }
+
+// The window side of the fight's record this test watches.
+void watch_events(const FightEvent* ev) {
+  if (ev->kind == FIGHT_EVENT_CHAT_MESSAGE) capture_message(fight_event_text(ev, 0), ev->arg[0]);
+}
+
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -80,9 +87,9 @@ TEST_F(FullDisk, AutosaveKeepsTheOldReplayAndReportsTheFailure) {
   setup.matchframes = 200;
   ASSERT_EQ(0, play_fight(&setup, nullptr));
   FightHooks h{};
-  h.chat_message = &capture_message;
   fill_headless_fight_hooks(&h);
   set_fight_hooks(&h);
+  set_window_fight_events(&watch_events);
   messages.clear();
   get_client_state()->autosave_allowed = 1;
   char path[AUTOSAVE_PATH_MAX + 1];

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "net/fight_events_apply.h"
 #include "net/fight_hooks_fill.h"
 #include "simulation/fight_hooks.h"
 #include "simulation/mod.h"
@@ -55,11 +56,15 @@ WorldCopy copy_world(const WorldDef* w) {
 
 std::vector<std::string> chat_lines;
 void record_chat(const char* text, int type) { chat_lines.push_back(std::to_string(type) + ":" + text); }
+// The window side of the fight's record this test watches.
+void watch_events(const FightEvent* ev) {
+  if (ev->kind == FIGHT_EVENT_CHAT_MESSAGE) record_chat(fight_event_text(ev, 0), ev->arg[0]);
+}
 void install_chat_recorder() {
   FightHooks h{};
-  h.chat_message = &record_chat;
   fill_headless_fight_hooks(&h);
   set_fight_hooks(&h);
+  set_window_fight_events(&watch_events);
 }
 
 // Every test runs in its own directory with an empty "data/mod/", and starts

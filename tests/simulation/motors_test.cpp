@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "net/fight_events_apply.h"
 #include "net/fight_hooks_fill.h"
 #include "simulation/collide.h"
 #include "simulation/contact_ops.h"
@@ -24,6 +25,12 @@ int grip_sounds[MAX_PLAYERS];
 void count_grip_sound(int player) {
   if (player >= 0 && player < MAX_PLAYERS) grip_sounds[player]++;
 }
+
+// The window side of the fight's record this test watches.
+void watch_events(const FightEvent* ev) {
+  if (ev->kind == FIGHT_EVENT_GRIP_SOUND) count_grip_sound(ev->arg[0]);
+}
+
 
 class MotorsTest : public vk_test_support::ClassicWorldTest {
  protected:
@@ -366,9 +373,9 @@ TEST_F(MotorsTest, AHandGripsByItsRequestElseByItsCurrentState) {
 TEST_F(MotorsTest, GripOnAFighterHoldsTheTwoBodiesAtTheirMidpoint) {
   build();
   FightHooks h{};
-  h.grip_sound = &count_grip_sound;
   fill_headless_fight_hooks(&h);
   set_fight_hooks(&h);
+  set_window_fight_events(&watch_events);
   Player* p = player_get(0);
   Player* o = player_get(1);
   EXPECT_EQ(grip_try(0, 1, BODY_R_HAND, BODY_HEAD), 0);

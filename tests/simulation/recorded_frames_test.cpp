@@ -9,6 +9,7 @@
 
 #include <ode/ode.h>
 
+#include "net/fight_events_apply.h"
 #include "net/fight_hooks_fill.h"
 #include "simulation/contact_ops.h"
 #include "simulation/envobj.h"
@@ -21,6 +22,12 @@ namespace {
 
 int shouts = 0;
 void count_shout() { shouts++; }
+
+// The window side of the fight's record this test watches.
+void watch_events(const FightEvent* ev) {
+  if (ev->kind == FIGHT_EVENT_SHOUT_SOUND) count_shout();
+}
+
 
 RecordedFrame* frame(int i) {
   RecordedFrame* f = recorded_frame_get(i);
@@ -54,9 +61,9 @@ class RecordedFramesTest : public testing::Test {
     reset_env_objects();
     shouts = 0;
     FightHooks h{};
-    h.shout_sound = &count_shout;
     fill_headless_fight_hooks(&h);
     set_fight_hooks(&h);
+    set_window_fight_events(&watch_events);
     get_game_state()->match_frame = 11;
     get_client_state()->frame_tick = 70000;
   }

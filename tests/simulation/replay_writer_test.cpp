@@ -16,6 +16,7 @@
 #include "app/autosave_writer.h"
 #include "custom/rpg.h"
 #include "base/camera_keyframes.h"
+#include "net/fight_events_apply.h"
 #include "net/fight_hooks_fill.h"
 #include "simulation/fight_hooks.h"
 #include "simulation/multiplayer.h"
@@ -67,6 +68,12 @@ void capture_message(const char* text, int type) {
   messages.push_back(text);
 }
 
+// The window side of the fight's record this test watches.
+void watch_events(const FightEvent* ev) {
+  if (ev->kind == FIGHT_EVENT_CHAT_MESSAGE) capture_message(fight_event_text(ev, 0), ev->arg[0]);
+}
+
+
 RecordedFrame* frame(int i) {
   RecordedFrame* f = recorded_frame_get(i);
   EXPECT_NE(nullptr, f);
@@ -102,9 +109,9 @@ class ReplayWriterTest : public testing::Test {
     clear_camera_keyframes();
     FightHooks h{};
     h.replay_camera_key = &camera_keyframe_read;
-    h.chat_message = &capture_message;
     fill_headless_fight_hooks(&h);
     set_fight_hooks(&h);
+    set_window_fight_events(&watch_events);
     messages.clear();
     clear_bouts();
     for (int i = 0; i < MAX_PLAYERS; i++) memset(get_rpg_stats(i), 0, sizeof(RpgStats));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "net/fight_events_apply.h"
 #include "net/fight_hooks_fill.h"
 #include "simulation/blood.h"
 #include "simulation/collide.h"
@@ -23,6 +24,13 @@ using vk_test_support::place_geom;
 
 std::vector<int> impacts;  // players whose ground-impact marker was set
 
+void record_impact(int player, const double pos[3]);
+
+// The window side of the fight's record this test watches.
+void watch_events(const FightEvent* ev) {
+  if (ev->kind == FIGHT_EVENT_GROUND_IMPACT_SET) record_impact(ev->arg[0], ev->pos);
+}
+
 void record_impact(int player, const double pos[3]) {
   (void)pos;
   impacts.push_back(player);
@@ -36,9 +44,9 @@ class ScoringTest : public vk_test_support::ContactWorldTest {
     ContactWorldTest::SetUp();
     impacts.clear();
     FightHooks h{};
-    h.ground_impact_set = &record_impact;
     fill_headless_fight_hooks(&h);
     set_fight_hooks(&h);
+    set_window_fight_events(&watch_events);
     set_world_version(0);
     ASSERT_EQ(build_world(&def), 0);
     reset_blood_drops();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "net/fight_events_apply.h"
 #include "net/fight_hooks_fill.h"
 #include "simulation/simulation.h"
 #include "tests/support/classic_world.h"
@@ -32,6 +33,28 @@ inline FightCalls& fight_calls() {
   return calls;
 }
 
+// The window side of the fight's record, counted.
+inline void record_fight_event(const FightEvent* ev) {
+  FightCalls& c = fight_calls();
+  switch (ev->kind) {
+    case FIGHT_EVENT_FINISH_MATCH: c.finish_match++; break;
+    case FIGHT_EVENT_NEXT_REPLAY: c.next_replay++; break;
+    case FIGHT_EVENT_REPLAY_REWIND: c.replay_rewind++; break;
+    case FIGHT_EVENT_SET_CACHE_PLAYBACK: c.set_cache_playback++; break;
+    case FIGHT_EVENT_END_TURN: c.end_turn++; break;
+    case FIGHT_EVENT_CHAT_MESSAGE: c.chat.push_back(fight_event_text(ev, 0)); break;
+    case FIGHT_EVENT_SHOW_MESSAGE:
+      for (int n = 0; n < 3; n++) c.title[n] = fight_event_text(ev, n);
+      break;
+    case FIGHT_EVENT_GROUND_IMPACT_SET:
+      c.ground_impact_set++;
+      c.last_impact_player = ev->arg[0];
+      memcpy(c.last_impact_pos, ev->pos, sizeof c.last_impact_pos);
+      break;
+    default: break;
+  }
+}
+
 /// Installs counting hooks and clears the counts.
 inline void install_fight_recorder() {
   fight_calls() = FightCalls{};
@@ -44,25 +67,10 @@ inline void install_fight_recorder() {
   h.script_enter_freeze = [] { fight_calls().enter_freeze++; };
   h.script_exit_freeze = [] { fight_calls().exit_freeze++; };
   h.script_match_begin = [] { fight_calls().match_begin++; };
-  h.finish_match = [] { fight_calls().finish_match++; };
-  h.next_replay = [] { fight_calls().next_replay++; };
-  h.replay_rewind = [](int) { fight_calls().replay_rewind++; };
-  h.set_cache_playback = [](int) { fight_calls().set_cache_playback++; };
-  h.end_turn = [](int) { fight_calls().end_turn++; };
   h.net_game_connected = [] { return fight_calls().connected; };
-  h.chat_message = [](const char* text, int) { fight_calls().chat.push_back(text); };
-  h.show_message = [](const char* a, const char* b, const char* c, int) {
-    fight_calls().title[0] = a;
-    fight_calls().title[1] = b;
-    fight_calls().title[2] = c;
-  };
-  h.ground_impact_set = [](int player, const double pos[3]) {
-    fight_calls().ground_impact_set++;
-    fight_calls().last_impact_player = player;
-    memcpy(fight_calls().last_impact_pos, pos, sizeof fight_calls().last_impact_pos);
-  };
   fill_headless_fight_hooks(&h);
   set_fight_hooks(&h);
+  set_window_fight_events(&record_fight_event);
 }
 
 /// Default offline rules of a new local game.
