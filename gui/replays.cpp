@@ -19,7 +19,7 @@
 #include "simulation/world.h"
 
 
-Replays::Replays(gcn::Container* top) : mTop(top), mOpen(false)
+Replays::Replays(gcn::Container* top) : GuiWindow(top)
 {
     const int w = option_value(OPT_WIDTH);
     const int h = option_value(OPT_HEIGHT);
@@ -87,24 +87,14 @@ void Replays::open()
         gui_hooks()->refresh_replay_list();
     // A filter kept across a rescan would point at the old list's rows.
     mModel->set_filter(nullptr);
-    const int x = (int)(option_value(OPT_WIDTH) * 0.5 - mFrame->getWidth() * 0.5);
-    mTop->add(mFrame, x, 10);
+    show(mFrame, (int)(option_value(OPT_WIDTH) * 0.5 - mFrame->getWidth() * 0.5), 10);
     mList->setSelected(0);
     mList->requestFocus();
-    mOpen = true;
 }
 
 void Replays::close()
 {
-    if (!mOpen)
-        return;
-    mOpen = false;
-    mTop->remove(mFrame);
-}
-
-bool Replays::is_open() const
-{
-    return mOpen;
+    hide();
 }
 
 int Replays::quick_load()

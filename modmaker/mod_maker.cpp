@@ -91,10 +91,10 @@ gcn::EditField* new_editor_field(const char* kind, int index, ModMaker* editor, 
 }
 
 ModMaker::ModMaker(gcn::Container* top)
-    : parent(top), mod_name_field(nullptr), window(nullptr), export_button(nullptr), test_button(nullptr),
+    : GuiWindow(top), mod_name_field(nullptr), window(nullptr), export_button(nullptr), test_button(nullptr),
       edit_button(nullptr), next_page_button(nullptr), screen_field(nullptr), screen_font(nullptr),
       saved_rules(nullptr), adv_label_count(0), adv_object_field(nullptr), upgrade_button(nullptr),
-      console_box(nullptr), open_flag(false), ejoint_link_a(0), ejoint_link_b(1), saved_screen(0), sel_env_obj(0), sel_env_joint(0), sel_body(0),
+      console_box(nullptr), ejoint_link_a(0), ejoint_link_b(1), saved_screen(0), sel_env_obj(0), sel_env_joint(0), sel_body(0),
       sel_joint(0), current_area(0), wheel_step(0.5f), selection_changed(false), saved_camera(),
       click_count(0), last_release_ms(0)
 {
@@ -213,7 +213,7 @@ ModMaker::ModMaker(gcn::Container* top)
 
 ModMaker::~ModMaker()
 {
-    if (open_flag)
+    if (mOpen)
         let_go_of_fields();
     // The window owns nothing: every widget is deleted here, children before their containers.
     delete saved_rules;
@@ -305,13 +305,13 @@ void ModMaker::open()
 {
     ClientState* cs = get_client_state();
     MatchRules* local = get_local_rules();
-    if (!open_flag) {
+    if (!mOpen) {
         cs->selected_env_obj = -1;
         cs->selected_env_joint = -1;
         screen_field->setSize(option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
-        parent->add(screen_field, 0, 0);
-        parent->add(window, 0, 0);
-        open_flag = true;
+        mTop->add(screen_field, 0, 0);
+        mTop->add(window, 0, 0);
+        mOpen = true;
         set_object_defaults();
         copy_rules(saved_rules, local);
         if (load_mod_for_editor(local->mod) != 0) {
@@ -375,18 +375,18 @@ void ModMaker::open()
 
 void ModMaker::close()
 {
-    if (!open_flag)
+    if (!mOpen)
         return;
     ClientState* cs = get_client_state();
     cs->selected_env_obj = -1;
     cs->selected_env_joint = -1;
     let_go_of_fields();
-    if (screen_field->getParent() == parent)
-        parent->remove(screen_field);
-    open_flag = false;
+    if (screen_field->getParent() == mTop)
+        mTop->remove(screen_field);
+    mOpen = false;
     set_current_screen(saved_screen);
-    if (window->getParent() == parent)
-        parent->remove(window);
+    if (window->getParent() == mTop)
+        mTop->remove(window);
     // A test in progress ends with the editor: the next opening shows the pages again.
     if (!areas[current_area]->isVisible())
         show_editing();
@@ -405,29 +405,9 @@ void ModMaker::close()
     copy_rules(local, saved_rules);
 }
 
-ModMaker* mod_maker_create(gcn::Container* top)
+GuiWindow* mod_maker_create(gcn::Container* top, ModMaker** editor)
 {
-    return new ModMaker(top);
-}
-
-void mod_maker_destroy(ModMaker* editor)
-{
-    delete editor;
-}
-
-void mod_maker_open(ModMaker* editor)
-{
-    if (editor)
-        editor->open();
-}
-
-void mod_maker_close(ModMaker* editor)
-{
-    if (editor)
-        editor->close();
-}
-
-int mod_maker_is_open(ModMaker* editor)
-{
-    return editor && editor->is_open() ? 1 : 0;
+    ModMaker* m = new ModMaker(top);
+    *editor = m;
+    return m;
 }

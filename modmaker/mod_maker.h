@@ -22,6 +22,7 @@
 
 #include "base/camera.h"
 #include "gui/edit_field.h"
+#include "gui/gui_window.h"
 #include "gui/text_listener.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
@@ -142,7 +143,8 @@ struct ModMakerPickState {
     int pick_y;
 };
 
-class ModMaker : public gcn::ActionListener,
+class ModMaker : public GuiWindow,
+                 public gcn::ActionListener,
                  public gcn::KeyListener,
                  public gcn::FocusListener,
                  public gcn::MouseListener,
@@ -154,10 +156,9 @@ public:
     ~ModMaker() override;
 
     /// Puts the editor over the fight, makes "modmaker.vkm" the edited mod and starts a game on it.
-    void open();
+    void open() override;
     /// Takes the editor away; outside a replay the edited mod is played on the rules of before.
-    void close();
-    bool is_open() const { return open_flag; }
+    void close() override;
 
     /// The apply cycle: writes the world and the rules as the edited mod, loads it back and restarts
     /// the match on it (blood kept); the camera stays where it was.
@@ -400,7 +401,6 @@ private:
     gcn::EditField* threshold_field();
     void show_threshold(int threshold, bool fields);
 
-    gcn::Container* parent;
     gcn::Container* pages[MM_PAGES];
     gcn::Tab* page_tabs[MM_PAGES];
     gcn::EditField* mod_name_field;
@@ -502,7 +502,6 @@ private:
     gcn::Label* score_joint_labels[MM_SCORE_JOINT_LABELS];
     gcn::EditField* score_joint_fields[MM_SCORE_JOINT_FIELDS];
 
-    bool open_flag;
     char mod_name[MM_TEXT_SIZE];
     char focus_text[MM_TEXT_SIZE];
     int ejoint_link_a;
@@ -529,12 +528,8 @@ private:
 
 };
 
-/// The GUI manager's way to the editor (filled into its hook table by the application).
-ModMaker* mod_maker_create(gcn::Container* top);
-void mod_maker_destroy(ModMaker* editor);
-void mod_maker_open(ModMaker* editor);
-void mod_maker_close(ModMaker* editor);
-/// 1 while `editor` is open; 0 for nullptr.
-int mod_maker_is_open(ModMaker* editor);
+/// The GUI manager's way to make the editor (filled into its hook table by the application): the
+/// window it keeps for display 35, with `editor` set to the same object.
+GuiWindow* mod_maker_create(gcn::Container* top, ModMaker** editor);
 
 #endif

@@ -198,7 +198,7 @@ void ModMaker::focusLost(const gcn::Event& event)
     // The view field keeps the editor as its mouse listener while the editor is open.
     if (w != screen_field)
         w->removeMouseListener(this);
-    if (open_flag)
+    if (mOpen)
         listen_keys(window, this);
     if (rule_field_of(w))
         commit_field(w, false);
