@@ -144,9 +144,8 @@ ModMaker::ModMaker(gcn::Container* top)
     build_body2_page();
     build_joint_page();
     build_console_page();
-    build_body_score_page();
-    build_joint_score_page();
-    build_misc_page();
+    score_pages_build(&score, pages[MM_PAGE_BODY_SCORE], pages[MM_PAGE_JOINT_SCORE], this, &field_focus);
+    misc_page_build(&misc, pages[MM_PAGE_MISC], areas[1]->getWidth(), this, &field_focus, this);
     // Each area's tab row ends inside the area: the tabs' padding shrinks to what the captions leave.
     FittedTab* tabs[MM_PAGES];
     int tab_captions_width[MM_AREAS] = {0};
@@ -238,7 +237,7 @@ ModMaker::~ModMaker()
         delete w;
     delete upgrade_button;
     delete console_box;
-    free_misc_page();
+    misc_page_free(&misc);
     delete export_button;
     delete test_button;
     delete edit_button;
@@ -350,7 +349,7 @@ void ModMaker::open()
         commit_rules();
         apply_new_game();
         upgrade_button->setVisible(cs->world_version <= 11);
-        message_field->setText(mod_message_text());
+        misc.message->setText(mod_message_text());
     }
     for (int a = 0; a < MM_AREAS; a++) {
         for (int i = 0; i < MM_PAGES; i++) {
@@ -364,7 +363,7 @@ void ModMaker::open()
         }
         areas[a]->setSelectedTab(0u);
     }
-    message_field->setWidth(areas[0]->getWidth() - 10);
+    misc.message->setWidth(areas[0]->getWidth() - 10);
     if (gui_hooks()->set_camera_grab && gui_hooks()->set_camera_grab(0) != 0)
         fprintf(stderr, "Failed to unset GrabInput\n");
     cs->selected_joint = -1;

@@ -14,6 +14,7 @@
 #include "gui/gui_manager.h"
 #include "gui/gui_window.h"
 #include "gui/screens.h"
+#include "gui/utf8_text_field.h"
 #include "tests/gui/gui_fonts.h"
 #include "tests/support/gl_window.h"
 
