@@ -28,11 +28,7 @@ FileSearchWindow::FileSearchWindow(gcn::Container* top, int file_type, const cha
     mList->addKeyListener(this);
     mList->setListModel(mModel);
 
-    mScroll = new VKScrollArea(mList);
-    mScroll->setHorizontalScrollPolicy(gcn::ScrollArea::SHOW_NEVER);
-    mScroll->setVerticalScrollPolicy(gcn::ScrollArea::SHOW_ALWAYS);
-    mScroll->setSize(250, 400);
-    mScroll->setFrameSize(1);
+    mScroll = make_list_scroll(mList, 250, 400);
 
     mSearch = new gcn::EditField("");
     mSearch->setWidth(250);

@@ -43,11 +43,7 @@ Replays::Replays(gcn::Container* top) : GuiWindow(top)
     mList->addKeyListener(this);
     mList->setListModel(mModel);
 
-    mScroll = new VKScrollArea(mList);
-    mScroll->setHorizontalScrollPolicy(gcn::ScrollArea::SHOW_NEVER);
-    mScroll->setVerticalScrollPolicy(gcn::ScrollArea::SHOW_ALWAYS);
-    mScroll->setFrameSize(1);
-    mScroll->setSize(w - 100, h - 150);
+    mScroll = make_list_scroll(mList, w - 100, h - 150);
 
     const gcn::Color white(255, 255, 255, 255);
     mClose = make_button("Close", "close", mFont, white, this);

@@ -41,11 +41,7 @@ Shaders::Shaders(gcn::Container* top) : GuiWindow(top)
     mList->addSelectionListener(this);
     mList->setListModel(mModel);
 
-    mScroll = new VKScrollArea(mList);
-    mScroll->setHorizontalScrollPolicy(gcn::ScrollArea::SHOW_NEVER);
-    mScroll->setVerticalScrollPolicy(gcn::ScrollArea::SHOW_ALWAYS);
-    mScroll->setSize(250, 400);
-    mScroll->setFrameSize(1);
+    mScroll = make_list_scroll(mList, 250, 400);
     mScroll->setY(10);
 
     mWindow = new gcn::Window("Shaders (Ctrl + H)");

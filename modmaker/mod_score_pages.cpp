@@ -37,24 +37,34 @@ static gcn::Label* new_score_label(const char* caption, gcn::Container* p, int x
     return l;
 }
 
+// The column both pages share, the body page having the first two fields and three labels of it:
+// field i at y 230 + 60 i, label 1 the page's title, the others 20 pixels above their field.
+static const char* const score_field_kinds[MM_SCORE_JOINT_FIELDS] = {"Scoring Multiplier", "Point Threshold",
+                                                                     "Point Dismember"};
+static const char* const score_captions[MM_SCORE_JOINT_LABELS] = {"Scoring Multiplier", "Point System",
+                                                                  "Damage To Score", "Dismember Score"};
+
+static void add_score_column(gcn::Container* p, gcn::EditField** fields, int field_count, gcn::Label** labels,
+                             int label_count, ModMaker* editor, FieldFocusListener* typing)
+{
+    for (int i = 0; i < field_count; i++)
+        fields[i] = new_score_field(score_field_kinds[i], p, 230 + 60 * i, editor, typing);
+    for (int i = 0; i < label_count; i++) {
+        if (i == 1)
+            labels[i] = new_score_label(score_captions[i], p, 130, 10);
+        else
+            labels[i] = new_score_label(score_captions[i], p, 5, 210 + 60 * (i == 0 ? 0 : i - 1));
+    }
+}
+
 void score_pages_build(ScorePages* s, gcn::Container* p, gcn::Container* q, ModMaker* editor,
                        FieldFocusListener* typing)
 {
     add_body_figure(p, s->body_buttons, "Point Body", editor);
-    s->body_fields[0] = new_score_field("Scoring Multiplier", p, 230, editor, typing);
-    s->body_fields[1] = new_score_field("Point Threshold", p, 290, editor, typing);
-    s->body_labels[0] = new_score_label("Scoring Multiplier", p, 5, 210);
-    s->body_labels[1] = new_score_label("Point System", p, 130, 10);
-    s->body_labels[2] = new_score_label("Damage To Score", p, 5, 270);
-
+    add_score_column(p, s->body_fields, MM_SCORE_BODY_FIELDS, s->body_labels, MM_SCORE_BODY_LABELS, editor, typing);
     add_joint_figure(q, s->joint_radios, "Point Joint", "Point Joint", editor);
-    s->joint_fields[0] = new_score_field("Scoring Multiplier", q, 230, editor, typing);
-    s->joint_fields[1] = new_score_field("Point Threshold", q, 290, editor, typing);
-    s->joint_fields[2] = new_score_field("Point Dismember", q, 350, editor, typing);
-    s->joint_labels[0] = new_score_label("Scoring Multiplier", q, 5, 210);
-    s->joint_labels[1] = new_score_label("Point System", q, 130, 10);
-    s->joint_labels[2] = new_score_label("Damage To Score", q, 5, 270);
-    s->joint_labels[3] = new_score_label("Dismember Score", q, 5, 330);
+    add_score_column(q, s->joint_fields, MM_SCORE_JOINT_FIELDS, s->joint_labels, MM_SCORE_JOINT_LABELS, editor,
+                     typing);
 }
 
 void score_pages_free(ScorePages* s)
