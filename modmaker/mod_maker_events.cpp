@@ -66,10 +66,10 @@ void ModMaker::action(const gcn::ActionEvent& event)
         test_mode();
     } else if (id == "Export") {
         export_mod();
-    } else if (!area_shown(2) && area_shown(1) && misc_action(event)) {
+    } else if (!area_shown(2) && area_shown(1) && misc_page_action(&misc, this, id)) {
         // The Misc page's buttons, box and slider.
     } else if (area_shown(2)) {
-        score_action(event);
+        score_pages_action(this, id, event.getSource());
     } else if (area_shown(1)) {
         fighter_action(event);
     } else if (area_tab(0) == 0) {
@@ -116,7 +116,7 @@ void ModMaker::keyPressed(gcn::KeyEvent& event)
         fit_console();
         return;
     }
-    if (focused && focused != screen_field && (is_editor_field(focused) || focused == message_field))
+    if (focused && focused != screen_field && (is_editor_field(focused) || focused == misc.message))
         return;
     const int key = event.getKey().getValue();
     const int bit = camera_key_bit(key);
@@ -161,7 +161,7 @@ void ModMaker::focusGained(const gcn::Event& event)
 {
     set_text_focus(1);
     gcn::Widget* w = event.getSource();
-    if (w == mod_name_field || w == message_field)
+    if (w == mod_name_field || w == misc.message)
         return;
     listen_keys(w, this);
     listen_mouse(w, this);
@@ -190,15 +190,15 @@ void ModMaker::focusLost(const gcn::Event& event)
         n_strncpyz(mod_name, mod_name_field->getText().c_str(), MM_TEXT_SIZE);
         return;
     }
-    if (w == message_field) {
-        commit_message();
+    if (w == misc.message) {
+        misc_page_commit_message(&misc, this);
         return;
     }
     w->removeKeyListener(this);
     // The view field keeps the editor as its mouse listener while the editor is open.
     if (w != screen_field)
         w->removeMouseListener(this);
-    if (open_flag)
+    if (mOpen)
         listen_keys(window, this);
     if (rule_field_of(w))
         commit_field(w, false);

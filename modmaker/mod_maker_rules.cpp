@@ -277,7 +277,15 @@ void ModMaker::refresh_pages()
     set_int(adv_fields[15], m->dismemberthreshold);
     set_int(adv_fields[16], m->fracturethreshold);
     set_int(adv_fields[17], m->pointthreshold);
-    show_threshold(m->pointthreshold, true);
+    score_pages_show_threshold(&score, m->pointthreshold, true);
+}
+
+// While a scoring page is shown its threshold field is the one being edited; otherwise the Adv page's.
+gcn::EditField* ModMaker::threshold_field()
+{
+    if (area_shown(2))
+        return area_tab(2) == 1 ? score.joint_fields[1] : score.body_fields[1];
+    return adv_fields[17];
 }
 
 void ModMaker::commit_rules()
@@ -319,7 +327,7 @@ void ModMaker::commit_rules()
     r->fracturethreshold = int_of(adv_fields[16]);
     // The scoring page shown holds the threshold being edited; otherwise the Adv page does.
     r->pointthreshold = int_of(threshold_field());
-    show_threshold(r->pointthreshold, false);
+    score_pages_show_threshold(&score, r->pointthreshold, false);
     bool differ = false;
     for (int k = 0; k < 3; k++) {
         const float a = r->engage_pos[0][k];
