@@ -182,43 +182,19 @@ static void smart_zoom(const GameState* gs)
     camera_set_hyp(camera_state()->smart_distance);
 }
 
-// The highest point of fighter i's head, above the middle of the head; 1 when it is not built.
+// The highest point of fighter i's head (the top of its geometry's bounding box, above the middle of
+// the head); 1 when it is not built.
 static int head_top(int i, double out[3])
 {
     const Player* p = player_get(i);
     if (!p || !p->bodies[BODY_HEAD] || !p->body_geoms[BODY_HEAD])
         return 1;
-    const dGeomID g = p->body_geoms[BODY_HEAD];
-    double reach = 0.0;
-    switch (dGeomGetClass(g)) {
-    case dSphereClass:
-        reach = dGeomSphereGetRadius(g);
-        break;
-    case dCapsuleClass: {
-        dReal radius, length;
-        dGeomCapsuleGetParams(g, &radius, &length);
-        reach = radius + 0.5 * length;
-        break;
-    }
-    case dCylinderClass: {
-        dReal radius, length;
-        dGeomCylinderGetParams(g, &radius, &length);
-        reach = std::sqrt(radius * radius + 0.25 * length * length);
-        break;
-    }
-    case dBoxClass: {
-        dVector3 sides;
-        dGeomBoxGetLengths(g, sides);
-        reach = 0.5 * std::sqrt(sides[0] * sides[0] + sides[1] * sides[1] + sides[2] * sides[2]);
-        break;
-    }
-    default:
-        break;
-    }
+    dReal aabb[6];
+    dGeomGetAABB(p->body_geoms[BODY_HEAD], aabb);
     const dReal* pos = dBodyGetPosition(p->bodies[BODY_HEAD]);
     out[0] = pos[0];
     out[1] = pos[1];
-    out[2] = pos[2] + reach;
+    out[2] = aabb[5];
     return 0;
 }
 

@@ -186,6 +186,7 @@ static void install_scene_hooks()
 {
     SceneHooks* h = scene_hooks();
     h->is_frame_repeat = &is_frame_repeat;
+    h->is_picture_skipped = &is_picture_skipped;
     h->is_window_minimized = &is_window_minimized;
     h->set_mouse_cursor = &set_mouse_cursor;
     h->version_text = &get_version_text;

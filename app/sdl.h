@@ -86,6 +86,12 @@ int get_first_display_mode(int* width, int* height);
 int is_window_minimized();
 /// Non-zero during the second frame callback of a pass.
 int is_frame_repeat();
+/// Non-zero in a pass that draws nothing and leaves the last presented picture on the screen (a
+/// replaying fight under a menu page is drawn on every third pass only).
+int is_picture_skipped();
+/// A scene moving by itself under a menu page is drawn on every `passes`-th pass (3 at start-up;
+/// 1 draws every pass, as the benchmark's comparison does; below 1 counts as 1).
+void set_moving_scene_draw_passes(int passes);
 /// Non-zero while the window has the keyboard focus.
 int window_has_focus();
 /// Moves the pointer to pixel (x, y) of the window.

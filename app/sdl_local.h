@@ -38,12 +38,21 @@ struct SdlState {
     int idle_passes = 0;
     unsigned scene_signature = 0;
     int pass_had_event = 0;
+    // A menu page over a fight that moves by itself (a finished fight replaying): passes in a row
+    // without an event, and whether this pass leaves the last presented picture on the screen.
+    int moving_passes = 0;
+    int picture_skipped = 0;
     char version_text[128] = "";
     char title_text[50] = "";
 };
 
 /// Counts a pass as idle (a menu page over a scene that did not change, no event) or starts over.
 void note_idle_pass(SdlState* s);
+
+/// Non-zero when the coming pass may leave the last presented picture on the screen: a scene moving
+/// by itself under a menu page between its drawn passes, with no event, screenshot or window change
+/// waiting.
+int pass_skips_picture(const SdlState* s);
 
 /// The main loop's globals; never null.
 SdlState* sdl_state();

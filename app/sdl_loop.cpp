@@ -11,6 +11,7 @@
 
 #include "base/camera.h"
 #include "gui/gui_manager.h"
+#include "gui/screens.h"
 #include "net/connection.h"
 #include "net/game_connection.h"
 #include "net/game_state.h"
@@ -35,7 +36,14 @@
 #define FRAME_DELTA_MAX_MS 200
 // The title shows the frame rate every this many passes.
 #define TITLE_PASSES 100
+// A fight that moves by itself under a menu page (a finished fight replaying under the main menu) is
+// drawn and presented on every this many passes, while the replay and the camera advance on every
+// pass at the game's pace. Each presented frame costs the most of a pass (with antialiasing its
+// multisampled buffer is resolved at every swap); an event draws its pass at once, so the menu
+// answers as quickly as before.
+#define MOVING_SCENE_DRAW_PASSES 3
 
+static int moving_scene_draw_passes = MOVING_SCENE_DRAW_PASSES;
 static int title_pass = 1;
 static int title_reference_tick = -1;
 
@@ -154,17 +162,33 @@ static unsigned scene_signature()
     return h;
 }
 
-void note_idle_pass(SdlState* s)
+// A menu page (not the credits) over the scene of an offline game: the passes that may idle, or
+// draw a moving scene on fewer passes.
+static int menu_over_scene()
 {
-    const int menu = get_current_screen() != SCREEN_PLAY;
+    const int screen = get_current_screen();
     // A connection is polled in the passes: it keeps its pace.
     const int online = net_is_connected(get_game_conn());
     // The credits move on every pass until they hand back to the menu: at the idle pace the roll
     // would leave the player for minutes before a blank screen that takes no keys.
-    const int rolling = get_current_screen() == SCREEN_CREDITS;
+    return screen != SCREEN_PLAY && screen != SCREEN_CREDITS && !online;
+}
+
+// A menu page drawn over the scene (the main menu and its sub-menus): the fight behind it is a
+// backdrop whose moving picture may be drawn on fewer passes. The windows over the scene (the
+// editors, the forges) keep drawing every pass: their preview is what the player watches.
+static int menu_page_over_scene()
+{
+    const int screen = get_current_screen();
+    return menu_over_scene() && screen_shows_scene(screen) && screen_page(screen) != nullptr;
+}
+
+void note_idle_pass(SdlState* s)
+{
     // The fight itself never idles: its passes need no signature.
-    if (!menu || online || rolling) {
+    if (!menu_over_scene()) {
         s->idle_passes = 0;
+        s->moving_passes = 0;
         s->scene_signature = 0;
         s->pass_had_event = 0;
         return;
@@ -177,25 +201,47 @@ void note_idle_pass(SdlState* s)
     const GameState* gs = get_game_state();
     const int waiting = gs->game_paused || gs->ghost_mode != 0;
     const int backdrop = get_client_state()->replay_mode == 0 && waiting && !gs->match_over;
-    if (!s->pass_had_event && (backdrop || signature == s->scene_signature))
+    const int moved = signature != s->scene_signature;
+    if (!s->pass_had_event && (backdrop || !moved))
         s->idle_passes++;
     else
         s->idle_passes = 0;
+    // Only the scene moved by itself: the coming passes may leave it as last drawn.
+    if (!s->pass_had_event && moved && !backdrop && menu_page_over_scene())
+        s->moving_passes++;
+    else
+        s->moving_passes = 0;
     s->scene_signature = signature;
     s->pass_had_event = 0;
+}
+
+int pass_skips_picture(const SdlState* s)
+{
+    if (s->moving_passes == 0 || s->moving_passes % moving_scene_draw_passes == 0)
+        return 0;
+    // The events may have changed the screen or asked for a picture: the pass draws.
+    if (s->pass_had_event || s->screenshot_pending || s->window_recreate.requested)
+        return 0;
+    return menu_page_over_scene();
 }
 
 void main_loop_frame(AppCallbacks* callbacks)
 {
     SdlState* s = sdl_state();
+    s->picture_skipped = pass_skips_picture(s);
     render_frame(option_value(OPT_WIDTH), option_value(OPT_HEIGHT), callbacks, 0);
-    if (!s->frame_repeat) {
+    if (s->picture_skipped) {
+        // The widgets still take their input and time; the screen keeps the last presented frame.
+        if (GuiManager* gui = get_gui_manager())
+            gui->logic_only();
+    } else if (!s->frame_repeat) {
         GuiManager* gui = get_gui_manager();
         if (gui)
             gui->logic_and_draw();
         take_pending_screenshot();
         present_frame();
     }
+    s->picture_skipped = 0;
     povray_record_pass();
     update_title();
     note_idle_pass(s);
@@ -212,7 +258,8 @@ void render_frame(int width, int height, AppCallbacks* callbacks, int argument)
     (void)width;
     (void)height;
     SdlState* s = sdl_state();
-    int minimized = is_window_minimized();
+    // A pass that keeps the last picture begins and ends no frame, as a minimised window.
+    int minimized = is_window_minimized() || s->picture_skipped;
     if (!s->frame_repeat && !minimized && renderer)
         renderer->begin_frame();
 
@@ -234,10 +281,10 @@ void render_frame(int width, int height, AppCallbacks* callbacks, int argument)
             callbacks->frame(argument);
         s->frame_repeat = 0;
     }
-    if (!minimized && renderer) {
+    if (!minimized && renderer)
         renderer->end_frame();
+    if (!is_window_minimized() && renderer)
         renderer->frame_number = get_game_state()->match_frame;
-    }
 }
 
 void stop_main_loop()
@@ -258,6 +305,16 @@ int main_loop_is_running()
 int is_frame_repeat()
 {
     return sdl_state()->frame_repeat;
+}
+
+int is_picture_skipped()
+{
+    return sdl_state()->picture_skipped;
+}
+
+void set_moving_scene_draw_passes(int passes)
+{
+    moving_scene_draw_passes = passes < 1 ? 1 : passes;
 }
 
 // A camera key held when the screen changes is let go elsewhere: its bit must not keep moving the

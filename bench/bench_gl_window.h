@@ -17,6 +17,7 @@
 #include <string>
 
 #include "base/options.h"
+#include "render/renderer.h"
 #include "shader/render_shader.h"
 #include "tests/support/test_fonts.h"
 
@@ -145,6 +146,16 @@ inline bool bench_shader_renderer(benchmark::State& state, const char* name, int
         return false;
     }
     return true;
+}
+
+/// One frame of the renderer in use as the game draws its scene: begin, scene, finish, end, swap.
+inline void bench_draw_renderer_frame(SDL_Window* window)
+{
+    renderer->begin_frame();
+    renderer->draw_scene();
+    renderer->finish_scene();
+    renderer->end_frame();
+    SDL_GL_SwapWindow(window);
 }
 
 #endif

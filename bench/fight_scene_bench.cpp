@@ -106,11 +106,7 @@ void draw_frames(benchmark::State& state, SDL_Window* window)
         glEnable(GL_MULTISAMPLE);
     for (auto _ : state) {
         for (int i = 0; i < kFrames; i++) {
-            renderer->begin_frame();
-            renderer->draw_scene();
-            renderer->finish_scene();
-            renderer->end_frame();
-            SDL_GL_SwapWindow(window);
+            bench_draw_renderer_frame(window);
         }
         glFinish();
     }

@@ -10,10 +10,12 @@
 //   ghosts (the scene benchmarks draw none). Goal: 60 fps or more without antialiasing.
 // - BM_GameFightPaced: the same at the defaults (4x antialiasing, frame rate
 //   30, fixed pacing). Goal: 30 drawn frames a second.
-// - BM_GameMenu/aa: the main menu over a finished fight, fixed pacing at frame
-//   rate 30, with and without antialiasing; proc_cpu_pct is the whole
-//   process's processor use. Goal: 50% or less at the defaults, 25% without
-//   antialiasing.
+// - BM_GameMenu/aa/draw_passes: the main menu over a finished fight replaying
+//   from the cache, fixed pacing at frame rate 30, with and without
+//   antialiasing, the replay drawn on every pass (1, as before) or on every
+//   third (3, the game's own); proc_cpu_pct is the whole process's processor
+//   use, scene_fps how often the replay under the menu shows another frame.
+//   Goal: 50% or less at the defaults, 25% without antialiasing.
 // - BM_GameMenuBetweenTurns/aa: the same over a fight waiting for its next
 //   turn with the ghosts shown. Same goals.
 // - BM_GameFightShaders/aa: BM_GameFight with the shader renderer. Goal: 0.7x the
@@ -47,6 +49,7 @@
 #include "app/sdl.h"
 #include "app/startup.h"
 #include "render/gl.h"
+#include "bench/bench_gl_window.h"
 #include "render/renderer.h"
 #include "scene/frame_steps.h"
 #include "shader/world_shader.h"
@@ -54,6 +57,7 @@
 #include "gui/screens.h"
 #include "net/flow.h"
 #include "net/game_state.h"
+#include "net/playback.h"
 #include "net/replay_cache.h"
 #include "simulation/world.h"
 #include "tests/support/fight_camera.h"
@@ -289,11 +293,7 @@ void BM_GameScene(benchmark::State& state)
         for (int i = 0; i < kPasses; i++) {
             if (bench_camera)
                 vk_test_support::look_across_fighters(0.8f, 4.0f, 2.3f);
-            renderer->begin_frame();
-            renderer->draw_scene();
-            renderer->finish_scene();
-            renderer->end_frame();
-            SDL_GL_SwapWindow(window);
+            bench_draw_renderer_frame(window);
         }
         glFinish();
         wall += wall_s() - w0;
@@ -314,18 +314,26 @@ void run_menu(benchmark::State& state, GameRun* run)
     set_screen(SCREEN_MAIN_MENU);
     for (int i = 0; i < 10; i++)
         main_loop_pass(&run->callbacks);
-    int passes = 0;
+    int passes = 0, moved = 0;
     double wall = 0, thread_cpu = 0, proc_cpu = 0;
+    const GameState* game = get_game_state();
     for (auto _ : state) {
         const double w0 = wall_s(), t0 = thread_cpu_s(), p0 = process_cpu_s();
-        for (int i = 0; i < kMenuPasses; i++)
+        for (int i = 0; i < kMenuPasses; i++) {
+            const int before = game->match_frame;
             main_loop_pass(&run->callbacks);
+            moved += game->match_frame != before;
+        }
         wall += wall_s() - w0;
         thread_cpu += thread_cpu_s() - t0;
         proc_cpu += process_cpu_s() - p0;
         passes += kMenuPasses;
     }
     set_counters(state, passes, wall, thread_cpu, proc_cpu);
+    // How often the fight under the menu shows another frame, against the passes a second.
+    state.counters["scene_fps"] = moved / wall;
+    state.counters["speed"] = get_playback_speed();
+    state.counters["cache_playback"] = get_cache_playback();
 }
 
 void BM_GameMenu(benchmark::State& state)
@@ -333,6 +341,7 @@ void BM_GameMenu(benchmark::State& state)
     GameRun run;
     if (open_game(state, &run, (int)state.range(0), 0) != 0)
         return;
+    set_moving_scene_draw_passes((int)state.range(1));
     // The fight played to its end unpaced, then the menu over it.
     GameState* game = get_game_state();
     for (int i = 0; i < 2000 && !game->match_over; i++) {
@@ -343,6 +352,7 @@ void BM_GameMenu(benchmark::State& state)
         main_loop_pass(&run.callbacks);
     }
     run_menu(state, &run);
+    set_moving_scene_draw_passes(3);
     close_game(&run);
 }
 
@@ -413,7 +423,15 @@ BENCHMARK(BM_GameScene)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
-BENCHMARK(BM_GameMenu)->Arg(1)->Arg(0)->ArgName("aa")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_GameMenu)
+    ->Args({1, 1})
+    ->Args({1, 3})
+    ->Args({0, 1})
+    ->Args({0, 3})
+    ->ArgNames({"aa", "draw_passes"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 BENCHMARK(BM_GameMenuBetweenTurns)
     ->Arg(1)
     ->Arg(0)

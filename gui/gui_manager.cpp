@@ -387,6 +387,13 @@ void GuiManager::send_room_options()
 
 void GuiManager::logic_and_draw()
 {
+    logic_only();
+    if (!(gui_hooks()->is_window_minimized && gui_hooks()->is_window_minimized()))
+        mGui->draw();
+}
+
+void GuiManager::logic_only()
+{
     // The credits roll alone; on screen 1 the room browser follows the Hud.
     const int screen = get_current_screen();
     if (screen == SCREEN_CREDITS) {
@@ -399,8 +406,6 @@ void GuiManager::logic_and_draw()
     mGui->logic();
     // However many hair changes this frame's events made, the hair is rebuilt once.
     run_requested_hair_reload();
-    if (!(gui_hooks()->is_window_minimized && gui_hooks()->is_window_minimized()))
-        mGui->draw();
 }
 
 void GuiManager::push_input(const SDL_Event& event)

@@ -40,6 +40,8 @@ public:
     /// The per-frame step: the window updates of the current screen, the toolkit's logic, then its
     /// drawing unless the game window is minimized.
     void logic_and_draw();
+    /// The same step without the drawing: the pass keeps the picture already presented.
+    void logic_only();
     /// Hands one SDL event to the toolkit's input.
     void push_input(const SDL_Event& event);
     /// Drops the typed text not yet handed to a widget: it was typed where no field had the keys.

@@ -97,6 +97,13 @@ void display_frame(const MatchRules* rules, const MpMatch* match)
     const SceneHooks* h = scene_hooks();
     if (h->is_frame_repeat && h->is_frame_repeat())
         return;
+    // A pass that keeps the picture on the screen still follows the fight with the camera, so the
+    // next drawn picture is the one every pass drawing would have shown.
+    if (h->is_picture_skipped && h->is_picture_skipped()) {
+        if (h->screen_shows_scene && h->screen_shows_scene(get_current_screen()) && h->update_camera_view)
+            h->update_camera_view(const_cast<GameState*>(gs), CAMERA_SMOOTHING);
+        return;
+    }
     s->update_chat_layer();
     const int screen = get_current_screen();
     set_named_color(FRAME_BASE_COLOR);

@@ -11,6 +11,9 @@ struct GameState;
 struct SceneHooks {
     /// Non-zero during the second frame callback of a pass (null: every run draws).
     int (*is_frame_repeat)();
+    /// Non-zero in a pass that leaves the picture already presented on the screen: the frame moves
+    /// the game and the camera but draws nothing (null: every pass draws).
+    int (*is_picture_skipped)();
     /// Non-zero while the window is minimised (null: the window is drawn).
     int (*is_window_minimized)();
     /// Shows the pointer of a CURSOR_* kind (null: the pointer stays as it is).

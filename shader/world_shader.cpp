@@ -101,15 +101,16 @@ static void store_color4(float* out, float a, float b, float c)
     out[3] = 1.0f;
 }
 
-// A zero vector stays zero rather than becoming NaN.
+// A zero vector stays zero rather than becoming NaN. The length is taken in double: squared in
+// float, parts below about 1e-19 lose their precision or vanish, and the stored direction would
+// not be of unit length.
 static void store_direction(float* out, float a, float b, float c)
 {
-    const float len = sqrtf(a * a + b * b + c * c);
-    if (len != 0.0f) {
-        const float inv = 1.0f / len;
-        a *= inv;
-        b *= inv;
-        c *= inv;
+    const double len = sqrt((double)a * a + (double)b * b + (double)c * c);
+    if (len != 0.0) {
+        a = (float)(a / len);
+        b = (float)(b / len);
+        c = (float)(c / len);
     }
     store3(out, a, b, c);
 }

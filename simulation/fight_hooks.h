@@ -4,7 +4,7 @@
 // What the simulation asks of the rest of the game: the script hooks, the
 // centre-screen message, the chat log, the options, sounds, the camera, the
 // ground-impact markers, blood drawing, replay playback and the game server.
-// The simulation runs headless and links none of them, so the shell installs
+// The simulation runs headless and links none of them, so the application installs
 // this table at start-up. A null entry does nothing and a null getter answers
 // 0; the few entries whose work the simulation's own state depends on say
 // what happens without them.
@@ -112,7 +112,7 @@ struct FightHooks {
   // Results and replay files and playback.
   /// Game-over sounds and the result message.
   void (*finish_match)();
-  /// Reads camera keyframe slot `slot` of the shell's camera into out: 0, 1 when there is no such
+  /// Reads camera keyframe slot `slot` of the game's camera into out: 0, 1 when there is no such
   /// slot; without it a written replay has no camera lines.
   int (*replay_camera_key)(int slot, ReplayCameraKey* out);
   /// Takes an autosave's snapshot (owned from then on) to write to `path` away from the frame and

@@ -127,6 +127,12 @@ static void write_full_body(FILE* f, const BodyDef* b, int index, const FullStyl
   fprintf(f, "      point_hit %d\n", b->point_hit);
 }
 
+// A joint on the rule's own threshold (-1) is written as no line below version 12: the reader takes
+// a written -1 as 0 there, while a joint without the line keeps the rule's threshold.
+static bool writes_dm_threshold(const JointDef* j) {
+  return j->dm_threshold != -1 || get_client_state()->world_version >= 12;
+}
+
 static void write_full_joint(FILE* f, const JointDef* j, const FullStyle* st) {
   const int n = st->prec;
   const char* eol = st->eol;
@@ -137,7 +143,7 @@ static void write_full_joint(FILE* f, const JointDef* j, const FullStyle* st) {
   fprintf(f, "      range %.*f %.*f%s", n, j->range_hi, n, j->range_lo, eol);
   fprintf(f, "      strength %.*f%s", n, j->strength, eol);
   fprintf(f, "      velocity %.*f%s", n, j->velocity, eol);
-  fprintf(f, "      dm_threshold %i%s", j->dm_threshold, eol);
+  if (writes_dm_threshold(j)) fprintf(f, "      dm_threshold %i%s", j->dm_threshold, eol);
   write_trigger(f, &j->trigger, "      ", 8, 0);
   fprintf(f, "      point_hit %d\n", j->point_hit);
   fprintf(f, "      point_dm %d\n", j->point_dm);
@@ -309,8 +315,11 @@ int write_mod(WorldDef* world, const char* name) {
 
 static int differs3(const float* a, const float* b) { return a[0] != b[0] || a[1] != b[1] || a[2] != b[2]; }
 
-static int body_changed(const BodyDef* b, const BodyDef* t) {
-  return differs3(b->alt_sides, t->alt_sides) || b->density != t->density || b->flag != t->flag ||
+// Only the hands' alt_sides are written (the other bodies never use theirs): a change elsewhere
+// would export a body with nothing of it to read back.
+static int body_changed(const BodyDef* b, const BodyDef* t, int index) {
+  const int hand = index == BODY_R_HAND || index == BODY_L_HAND;
+  return (hand && differs3(b->alt_sides, t->alt_sides)) || b->density != t->density || b->flag != t->flag ||
          differs3(b->force, t->force) || b->ground != t->ground || differs3(b->pos, t->pos) ||
          differs3(b->rot, t->rot) || differs3(b->sides, t->sides) || b->thrust.frames != t->thrust.frames ||
          b->trigger.id != t->trigger.id || b->point_hit != t->point_hit;
@@ -368,6 +377,7 @@ static void export_body(FILE* f, const BodyDef* b, const BodyDef* t, int index) 
   if (differs3(b->rot, t->rot)) fprintf(f, "      rot %.2f %.2f %.2f\n", deg(b->rot[0]), deg(b->rot[1]), deg(b->rot[2]));
   if (b->density != t->density) fprintf(f, "      density %.4f\n", b->density);
   if (differs3(b->force, t->force)) fprintf(f, "      force %.2f %.2f %.2f\n", b->force[0], b->force[1], b->force[2]);
+  if (b->flag != t->flag) fprintf(f, "      flag %d\n", b->flag);
   if (b->thrust.frames != 0)
     fprintf(f, "      thrust %i %f %f %f\n", b->thrust.frames, b->thrust.force[0], b->thrust.force[1],
             b->thrust.force[2]);
@@ -385,7 +395,8 @@ static void export_joint(FILE* f, const JointDef* j, const JointDef* t) {
     fprintf(f, "      range %.2f %.2f\n", j->range_hi, j->range_lo);
   if (j->strength != t->strength) fprintf(f, "      strength %.2f\n", j->strength);
   if (j->velocity != t->velocity) fprintf(f, "      velocity %.2f\n", j->velocity);
-  if (j->dm_threshold != t->dm_threshold) fprintf(f, "      dm_threshold %i\n", j->dm_threshold);
+  if (j->dm_threshold != t->dm_threshold && writes_dm_threshold(j))
+    fprintf(f, "      dm_threshold %i\n", j->dm_threshold);
   write_trigger(f, &j->trigger, "      ", 2, 1);
   if (j->point_hit != t->point_hit) fprintf(f, "      point_hit %d\n", j->point_hit);
   if (j->point_dm != t->point_dm) fprintf(f, "      point_dm %d\n", j->point_dm);
@@ -405,7 +416,7 @@ int mod_export_file(const WorldDef* world, const char* name) {
     if (!has_tables(world, p)) continue;
     fprintf(f, "player %d\n", p);
     for (int i = 0; i < NUM_BODIES; i++) {
-      if (body_changed(&world->bodies[p][i], &live_bodies[i])) export_body(f, &world->bodies[p][i], &live_bodies[i], i);
+      if (body_changed(&world->bodies[p][i], &live_bodies[i], i)) export_body(f, &world->bodies[p][i], &live_bodies[i], i);
     }
     for (int i = 0; i < NUM_JOINTS; i++) {
       if (joint_changed(&world->joints[p][i], &live_joints[i])) export_joint(f, &world->joints[p][i], &live_joints[i]);

@@ -546,6 +546,99 @@ TEST_F(SdlWindowTest, IdleMenuWaitsForAnEvent)
     gs->match_over = 0;
 }
 
+std::vector<int> skipped_in_frame;
+
+// A fight replaying by itself: each frame callback shows another match frame.
+void replay_frame(int)
+{
+    skipped_in_frame.push_back(is_picture_skipped());
+    if (!is_frame_repeat())
+        get_game_state()->match_frame++;
+}
+
+// A finished fight that replays under a menu page is drawn on every third pass; the passes between
+// begin and end no frame and present nothing, yet the replay advances in each. An event draws its
+// pass at once; the scene coming to rest is drawn on the next pass; a window over the scene (no menu
+// page), the play screen and the credits draw every pass.
+TEST_F(SdlWindowTest, AReplayUnderAMenuIsDrawnOnEveryThirdPass)
+{
+    // One renderer at a time: the fonts and interface textures are shared.
+    destroy_renderer();
+    auto* counting = new CountingRender();
+    renderer = counting;
+    AppCallbacks callbacks{};
+    callbacks.frame = &record_frame;
+    SdlState* s = sdl_state();
+    GameState* gs = get_game_state();
+    gs->match_over = 1;
+    gs->game_paused = 0;
+    gs->ghost_mode = 0;
+    get_client_state()->replay_mode = 1;
+    set_current_screen(SCREEN_MAIN_MENU);
+    // The window's own events (shown, focus) come in while the first passes over the still fight run.
+    for (int i = 0; i < 50 && s->idle_passes < 1; i++) {
+        process_events(&callbacks);
+        main_loop_frame(&callbacks);
+    }
+    ASSERT_EQ(s->idle_passes, 1);
+    struct Step {
+        const char* what;
+        int screen;
+        int event;
+        int replaying;
+        int drawn;
+    };
+    const Step steps[] = {
+        {"the replay starts under the menu", SCREEN_MAIN_MENU, 0, 1, 1},
+        {"the replay moves on", SCREEN_MAIN_MENU, 0, 1, 0},
+        {"the replay moves on", SCREEN_MAIN_MENU, 0, 1, 0},
+        {"the third pass draws", SCREEN_MAIN_MENU, 0, 1, 1},
+        {"the replay moves on", SCREEN_MAIN_MENU, 0, 1, 0},
+        {"an event draws its pass at once", SCREEN_MAIN_MENU, 1, 1, 1},
+        {"the replay after the event", SCREEN_MAIN_MENU, 0, 1, 1},
+        {"the replay moves on", SCREEN_MAIN_MENU, 0, 1, 0},
+        {"the replay comes to rest in a pass that keeps the picture", SCREEN_MAIN_MENU, 0, 0, 0},
+        {"the rest is drawn on the next pass", SCREEN_MAIN_MENU, 0, 0, 1},
+        {"the replay starts again", SCREEN_MAIN_MENU, 0, 1, 1},
+        {"the replay moves on", SCREEN_MAIN_MENU, 0, 1, 0},
+        {"a window over the scene draws every pass", SCREEN_FLAME_FORGE, 0, 1, 1},
+        {"a window over the scene draws every pass", SCREEN_FLAME_FORGE, 0, 1, 1},
+        {"a window over the scene draws every pass", SCREEN_FLAME_FORGE, 0, 1, 1},
+        {"the play screen draws every pass", SCREEN_PLAY, 0, 1, 1},
+        {"the play screen draws every pass", SCREEN_PLAY, 0, 1, 1},
+        {"the play screen draws every pass", SCREEN_PLAY, 0, 1, 1},
+        {"the credits draw every pass", SCREEN_CREDITS, 0, 1, 1},
+        {"the credits draw every pass", SCREEN_CREDITS, 0, 1, 1},
+        {"the credits draw every pass", SCREEN_CREDITS, 0, 1, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        set_current_screen(step.screen);
+        callbacks.frame = step.replaying ? &replay_frame : &record_frame;
+        if (step.event) {
+            SDL_Event e{};
+            e.type = SDL_USEREVENT;
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+        }
+        counting->begins = counting->ends = 0;
+        skipped_in_frame.clear();
+        const int frame = gs->match_frame;
+        process_events(&callbacks);
+        main_loop_frame(&callbacks);
+        EXPECT_EQ(counting->begins, step.drawn);
+        EXPECT_EQ(counting->ends, step.drawn);
+        // Both frame callbacks of the pass ran: the replay keeps its pace whether drawn or not.
+        if (step.replaying) {
+            EXPECT_EQ(gs->match_frame, frame + 1);
+            EXPECT_EQ(skipped_in_frame, std::vector<int>(2, !step.drawn));
+        }
+        EXPECT_EQ(is_picture_skipped(), 0);
+    }
+    set_current_screen(SCREEN_PLAY);
+    gs->match_over = 0;
+    get_client_state()->replay_mode = 0;
+}
+
 TEST_F(SdlWindowTest, QuitEventEndsTheLoop)
 {
     AppCallbacks callbacks{};

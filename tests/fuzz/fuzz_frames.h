@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "simulation/simulation.h"
@@ -36,15 +37,20 @@ inline double now_ms() {
 }
 
 // Runs in a fresh folder under /tmp so that the game's relative paths
-// ("data/mod/", "stance/") stay inside it.
+// ("data/mod/", "stance/") stay inside it. The folder goes when the process
+// ends normally; after a finding it stays to be looked at.
 inline void enter_scratch_folder(const char* tag) {
-  char dir[256];
+  static char dir[256];
   snprintf(dir, sizeof dir, "/tmp/vk_%s_fuzz_%d", tag, (int)getpid());
   std::string cmd = std::string("mkdir -p ") + dir + "/data/mod " + dir + "/stance";
   if (system(cmd.c_str()) != 0 || chdir(dir) != 0) {
     fprintf(stdout, "cannot enter %s\n", dir);
     abort();
   }
+  atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  });
 }
 
 inline void write_file(const char* path, const std::string& text) {
@@ -71,8 +77,15 @@ inline void check_bodies_finite(const char* when) {
   }
 }
 
-// Steps n frames as the frame callback does, each against the budget.
-inline void step_frames(int n) {
+// The slowest frame stepped since it was last set to 0 (ms of CPU time).
+inline double& slowest_frame_ms() {
+  static double slowest;
+  return slowest;
+}
+
+// Steps n frames as the frame callback does, each against the budget; with abort_when_slow false a
+// slow frame is only noted in slowest_frame_ms.
+inline void step_frames(int n, bool abort_when_slow = true) {
   const double budget = frame_budget_ms();
   for (int i = 0; i < n; i++) {
     get_client_state()->frame_tick += 16;
@@ -80,7 +93,8 @@ inline void step_frames(int n) {
     const double t0 = now_ms();
     step_frame(0);
     const double took = now_ms() - t0;
-    if (took > budget) {
+    if (took > slowest_frame_ms()) slowest_frame_ms() = took;
+    if (took > budget && abort_when_slow) {
       fprintf(stdout, "frame %d took %.1f ms (budget %.0f ms)\n", i, took, budget);
       fflush(stdout);
       abort();

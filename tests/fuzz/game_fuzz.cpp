@@ -3,10 +3,12 @@
 // keyword's handler meets what a hostile server could send. Every 16 lines,
 // and after the last, the received state is applied to the fighters as a
 // turn start does and 10 frames are stepped. A crash, a non-finite body or a
-// frame over the time budget is a finding (see fuzz_frames.h).
+// frame over the time budget in the input's run and again in a second run of
+// it is a finding (see fuzz_frames.h).
 //
 // Run with -close_fd_mask=2, -timeout=20 and -malloc_limit_mb=200; seed it
-// with the replays of tests/data/replays (their lines are the same keywords).
+// with make_game_seeds.sh (the replays of tests/data/replays, whose lines are
+// the same keywords, and the same with huge numbers).
 
 #include <cstddef>
 #include <cstdint>
@@ -21,19 +23,13 @@
 
 namespace {
 
-void apply_and_step() {
+void apply_and_step(bool abort_when_slow) {
   for (int p = 0; p < NUM_FIGHTERS; p++) apply_server_player_state(p);
-  fuzz_frames::step_frames(10);
+  fuzz_frames::step_frames(10, abort_when_slow);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_frames::init_world("game");
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// The lines from a server match's first turn, stepped as the game would.
+void run_lines(const uint8_t* data, size_t size, bool abort_when_slow) {
   fuzz_frames::start_server_match();
   net_fighters_clear();
   ProtocolContext ctx;
@@ -50,9 +46,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     line.push_back('\n');
     parse_cmd(CMD_GAME, line.c_str(), &ctx);
     line.clear();
-    if (++lines % 16 == 0) apply_and_step();
+    if (++lines % 16 == 0) apply_and_step(abort_when_slow);
   }
-  apply_and_step();
+  apply_and_step(abort_when_slow);
   fuzz_frames::check_bodies_finite("after the lines");
+  // The next input builds its own world. Freed here, the run frees what it built, so libFuzzer's
+  // leak check sees as many frees as allocations and does not run every input twice.
+  destroy_world();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_frames::init_world("game");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_frames::slowest_frame_ms() = 0;
+  run_lines(data, size, false);
+  // The simulation is deterministic: a slow input is slow again. A frame over the budget once only
+  // (the sanitizer's allocator emptying its quarantine, a busy machine) is not a finding.
+  if (fuzz_frames::slowest_frame_ms() > fuzz_frames::frame_budget_ms()) run_lines(data, size, true);
   return 0;
 }

@@ -150,19 +150,20 @@ case "$case_name" in
     ! grep -q '^env_obj ' "$work/run/$mod_file" || fail "the built-in world has objects"
     xdotool mousemove --window "$id" "$floor_x" "$floor_y"
     sleep 0.5
-    # Press, release, press within 300 ms.
-    xdotool click 1
-    xdotool click 1
-    sleep 2
+    # Press, release, press within 300 ms: one xdotool sends both clicks, as a player's quick
+    # double click, so a loaded machine starting a second xdotool late cannot stretch the gap.
+    xdotool click --repeat 2 --delay 80 1
+    # The game writes the mod once it has handled the clicks, a while later on a loaded machine.
+    wait_until 60 0.5 grep -q '^env_obj 1$' "$work/run/$mod_file" || fail "the double click added no object"
+    sleep 1
     grab added
     artefact added modmaker_double_click
-    grep -q '^env_obj 1$' "$work/run/$mod_file" || fail "the double click added no object"
     [ "$(grep -c '^env_obj ' "$work/run/$mod_file")" = 1 ] || fail "more than one object added"
     click_at "$next_page_x" "$buttons_y"
     click_at "$misc_tab_x" "$tab_y"
     click_at "$remove_all_x" "$remove_all_y"
-    sleep 1
-    ! grep -q '^env_obj' "$work/run/$mod_file" || fail "\"Remove All Objects\" left an object"
+    no_objects() { ! grep -q '^env_obj' "$work/run/$mod_file"; }
+    wait_until 60 0.5 no_objects || fail "\"Remove All Objects\" left an object"
     ;;
   wireframe_basic|wireframe_shaders|wireframe_raytrace)
     renderer=${case_name#wireframe_}

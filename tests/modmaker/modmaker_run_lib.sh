@@ -67,3 +67,35 @@ wait_file() {
   done
   return 1
 }
+
+# Grabs the window into $work/$1.png until the rectangle $2 x $3 + $4 + $5 holds still, two grabs
+# half a second apart the same, trying for up to 30 seconds; status 1 when it never does. A grab
+# taken as soon as something changed can catch the window while a pass is still putting its picture
+# there, and on a loaded machine the passes after a change (the fight that opening the editor
+# starts, the camera it places) are seconds apart: such a grab is no picture to compare others with.
+grab_still() {
+  local _
+  grab "$1"
+  for _ in $(seq 60); do
+    sleep 0.5
+    grab "$1.next"
+    if [ "$(changed "$1" "$1.next" "$2" "$3" "$4" "$5")" = 0 ]; then
+      rm -f "$work/$1.next.png"
+      return 0
+    fi
+    mv "$work/$1.next.png" "$work/$1.png"
+  done
+  return 1
+}
+
+# Grabs the window into $work/$1.png until the rectangle $3 x $4 + $5 + $6 is the same as in grab
+# $2, trying for up to 30 seconds; status 1 (the last grab kept) when it never is.
+grab_same() {
+  local _
+  for _ in $(seq 60); do
+    grab "$1"
+    [ "$(changed "$2" "$1" "$3" "$4" "$5" "$6")" = 0 ] && return 0
+    sleep 0.5
+  done
+  return 1
+}

@@ -44,6 +44,8 @@ enter_virtual_display VK_MODMAKER_TEST_INNER 900 "$@"
 pages_changed() { changed "$1" "$2" 250 430 0 40; }
 # Grab $1 once the pages differ from grab $2.
 grab_pages_changed() { grab_changed "$1" "$2" 250 430 0 40; }
+# Grab $1 once another area than in grab $2 is whole on the pages, then once it holds still.
+grab_area_changed() { grab_changed "$1" "$2" 250 430 0 40 "$area_pixels" && grab_still "$1" 250 430 0 40; }
 # Grabs $1 again until its pages equal those of grab $2, for up to 30 seconds: on a loaded machine
 # a grab can catch the window while a pass is still putting its picture there. Status 1 when the
 # pages never agree.
@@ -58,12 +60,11 @@ grab_pages_same() {
 }
 # Succeeds once the mod file was written after the time stamp $1 (stat's %y).
 mod_written_since() { [ "$(stat -c %y "$work/run/$mod_file")" != "$1" ]; }
-# The whole editor window.
-editor_changed() { changed "$1" "$2" 262 540 0 0; }
 # The scene right of the editor, above the message lines and below the timer.
 scene_changed() { changed "$1" "$2" $((win_w - 300)) $((win_h - 250)) 300 90; }
-# The match timer at the top centre.
-timer_changed() { changed "$1" "$2" 200 70 $((win_w / 2 - 100)) 0; }
+
+# Pixels of the pages that another area changes at the least.
+area_pixels=2000
 
 # Tabs of the first area, the buttons and fields of the editor, in window pixels.
 tab_y=29
@@ -186,6 +187,15 @@ end)
 LUA
 }
 
+# A short replay in replay/, which the game plays behind its menu at start-up, then the game. A
+# replay's NEWGAME line names only some rules; the rest stay 0 in the rules it starts.
+start_after_replay() {
+  printf '%s\n' '#!/usr/bin/vorlanik' 'VERSION 12' 'BOUT 0; zuli' 'BOUT 1; vav' \
+    'NEWGAME 0;500 10 15 0 0 2 100 0 0 classic' 'FRAME 0; 0 0 0 0' 'JOINT 0; 3 1 7 4' \
+    'FRAME 10; 12 5 0 0' 'JOINT 1; 4 2' >"$work/run/replay/short.rpl"
+  start_game
+}
+
 open_editor() {
   new_run_folder
   start_game
@@ -194,6 +204,10 @@ open_editor() {
   grab before
   alt_m
   wait_editor_shown before
+  # The first grab that shows the editor can catch the pass that opens it half put: what later
+  # grabs are held to is the editor once two grabs agree (all but its right edge, where the scene
+  # shows through).
+  grab_still editor 250 540 0 0 || fail "the editor never held still"
   [ -f "$work/run/$mod_file" ] || fail "no $mod_file"
 }
 
@@ -201,12 +215,16 @@ case "$case_name" in
   open)
     open_editor
     artefact editor modmaker_open
+    # An area differs from the one before in its labels and fields, far more than the strip of a
+    # pass half put that a grab can catch; each is kept once whole and still.
     click_at "$next_page_x" "$buttons_y"
-    grab_pages_changed area1 editor || fail "Next Page showed no other area"
+    grab_area_changed area1 editor || fail "Next Page showed no other area"
     click_at "$next_page_x" "$buttons_y"
-    grab_pages_changed area2 area1 || fail "Next Page showed no third area"
+    grab_area_changed area2 area1 || fail "Next Page showed no third area"
     click_at "$next_page_x" "$buttons_y"
-    grab_pages_changed area0 area2 || fail "Next Page showed no first area again"
+    grab_area_changed area0 area2 || fail "Next Page showed no first area again"
+    echo "page pixels changed by Next Page: $(pages_changed editor area1) $(pages_changed area1 area2)" \
+      "$(pages_changed area2 area0)"
     grab_pages_same area0 editor || fail "Next Page three times is not the first area again"
     ;;
   rules)
@@ -244,33 +262,28 @@ case "$case_name" in
     xdotool type --delay 200 7
     sleep 1
     key Escape
-    grab escaped
-    grep -qx '   engageheight 7' "$work/run/$mod_file" || fail "Escape did not commit the height"
-    [ "$(editor_changed committed escaped)" != 0 ] || fail "no change shown after Escape"
+    wait_until 150 0.2 grep -qx '   engageheight 7' "$work/run/$mod_file" || fail "Escape did not commit the height"
+    grab_changed escaped committed 262 540 0 0 || fail "no change shown after Escape"
     [ "$(changed committed escaped 250 12 0 0)" = 0 ] || fail "Escape in a field closed the editor"
     # Escape with no field focused closes the editor: the Hud's timer shows the edited 450 frames.
     key Escape
-    grab closed
-    [ "$(editor_changed escaped closed)" -gt 20000 ] || fail "Escape left the editor open"
-    [ "$(timer_changed before closed)" != 0 ] || fail "the fight does not run on 450 frames"
+    grab_changed closed escaped 262 540 0 0 20000 || fail "Escape left the editor open"
+    # The match timer at the top centre.
+    grab_changed timed before 200 70 $((win_w / 2 - 100)) 0 || fail "the fight does not run on 450 frames"
     ;;
   test_edit)
     open_editor
     click_at "$test_x" "$buttons_y"
-    grab_pages_changed testing editor
-    [ "$(pages_changed editor testing)" -gt 20000 ] || fail "Test left the pages shown"
+    grab_changed testing editor 250 430 0 40 20000 || fail "Test left the pages shown"
     # The fighters take keys: space ends the turn and they move.
     xdotool mousemove --window "$id" $((win_w - 100)) $((win_h - 100))
     sleep 0.5
     for _ in 1 2 3; do key space; sleep 2; done
-    grab played
-    moved=$(scene_changed testing played)
-    echo "scene pixels changed by three turns: $moved"
-    [ "$moved" -gt 5000 ] || fail "space did not reach the game while testing"
+    grab_changed played testing $((win_w - 300)) $((win_h - 250)) 300 90 5000 || fail "space did not reach the game while testing"
+    echo "scene pixels changed by three turns: $(scene_changed testing played)"
     click_at "$edit_x" "$buttons_y"
-    grab_pages_changed editing testing
-    [ "$(pages_changed testing editing)" -gt 20000 ] || fail "Edit did not bring the pages back"
-    [ "$(changed editor editing 250 12 0 0)" = 0 ] || fail "Edit did not bring the caption back"
+    grab_changed editing testing 250 430 0 40 20000 || fail "Edit did not bring the pages back"
+    grab_same editing editor 250 12 0 0 || fail "Edit did not bring the caption back"
     ;;
   export)
     open_editor
@@ -283,9 +296,8 @@ case "$case_name" in
     click_at "$next_page_x" "$buttons_y"
     grab_pages_changed area1 editor || fail "Next Page showed no other area"
     click_at "$console_tab_x" "$tab_y"
-    grab_pages_changed console area1
+    grab_changed console area1 250 430 0 40 200 || fail "the Console page shows no path"
     artefact console modmaker_export_console
-    [ "$(pages_changed area1 console)" -gt 200 ] || fail "the Console page shows no path"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     cp "$exported" "$work/run/data/mod/exported.vkm"
@@ -303,11 +315,7 @@ case "$case_name" in
     ;;
   after_replay)
     new_run_folder
-    # A replay's NEWGAME line names only some rules; the rest stay 0 in the rules it starts.
-    printf '%s\n' '#!/usr/bin/vorlanik' 'VERSION 12' 'BOUT 0; zuli' 'BOUT 1; vav' \
-      'NEWGAME 0;500 10 15 0 0 2 100 0 0 classic' 'FRAME 0; 0 0 0 0' 'JOINT 0; 3 1 7 4' \
-      'FRAME 10; 12 5 0 0' 'JOINT 1; 4 2' >"$work/run/replay/short.rpl"
-    start_game
+    start_after_replay
     # The start-up replay plays a while before the editor opens over it.
     sleep 3
     grab before
@@ -343,10 +351,7 @@ case "$case_name" in
     new_run_folder
     log_chat_lines
     world_check_script
-    printf '%s\n' '#!/usr/bin/vorlanik' 'VERSION 12' 'BOUT 0; zuli' 'BOUT 1; vav' \
-      'NEWGAME 0;500 10 15 0 0 2 100 0 0 classic' 'FRAME 0; 0 0 0 0' 'JOINT 0; 3 1 7 4' \
-      'FRAME 10; 12 5 0 0' 'JOINT 1; 4 2' >"$work/run/replay/short.rpl"
-    start_game
+    start_after_replay
     # The start-up replay plays a while behind the menu before the editor opens over it.
     sleep 3
     grab before

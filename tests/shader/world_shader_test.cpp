@@ -129,6 +129,34 @@ TEST_F(WorldShaderFile, SettingsAreStoredAndReadBackByKind)
     EXPECT_EQ(5.0f, out[0]);
 }
 
+// A direction however short comes out of unit length, pointing where it was given: squared in
+// float, parts this small lose their precision or vanish altogether.
+TEST_F(WorldShaderFile, TinyDirectionsAreNormalisedToUnitLength)
+{
+    struct Case {
+        const char* what;
+        unsigned int id;
+        float in[3];
+    } cases[] = {
+        {"one part whose square is two steps above zero", 9, {5e-23f, 0.0f, 0.0f}},
+        {"two parts whose squares lie among the smallest floats", 8, {1e-22f, 3e-23f, 0.0f}},
+        {"parts whose squares are below the smallest float", 14, {-1e-30f, 0.0f, 2e-30f}},
+        {"the smallest float there is", 9, {0.0f, 1.4e-45f, 0.0f}},
+        {"parts at the largest magnitude taken", 8, {1e6f, -1e6f, 1e6f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, set_background(c.id, c.in[0], c.in[1], c.in[2]));
+        const std::vector<float> d = read_back(c.id);
+        const double len = std::sqrt((double)d[0] * d[0] + (double)d[1] * d[1] + (double)d[2] * d[2]);
+        EXPECT_NEAR(1.0, len, 1e-6);
+        const double given = std::sqrt((double)c.in[0] * c.in[0] + (double)c.in[1] * c.in[1] +
+                                       (double)c.in[2] * c.in[2]);
+        for (int k = 0; k < 3; k++)
+            EXPECT_NEAR(c.in[k] / given, d[k], 1e-6) << k;
+    }
+}
+
 // Read before anything sets a value: every field as the program starts, exactly.
 TEST(WorldShaderDefaults, EverySettingStartsAtItsDefault)
 {

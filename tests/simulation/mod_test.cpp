@@ -688,6 +688,66 @@ TEST_F(ModTest, PlayersFileLineEnds) {
             std::string::npos);
 }
 
+// Below version 12 a written -1 reads as 0, so a joint left on the rule's own threshold must come
+// back on it from both writers, next to joints with thresholds of their own.
+TEST_F(ModTest, OlderModsKeepTheRulesThresholdThroughSaveAndExport) {
+  struct Writer {
+    const char* what;
+    int (*write)(WorldDef*, const char*);
+  };
+  const Writer writers[] = {{"save", [](WorldDef* w, const char* n) { return write_mod(w, n); }},
+                            {"export", [](WorldDef* w, const char* n) { return mod_export_file(w, n); }}};
+  const char* mods[] = {
+      "version 11\njoint neck\ndm_threshold 7\njoint chest\ndm_threshold 0\n",
+      "body head\npos 1 1 3\njoint neck\ndm_threshold 7\njoint chest\ndm_threshold -3\n",  // version 10
+      "version 12\njoint neck\ndm_threshold 7\njoint chest\ndm_threshold 0\n",
+  };
+  for (const Writer& wr : writers) {
+    for (const char* mod : mods) {
+      SCOPED_TRACE(std::string(wr.what) + ": " + mod);
+      WorldDef* w = nullptr;
+      load_text(mod, &w);
+      const int version = get_client_state()->world_version;
+      WorldCopy before = copy_world(w);
+      ASSERT_EQ(before.joints[0][JOINT_NECK].dm_threshold, 7);
+      ASSERT_EQ(before.joints[0][JOINT_SPLEX].dm_threshold, 0);
+      ASSERT_EQ(before.joints[0][JOINT_LUMBAR].dm_threshold, -1);
+      testing::internal::CaptureStderr();
+      ASSERT_EQ(wr.write(w, "data/mod/again"), 0);
+      testing::internal::GetCapturedStderr();
+      load_text(read_file("data/mod/again.vkm"), &w);
+      EXPECT_EQ(get_client_state()->world_version, version);
+      for (int p = 0; p < 2; p++)
+        for (int j = 0; j < NUM_JOINTS; j++)
+          EXPECT_EQ(before.joints[p][j].dm_threshold, w->joints[p][j].dm_threshold) << "player " << p << " joint " << j;
+    }
+  }
+}
+
+// An exported mod opens again as it was exported: a body changed only in its flag keeps the flag,
+// and a body that holds nothing the export writes is not written as changed.
+TEST_F(ModTest, ExportReadsBackAsExported) {
+  struct Row {
+    const char* mod;
+    int head_flag;
+  };
+  const Row rows[] = {
+      {"body head\nflag 8\n", 8},
+      {"body head\nalt_sides 0.3 0.3 0.3\n", 0},
+      {"body r_hand\nalt_sides 0.3 0.2 0.1\nbody head\nflag 3\nsides 0.3\n", 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mod);
+    WorldDef* w = nullptr;
+    load_text(row.mod, &w);
+    ASSERT_EQ(mod_export_file(w, "data/mod/first"), 0);
+    load_text(read_file("data/mod/first.vkm"), &w);
+    EXPECT_EQ(w->bodies[0][BODY_HEAD].flag, row.head_flag);
+    ASSERT_EQ(mod_export_file(w, "data/mod/second"), 0);
+    EXPECT_EQ(read_file("data/mod/first.vkm"), read_file("data/mod/second.vkm"));
+  }
+}
+
 TEST_F(ModTest, ExportKeepsOnlyWhatDiffers) {
   WorldDef* w = nullptr;
   load_text("", &w);
