@@ -104,11 +104,6 @@ ModMaker::ModMaker(gcn::Container* top)
     memset(saved_camera_target, 0, sizeof saved_camera_target);
     for (int i = 0; i < MM_PAGES; i++)
         page_tabs[i] = nullptr;
-    memset(rules_labels, 0, sizeof rules_labels);
-    memset(rules_fields, 0, sizeof rules_fields);
-    memset(rules_checks, 0, sizeof rules_checks);
-    memset(dojo_type_radios, 0, sizeof dojo_type_radios);
-    memset(rules_radios, 0, sizeof rules_radios);
     memset(adv_labels, 0, sizeof adv_labels);
     memset(adv_fields, 0, sizeof adv_fields);
     memset(adv_player_radios, 0, sizeof adv_player_radios);
@@ -138,7 +133,7 @@ ModMaker::ModMaker(gcn::Container* top)
     // Pages without a builder yet stay empty: their tabs are there for the builders to come.
     build_objects_page();
     build_joint_objects_page();
-    build_rules_page();
+    rules_page_build(&rules, pages[MM_PAGE_RULES], this, &field_focus);
     build_adv_page();
     build_body_page();
     build_body2_page();
@@ -218,16 +213,7 @@ ModMaker::~ModMaker()
     delete saved_rules;
     destroy_object_pages();
     free_fighter_pages();
-    for (gcn::Label* w : rules_labels)
-        delete w;
-    for (gcn::EditField* w : rules_fields)
-        delete w;
-    for (gcn::CheckBox* w : rules_checks)
-        delete w;
-    for (gcn::RadioButton* w : dojo_type_radios)
-        delete w;
-    for (gcn::RadioButton* w : rules_radios)
-        delete w;
+    rules_page_free(&rules);
     for (int i = 0; i < adv_label_count; i++)
         delete adv_labels[i];
     delete adv_object_field;

@@ -25,6 +25,7 @@
 #include "gui/gui_window.h"
 #include "gui/text_listener.h"
 #include "modmaker/mod_misc_page.h"
+#include "modmaker/mod_rules_page.h"
 #include "modmaker/mod_score_pages.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
@@ -62,10 +63,6 @@ enum ModMakerPage {
     MM_PAGES = 11
 };
 #define MM_AREAS 3
-#define MM_RULES_LABELS 17
-#define MM_RULES_FIELDS 11
-#define MM_RULES_CHECKS 5
-#define MM_RULES_RADIOS 5
 #define MM_ADV_FIELDS 18
 // Adv fields from this index on are rules; those before it values of the edited object.
 #define MM_ADV_FIRST_RULE 9
@@ -226,11 +223,11 @@ public:
     gcn::EditField* view_field() { return screen_field; }
     gcn::Button* button(int i);  // 0 Export, 1 Test, 2 Edit, 3 Next Page
     gcn::Button* upgrade() { return upgrade_button; }
-    gcn::EditField* rules_field(int i) { return i >= 0 && i < MM_RULES_FIELDS ? rules_fields[i] : nullptr; }
-    gcn::CheckBox* rules_check(int i) { return i >= 0 && i < MM_RULES_CHECKS ? rules_checks[i] : nullptr; }
-    gcn::RadioButton* dojo_radio(int i) { return i >= 0 && i < 2 ? dojo_type_radios[i] : nullptr; }
-    gcn::RadioButton* rules_radio(int i) { return i >= 0 && i < MM_RULES_RADIOS ? rules_radios[i] : nullptr; }
-    gcn::Label* rules_label(int i) { return i >= 0 && i < MM_RULES_LABELS ? rules_labels[i] : nullptr; }
+    gcn::EditField* rules_field(int i) { return i >= 0 && i < MM_RULES_FIELDS ? rules.fields[i] : nullptr; }
+    gcn::CheckBox* rules_check(int i) { return i >= 0 && i < MM_RULES_CHECKS ? rules.checks[i] : nullptr; }
+    gcn::RadioButton* dojo_radio(int i) { return i >= 0 && i < 2 ? rules.dojo_radios[i] : nullptr; }
+    gcn::RadioButton* rules_radio(int i) { return i >= 0 && i < MM_RULES_RADIOS ? rules.radios[i] : nullptr; }
+    gcn::Label* rules_label(int i) { return i >= 0 && i < MM_RULES_LABELS ? rules.labels[i] : nullptr; }
     gcn::EditField* adv_field(int i) { return i >= 0 && i < MM_ADV_FIELDS ? adv_fields[i] : nullptr; }
     gcn::EditField* adv_object() { return adv_object_field; }
     gcn::RadioButton* adv_player_radio(int i) { return i >= 0 && i < 2 ? adv_player_radios[i] : nullptr; }
@@ -327,7 +324,6 @@ public:
     gcn::EditField* ejoint_param(int i) { return i >= 0 && i < MM_EJOINT_PARAMS ? ejoint_param_fields[i] : nullptr; }
 
 private:
-    void build_rules_page();
     void build_adv_page();
     void build_console_page();
     void pick(gcn::MouseEvent& event);
@@ -433,11 +429,7 @@ private:
     gcn::Label* ejoint_range_labels[2];
     gcn::CheckBox* ejoint_visible_check;
 
-    gcn::Label* rules_labels[MM_RULES_LABELS];
-    gcn::EditField* rules_fields[MM_RULES_FIELDS];
-    gcn::CheckBox* rules_checks[MM_RULES_CHECKS];
-    gcn::RadioButton* dojo_type_radios[2];
-    gcn::RadioButton* rules_radios[MM_RULES_RADIOS];
+    RulesPage rules = {};
     MatchRules* saved_rules;
 
     gcn::Label* adv_labels[MM_ADV_LABELS];

@@ -40,9 +40,8 @@ bool ModMaker::is_editor_field(gcn::Widget* w) const
     for (gcn::EditField* f : ejoint_param_fields)
         if (w == f)
             return true;
-    for (gcn::EditField* f : rules_fields)
-        if (w == f)
-            return true;
+    if (rules_page_has_field(&rules, w))
+        return true;
     for (gcn::EditField* f : adv_fields)
         if (f && w == f)
             return true;
