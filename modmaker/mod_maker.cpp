@@ -94,7 +94,7 @@ ModMaker::ModMaker(gcn::Container* top)
     : GuiWindow(top), mod_name_field(nullptr), window(nullptr), export_button(nullptr), test_button(nullptr),
       edit_button(nullptr), next_page_button(nullptr), screen_field(nullptr), screen_font(nullptr),
       saved_rules(nullptr), adv_label_count(0), adv_object_field(nullptr), upgrade_button(nullptr),
-      console_box(nullptr), ejoint_link_a(0), ejoint_link_b(1), saved_screen(0), sel_env_obj(0), sel_env_joint(0), sel_body(0),
+      ejoint_link_a(0), ejoint_link_b(1), saved_screen(0), sel_env_obj(0), sel_env_joint(0), sel_body(0),
       sel_joint(0), current_area(0), wheel_step(0.5f), selection_changed(false), saved_camera(),
       click_count(0), last_release_ms(0)
 {
@@ -138,7 +138,7 @@ ModMaker::ModMaker(gcn::Container* top)
     build_body_page();
     build_body2_page();
     build_joint_page();
-    build_console_page();
+    console_page_build(&console_page, pages[MM_PAGE_CONSOLE], this);
     score_pages_build(&score, pages[MM_PAGE_BODY_SCORE], pages[MM_PAGE_JOINT_SCORE], this, &field_focus);
     misc_page_build(&misc, pages[MM_PAGE_MISC], areas[1]->getWidth(), this, &field_focus, this);
     // Each area's tab row ends inside the area: the tabs' padding shrinks to what the captions leave.
@@ -222,7 +222,7 @@ ModMaker::~ModMaker()
     for (gcn::RadioButton* w : adv_player_radios)
         delete w;
     delete upgrade_button;
-    delete console_box;
+    console_page_free(&console_page);
     misc_page_free(&misc);
     delete export_button;
     delete test_button;

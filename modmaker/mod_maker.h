@@ -24,6 +24,7 @@
 #include "gui/edit_field.h"
 #include "gui/gui_window.h"
 #include "gui/text_listener.h"
+#include "modmaker/mod_console_page.h"
 #include "modmaker/mod_misc_page.h"
 #include "modmaker/mod_rules_page.h"
 #include "modmaker/mod_score_pages.h"
@@ -231,7 +232,7 @@ public:
     gcn::EditField* adv_field(int i) { return i >= 0 && i < MM_ADV_FIELDS ? adv_fields[i] : nullptr; }
     gcn::EditField* adv_object() { return adv_object_field; }
     gcn::RadioButton* adv_player_radio(int i) { return i >= 0 && i < 2 ? adv_player_radios[i] : nullptr; }
-    gcn::TextBox* console() { return console_box; }
+    gcn::TextBox* console() { return console_page.box; }
     gcn::Button* body_button(int i) { return i >= 0 && i < BODYPARTS ? body_buttons[i] : nullptr; }
     gcn::RadioButton* player_radio(int i) { return i >= 0 && i < 2 ? player_radios[i] : nullptr; }
     gcn::Label* body_label(int i) { return i >= 0 && i < MM_BODY_LABELS ? body_labels[i] : nullptr; }
@@ -325,14 +326,11 @@ public:
 
 private:
     void build_adv_page();
-    void build_console_page();
     void pick(gcn::MouseEvent& event);
     void drag_selection(gcn::MouseEvent& event);
     bool new_object_at(const double point[3]);
     bool is_typing_field(gcn::Widget* w) const;
     void apply_cycle(bool new_game);
-    void show_console_warnings();
-    void fit_console();
     void select_area(int area);
     void next_page();
     void test_mode();
@@ -441,7 +439,7 @@ private:
     gcn::Button* upgrade_button;
 
     MiscPage misc = {};
-    gcn::TextBox* console_box;
+    ConsolePage console_page = {};
 
     // Body and Body II: the toolkit lets a widget have one parent, so the figure, the name and
     // the fighter choice have a copy on Body II (and the choice on Joint) kept in step.

@@ -111,8 +111,8 @@ void ModMaker::keyPressed(gcn::KeyEvent& event)
 {
     gcn::FocusHandler* focus = window->_getFocusHandler();
     gcn::Widget* focused = focus ? focus->getFocused() : nullptr;
-    if (focused && focused == console_box) {
-        fit_console();
+    if (focused && focused == console_page.box) {
+        console_page_fit(&console_page, areas[1]);
         return;
     }
     if (focused && focused != screen_field && (is_editor_field(focused) || focused == misc.message))

@@ -113,7 +113,7 @@ bool ModMaker::is_typing_field(gcn::Widget* w) const
 {
     if (!w || w == screen_field)
         return false;
-    return w == misc.message || w == console_box || is_editor_field(w);
+    return w == misc.message || w == console_page.box || is_editor_field(w);
 }
 
 static void set_mouse_grabbed(int value)

@@ -5,7 +5,6 @@
 #include <guichan/widgets/container.hpp>
 #include <guichan/widgets/label.hpp>
 #include <guichan/widgets/radiobutton.hpp>
-#include <guichan/widgets/textbox.hpp>
 #include <stdio.h>
 #include <string.h>
 
@@ -147,15 +146,6 @@ void ModMaker::build_adv_page()
     upgrade_button->addActionListener(this);
     upgrade_button->setBaseColor(gcn::Color(170, 170, 170, 170));
     p->add(upgrade_button, 5, y);
-}
-
-void ModMaker::build_console_page()
-{
-    console_box = new gcn::TextBox();
-    console_box->setId("console");
-    console_box->setBaseColor(gcn::Color(255, 255, 255, 100));
-    console_box->addFocusListener(this);
-    pages[MM_PAGE_CONSOLE]->add(console_box, 0, 5);
 }
 
 int ModMaker::engage_player() const
