@@ -94,7 +94,7 @@ ModMaker::ModMaker(gcn::Container* top)
     : GuiWindow(top), mod_name_field(nullptr), window(nullptr), export_button(nullptr), test_button(nullptr),
       edit_button(nullptr), next_page_button(nullptr), screen_field(nullptr), screen_font(nullptr),
       saved_rules(nullptr), adv_label_count(0), adv_object_field(nullptr), upgrade_button(nullptr),
-      ejoint_link_a(0), ejoint_link_b(1), saved_screen(0), sel_env_obj(0), sel_env_joint(0), sel_body(0),
+      saved_screen(0), sel_env_obj(0), sel_env_joint(0), sel_body(0),
       sel_joint(0), current_area(0), wheel_step(0.5f), selection_changed(false), saved_camera(),
       click_count(0), last_release_ms(0)
 {
@@ -132,7 +132,7 @@ ModMaker::ModMaker(gcn::Container* top)
     }
     // Pages without a builder yet stay empty: their tabs are there for the builders to come.
     build_objects_page();
-    build_joint_objects_page();
+    joint_objects_page_build(&ejoint, pages[MM_PAGE_JOINT_OBJECTS], this, &field_focus);
     rules_page_build(&rules, pages[MM_PAGE_RULES], this, &field_focus);
     build_adv_page();
     build_body_page();

@@ -25,6 +25,7 @@
 #include "gui/gui_window.h"
 #include "gui/text_listener.h"
 #include "modmaker/mod_console_page.h"
+#include "modmaker/mod_joint_objects_page.h"
 #include "modmaker/mod_misc_page.h"
 #include "modmaker/mod_rules_page.h"
 #include "modmaker/mod_score_pages.h"
@@ -73,12 +74,6 @@ enum ModMakerPage {
 #define MM_OBJ_PARAMS 19
 #define MM_OBJ_SHAPES 3
 #define MM_OBJ_COPY_BUTTONS 3
-// The Joint Objects page: a button and a connect box for each of the 16 joints and first 16
-// objects, ten Joint Param fields.
-#define MM_EJOINT_BUTTONS 16
-#define MM_EJOINT_CONNECTS 16
-#define MM_EJOINT_PARAMS 10
-#define MM_EJOINT_LABELS 6
 // The Body, Body II and Joint pages and the scoring pages.
 #define MM_BODY_LABELS 22
 #define MM_BODY_FIELDS 17
@@ -315,14 +310,14 @@ public:
     }
     gcn::Button* obj_copy(int i) { return i >= 0 && i < MM_OBJ_COPY_BUTTONS ? obj_copy_buttons[i] : nullptr; }
     gcn::CheckBox* adv_flag(int i) { return i >= 0 && i < MM_ADV_FLAGS ? adv_flag_checks[i] : nullptr; }
-    gcn::Button* ejoint_button(int i) { return i >= 0 && i < MM_EJOINT_BUTTONS ? ejoint_buttons[i] : nullptr; }
-    gcn::CheckBox* ejoint_enable() { return ejoint_enable_check; }
-    gcn::CheckBox* ejoint_visible() { return ejoint_visible_check; }
+    gcn::Button* ejoint_button(int i) { return i >= 0 && i < MM_EJOINT_BUTTONS ? ejoint.buttons[i] : nullptr; }
+    gcn::CheckBox* ejoint_enable() { return ejoint.enable; }
+    gcn::CheckBox* ejoint_visible() { return ejoint.visible; }
     gcn::CheckBox* ejoint_connect(int i)
     {
-        return i >= 0 && i < MM_EJOINT_CONNECTS ? ejoint_connect_checks[i] : nullptr;
+        return i >= 0 && i < MM_EJOINT_CONNECTS ? ejoint.connects[i] : nullptr;
     }
-    gcn::EditField* ejoint_param(int i) { return i >= 0 && i < MM_EJOINT_PARAMS ? ejoint_param_fields[i] : nullptr; }
+    gcn::EditField* ejoint_param(int i) { return i >= 0 && i < MM_EJOINT_PARAMS ? ejoint.params[i] : nullptr; }
 
 private:
     void build_adv_page();
@@ -347,8 +342,6 @@ private:
     void begin_object_edit(gcn::Widget* source);
     void commit_object_edit(gcn::Widget* source);
     void step_object_edit(gcn::Widget* source, int direction);
-    void build_joint_objects_page();
-    void joint_objects_action(const gcn::ActionEvent& event);
     void begin_env_joint_edit(gcn::Widget* source);
     void commit_env_joint_edit(gcn::Widget* source, bool new_game);
     void step_env_joint_edit(gcn::Widget* source, int direction);
@@ -417,15 +410,7 @@ private:
     EnvObjDef obj_copy_buffer;
     gcn::Button* obj_copy_buttons[MM_OBJ_COPY_BUTTONS];
 
-    gcn::Button* ejoint_buttons[MM_EJOINT_BUTTONS];
-    gcn::CheckBox* ejoint_enable_check;
-    gcn::Label* ejoint_labels[MM_EJOINT_LABELS];
-    gcn::EditField* ejoint_param_fields[MM_EJOINT_PARAMS];
-    gcn::CheckBox* ejoint_connect_checks[MM_EJOINT_CONNECTS];
-    gcn::Label* ejoint_pos_labels[3];
-    gcn::Label* ejoint_axis_labels[3];
-    gcn::Label* ejoint_range_labels[2];
-    gcn::CheckBox* ejoint_visible_check;
+    JointObjectsPage ejoint = {};
 
     RulesPage rules = {};
     MatchRules* saved_rules;
@@ -475,8 +460,6 @@ private:
 
     char mod_name[MM_TEXT_SIZE];
     char focus_text[MM_TEXT_SIZE];
-    int ejoint_link_a;
-    int ejoint_link_b;
     int saved_screen;
     int sel_env_obj;
     int sel_env_joint;

@@ -37,9 +37,8 @@ bool ModMaker::is_editor_field(gcn::Widget* w) const
     for (gcn::EditField* f : obj_param_fields)
         if (w == f)
             return true;
-    for (gcn::EditField* f : ejoint_param_fields)
-        if (w == f)
-            return true;
+    if (joint_objects_page_has_field(&ejoint, w))
+        return true;
     if (rules_page_has_field(&rules, w))
         return true;
     for (gcn::EditField* f : adv_fields)
@@ -74,7 +73,7 @@ void ModMaker::action(const gcn::ActionEvent& event)
     } else if (area_tab(0) == 0) {
         objects_action(event);
     } else if (area_tab(0) == 1) {
-        joint_objects_action(event);
+        joint_objects_page_action(&ejoint, this, id, event.getSource());
     } else if (id == "Mod Rule") {
         apply_new_game();
     } else if (area_tab(0) == 3) {

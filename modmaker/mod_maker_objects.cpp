@@ -308,22 +308,7 @@ void ModMaker::destroy_object_pages()
         delete b;
     for (gcn::CheckBox* c : adv_flag_checks)
         delete c;
-    for (gcn::Button* b : ejoint_buttons)
-        delete b;
-    delete ejoint_enable_check;
-    for (gcn::Label* l : ejoint_labels)
-        delete l;
-    for (gcn::EditField* f : ejoint_param_fields)
-        delete f;
-    for (gcn::CheckBox* c : ejoint_connect_checks)
-        delete c;
-    for (int k = 0; k < 3; k++) {
-        delete ejoint_pos_labels[k];
-        delete ejoint_axis_labels[k];
-    }
-    for (gcn::Label* l : ejoint_range_labels)
-        delete l;
-    delete ejoint_visible_check;
+    joint_objects_page_free(&ejoint);
 }
 
 void ModMaker::show_env_object(int index)
