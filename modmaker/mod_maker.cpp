@@ -217,10 +217,8 @@ ModMaker::~ModMaker()
     for (int i = 0; i < adv_label_count; i++)
         delete adv_labels[i];
     delete adv_object_field;
-    for (gcn::EditField* w : adv_fields)
-        delete w;
-    for (gcn::RadioButton* w : adv_player_radios)
-        delete w;
+    free_widgets(adv_fields);
+    free_widgets(adv_player_radios);
     delete upgrade_button;
     console_page_free(&console_page);
     misc_page_free(&misc);
@@ -229,13 +227,10 @@ ModMaker::~ModMaker()
     delete edit_button;
     delete next_page_button;
     delete mod_name_field;
-    for (gcn::TabbedArea* a : areas)
-        delete a;
+    free_widgets(areas);
     // The areas do not own the tabs given to them; they are gone now, so the tabs can go.
-    for (gcn::Tab* t : page_tabs)
-        delete t;
-    for (gcn::Container* p : pages)
-        delete p;
+    free_widgets(page_tabs);
+    free_widgets(pages);
     delete screen_field;
     delete screen_font;
     delete window;

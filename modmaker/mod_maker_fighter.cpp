@@ -143,13 +143,10 @@ void ModMaker::free_fighter_pages()
         delete player_radio_copies[0][k];
         delete player_radio_copies[1][k];
     }
-    for (gcn::Label* l : body_labels)
-        delete l;
+    free_widgets(body_labels);
     delete body2_name_label;
-    for (gcn::EditField* f : body_fields)
-        delete f;
-    for (gcn::CheckBox* c : body_flag_checks)
-        delete c;
+    free_widgets(body_fields);
+    free_widgets(body_flag_checks);
     delete body_trigger_check;
     for (int k = 0; k < 4; k++) {
         delete body_trigger_labels[k];
@@ -163,14 +160,10 @@ void ModMaker::free_fighter_pages()
         delete joint_trigger_act_radios[k];
         delete joint_color_labels[k];
     }
-    for (gcn::EditField* f : badv_fields)
-        delete f;
-    for (gcn::Label* l : joint_labels)
-        delete l;
-    for (gcn::EditField* f : joint_fields)
-        delete f;
-    for (gcn::Label* l : joint_trigger_labels)
-        delete l;
+    free_widgets(badv_fields);
+    free_widgets(joint_labels);
+    free_widgets(joint_fields);
+    free_widgets(joint_trigger_labels);
     delete joint_trigger_check;
     delete joint_sound_label;
     score_pages_free(&score);

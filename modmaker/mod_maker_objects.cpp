@@ -293,21 +293,17 @@ void ModMaker::destroy_object_pages()
     delete obj_scale_label;
     delete obj_rotation_label;
     delete obj_color_label;
-    for (gcn::RadioButton* r : obj_shape_radios)
-        delete r;
+    free_widgets(obj_shape_radios);
     delete obj_visible_check;
-    for (gcn::Label* l : obj_trigger_labels)
-        delete l;
+    free_widgets(obj_trigger_labels);
     delete obj_trigger_check;
     for (int k = 0; k < MM_TRIGGER_BITS; k++) {
         delete obj_trigger_id_radios[k];
         delete obj_trigger_mask_checks[k];
         delete obj_trigger_act_radios[k];
     }
-    for (gcn::Button* b : obj_copy_buttons)
-        delete b;
-    for (gcn::CheckBox* c : adv_flag_checks)
-        delete c;
+    free_widgets(obj_copy_buttons);
+    free_widgets(adv_flag_checks);
     joint_objects_page_free(&ejoint);
 }
 

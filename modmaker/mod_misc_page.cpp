@@ -100,14 +100,8 @@ void misc_page_build(MiscPage* m, gcn::Container* p, int width, gcn::ActionListe
 
 void misc_page_free(MiscPage* m)
 {
-    for (gcn::Button*& b : m->buttons) {
-        delete b;
-        b = nullptr;
-    }
-    for (gcn::Label*& l : m->labels) {
-        delete l;
-        l = nullptr;
-    }
+    free_widgets(m->buttons);
+    free_widgets(m->labels);
     delete m->wireframe;
     delete m->translucency;
     delete m->message;

@@ -69,19 +69,12 @@ void score_pages_build(ScorePages* s, gcn::Container* p, gcn::Container* q, ModM
 
 void score_pages_free(ScorePages* s)
 {
-    for (gcn::Button* b : s->body_buttons)
-        delete b;
-    for (gcn::RadioButton* r : s->joint_radios)
-        delete r;
-    for (gcn::Label* l : s->body_labels)
-        delete l;
-    for (gcn::EditField* f : s->body_fields)
-        delete f;
-    for (gcn::Label* l : s->joint_labels)
-        delete l;
-    for (gcn::EditField* f : s->joint_fields)
-        delete f;
-    *s = ScorePages{};
+    free_widgets(s->body_buttons);
+    free_widgets(s->joint_radios);
+    free_widgets(s->body_labels);
+    free_widgets(s->body_fields);
+    free_widgets(s->joint_labels);
+    free_widgets(s->joint_fields);
 }
 
 bool score_pages_has_field(const ScorePages* s, const gcn::Widget* w)
