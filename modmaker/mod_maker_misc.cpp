@@ -17,25 +17,16 @@ gcn::Button* ModMaker::misc_button(int i)
     return i >= 0 && i < MM_MISC_BUTTONS ? misc.buttons[i] : nullptr;
 }
 
-// The body and joint tables of players `from` and `to` in the live world; false when one is
-// missing or both players share a table, so a copy would read what it writes.
-static bool player_tables(int from, int to, BodyDef** bf, BodyDef** bt, JointDef** jf, JointDef** jt)
-{
-    WorldDef* w = get_world_def();
-    *bf = w->bodies[from];
-    *bt = w->bodies[to];
-    *jf = w->joints[from];
-    *jt = w->joints[to];
-    return *bf && *bt && *jf && *jt && *bf != *bt && *jf != *jt;
-}
-
 void ModMaker::copy_player_mod(int from, int to)
 {
+    WorldDef* w = get_world_def();
     if (from < 0 || from > 1 || to < 0 || to > 1 || from == to)
         return;
-    BodyDef *bf, *bt;
-    JointDef *jf, *jt;
-    if (!player_tables(from, to, &bf, &bt, &jf, &jt))
+    BodyDef* bf = w->bodies[from];
+    BodyDef* bt = w->bodies[to];
+    JointDef* jf = w->joints[from];
+    JointDef* jt = w->joints[to];
+    if (!bf || !bt || !jf || !jt || bf == bt || jf == jt)
         return;
     for (int i = 0; i < NUM_BODIES; i++) {
         const BodyDef& s = bf[i];
@@ -68,9 +59,12 @@ void ModMaker::copy_player_mod(int from, int to)
 // Copies x and y of the `from` rows and z plus `dz` into the `to` rows.
 static void copy_positions(int from, int to, float dz)
 {
-    BodyDef *bf, *bt;
-    JointDef *jf, *jt;
-    if (!player_tables(from, to, &bf, &bt, &jf, &jt))
+    WorldDef* w = get_world_def();
+    BodyDef* bf = w->bodies[from];
+    BodyDef* bt = w->bodies[to];
+    JointDef* jf = w->joints[from];
+    JointDef* jt = w->joints[to];
+    if (!bf || !bt || !jf || !jt || bf == bt || jf == jt)
         return;
     for (int i = 0; i < NUM_BODIES; i++) {
         bt[i].pos[0] = bf[i].pos[0];
