@@ -228,17 +228,31 @@ void ModMaker::set_object_defaults()
         EnvObjDef* o = &w->objects[i];
         if (o->defined)
             continue;
-        // A free slot gets the new box's values but stays undefined, and its bounce is exactly 0.1
-        // (the new box's is the float 0.1).
-        default_box(o);
-        o->defined = 0;
-        o->bounce = 0.1;
+        o->flag = 0;
         o->pos[0] = 1.0;
         o->pos[1] = -0.1;
         o->pos[2] = 0.25;
         o->state_pos[0] = 0;
         o->state_pos[1] = 0;
         o->state_pos[2] = 0.25;
+        o->shape = SHAPE_BOX;
+        for (int k = 0; k < 3; k++)
+            o->sides[k] = 0.5;
+        o->mass = 0.1;
+        o->color[0] = 0;
+        o->color[1] = 1;
+        o->color[2] = 0;
+        o->color[3] = 1;
+        o->visible = 1;
+        o->material = 1;
+        o->bounce = 0.1;
+        o->trigger.id = 0;
+        o->trigger.mask = 0;
+        o->trigger.action = 0;
+        o->trigger.sound = 0;
+        o->trigger.color_armed = 0;
+        for (int k = 0; k < 4; k++)
+            o->trigger.color[k] = 0;
     }
     for (int i = 0; i < MAX_ENV_JOINTS; i++) {
         EnvJointDef* j = &w->env_joints[i];
