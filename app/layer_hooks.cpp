@@ -219,10 +219,6 @@ static void install_gui_hooks()
     h->refresh_shader_list = &refresh_shader_list;
     h->start_server_refresh = &start_server_refresh;
     h->mod_maker_create = &mod_maker_create;
-    h->mod_maker_destroy = &mod_maker_destroy;
-    h->mod_maker_open = &mod_maker_open;
-    h->mod_maker_close = &mod_maker_close;
-    h->mod_maker_is_open = &mod_maker_is_open;
 }
 
 static void install_mod_maker_hooks()

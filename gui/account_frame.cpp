@@ -10,10 +10,8 @@ static TrueTypeFont* white_font(int face)
     return f;
 }
 
-void account_frame_create(AccountFrame* a, gcn::Container* top)
+void account_frame_create(AccountFrame* a)
 {
-    a->top = top;
-    a->open = false;
     a->font2 = white_font(2);
     a->font1 = white_font(1);
     a->password_font = white_font(1);
@@ -34,25 +32,10 @@ void account_frame_free(AccountFrame* a)
     a->font2 = a->font1 = a->password_font = nullptr;
 }
 
-bool account_frame_show(AccountFrame* a, gcn::Widget* focus)
+void account_frame_origin(int* x, int* y)
 {
-    if (a->open)
-        return false;
-    const int w = option_value(OPT_WIDTH);
-    const int h = option_value(OPT_HEIGHT);
-    a->top->add(a->frame, w / 2 - ACCOUNT_FRAME_WIDTH / 2, h / 2 - ACCOUNT_FRAME_HEIGHT / 2);
-    focus->requestFocus();
-    a->open = true;
-    return true;
-}
-
-bool account_frame_hide(AccountFrame* a)
-{
-    if (!a->open)
-        return false;
-    a->top->remove(a->frame);
-    a->open = false;
-    return true;
+    *x = option_value(OPT_WIDTH) / 2 - ACCOUNT_FRAME_WIDTH / 2;
+    *y = option_value(OPT_HEIGHT) / 2 - ACCOUNT_FRAME_HEIGHT / 2;
 }
 
 void account_show_password(AccountFrame* a, gcn::TextField* field, bool shown)

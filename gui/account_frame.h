@@ -15,7 +15,6 @@ class TrueTypeFont;
 #define ACCOUNT_FRAME_HEIGHT 450
 
 struct AccountFrame {
-    gcn::Container* top;
     gcn::Container* frame;
     // Captions and the two big buttons.
     TrueTypeFont* font2;
@@ -23,18 +22,14 @@ struct AccountFrame {
     TrueTypeFont* font1;
     // font1 drawing every character as an asterisk.
     TrueTypeFont* password_font;
-    bool open;
 };
 
 /// Makes the frame (empty, closed) and the faces, all drawing white; the windows add their widgets.
-void account_frame_create(AccountFrame* a, gcn::Container* top);
+void account_frame_create(AccountFrame* a);
 /// Frees the frame and the faces; the widgets added to the frame are the window's to free first.
 void account_frame_free(AccountFrame* a);
-/// Adds the frame to the top container, centred on the window size of the options, and focuses
-/// `focus`. Returns false (nothing done) when it is already open.
-bool account_frame_show(AccountFrame* a, gcn::Widget* focus);
-/// Removes the frame. Returns false (nothing done) when it is not open.
-bool account_frame_hide(AccountFrame* a);
+/// Where the frame stands while shown: centred on the window size of the options.
+void account_frame_origin(int* x, int* y);
 /// Draws `field` in plain text when `shown`, else as asterisks.
 void account_show_password(AccountFrame* a, gcn::TextField* field, bool shown);
 /// True while `field` is drawn in plain text.

@@ -255,7 +255,7 @@ static gcn::Button* buddy_button(const char* caption, gcn::ActionListener* liste
     return make_button(caption, caption, nullptr, gcn::Color(255, 255, 255, 160), listener);
 }
 
-BuddyList::BuddyList(gcn::Container* top) : mTop(top), mOpen(false)
+BuddyList::BuddyList(gcn::Container* top) : GuiWindow(top)
 {
     mFrame = new gcn::Window("Buddy List (Ctrl+B)");
     mFrame->setBaseColor(gcn::Color(255, 255, 255, 160));
@@ -320,12 +320,11 @@ void BuddyList::open()
 {
     if (mOpen)
         return;
-    mOpen = true;
     mList->setListModel(mModel);
     mList->setSelected(-1);
     mList->adjustSize();
     scan_current_room();
-    mTop->add(mFrame, BUDDY_FRAME_X, BUDDY_FRAME_Y);
+    show(mFrame, BUDDY_FRAME_X, BUDDY_FRAME_Y);
 }
 
 void BuddyList::close()
@@ -333,13 +332,7 @@ void BuddyList::close()
     if (!mOpen)
         return;
     save_buddies();
-    mTop->remove(mFrame);
-    mOpen = false;
-}
-
-bool BuddyList::is_open() const
-{
-    return mOpen;
+    hide();
 }
 
 void BuddyList::keyPressed(gcn::KeyEvent& event)

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "gui/vk_list_box.h"
+#include "gui/gui_window.h"
 
 class TrueTypeFont;
 class VKScrollArea;
@@ -74,15 +75,14 @@ private:
     int mLastRoomCount;
 };
 
-class BuddyList : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
+class BuddyList : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener, public gcn::MouseListener {
 public:
     explicit BuddyList(gcn::Container* top);
     ~BuddyList() override;
     /// Shows the list at (100, 50) with no row selected, after a scan of the player's room.
-    void open();
+    void open() override;
     /// Writes the buddies' file and removes the window.
-    void close();
-    bool is_open() const;
+    void close() override;
     void action(const gcn::ActionEvent& event) override;
     /// Keys do nothing here.
     void keyPressed(gcn::KeyEvent& event) override;
@@ -99,7 +99,6 @@ public:
 private:
     void take_selected_name();
 
-    gcn::Container* mTop;
     gcn::Window* mFrame;
     TrueTypeFont* mFont;
     BuddyClickListBox* mList;
@@ -110,7 +109,6 @@ private:
     gcn::Button* mJoin;
     gcn::Button* mClose;
     gcn::TextField* mName;
-    bool mOpen;
 };
 
 #endif

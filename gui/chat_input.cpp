@@ -32,8 +32,7 @@ static int tab_closable(int tab)
 }
 
 ChatInput::ChatInput(gcn::Container* top)
-    : mOpen(false), mChat(nullptr), mMarkerFont(nullptr), mSelectedFont(nullptr), mField(nullptr), mTop(top),
-      mHistoryIndex(0)
+    : GuiWindow(top), mChat(nullptr), mMarkerFont(nullptr), mSelectedFont(nullptr), mField(nullptr), mHistoryIndex(0)
 {
     chat_tabs_reset();
     mChat = new gcn::Container();
@@ -91,11 +90,13 @@ ChatInput::ChatInput(gcn::Container* top)
     mTabs[0]->adjustSize();
     layout_tabs();
     mChat->add(mField, 0, 0);
+    chat_tabs_set_view(this);
 }
 
 ChatInput::~ChatInput()
 {
     // A widget leaves its container as it dies; the top container may be gone already.
+    chat_tabs_set_view(nullptr);
     widget_remove_text_listener(mField, this);
     delete mField;
     for (int i = 0; i < NUM_CHAT_TAB_BUTTONS; i++) {
@@ -119,25 +120,15 @@ gcn::Button* ChatInput::close_button(int tab)
 
 void ChatInput::open()
 {
-    if (mOpen)
+    if (!show(mChat, 5, option_value(OPT_HEIGHT) - mChat->getHeight() - CHAT_STRIP_BOTTOM))
         return;
-    mTop->add(mChat, 5, option_value(OPT_HEIGHT) - mChat->getHeight() - CHAT_STRIP_BOTTOM);
     mField->setVisible(true);
     mField->requestFocus();
-    mOpen = true;
 }
 
 void ChatInput::close()
 {
-    if (!mOpen)
-        return;
-    mOpen = false;
-    mTop->remove(mChat);
-}
-
-bool ChatInput::is_open() const
-{
-    return mOpen;
+    hide();
 }
 
 void ChatInput::show_field()
@@ -229,63 +220,38 @@ void ChatInput::apply_caption(int tab)
     mTabs[tab]->adjustSize();
 }
 
-void ChatInput::set_tab_caption(int tab, const char* text)
+void ChatInput::caption_tab_button(int tab)
 {
-    if (tab < 0 || tab >= NUM_CHAT_TAB_BUTTONS || !text)
-        return;
-    chat_tab_record_caption(tab, text);
     apply_caption(tab);
     layout_tabs();
 }
 
-int ChatInput::add_tab(const char* text)
+void ChatInput::show_tab_button(int tab)
 {
-    const int tab = chat_tab_record_add(text);
-    if (tab < 0)
-        return -1;
     mTabs[tab]->setVisible(true);
     if (tab > 0)
         mCloses[tab]->setVisible(true);
-    apply_caption(tab);
-    layout_tabs();
-    return tab;
+    caption_tab_button(tab);
 }
 
-void ChatInput::hide_tab(int tab)
+void ChatInput::hide_tab_button(int tab)
 {
-    if (tab < 0 || tab >= NUM_CHAT_TAB_BUTTONS)
-        return;
-    chat_tab_record_hide(tab);
     mTabs[tab]->setVisible(false);
     mCloses[tab]->setVisible(false);
     layout_tabs();
 }
 
-int ChatInput::count_tabs() const
+void ChatInput::mark_tab_button(int tab)
 {
-    int n = 0;
-    for (int i = 0; i < NUM_CHAT_TAB_BUTTONS; i++)
-        n += mTabs[i]->isVisible() ? 1 : 0;
-    return n;
-}
-
-void ChatInput::mark_tab(int tab)
-{
-    if (tab < 0 || tab >= NUM_CHAT_TAB_BUTTONS)
-        return;
-    chat_tab_record_mark(tab);
     mTabs[tab]->setFont(mMarkerFont);
 }
 
-void ChatInput::select_tab(int tab)
+void ChatInput::select_tab_button(int tab)
 {
-    if (tab < 0 || tab >= NUM_CHAT_TAB_BUTTONS)
-        return;
     for (int i = 0; i < NUM_CHAT_TAB_BUTTONS; i++)
         mTabs[i]->setBaseColor(gcn::Color(255, 255, 255, 50));
     mTabs[tab]->setBaseColor(gcn::Color(150, 150, 150, 150));
     mTabs[tab]->setFont(mSelectedFont);
-    chat_tab_record_select(tab);
 }
 
 void ChatInput::layout_tabs()
@@ -312,7 +278,7 @@ void ChatInput::action(const gcn::ActionEvent& event)
         if (tab < 0 || tab >= NUM_CHAT_TAB_BUTTONS)
             return;
         chatlog_set_current_tab(tab);
-        select_tab(tab);
+        chat_tab_select(tab);
     } else if (id.compare(0, 5, "close") == 0 && id.size() > 5) {
         const int tab = atoi(id.c_str() + 5);
         if (tab < 0 || tab >= NUM_CHAT_TAB_BUTTONS || !tab_closable(tab))

@@ -14,6 +14,7 @@
 
 #include "gui/chat_tabs.h"
 #include "gui/text_listener.h"
+#include "gui/gui_window.h"
 
 namespace gcn
 {
@@ -30,16 +31,16 @@ class VKButton;
 #define CHAT_TAB_Y 26
 #define CHAT_CLOSE_WIDTH 20
 
-class ChatInput : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener, public gcn::TextListener {
+class ChatInput : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener, public gcn::TextListener {
 public:
-    /// Builds the strip (closed, only tab 0 "game" shown) and resets the tab record to match it.
+    /// Builds the strip (closed, only tab 0 "game" shown), resets the tab record to match it and
+    /// becomes the record's view.
     explicit ChatInput(gcn::Container* top);
     ~ChatInput() override;
     /// Adds the strip 80 pixels above the bottom edge and focuses the chat line; nothing when open.
-    void open();
+    void open() override;
     /// Removes the strip; nothing when closed.
-    void close();
-    bool is_open() const;
+    void close() override;
     /// Shows and focuses the chat line with the caret at 1 (behind the key that opened it); only when open.
     void show_field();
     /// Hides the chat line; only when open.
@@ -53,16 +54,16 @@ public:
     void insert_text(const char* text);
     /// Tab completion of the word before the caret.
     void complete();
-    /// Caption of tab `tab`: the text cut to 32 characters and four blanks; the row is laid out again.
-    void set_tab_caption(int tab, const char* text);
-    /// Shows tab 0 when hidden, else the first hidden tab of 1..7 with its close button. Returns the
-    /// index, or -1 when all are shown.
-    int add_tab(const char* text);
-    void hide_tab(int tab);
-    int count_tabs() const;
+    // The tab record's view (gui/chat_tabs.h): each draws one change the record has made to tab
+    // `tab`, which is in range.
+    /// Shows the button (and, but for tab 0, its close button) with the record's caption.
+    void show_tab_button(int tab);
+    /// The record's caption cut to 32 characters and four blanks; the row is laid out again.
+    void caption_tab_button(int tab);
+    void hide_tab_button(int tab);
     /// The unread marker font until the tab is selected.
-    void mark_tab(int tab);
-    void select_tab(int tab);
+    void mark_tab_button(int tab);
+    void select_tab_button(int tab);
     void action(const gcn::ActionEvent& event) override;
     /// Paste (Ctrl/Meta+V or key 22), Tab and the history keys of the chat line.
     void keyPressed(gcn::KeyEvent& event) override;
@@ -78,14 +79,12 @@ private:
     void layout_tabs();
     void apply_caption(int tab);
 
-    bool mOpen;
     gcn::Container* mChat;
     TrueTypeFont* mMarkerFont;
     TrueTypeFont* mSelectedFont;
     gcn::UTF8TextField* mField;
     gcn::Button* mTabs[NUM_CHAT_TAB_BUTTONS];
     VKButton* mCloses[NUM_CHAT_TAB_BUTTONS];
-    gcn::Container* mTop;
     int mHistoryIndex;
 };
 

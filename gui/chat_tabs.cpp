@@ -2,8 +2,7 @@
 
 #include <string.h>
 
-#include "gui/gui_manager.h"
-#include "gui/screens.h"
+#include "gui/chat_input.h"
 #include "base/chatlog.h"
 
 struct ChatTabButton {
@@ -13,6 +12,7 @@ struct ChatTabButton {
 };
 
 static ChatTabButton buttons[NUM_CHAT_TAB_BUTTONS] = {{1, 0, "game"}};
+static ChatInput* view = nullptr;
 
 static ChatTabButton* button_get(int tab)
 {
@@ -21,7 +21,7 @@ static ChatTabButton* button_get(int tab)
     return &buttons[tab];
 }
 
-void chat_tab_record_caption(int tab, const char* text)
+static void record_caption(int tab, const char* text)
 {
     ChatTabButton* b = button_get(tab);
     if (!b || !text)
@@ -34,10 +34,10 @@ static void show_tab(int tab, const char* name)
 {
     buttons[tab].shown = 1;
     buttons[tab].marked = 0;
-    chat_tab_record_caption(tab, name ? name : "");
+    record_caption(tab, name ? name : "");
 }
 
-int chat_tab_record_add(const char* name)
+static int record_add(const char* name)
 {
     if (!buttons[0].shown) {
         show_tab(0, name);
@@ -52,74 +52,50 @@ int chat_tab_record_add(const char* name)
     return -1;
 }
 
-void chat_tab_record_mark(int tab)
+int chat_tab_add(const char* name)
 {
-    ChatTabButton* b = button_get(tab);
-    if (b)
-        b->marked = 1;
+    const int tab = record_add(name);
+    if (tab >= 0 && view)
+        view->show_tab_button(tab);
+    return tab;
 }
 
-void chat_tab_record_hide(int tab)
+void chat_tab_mark(int tab)
+{
+    ChatTabButton* b = button_get(tab);
+    if (!b)
+        return;
+    b->marked = 1;
+    if (view)
+        view->mark_tab_button(tab);
+}
+
+void set_chat_tab_caption(int tab, const char* text)
+{
+    if (!button_get(tab) || !text)
+        return;
+    record_caption(tab, text);
+    if (view)
+        view->caption_tab_button(tab);
+}
+
+void chat_tab_hide(int tab)
 {
     ChatTabButton* b = button_get(tab);
     if (!b)
         return;
     b->shown = 0;
     b->marked = 0;
+    if (view)
+        view->hide_tab_button(tab);
 }
 
-void chat_tab_record_select(int tab)
-{
-    ChatTabButton* b = button_get(tab);
-    if (b)
-        b->marked = 0;
-}
-
-int chat_tab_record_count()
+int chat_tab_count()
 {
     int shown = 0;
     for (int t = 0; t < NUM_CHAT_TAB_BUTTONS; t++)
         shown += buttons[t].shown;
     return shown;
-}
-
-int chat_tab_add(const char* name)
-{
-    GuiManager* gui = get_gui_manager();
-    return gui ? gui->add_tab(name) : chat_tab_record_add(name);
-}
-
-void chat_tab_mark(int tab)
-{
-    GuiManager* gui = get_gui_manager();
-    if (gui)
-        gui->mark_tab(tab);
-    else
-        chat_tab_record_mark(tab);
-}
-
-void set_chat_tab_caption(int tab, const char* text)
-{
-    GuiManager* gui = get_gui_manager();
-    if (gui)
-        gui->set_tab_caption(SCREEN_CHAT_INPUT, tab, text);
-    else
-        chat_tab_record_caption(tab, text);
-}
-
-void chat_tab_hide(int tab)
-{
-    GuiManager* gui = get_gui_manager();
-    if (gui)
-        gui->hide_tab(tab);
-    else
-        chat_tab_record_hide(tab);
-}
-
-int chat_tab_count()
-{
-    GuiManager* gui = get_gui_manager();
-    return gui ? gui->count_tabs() : chat_tab_record_count();
 }
 
 int chat_tab_shown(int tab)
@@ -147,7 +123,7 @@ void chat_tabs_reset()
         buttons[tab].marked = 0;
         buttons[tab].caption[0] = '\0';
     }
-    chat_tab_record_caption(0, "game");
+    record_caption(0, "game");
 }
 
 void chat_tab_close(int tab)
@@ -166,16 +142,21 @@ void chat_tab_close(int tab)
 
 void chat_tab_select(int tab)
 {
-    GuiManager* gui = get_gui_manager();
-    if (gui)
-        gui->select_tab(tab);
-    else
-        chat_tab_record_select(tab);
+    ChatTabButton* b = button_get(tab);
+    if (!b)
+        return;
+    b->marked = 0;
+    if (view)
+        view->select_tab_button(tab);
 }
 
 void chat_input_set_text(const char* text)
 {
-    GuiManager* gui = get_gui_manager();
-    if (gui)
-        gui->set_chat_text(SCREEN_CHAT_INPUT, text);
+    if (view)
+        view->set_text(text);
+}
+
+void chat_tabs_set_view(ChatInput* strip)
+{
+    view = strip;
 }

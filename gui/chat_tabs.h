@@ -1,11 +1,14 @@
 #ifndef GUI_CHAT_TABS_H
 #define GUI_CHAT_TABS_H
 
-// The chat tab buttons above the chat log. The chat input (display 28) owns
-// them: the public calls below go to it through the GUI manager when one
-// exists; without one (tests, tools) they keep the same record of shown,
-// marked and captioned tabs, so the chat log works the same either way.
-// At start only tab 0 ("game") is shown.
+// The chat tab buttons above the chat log: this module owns their record of
+// shown, marked and captioned tabs, and every change goes through the calls
+// below. The chat input (display 28), while it exists, is the record's view:
+// each change is handed on to it to draw. Without one (tests, tools) the
+// record alone works the same. At start only tab 0 ("game") is shown.
+
+class ChatInput;
+
 #define NUM_CHAT_TAB_BUTTONS 8
 // Captions are cut to 32 characters.
 #define CHAT_TAB_CAPTION_SIZE 33
@@ -32,18 +35,12 @@ const char* chat_tab_caption(int tab);
 void chat_tab_close(int tab);
 /// Selects tab `tab` in the chat input (its marker goes).
 void chat_tab_select(int tab);
-/// Puts `text` in the chat line.
+/// Puts `text` in the chat line; nothing without a chat input.
 void chat_input_set_text(const char* text);
 /// Back to start-up: only tab 0 shown, captioned "game", no markers.
 void chat_tabs_reset();
-
-// The record itself, kept by the chat input (and by the calls above without one). Same contracts.
-int chat_tab_record_add(const char* name);
-void chat_tab_record_mark(int tab);
-void chat_tab_record_caption(int tab, const char* text);
-void chat_tab_record_hide(int tab);
-/// Clears tab `tab`'s marker.
-void chat_tab_record_select(int tab);
-int chat_tab_record_count();
+/// Makes `view` (nullptr: none) the strip the record's changes are drawn on; the chat input sets
+/// itself as it is built and clears itself as it goes.
+void chat_tabs_set_view(ChatInput* view);
 
 #endif

@@ -78,7 +78,7 @@ static void place_button(gcn::Button* b, const char* caption)
     b->adjustSize();
 }
 
-CommandList::CommandList(gcn::Container* top) : mTop(top), mLastRow(-1), mOpen(false)
+CommandList::CommandList(gcn::Container* top) : GuiWindow(top), mLastRow(-1)
 {
     mFrame = new gcn::Window("Command List (Ctrl+Q)");
     mFrame->setBaseColor(gcn::Color(255, 255, 255, 160));
@@ -163,23 +163,14 @@ void CommandList::open()
 {
     if (mOpen)
         return;
-    mOpen = true;
     mList->setListModel(mModel);
-    mTop->add(mFrame, COMMAND_LIST_X, COMMAND_LIST_Y);
+    show(mFrame, COMMAND_LIST_X, COMMAND_LIST_Y);
     mLastRow = mList->getSelected();
 }
 
 void CommandList::close()
 {
-    if (!mOpen)
-        return;
-    mTop->remove(mFrame);
-    mOpen = false;
-}
-
-bool CommandList::is_open() const
-{
-    return mOpen;
+    hide();
 }
 
 void CommandList::execute()

@@ -8,6 +8,7 @@
 #include <guichan/actionlistener.hpp>
 #include <guichan/focuslistener.hpp>
 #include <guichan/keylistener.hpp>
+#include <guichan/mouselistener.hpp>
 #include <guichan/widgets/button.hpp>
 #include <guichan/widgets/container.hpp>
 #include <guichan/widgets/window.hpp>
@@ -15,6 +16,7 @@
 #include "gui/command_list_model.h"
 #include "gui/text_listener.h"
 #include "gui/vk_list_box.h"
+#include "gui/gui_window.h"
 
 namespace gcn
 {
@@ -45,19 +47,19 @@ private:
 /// Returns 0, or 1 (nothing run) for an empty command.
 int command_list_run(const char* command, const char* params);
 
-class CommandList : public gcn::Window,
+class CommandList : public GuiWindow,
                     public gcn::ActionListener,
                     public gcn::KeyListener,
                     public gcn::FocusListener,
+                    public gcn::MouseListener,
                     public gcn::TextListener {
 public:
     explicit CommandList(gcn::Container* top);
     ~CommandList() override;
     /// Adds the window at (100, 50) with no row selected; nothing when open.
-    void open();
+    void open() override;
     /// Removes the window; filter, list and fields stay. Nothing when closed.
-    void close();
-    bool is_open() const;
+    void close() override;
     void action(const gcn::ActionEvent& event) override;
     /// A key released in the command field filters the list by the field's text.
     void keyReleased(gcn::KeyEvent& event) override;
@@ -82,7 +84,6 @@ public:
 private:
     void copy_selected_row();
 
-    gcn::Container* mTop;
     gcn::Window* mFrame;
     TrueTypeFont* mFont;
     CommandListModel* mModel;
@@ -94,7 +95,6 @@ private:
     gcn::EditField* mCommand;
     gcn::EditField* mParam;
     int mLastRow;
-    bool mOpen;
 };
 
 #endif

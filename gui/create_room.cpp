@@ -91,7 +91,7 @@ int clamp_belt_step(int n, int other, int is_min)
 }
 
 CreateRoom::CreateRoom(gcn::Container* top)
-    : mTop(top), mOpen(false), mPending(false), mMinBelt(0), mMaxBelt(0)
+    : GuiWindow(top), mPending(false), mMinBelt(0), mMaxBelt(0)
 {
     mPendingRoom[0] = '\0';
     mFont1 = new TrueTypeFont(1);
@@ -216,28 +216,19 @@ void CreateRoom::set_folded(bool folded)
 
 void CreateRoom::open()
 {
-    if (mOpen)
-        return;
-    mOpen = true;
     const int w = option_value(OPT_WIDTH);
-    mTop->add(mWindow, w / 2 - mWindow->getWidth() / 2, CREATE_ROOM_Y);
-    empty_options();
+    if (show(mWindow, w / 2 - mWindow->getWidth() / 2, CREATE_ROOM_Y))
+        empty_options();
 }
 
 void CreateRoom::close()
 {
     if (!mOpen)
         return;
-    mOpen = false;
     if (!mPending)
         empty_options();
     set_folded(true);
-    mTop->remove(mWindow);
-}
-
-bool CreateRoom::is_open() const
-{
-    return mOpen;
+    hide();
 }
 
 void CreateRoom::keyPressed(gcn::KeyEvent& event)

@@ -15,6 +15,8 @@
 #include <guichan/widgets/textfield.hpp>
 #include <guichan/widgets/window.hpp>
 
+#include "gui/gui_window.h"
+
 class TrueTypeFont;
 
 // Rows: room name, password, max players, min belt, max belt, description.
@@ -52,15 +54,14 @@ int room_option_lines(const RoomOptions* options, char lines[ROOM_OPTION_LINES][
 /// (is_min 1), a maximum never below a set minimum (is_min 0).
 int clamp_belt_step(int n, int other, int is_min);
 
-class CreateRoom : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
+class CreateRoom : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener {
 public:
     explicit CreateRoom(gcn::Container* top);
     ~CreateRoom() override;
     /// Shows the folded window at (W/2 - width/2, 200) with the option rows emptied; the room name stays.
-    void open();
+    void open() override;
     /// Folds and removes the window; the option rows are emptied unless options are pending.
-    void close();
-    bool is_open() const;
+    void close() override;
     void action(const gcn::ActionEvent& event) override;
     /// Keys do nothing here.
     void keyPressed(gcn::KeyEvent& event) override;
@@ -93,11 +94,9 @@ private:
     gcn::Button* mCancel;
     gcn::Button* mCreate;
     gcn::TextField* mFields[CREATE_ROOM_ROWS];
-    gcn::Container* mTop;
     gcn::Window* mWindow;
     TrueTypeFont* mFont1;
     TrueTypeFont* mFont2;
-    bool mOpen;
     bool mPending;
     // The room the pending options belong to (the name joined by create).
     char mPendingRoom[ROOM_OPTION_LINE_SIZE];

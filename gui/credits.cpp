@@ -23,18 +23,18 @@ static const char* const credits_text =
 // One line in face 0 that fits the narrowest window (800 pixels).
 static const char* const maker_text = "The Vorlanik developers";
 
-Credits::Credits(gcn::Container* top) : mTop(top), mOpen(false), mScrollY(0.0)
+Credits::Credits(gcn::Container* top) : GuiWindow(top), mScrollY(0.0)
 {
     static const int faces[4] = {1, 2, 0, 2};
     for (int i = 0; i < 4; i++) {
-        mFonts[i] = new TrueTypeFont(faces[i]);
+        mFonts[i] = own_font(new TrueTypeFont(faces[i]));
         if (i == 3)
             mFonts[i]->setColor(255, 255, 255, 255);
         else
             mFonts[i]->setColor(0, 0, 0, 255);
     }
     for (int i = 0; i < CREDITS_BOXES; i++) {
-        gcn::TextBox* b = new gcn::TextBox();
+        gcn::TextBox* b = own(new gcn::TextBox());
         b->setEditable(false);
         b->setOpaque(false);
         b->setEnabled(false);
@@ -48,15 +48,6 @@ Credits::Credits(gcn::Container* top) : mTop(top), mOpen(false), mScrollY(0.0)
     mBoxes[3]->setFont(mFonts[1]);
     mBoxes[4]->setFont(mFonts[0]);
     set_texts();
-}
-
-Credits::~Credits()
-{
-    // A widget leaves its container as it dies; the top container may be gone already.
-    for (int i = 0; i < CREDITS_BOXES; i++)
-        delete mBoxes[i];
-    for (int i = 0; i < 4; i++)
-        delete mFonts[i];
 }
 
 void Credits::set_texts()
@@ -86,11 +77,6 @@ void Credits::close()
     for (int i = 0; i < CREDITS_BOXES; i++)
         mTop->remove(mBoxes[i]);
     mOpen = false;
-}
-
-bool Credits::is_open() const
-{
-    return mOpen;
 }
 
 double Credits::scroll_y() const

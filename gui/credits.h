@@ -8,6 +8,8 @@
 #include <guichan/widgets/textbox.hpp>
 #include <guichan/widgets/window.hpp>
 
+#include "gui/gui_window.h"
+
 class TrueTypeFont;
 
 #define CREDITS_BOXES 5
@@ -16,15 +18,13 @@ class TrueTypeFont;
 // Where box 0 starts, below the window's bottom edge.
 #define CREDITS_START_BELOW 190
 
-class Credits : public gcn::Window {
+class Credits : public GuiWindow {
 public:
     explicit Credits(gcn::Container* top);
-    ~Credits() override;
     /// Starts the roll from below the bottom edge; nothing when open.
-    void open();
+    void open() override;
     /// Removes the boxes; nothing when closed.
-    void close();
-    bool is_open() const;
+    void close() override;
     /// One GUI frame of the roll; goes back twice through the screens once the last box is gone.
     void scroll();
     /// The y of box 0 (the credits page draws its picture above it).
@@ -34,10 +34,8 @@ public:
 
 private:
     void set_texts();
-    gcn::Container* mTop;
     TrueTypeFont* mFonts[4];
     gcn::TextBox* mBoxes[CREDITS_BOXES];
-    bool mOpen;
     double mScrollY;
 };
 

@@ -16,6 +16,7 @@
 #include <guichan/widgets/window.hpp>
 
 #include "gui/edit_field.h"
+#include "gui/gui_window.h"
 
 class TrueTypeFont;
 class VKListBox;
@@ -34,16 +35,15 @@ class FileListModel;
 // stops short of its match's end, so a replay that never rewinds cannot hang the game.
 #define REPLAY_CACHE_EXTRA_FRAMES (101 + 4198)
 
-class Replays : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
+class Replays : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener {
 public:
     explicit Replays(gcn::Container* top);
     ~Replays() override;
     /// When closed: "Quick Load" shown only with "replaycache" on, the list rescanned, the container
     /// added centred at y 10, row 0 selected and the list focused.
-    void open();
+    void open() override;
     /// Removes the container; nothing when closed.
-    void close();
-    bool is_open() const;
+    void close() override;
     /// "close" leaves screen 2; with rows listed "quick load", "load" and a double click load.
     void action(const gcn::ActionEvent& event) override;
     /// Enter loads as "load" does; a character jumps to the next name starting with it.
@@ -67,7 +67,6 @@ public:
 private:
     void load_by_option();
 
-    gcn::Container* mTop;
     gcn::Container* mFrame;
     TrueTypeFont* mFont;
     gcn::Label* mLabel;
@@ -77,15 +76,13 @@ private:
     gcn::Button* mClose;
     gcn::Button* mLoad;
     gcn::Button* mQuickLoad;
-    bool mOpen;
 };
 
 // Mods and Scripts: a window with a list, a search field that narrows the list
 // to names beginning with its text, "Close" and "Load".
-class FileSearchWindow : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
+class FileSearchWindow : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener {
 public:
     ~FileSearchWindow() override;
-    bool is_open() const;
     /// Enter loads as "load" does; a character jumps to the next name starting with it.
     void keyPressed(gcn::KeyEvent& event) override;
     /// From the search field: its text becomes the list's filter.
@@ -104,15 +101,15 @@ protected:
     /// `list` is owned from here on; `right` is the x the "Close" button's pair ends at.
     FileSearchWindow(gcn::Container* top, int file_type, const char* title, const gcn::Color& base,
                      VKListBox* list, const char* list_id, int close_right);
-    /// Rescans (the filter is applied again to the new list), selects row 0 and focuses the list.
+    /// When closed: rescans (the filter is applied again to the new list), selects row 0, shows the
+    /// window at (x, y) and focuses the list.
     void show_at(int x, int y);
-    /// Clears the filter and the field and removes the window.
-    void hide();
+    /// Clears the filter and the field and removes the window. Returns false (nothing done) when closed.
+    bool hide_search();
     virtual void rescan() = 0;
     virtual void load_and_leave() = 0;
     virtual bool scroll_on_search() const = 0;
 
-    gcn::Container* mTop;
     gcn::Window* mWindow;
     TrueTypeFont* mFont;
     VKListBox* mList;
@@ -121,7 +118,6 @@ protected:
     gcn::EditField* mSearch;
     gcn::Button* mClose;
     gcn::Button* mLoad;
-    bool mOpen;
 };
 
 class Mods : public FileSearchWindow {
@@ -129,9 +125,9 @@ public:
     explicit Mods(gcn::Container* top);
     ~Mods() override;
     /// When closed: rescans, selects row 0, shows the window at (10, 10) and focuses the list.
-    void open();
+    void open() override;
     /// Clears the search and removes the window; nothing when closed.
-    void close();
+    void close() override;
     /// "close" leaves screen 3; with rows listed "load" and a double click load and leave.
     void action(const gcn::ActionEvent& event) override;
     /// console_load_mod with the selected name, then console_reset while "New game" is ticked.
@@ -152,9 +148,9 @@ class Scripts : public FileSearchWindow {
 public:
     explicit Scripts(gcn::Container* top);
     /// When closed: rescans, shows the window centred at y 10, selects row 0 and focuses the list.
-    void open();
+    void open() override;
     /// Clears the search, removes the window and goes back to the saved screen; nothing when closed.
-    void close();
+    void close() override;
     /// "close" leaves screen 7; with rows listed "load" runs the script and leaves. Clicks never load.
     void action(const gcn::ActionEvent& event) override;
     /// console_load_script with the selected name. Returns its result, 1 with none selected.
@@ -166,16 +162,14 @@ private:
     bool scroll_on_search() const override { return false; }
 };
 
-class SaveReplay : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
+class SaveReplay : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener {
 public:
     explicit SaveReplay(gcn::Container* top);
-    ~SaveReplay() override;
     /// When closed: shows the window centred at y 200; the name field (it keeps its text) takes the
     /// focus at the GUI's next logic step.
-    void open();
+    void open() override;
     /// Removes the window; nothing when closed.
-    void close();
-    bool is_open() const;
+    void close() override;
     /// "cancel" leaves screen 6; "save" saves.
     void action(const gcn::ActionEvent& event) override;
     /// An empty name does nothing (the window stays); otherwise console_save_replay and leave screen 6.
@@ -188,14 +182,12 @@ public:
     gcn::Button* cancel_button() { return mCancel; }
 
 private:
-    gcn::Container* mTop;
     gcn::Window* mWindow;
     TrueTypeFont* mFonts[2];
     gcn::Label* mLabel;
     gcn::EditField* mName;
     gcn::Button* mCancel;
     gcn::Button* mSave;
-    bool mOpen;
 };
 
 #endif

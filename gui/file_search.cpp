@@ -16,7 +16,7 @@
 FileSearchWindow::FileSearchWindow(gcn::Container* top, int file_type, const char* title,
                                    const gcn::Color& base, VKListBox* list, const char* list_id,
                                    int close_right)
-    : mTop(top), mList(list), mOpen(false)
+    : GuiWindow(top), mList(list)
 {
     mFont = new TrueTypeFont(2);
     mFont->setColor(0, 0, 0, 255);
@@ -28,11 +28,7 @@ FileSearchWindow::FileSearchWindow(gcn::Container* top, int file_type, const cha
     mList->addKeyListener(this);
     mList->setListModel(mModel);
 
-    mScroll = new VKScrollArea(mList);
-    mScroll->setHorizontalScrollPolicy(gcn::ScrollArea::SHOW_NEVER);
-    mScroll->setVerticalScrollPolicy(gcn::ScrollArea::SHOW_ALWAYS);
-    mScroll->setSize(250, 400);
-    mScroll->setFrameSize(1);
+    mScroll = make_list_scroll(mList, 250, 400);
 
     mSearch = new gcn::EditField("");
     mSearch->setWidth(250);
@@ -68,26 +64,25 @@ FileSearchWindow::~FileSearchWindow()
     delete mFont;
 }
 
-bool FileSearchWindow::is_open() const
-{
-    return mOpen;
-}
-
 void FileSearchWindow::show_at(int x, int y)
 {
+    if (mOpen)
+        return;
     rescan();
     // The filter's rows are indices into the list just replaced: they are taken again from it.
     mModel->set_filter(mSearch->getText().c_str());
     mList->setSelected(0);
-    mTop->add(mWindow, x, y);
+    show(mWindow, x, y);
     mList->requestFocus();
 }
 
-void FileSearchWindow::hide()
+bool FileSearchWindow::hide_search()
 {
+    if (!mOpen)
+        return false;
     mModel->set_filter(nullptr);
     mSearch->setText("");
-    mTop->remove(mWindow);
+    return hide();
 }
 
 void FileSearchWindow::keyPressed(gcn::KeyEvent& event)
@@ -127,18 +122,12 @@ Mods::~Mods()
 
 void Mods::open()
 {
-    if (mOpen)
-        return;
-    mOpen = true;
     show_at(10, 10);
 }
 
 void Mods::close()
 {
-    if (!mOpen)
-        return;
-    hide();
-    mOpen = false;
+    hide_search();
 }
 
 void Mods::rescan()
@@ -184,19 +173,13 @@ Scripts::Scripts(gcn::Container* top)
 
 void Scripts::open()
 {
-    if (mOpen)
-        return;
-    mOpen = true;
     show_at((int)(option_value(OPT_WIDTH) * 0.5 - mWindow->getWidth() * 0.5), 10);
 }
 
 void Scripts::close()
 {
-    if (!mOpen)
-        return;
-    hide();
-    mOpen = false;
-    restore_screen_state();
+    if (hide_search())
+        restore_screen_state();
 }
 
 void Scripts::rescan()

@@ -26,7 +26,7 @@ static void set_field_number(gcn::EditField* field, int n)
     field->setText(text);
 }
 
-FlameBrowser::FlameBrowser(gcn::Container* top) : mTop(top), mOpen(false)
+FlameBrowser::FlameBrowser(gcn::Container* top) : GuiWindow(top)
 {
     mFont = new TrueTypeFont(2);
     mFont->setColor(0, 0, 0, 255);
@@ -110,12 +110,8 @@ gcn::Button* FlameBrowser::minus_button(int slot)
 
 void FlameBrowser::open()
 {
-    if (mOpen) {
+    if (!show(mWindow, 10, 10))
         apply();
-        return;
-    }
-    mOpen = true;
-    mTop->add(mWindow, 10, 10);
 }
 
 void FlameBrowser::close()
@@ -123,13 +119,7 @@ void FlameBrowser::close()
     if (!mOpen)
         return;
     flame_field_focus.let_go();
-    mOpen = false;
-    mTop->remove(mWindow);
-}
-
-bool FlameBrowser::is_open() const
-{
-    return mOpen;
+    hide();
 }
 
 int FlameBrowser::apply()

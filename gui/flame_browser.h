@@ -13,6 +13,7 @@
 #include <guichan/widgets/window.hpp>
 
 #include "gui/edit_field.h"
+#include "gui/gui_window.h"
 
 class TrueTypeFont;
 
@@ -20,15 +21,14 @@ class TrueTypeFont;
 // The "-" buttons' action ids start here ("16" .. "20"); the "+" buttons' are "0" .. "4".
 #define FLAME_BROWSER_MINUS_ID 16
 
-class FlameBrowser : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
+class FlameBrowser : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener {
 public:
     explicit FlameBrowser(gcn::Container* top);
     ~FlameBrowser() override;
     /// When closed: shows the window at (10, 10). When open: applies the numbers.
-    void open();
+    void open() override;
     /// Removes the window; nothing when closed.
-    void close();
-    bool is_open() const;
+    void close() override;
     /// "close" leaves screen 5, "load" applies, "0".."4" step a slot up, "16".."20" down, then apply.
     void action(const gcn::ActionEvent& event) override;
     /// Negative fields become "0", those above flame_cache_count that count; then sends
@@ -43,7 +43,6 @@ public:
     gcn::Button* load_button() { return mLoad; }
 
 private:
-    gcn::Container* mTop;
     gcn::Window* mWindow;
     TrueTypeFont* mFont;
     gcn::Button* mClose;
@@ -52,7 +51,6 @@ private:
     gcn::EditField* mFields[FLAME_BROWSER_SLOTS];
     gcn::Button* mMinus[FLAME_BROWSER_SLOTS];
     gcn::Button* mPlus[FLAME_BROWSER_SLOTS];
-    bool mOpen;
 };
 
 #endif

@@ -47,7 +47,7 @@ static gcn::Button* step_button(const char* caption, int id, gcn::ActionListener
     return b;
 }
 
-FlameForge::FlameForge(gcn::Container* top) : mTop(top), mOpen(false)
+FlameForge::FlameForge(gcn::Container* top) : GuiWindow(top)
 {
     mFrame = new gcn::Window("Flame Forge (Ctrl + L)");
     mTabs = new gcn::TabbedArea();
@@ -214,10 +214,7 @@ void FlameForge::action(const gcn::ActionEvent& event)
 
 void FlameForge::open()
 {
-    if (!mOpen) {
-        mTop->add(mFrame, 5, 5);
-        mOpen = true;
-    }
+    show(mFrame, 5, 5);
     if (raw_value(EMIT_AMOUNT_ROW) == 0) {
         store(EMIT_AMOUNT_ROW, FLAME_FORGE_EMIT_AMOUNT);
         mSliders[EMIT_AMOUNT_ROW]->setValue(FLAME_FORGE_EMIT_AMOUNT);
@@ -232,12 +229,7 @@ void FlameForge::close()
     if (!mOpen)
         return;
     flame_focus_listener.let_go();
-    mTop->remove(mFrame);
-    mOpen = false;
+    hide();
     get_game_state()->flame_preview = 0;
 }
 
-bool FlameForge::is_open() const
-{
-    return mOpen;
-}

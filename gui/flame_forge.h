@@ -12,6 +12,7 @@
 #include <guichan/widgets/window.hpp>
 
 #include "custom/flame_params.h"
+#include "gui/gui_window.h"
 
 namespace gcn
 {
@@ -28,17 +29,16 @@ namespace gcn
 // The emission a new forge shows, so an idle default flame is visible at all.
 #define FLAME_FORGE_EMIT_AMOUNT 30
 
-class FlameForge : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
+class FlameForge : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener {
 public:
     /// Builds the window and stores every parameter's default into fighter 0's first flame.
     explicit FlameForge(gcn::Container* top);
     ~FlameForge() override;
     /// Shows the window at (5, 5) when closed; every call then writes every slider into the flame
     /// (emit_amount 30 when it is 0) and sets flame_preview.
-    void open();
+    void open() override;
     /// Removes the window and clears flame_preview; nothing when closed.
-    void close();
-    bool is_open() const;
+    void close() override;
     /// "cancel", "create", a slider or a step; other ids do nothing.
     void action(const gcn::ActionEvent& event) override;
 
@@ -57,7 +57,6 @@ private:
     void step(int i, int delta);
     void create();
 
-    gcn::Container* mTop;
     gcn::Window* mFrame;
     gcn::TabbedArea* mTabs;
     gcn::Container* mPages[FLAME_GROUPS];
@@ -68,7 +67,6 @@ private:
     gcn::EditField* mName;
     gcn::Button* mCancel;
     gcn::Button* mCreate;
-    bool mOpen;
 };
 
 #endif

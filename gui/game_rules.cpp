@@ -30,38 +30,38 @@ static std::string rule_text_now(const RuleDef* def)
     return rule_text_by_name(def->name, get_client_state()->game_type, game_rules_source());
 }
 
-GameRules::GameRules(gcn::Container* top) : mTop(top), mOpen(false)
+GameRules::GameRules(gcn::Container* top) : GuiWindow(top)
 {
-    mFont = new TrueTypeFont(2);
+    mFont = own_font(new TrueTypeFont(2));
 
     const gcn::Color base(255, 255, 255, 250);
-    mOk = make_button("OK", "ok", mFont, base, this);
-    mCancel = make_button("Cancel", "cancel", mFont, base, this);
+    mOk = own(make_button("OK", "ok", mFont, base, this));
+    mCancel = own(make_button("Cancel", "cancel", mFont, base, this));
     mOk->setWidth(mCancel->getWidth());
 
-    mNewGame = new gcn::CheckBox("New game", true);
+    mNewGame = own(new gcn::CheckBox("New game", true));
     mNewGame->setBackgroundColor(gcn::Color(24, 24, 24, 255));
     mNewGame->setForegroundColor(gcn::Color(255, 255, 255, 255));
 
     for (int row = 0; row < NUM_GAME_RULES; row++) {
         const RuleDef* def = rule_def_get(row);
-        mLabels[row] = new gcn::Label(def->name);
+        mLabels[row] = own(new gcn::Label(def->name));
         mFields[row] = nullptr;
         mBoxes[row] = nullptr;
         if (def->type == RULE_TYPE_SWITCH) {
-            gcn::CheckBox* b = new gcn::CheckBox("", true);
+            gcn::CheckBox* b = own(new gcn::CheckBox("", true));
             b->setBackgroundColor(gcn::Color(24, 24, 24, 250));
             b->setForegroundColor(gcn::Color(255, 255, 255, 250));
             mBoxes[row] = b;
         } else {
-            gcn::EditField* f = new gcn::EditField("");
+            gcn::EditField* f = own(new gcn::EditField(""));
             f->setWidth(GAME_RULES_FIELD_WIDTH);
             f->setForegroundColor(gcn::Color(24, 24, 24, 255));
             mFields[row] = f;
         }
     }
 
-    mForm = new gcn::Window("Game Rules (Ctrl + G)");
+    mForm = own(new gcn::Window("Game Rules (Ctrl + G)"));
     mForm->setBaseColor(gcn::Color(255, 255, 255, 250));
     mForm->setFont(mFont);
     mForm->setTitleBarHeight(30);
@@ -83,21 +83,6 @@ GameRules::GameRules(gcn::Container* top) : mTop(top), mOpen(false)
     mForm->add(mCancel, xs[0] + shift, y + 20);
     mForm->add(mOk, xs[1] + shift, y + 20);
     mForm->resizeToContent();
-}
-
-GameRules::~GameRules()
-{
-    // Each widget leaves the form as it dies; the form goes last.
-    for (int row = 0; row < NUM_GAME_RULES; row++) {
-        delete mLabels[row];
-        delete mFields[row];
-        delete mBoxes[row];
-    }
-    delete mNewGame;
-    delete mOk;
-    delete mCancel;
-    delete mForm;
-    delete mFont;
 }
 
 gcn::Label* GameRules::label(int row)
@@ -131,21 +116,12 @@ void GameRules::open()
     if (mOpen)
         return;
     fill();
-    mTop->add(mForm, GAME_RULES_X, GAME_RULES_Y);
-    mOpen = true;
+    show(mForm, GAME_RULES_X, GAME_RULES_Y);
 }
 
 void GameRules::close()
 {
-    if (!mOpen)
-        return;
-    mOpen = false;
-    mTop->remove(mForm);
-}
-
-bool GameRules::is_open() const
-{
-    return mOpen;
+    hide();
 }
 
 // Only rows the player changed go to the console, one at a time in table order: in a server match

@@ -16,6 +16,7 @@
 #include <guichan/widgets/window.hpp>
 
 #include "simulation/rules.h"
+#include "gui/gui_window.h"
 
 class TrueTypeFont;
 namespace gcn
@@ -29,15 +30,13 @@ namespace gcn
 #define GAME_RULES_Y 5
 #define GAME_RULES_FIELD_WIDTH 120
 
-class GameRules : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
+class GameRules : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener {
 public:
     explicit GameRules(gcn::Container* top);
-    ~GameRules() override;
     /// Fills the rows from the rules and shows the form at (5, 5); nothing when open.
-    void open();
+    void open() override;
     /// Removes the form; nothing when closed.
-    void close();
-    bool is_open() const;
+    void close() override;
     /// "ok" applies the changed rows and leaves the screen; "cancel" only leaves it.
     void action(const gcn::ActionEvent& event) override;
 
@@ -60,10 +59,8 @@ private:
     gcn::CheckBox* mNewGame;
     gcn::Button* mOk;
     gcn::Button* mCancel;
-    gcn::Container* mTop;
     gcn::Window* mForm;
     TrueTypeFont* mFont;
-    bool mOpen;
 };
 
 /// The rules the form shows and changes: the match's in a server match, else the next local game's.

@@ -11,6 +11,7 @@ namespace gcn
 {
     class Container;
 }
+class GuiWindow;
 class ModMaker;
 
 struct GuiHooks {
@@ -41,12 +42,9 @@ struct GuiHooks {
     /// nothing.
     int (*start_server_refresh)();
     /// The mod editor (display 35), which stands above the GUI: made over the top container and
-    /// deleted with the GUI; null entries leave display 35 without a window.
-    ModMaker* (*mod_maker_create)(gcn::Container* top);
-    void (*mod_maker_destroy)(ModMaker* editor);
-    void (*mod_maker_open)(ModMaker* editor);
-    void (*mod_maker_close)(ModMaker* editor);
-    int (*mod_maker_is_open)(ModMaker* editor);
+    /// deleted with the GUI as its window; `editor` gets the same object seen as the editor. Null
+    /// leaves display 35 without a window.
+    GuiWindow* (*mod_maker_create)(gcn::Container* top, ModMaker** editor);
 };
 
 /// The screens' hook table (never null).

@@ -39,15 +39,53 @@
 
 static GuiManager* gui_manager = nullptr;
 
+template <class T> static GuiWindow* make(gcn::Container* top)
+{
+    return new T(top);
+}
+
+template <const MainMenuItem* items> static GuiWindow* make_menu(gcn::Container* top)
+{
+    return new MainMenu(top, items, main_menu_item_count(items));
+}
+
+// The windows by display id, in the order they are made (and freed the other way round).
+struct WindowMaker {
+    int id;
+    GuiWindow* (*make)(gcn::Container* top);
+};
+
+static const WindowMaker window_makers[] = {
+    {SCREEN_GAME_RULES, make<GameRules>},
+    {SCREEN_MAIN_MENU, make_menu<main_menu_items>},
+    {SCREEN_SETUP_MENU, make_menu<setup_menu_items>},
+    {SCREEN_FREE_PLAY_MENU, make_menu<free_play_menu_items>},
+    {SCREEN_FIGHT_SCHOOL_MENU, make_menu<fight_school_menu_items>},
+    {SCREEN_UTILS_MENU, make_menu<utils_menu_items>},
+    {SCREEN_SAVE_REPLAY, make<SaveReplay>},
+    {SCREEN_MODS, make<Mods>},
+    {SCREEN_CREATE_ROOM, make<CreateRoom>},
+    {SCREEN_FLAME_FORGE, make<FlameForge>},
+    {SCREEN_HAIR_MAKER, make<HairMaker>},
+    {SCREEN_SOUNDS, make<Sounds>},
+    {SCREEN_LOGIN, make<Login>},
+    {SCREEN_REGISTER, make<Register>},
+    {SCREEN_MULTIPLAYER, make<Multiplayer>},
+    {SCREEN_HUD, make<Hud>},
+    {SCREEN_CHAT_INPUT, make<ChatInput>},
+    {SCREEN_OPTIONS, make<Setup>},
+    {SCREEN_SCRIPTS, make<Scripts>},
+    {SCREEN_SHADERS, make<Shaders>},
+    {SCREEN_FLAME_BROWSER, make<FlameBrowser>},
+    {SCREEN_REPLAYS, make<Replays>},
+    {SCREEN_BUDDY_LIST, make<BuddyList>},
+    {SCREEN_COMMAND_LIST, make<CommandList>},
+    {SCREEN_CREDITS, make<Credits>},
+};
+
 GuiManager::GuiManager()
-    : mFont(nullptr), mTop(nullptr), mGui(nullptr), mGraphics(nullptr), mInput(nullptr),
-      mGameRules(nullptr), mHud(nullptr), mMainMenu(nullptr), mSetupMenu(nullptr),
-      mFreePlayMenu(nullptr), mFightSchoolMenu(nullptr), mUtilsMenu(nullptr), mReplays(nullptr),
-      mLogin(nullptr), mChatInput(nullptr), mMultiplayer(nullptr), mSetup(nullptr), mMods(nullptr),
-      mShaders(nullptr), mFlameBrowser(nullptr), mRegister(nullptr), mScripts(nullptr),
-      mSaveReplay(nullptr), mCreateRoom(nullptr), mFlameForge(nullptr), mHairMaker(nullptr),
-      mSounds(nullptr), mModMaker(nullptr), mBuddyList(nullptr), mCommandList(nullptr),
-      mCredits(nullptr)
+    : mFont(nullptr), mTop(nullptr), mGui(nullptr), mGraphics(nullptr), mInput(nullptr), mWindows(),
+      mModMaker(nullptr)
 {
     const int w = option_value(OPT_WIDTH);
     const int h = option_value(OPT_HEIGHT);
@@ -62,49 +100,22 @@ GuiManager::GuiManager()
     mGui->setTop(mTop);
     mFont = new TrueTypeFont(1);
     gcn::Widget::setGlobalFont(mFont);
-    mGameRules = new GameRules(mTop);
-    mMainMenu = new MainMenu(mTop, main_menu_items, main_menu_item_count(main_menu_items));
-    mSetupMenu = new MainMenu(mTop, setup_menu_items, main_menu_item_count(setup_menu_items));
-    mFreePlayMenu = new MainMenu(mTop, free_play_menu_items, main_menu_item_count(free_play_menu_items));
-    mFightSchoolMenu =
-        new MainMenu(mTop, fight_school_menu_items, main_menu_item_count(fight_school_menu_items));
-    mUtilsMenu = new MainMenu(mTop, utils_menu_items, main_menu_item_count(utils_menu_items));
-    mSaveReplay = new SaveReplay(mTop);
-    mMods = new Mods(mTop);
-    mCreateRoom = new CreateRoom(mTop);
-    mFlameForge = new FlameForge(mTop);
-    mHairMaker = new HairMaker(mTop);
-    mSounds = new Sounds(mTop);
-    mLogin = new Login(mTop);
-    mRegister = new Register(mTop);
-    mMultiplayer = new Multiplayer(mTop);
-    mHud = new Hud(mTop);
-    mChatInput = new ChatInput(mTop);
-    mSetup = new Setup(mTop);
-    mScripts = new Scripts(mTop);
-    mShaders = new Shaders(mTop);
-    mFlameBrowser = new FlameBrowser(mTop);
-    mReplays = new Replays(mTop);
-    mBuddyList = new BuddyList(mTop);
-    mCommandList = new CommandList(mTop);
-    mCredits = new Credits(mTop);
+    for (const WindowMaker& m : window_makers)
+        mWindows[m.id] = m.make(mTop);
     if (gui_hooks()->mod_maker_create)
-        mModMaker = gui_hooks()->mod_maker_create(mTop);
+        mWindows[SCREEN_MOD_MAKER] = gui_hooks()->mod_maker_create(mTop, &mModMaker);
 }
 
 GuiManager::~GuiManager()
 {
-    delete mCredits;
-    mCredits = nullptr;
-    delete mCommandList;
-    mCommandList = nullptr;
-    delete mBuddyList;
-    mBuddyList = nullptr;
-    // The editor's window and view field leave the top container as they die.
-    if (mModMaker && gui_hooks()->mod_maker_destroy)
-        gui_hooks()->mod_maker_destroy(mModMaker);
+    // Each window's widgets leave the top container as they die: the windows first, newest first.
+    delete mWindows[SCREEN_MOD_MAKER];
+    mWindows[SCREEN_MOD_MAKER] = nullptr;
     mModMaker = nullptr;
-    // The windows' widgets leave the top container when it goes: the container first.
+    for (size_t i = sizeof window_makers / sizeof window_makers[0]; i-- > 0;) {
+        delete mWindows[window_makers[i].id];
+        mWindows[window_makers[i].id] = nullptr;
+    }
     delete mTop;
     mTop = nullptr;
     delete mGui;
@@ -113,153 +124,80 @@ GuiManager::~GuiManager()
     mInput = nullptr;
     delete mGraphics;
     mGraphics = nullptr;
-    delete mMainMenu;
-    mMainMenu = nullptr;
-    delete mHud;
-    mHud = nullptr;
-    delete mSetupMenu;
-    mSetupMenu = nullptr;
-    delete mFreePlayMenu;
-    mFreePlayMenu = nullptr;
-    delete mFightSchoolMenu;
-    mFightSchoolMenu = nullptr;
-    delete mUtilsMenu;
-    mUtilsMenu = nullptr;
-    delete mReplays;
-    mReplays = nullptr;
-    delete mMultiplayer;
-    mMultiplayer = nullptr;
-    delete mSetup;
-    mSetup = nullptr;
-    delete mMods;
-    mMods = nullptr;
-    delete mScripts;
-    mScripts = nullptr;
-    delete mShaders;
-    mShaders = nullptr;
-    delete mFlameBrowser;
-    mFlameBrowser = nullptr;
-    delete mSaveReplay;
-    mSaveReplay = nullptr;
-    delete mCreateRoom;
-    mCreateRoom = nullptr;
-    delete mFlameForge;
-    mFlameForge = nullptr;
-    delete mHairMaker;
-    mHairMaker = nullptr;
-    delete mSounds;
-    mSounds = nullptr;
     gcn::Widget::setGlobalFont(nullptr);
     delete mFont;
     mFont = nullptr;
-    delete mGameRules;
-    mGameRules = nullptr;
-    delete mLogin;
-    mLogin = nullptr;
-    delete mRegister;
-    mRegister = nullptr;
-    delete mChatInput;
-    mChatInput = nullptr;
+}
+
+GuiWindow* GuiManager::window(int id)
+{
+    return id >= 0 && id < NUM_SCREENS ? mWindows[id] : nullptr;
 }
 
 MainMenu* GuiManager::menu(int id)
 {
     switch (id) {
-    case SCREEN_MAIN_MENU: return mMainMenu;
-    case SCREEN_SETUP_MENU: return mSetupMenu;
-    case SCREEN_FREE_PLAY_MENU: return mFreePlayMenu;
-    case SCREEN_FIGHT_SCHOOL_MENU: return mFightSchoolMenu;
-    case SCREEN_UTILS_MENU: return mUtilsMenu;
+    case SCREEN_MAIN_MENU:
+    case SCREEN_SETUP_MENU:
+    case SCREEN_FREE_PLAY_MENU:
+    case SCREEN_FIGHT_SCHOOL_MENU:
+    case SCREEN_UTILS_MENU: return static_cast<MainMenu*>(mWindows[id]);
     default: return nullptr;
     }
 }
 
-// Opens or closes a window that exists; windows not built yet stay null.
-template <class T> static bool open_of(T* w)
+Credits* GuiManager::credits()
 {
+    return static_cast<Credits*>(mWindows[SCREEN_CREDITS]);
+}
+
+ChatInput* GuiManager::chat_input()
+{
+    return static_cast<ChatInput*>(mWindows[SCREEN_CHAT_INPUT]);
+}
+
+Login* GuiManager::login()
+{
+    return static_cast<Login*>(mWindows[SCREEN_LOGIN]);
+}
+
+GameRules* GuiManager::game_rules()
+{
+    return static_cast<GameRules*>(mWindows[SCREEN_GAME_RULES]);
+}
+
+CommandList* GuiManager::command_list()
+{
+    return static_cast<CommandList*>(mWindows[SCREEN_COMMAND_LIST]);
+}
+
+FlameForge* GuiManager::flame_forge()
+{
+    return static_cast<FlameForge*>(mWindows[SCREEN_FLAME_FORGE]);
+}
+
+HairMaker* GuiManager::hair_maker()
+{
+    return static_cast<HairMaker*>(mWindows[SCREEN_HAIR_MAKER]);
+}
+
+// The open flag of display `id`'s window; false for a display without one.
+bool GuiManager::window_open(int id)
+{
+    GuiWindow* w = window(id);
     return w && w->is_open();
 }
 
-template <class T> static void open_set(T* w, bool open)
+// Opens or closes display `id`'s window; nothing for a display without one.
+void GuiManager::window_open_set(int id, bool open)
 {
+    GuiWindow* w = window(id);
     if (!w)
         return;
     if (open)
         w->open();
     else
         w->close();
-}
-
-// The open flag of display `id`'s window; false for a window not built.
-bool GuiManager::window_open(int id)
-{
-    if (MainMenu* m = menu(id))
-        return m->is_open();
-    switch (id) {
-    case SCREEN_MULTIPLAYER: return open_of(mMultiplayer);
-    case SCREEN_REPLAYS: return open_of(mReplays);
-    case SCREEN_MODS: return open_of(mMods);
-    case SCREEN_SHADERS: return open_of(mShaders);
-    case SCREEN_FLAME_BROWSER: return open_of(mFlameBrowser);
-    case SCREEN_SAVE_REPLAY: return open_of(mSaveReplay);
-    case SCREEN_SCRIPTS: return open_of(mScripts);
-    case SCREEN_SOUNDS: return open_of(mSounds);
-    case SCREEN_OPTIONS: return open_of(mSetup);
-    case SCREEN_GAME_RULES: return open_of(mGameRules);
-    case SCREEN_FLAME_FORGE: return open_of(mFlameForge);
-    case SCREEN_HAIR_MAKER: return open_of(mHairMaker);
-    case SCREEN_CREDITS: return open_of(mCredits);
-    case SCREEN_CHAT_INPUT: return open_of(mChatInput);
-    case SCREEN_LOGIN: return open_of(mLogin);
-    case SCREEN_REGISTER: return open_of(mRegister);
-    case SCREEN_CREATE_ROOM: return open_of(mCreateRoom);
-    case SCREEN_BUDDY_LIST: return open_of(mBuddyList);
-    case SCREEN_COMMAND_LIST: return open_of(mCommandList);
-    case SCREEN_HUD: return open_of(mHud);
-    case SCREEN_MOD_MAKER:
-        return mModMaker && gui_hooks()->mod_maker_is_open && gui_hooks()->mod_maker_is_open(mModMaker);
-    // Windows of other files answer here once they are built, one line each.
-    default: return false;
-    }
-}
-
-// Opens or closes display `id`'s window; nothing for a window not built.
-void GuiManager::window_open_set(int id, bool open)
-{
-    if (MainMenu* m = menu(id)) {
-        open_set(m, open);
-        return;
-    }
-    switch (id) {
-    case SCREEN_MULTIPLAYER: open_set(mMultiplayer, open); break;
-    case SCREEN_REPLAYS: open_set(mReplays, open); break;
-    case SCREEN_MODS: open_set(mMods, open); break;
-    case SCREEN_SHADERS: open_set(mShaders, open); break;
-    case SCREEN_FLAME_BROWSER: open_set(mFlameBrowser, open); break;
-    case SCREEN_SAVE_REPLAY: open_set(mSaveReplay, open); break;
-    case SCREEN_SCRIPTS: open_set(mScripts, open); break;
-    case SCREEN_SOUNDS: open_set(mSounds, open); break;
-    case SCREEN_OPTIONS: open_set(mSetup, open); break;
-    case SCREEN_GAME_RULES: open_set(mGameRules, open); break;
-    case SCREEN_FLAME_FORGE: open_set(mFlameForge, open); break;
-    case SCREEN_HAIR_MAKER: open_set(mHairMaker, open); break;
-    case SCREEN_CREDITS: open_set(mCredits, open); break;
-    case SCREEN_CHAT_INPUT: open_set(mChatInput, open); break;
-    case SCREEN_LOGIN: open_set(mLogin, open); break;
-    case SCREEN_REGISTER: open_set(mRegister, open); break;
-    case SCREEN_CREATE_ROOM: open_set(mCreateRoom, open); break;
-    case SCREEN_BUDDY_LIST: open_set(mBuddyList, open); break;
-    case SCREEN_COMMAND_LIST: open_set(mCommandList, open); break;
-    case SCREEN_HUD: open_set(mHud, open); break;
-    case SCREEN_MOD_MAKER: {
-        void (*set)(ModMaker*) = open ? gui_hooks()->mod_maker_open : gui_hooks()->mod_maker_close;
-        if (mModMaker && set)
-            set(mModMaker);
-        break;
-    }
-    // Windows of other files open and close here once they are built, one line each.
-    default: break;
-    }
 }
 
 int GuiManager::is_display_open(int id)
@@ -370,7 +308,7 @@ void GuiManager::toggle_display(int id)
         if (!open)
             window_open_set(id, true);
         else
-            mChatInput->show_field();
+            chat_input()->show_field();
         return;
     case SCREEN_HUD:
         // The Hud is never closed by toggling; only close_display(34) closes it.
@@ -412,12 +350,12 @@ void GuiManager::close_display(int id)
 void GuiManager::submit_display(int id)
 {
     if (id == SCREEN_CHAT_INPUT)
-        mChatInput->submit();
+        chat_input()->submit();
 }
 
 int GuiManager::chat_input_focused()
 {
-    return mChatInput->field_has_focus() ? 1 : 0;
+    return chat_input()->field_has_focus() ? 1 : 0;
 }
 
 int GuiManager::text_field_focused()
@@ -434,49 +372,17 @@ int GuiManager::text_field_focused()
 
 void GuiManager::hide_chat_field()
 {
-    mChatInput->hide_field();
-}
-
-void GuiManager::set_tab_caption(int id, int tab, const char* text)
-{
-    if (id == SCREEN_CHAT_INPUT)
-        mChatInput->set_tab_caption(tab, text);
-}
-
-void GuiManager::hide_tab(int tab)
-{
-    mChatInput->hide_tab(tab);
-}
-
-int GuiManager::add_tab(const char* name)
-{
-    return mChatInput->add_tab(name);
-}
-
-void GuiManager::set_chat_text(int id, const char* text)
-{
-    (void)id;
-    mChatInput->set_text(text);
-}
-
-void GuiManager::mark_tab(int tab)
-{
-    mChatInput->mark_tab(tab);
-}
-
-void GuiManager::select_tab(int tab)
-{
-    mChatInput->select_tab(tab);
+    chat_input()->hide_field();
 }
 
 int GuiManager::count_tabs()
 {
-    return mChatInput->count_tabs();
+    return chat_tab_count();
 }
 
 void GuiManager::send_room_options()
 {
-    mCreateRoom->send_options();
+    static_cast<CreateRoom*>(mWindows[SCREEN_CREATE_ROOM])->send_options();
 }
 
 void GuiManager::logic_and_draw()
@@ -491,13 +397,11 @@ void GuiManager::logic_only()
     // The credits roll alone; on screen 1 the room browser follows the Hud.
     const int screen = get_current_screen();
     if (screen == SCREEN_CREDITS) {
-        if (mCredits)
-            mCredits->scroll();
+        credits()->scroll();
     } else {
-        if (mHud)
-            mHud->update();
-        if (screen == SCREEN_MULTIPLAYER && mMultiplayer)
-            mMultiplayer->update();
+        static_cast<Hud*>(mWindows[SCREEN_HUD])->update();
+        if (screen == SCREEN_MULTIPLAYER)
+            static_cast<Multiplayer*>(mWindows[SCREEN_MULTIPLAYER])->update();
     }
     mGui->logic();
     // However many hair changes this frame's events made, the hair is rebuilt once.

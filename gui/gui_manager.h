@@ -2,11 +2,14 @@
 #define GUI_GUI_MANAGER_H
 
 // The hub of the interface: it owns the toolkit's objects and one instance of
-// every window, and opens and closes the windows by display id (the screen
-// ids of gui/screens.h). The main loop creates it once the window and
-// renderer exist, deletes and re-creates it with every window re-creation,
-// hands it every SDL event and calls its step after the scene is drawn.
-// Windows not built yet stay null: their displays open nothing.
+// every window in one table by display id (the screen ids of gui/screens.h),
+// and opens, closes and asks the windows through their common base. The main
+// loop creates it once the window and renderer exist, deletes and re-creates
+// it with every window re-creation, hands it every SDL event and calls its
+// step after the scene is drawn.
+// Displays without a window stay null: they open nothing.
+
+#include "scene/current_screen.h"
 
 union SDL_Event;
 
@@ -18,29 +21,16 @@ namespace gcn
     class TextGui;
 }
 class TrueTypeFont;
+class GuiWindow;
 class MainMenu;
 class Credits;
-// Windows of other files; null until they exist.
-class GameRules;
-class Hud;
-class Replays;
 class Login;
 class ChatInput;
-class Multiplayer;
-class Setup;
-class Mods;
-class Shaders;
-class FlameBrowser;
-class Register;
-class Scripts;
-class SaveReplay;
-class CreateRoom;
+class GameRules;
+class CommandList;
 class FlameForge;
 class HairMaker;
-class Sounds;
 class ModMaker;
-class BuddyList;
-class CommandList;
 
 class GuiManager {
 public:
@@ -70,13 +60,7 @@ public:
     int text_field_focused();
     /// Hides the chat line (the scene was clicked).
     void hide_chat_field();
-    // The chat input's tabs (gui/chat_tabs.h has the contracts); set_tab_caption acts only for id 28.
-    void set_tab_caption(int id, int tab, const char* text);
-    void hide_tab(int tab);
-    int add_tab(const char* name);
-    void set_chat_text(int id, const char* text);
-    void mark_tab(int tab);
-    void select_tab(int tab);
+    /// The shown chat tabs (gui/chat_tabs.h keeps them).
     int count_tabs();
     /// The create-room window sends its room options to the game server.
     void send_room_options();
@@ -87,15 +71,17 @@ public:
     int mod_maker_open();
     /// 1 while the Tab key moves the focus between widgets.
     int tabbing_enabled();
+    /// Display `id`'s window, or nullptr when it has none (or `id` is outside 0..38).
+    GuiWindow* window(int id);
     /// Menu `id` (16, 17, 20, 21, 22) or nullptr.
     MainMenu* menu(int id);
-    Credits* credits() { return mCredits; }
-    ChatInput* chat_input() { return mChatInput; }
-    Login* login() { return mLogin; }
-    GameRules* game_rules() { return mGameRules; }
-    CommandList* command_list() { return mCommandList; }
-    FlameForge* flame_forge() { return mFlameForge; }
-    HairMaker* hair_maker() { return mHairMaker; }
+    Credits* credits();
+    ChatInput* chat_input();
+    Login* login();
+    GameRules* game_rules();
+    CommandList* command_list();
+    FlameForge* flame_forge();
+    HairMaker* hair_maker();
     /// The mod editor, or nullptr when the application gave no way to make it.
     ModMaker* mod_maker() { return mModMaker; }
     gcn::Container* top() { return mTop; }
@@ -112,32 +98,10 @@ private:
     gcn::TextGui* mGui;
     gcn::OpenGLGraphics* mGraphics;
     gcn::SDLInput* mInput;
-    GameRules* mGameRules;
-    Hud* mHud;
-    MainMenu* mMainMenu;
-    MainMenu* mSetupMenu;
-    MainMenu* mFreePlayMenu;
-    MainMenu* mFightSchoolMenu;
-    MainMenu* mUtilsMenu;
-    Replays* mReplays;
-    Login* mLogin;
-    ChatInput* mChatInput;
-    Multiplayer* mMultiplayer;
-    Setup* mSetup;
-    Mods* mMods;
-    Shaders* mShaders;
-    FlameBrowser* mFlameBrowser;
-    Register* mRegister;
-    Scripts* mScripts;
-    SaveReplay* mSaveReplay;
-    CreateRoom* mCreateRoom;
-    FlameForge* mFlameForge;
-    HairMaker* mHairMaker;
-    Sounds* mSounds;
+    // Every window by display id; null for displays without one.
+    GuiWindow* mWindows[NUM_SCREENS];
+    // The mod editor seen as itself (it is also mWindows[SCREEN_MOD_MAKER]).
     ModMaker* mModMaker;
-    BuddyList* mBuddyList;
-    CommandList* mCommandList;
-    Credits* mCredits;
 };
 
 /// The one GUI hub, or nullptr outside the main loop.

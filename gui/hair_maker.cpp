@@ -53,7 +53,7 @@ static gcn::Button* row_button(const char* caption, int kind, int k, int s, int 
     return b;
 }
 
-HairMaker::HairMaker(gcn::Container* top) : mTop(top), mOpen(false)
+HairMaker::HairMaker(gcn::Container* top) : GuiWindow(top)
 {
     mFrame = new gcn::Window("Hair Maker (Ctrl + O)");
     mTabs = new gcn::TabbedArea();
@@ -237,10 +237,8 @@ void HairMaker::action(const gcn::ActionEvent& event)
 
 void HairMaker::open()
 {
-    if (mOpen)
+    if (!show(mFrame, 5, 5))
         return;
-    mTop->add(mFrame, 5, 5);
-    mOpen = true;
     const HairSlot* hair = edited_hair();
     for (int s = 0; hair && s < HAIR_SLOTS; s++) {
         if (!hair[s].enabled)
@@ -252,13 +250,6 @@ void HairMaker::open()
 
 void HairMaker::close()
 {
-    if (!mOpen)
-        return;
-    mTop->remove(mFrame);
-    mOpen = false;
+    hide();
 }
 
-bool HairMaker::is_open() const
-{
-    return mOpen;
-}

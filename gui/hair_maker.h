@@ -13,6 +13,7 @@
 #include <guichan/widgets/window.hpp>
 
 #include "custom/hair_params.h"
+#include "gui/gui_window.h"
 
 namespace gcn
 {
@@ -30,16 +31,15 @@ namespace gcn
 #define HAIR_MAKER_PLUS 2
 #define HAIR_MAKER_MINUS 3
 
-class HairMaker : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
+class HairMaker : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener {
 public:
     /// Builds the window and sets all 16 slots of fighter 0 to the defaults.
     explicit HairMaker(gcn::Container* top);
     ~HairMaker() override;
     /// Shows the window at (5, 5) and refreshes the tabs of the enabled slots; nothing when open.
-    void open();
+    void open() override;
     /// Removes the window; nothing when closed.
-    void close();
-    bool is_open() const;
+    void close() override;
     /// "close" leaves screen 33; every other id goes to handle_action.
     void action(const gcn::ActionEvent& event) override;
     /// "create", "default", "reset" or "kind k s p"; any change rebuilds the hair (reset_hair_sims).
@@ -60,7 +60,6 @@ public:
 private:
     void step(int s, int p, int delta);
 
-    gcn::Container* mTop;
     gcn::Window* mFrame;
     gcn::TabbedArea* mTabs;
     gcn::Container* mPages[HAIR_SLOTS];
@@ -70,7 +69,6 @@ private:
     gcn::Button* mMinus[HAIR_MAKER_ROWS];
     gcn::Button* mButtons[4];  // close, create, reset, default
     gcn::CheckBox* mUpdateAll;
-    bool mOpen;
 };
 
 #endif

@@ -24,7 +24,7 @@
 #define HUD_OPENER_GAP 100
 
 Hud::Hud(gcn::Container* top)
-    : mHudContainer(nullptr), mTop(top), mOpenerAlpha(0), mOpen(false), mCtrl(false), mDragged(false)
+    : GuiWindow(top), mHudContainer(nullptr), mOpenerAlpha(0), mCtrl(false), mDragged(false)
 {
     const int w = option_value(OPT_WIDTH);
     const int h = option_value(OPT_HEIGHT);
@@ -153,13 +153,12 @@ void Hud::open()
         return;
     // A list scrolled down before the HUD closed opens at its top; setListModel leaves the scroll.
     mBoutArea->setVerticalScrollAmount(0);
-    mOpen = true;
     mPopList->setListModel(mPopModel);
     mBoutList->setListModel(mBoutModel);
     mPopList->set_widgets(mBoutList, mHudContainer, mPopArea);
     mPopArea->setSize(mPopList->getWidth(), mPopList->getHeight());
     const int w = option_value(OPT_WIDTH);
-    mTop->add(mHudContainer, (int)((float)w * 0.5f - (float)mHudContainer->getWidth() * 0.5f), HUD_TOP_Y);
+    show(mHudContainer, (int)((float)w * 0.5f - (float)mHudContainer->getWidth() * 0.5f), HUD_TOP_Y);
     // A new fight opens the HUD again while a window may be open: the window stays in front, so
     // the timer is not drawn over its title and the window keeps its clicks.
     mTop->moveToBottom(mHudContainer);
@@ -172,10 +171,7 @@ void Hud::open()
 
 void Hud::close()
 {
-    if (!mOpen)
-        return;
-    mTop->remove(mHudContainer);
-    mOpen = false;
+    hide();
 }
 
 void Hud::update()

@@ -14,6 +14,8 @@
 #include <guichan/mouselistener.hpp>
 #include <guichan/widgets/window.hpp>
 
+#include "gui/gui_window.h"
+
 namespace gcn
 {
     class Container;
@@ -33,16 +35,19 @@ class VKScrollArea;
 #define HUD_LIST_Y 130
 #define HUD_LIST_BELOW 240
 
-class Hud : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener, public gcn::FocusListener
+class Hud : public GuiWindow,
+            public gcn::ActionListener,
+            public gcn::KeyListener,
+            public gcn::FocusListener,
+            public gcn::MouseListener
 {
 public:
     explicit Hud(gcn::Container* top);
     ~Hud() override;
     /// Shows the layer; nothing while the option "hud" is 0 or when open.
-    void open();
+    void open() override;
     /// Removes the layer; nothing when closed.
-    void close();
-    bool is_open() const { return mOpen; }
+    void close() override;
     /// The per-frame refresh of the labels and boxes; nothing while closed.
     void update();
 
@@ -74,7 +79,6 @@ private:
     void info_step();
 
     gcn::Container* mHudContainer;
-    gcn::Container* mTop;
     BoutClickListBox* mBoutList;
     VKScrollArea* mBoutArea;
     VKScrollArea* mPopArea;
@@ -93,7 +97,6 @@ private:
     char mBetTexts[2][HUD_TEXT_SIZE];
     char mOpenerTexts[2][HUD_TEXT_SIZE];
     int mOpenerAlpha;
-    bool mOpen;
     bool mCtrl;
     bool mDragged;
 };

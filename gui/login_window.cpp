@@ -48,10 +48,10 @@ static gcn::Button* account_button(const char* caption, const char* id, gcn::Fon
     return make_button(caption, id, font, gcn::Color(0, 0, 0, 50), listener);
 }
 
-Login::Login(gcn::Container* top) : mDone(false)
+Login::Login(gcn::Container* top) : GuiWindow(top), mDone(false)
 {
     mRememberedUser[0] = '\0';
-    account_frame_create(&mAccount, top);
+    account_frame_create(&mAccount);
     TrueTypeFont* big = mAccount.font2;
     TrueTypeFont* small = mAccount.font1;
 
@@ -107,8 +107,11 @@ bool Login::password_shown() const
 
 void Login::open()
 {
-    if (!account_frame_show(&mAccount, mUser))
+    int x, y;
+    account_frame_origin(&x, &y);
+    if (!show(mAccount.frame, x, y))
         return;
+    mUser->requestFocus();
     mDone = false;
     char user[LOGIN_FIELD_SIZE];
     char password[LOGIN_FIELD_SIZE];
@@ -122,13 +125,8 @@ void Login::open()
 
 void Login::close()
 {
-    if (account_frame_hide(&mAccount))
+    if (hide())
         mDone = false;
-}
-
-bool Login::is_open() const
-{
-    return mAccount.open;
 }
 
 void Login::keyPressed(gcn::KeyEvent& event)

@@ -18,18 +18,18 @@
 #include <guichan/widgets/window.hpp>
 
 #include "gui/account_frame.h"
+#include "gui/gui_window.h"
 
 // Names and passwords handed on: 255 characters.
 #define ACCOUNT_TEXT_MAX 255
 
-class Login : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
+class Login : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener {
 public:
     explicit Login(gcn::Container* top);
     ~Login() override;
     /// Centres the frame, focuses the user field and fills in the remembered login, if any.
-    void open();
-    void close();
-    bool is_open() const;
+    void open() override;
+    void close() override;
     void action(const gcn::ActionEvent& event) override;
     /// Keys do nothing here.
     void keyPressed(gcn::KeyEvent& event) override;

@@ -43,8 +43,7 @@ int main_menu_item_count(const MainMenuItem* items)
 }
 
 MainMenu::MainMenu(gcn::Container* top, const MainMenuItem* items, int count)
-    : mTop(top), mItems(items), mCount(count), mButtons(nullptr), mPage(nullptr), mOpen(false),
-      mFont(nullptr)
+    : GuiWindow(top), mItems(items), mCount(count), mButtons(nullptr), mPage(nullptr), mFont(nullptr)
 {
     mFont = new TrueTypeFont(2);
     mFont->setColor(255, 255, 255, 255);
@@ -87,27 +86,14 @@ MainMenu::~MainMenu()
 
 void MainMenu::open()
 {
-    if (mOpen)
-        return;
     const double w = option_value(OPT_WIDTH);
     const double h = option_value(OPT_HEIGHT);
-    const int x = (int)(w * 0.5 - mPage->getWidth() * 0.5);
-    const int y = (int)(h * 0.5 - mPage->getHeight() * 0.5);
-    mTop->add(mPage, x, y);
-    mOpen = true;
+    show(mPage, (int)(w * 0.5 - mPage->getWidth() * 0.5), (int)(h * 0.5 - mPage->getHeight() * 0.5));
 }
 
 void MainMenu::close()
 {
-    if (!mOpen)
-        return;
-    mTop->remove(mPage);
-    mOpen = false;
-}
-
-bool MainMenu::is_open() const
-{
-    return mOpen;
+    hide();
 }
 
 VKButton* MainMenu::button(int i)

@@ -9,6 +9,8 @@
 #include <guichan/widgets/container.hpp>
 #include <guichan/widgets/window.hpp>
 
+#include "gui/gui_window.h"
+
 class TrueTypeFont;
 class VKButton;
 
@@ -35,15 +37,14 @@ int main_menu_item_count(const MainMenuItem* items);
 #define MAIN_MENU_BUTTON_WIDTH 260
 #define MAIN_MENU_BUTTON_GAP 3
 
-class MainMenu : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
+class MainMenu : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener {
 public:
     MainMenu(gcn::Container* top, const MainMenuItem* items, int count);
     ~MainMenu() override;
     /// Adds the page centred on the screen; nothing when open.
-    void open();
+    void open() override;
     /// Removes the page; nothing when closed.
-    void close();
-    bool is_open() const;
+    void close() override;
     /// set_screen with the item whose label is the event's id; other ids do nothing.
     void action(const gcn::ActionEvent& event) override;
     /// The page container (tests and the menu drawing).
@@ -52,12 +53,10 @@ public:
     VKButton* button(int i);
 
 private:
-    gcn::Container* mTop;
     const MainMenuItem* mItems;
     int mCount;
     VKButton* mButtons;
     gcn::Container* mPage;
-    bool mOpen;
     TrueTypeFont* mFont;
 };
 

@@ -218,7 +218,7 @@ void attach_room_model(VKMultiListBox* rooms, MultiplayerListModel* model)
     rooms->setPlayerQi(player_qi_for(get_login_user_lower()));
 }
 
-Multiplayer::Multiplayer(gcn::Container* top) : mTop(top), mOpen(false), mInfoHeight(0)
+Multiplayer::Multiplayer(gcn::Container* top) : GuiWindow(top), mInfoHeight(0)
 {
     mRoomModel = new MultiplayerListModel();
     mTitleFont = new TrueTypeFont(2);
@@ -334,21 +334,12 @@ void Multiplayer::open()
     const MultiplayerLayout l = apply_layout();
     attach_room_model(mRooms, mRoomModel);
     mPlayers->setListModel(mPlayerModel);
-    mTop->add(mFrame, l.frame_x, l.frame_y);
-    mOpen = true;
+    show(mFrame, l.frame_x, l.frame_y);
 }
 
 void Multiplayer::close()
 {
-    if (!mOpen)
-        return;
-    mTop->remove(mFrame);
-    mOpen = false;
-}
-
-bool Multiplayer::is_open() const
-{
-    return mOpen;
+    hide();
 }
 
 void Multiplayer::update()

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "net/server_list.h"
+#include "gui/gui_window.h"
 
 class TrueTypeFont;
 class VKMultiListBox;
@@ -77,14 +78,13 @@ private:
     int mOrder[SERVER_LIST_SLOTS];
 };
 
-class Multiplayer : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
+class Multiplayer : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener {
 public:
     explicit Multiplayer(gcn::Container* top);
     ~Multiplayer() override;
     /// Lays the window out for the current width and height, reloads the player's qi and shows it.
-    void open();
-    void close();
-    bool is_open() const;
+    void open() override;
+    void close() override;
     /// The per-frame step: takes over the rooms' news, selects row 0 when none is, builds the info text.
     void update();
     void action(const gcn::ActionEvent& event) override;
@@ -106,13 +106,11 @@ private:
     MultiplayerLayout apply_layout();
 
     VKMultiListBox* mRooms;
-    gcn::Container* mTop;
     gcn::Container* mFrame;
     MultiplayerListModel* mRoomModel;
     ServerListModel* mPlayerModel;
     gcn::ListBox* mPlayers;
     VKScrollArea* mScroll[2];
-    bool mOpen;
     gcn::Button* mButtons[MULTIPLAYER_BUTTONS];
     gcn::Label* mTitle;
     gcn::TextBox* mInfo;

@@ -37,9 +37,9 @@ static gcn::TextField* make_field(gcn::Font* font)
     return f;
 }
 
-Register::Register(gcn::Container* top) : mDone(false)
+Register::Register(gcn::Container* top) : GuiWindow(top), mDone(false)
 {
-    account_frame_create(&mAccount, top);
+    account_frame_create(&mAccount);
     TrueTypeFont* big = mAccount.font2;
     TrueTypeFont* small = mAccount.font1;
 
@@ -93,19 +93,18 @@ bool Register::password_shown() const
 
 void Register::open()
 {
-    if (account_frame_show(&mAccount, mUser))
-        mDone = false;
+    int x, y;
+    account_frame_origin(&x, &y);
+    if (!show(mAccount.frame, x, y))
+        return;
+    mUser->requestFocus();
+    mDone = false;
 }
 
 void Register::close()
 {
-    if (account_frame_hide(&mAccount))
+    if (hide())
         mDone = false;
-}
-
-bool Register::is_open() const
-{
-    return mAccount.open;
 }
 
 void Register::keyPressed(gcn::KeyEvent& event)

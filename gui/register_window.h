@@ -16,6 +16,7 @@
 #include <guichan/widgets/window.hpp>
 
 #include "gui/account_frame.h"
+#include "gui/gui_window.h"
 
 // The sign-up message wraps at the first blank after this many characters.
 #define REGISTER_WRAP 30
@@ -24,14 +25,13 @@
 /// first dot right after the first at sign, or a dot first with the at sign second. "" is not refused.
 int email_refused(const char* email);
 
-class Register : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
+class Register : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener {
 public:
     explicit Register(gcn::Container* top);
     ~Register() override;
     /// Centres the frame and focuses the user field; the fields keep their text.
-    void open();
-    void close();
-    bool is_open() const;
+    void open() override;
+    void close() override;
     void action(const gcn::ActionEvent& event) override;
     /// Keys do nothing here.
     void keyPressed(gcn::KeyEvent& event) override;

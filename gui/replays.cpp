@@ -19,7 +19,7 @@
 #include "simulation/world.h"
 
 
-Replays::Replays(gcn::Container* top) : mTop(top), mOpen(false)
+Replays::Replays(gcn::Container* top) : GuiWindow(top)
 {
     const int w = option_value(OPT_WIDTH);
     const int h = option_value(OPT_HEIGHT);
@@ -43,11 +43,7 @@ Replays::Replays(gcn::Container* top) : mTop(top), mOpen(false)
     mList->addKeyListener(this);
     mList->setListModel(mModel);
 
-    mScroll = new VKScrollArea(mList);
-    mScroll->setHorizontalScrollPolicy(gcn::ScrollArea::SHOW_NEVER);
-    mScroll->setVerticalScrollPolicy(gcn::ScrollArea::SHOW_ALWAYS);
-    mScroll->setFrameSize(1);
-    mScroll->setSize(w - 100, h - 150);
+    mScroll = make_list_scroll(mList, w - 100, h - 150);
 
     const gcn::Color white(255, 255, 255, 255);
     mClose = make_button("Close", "close", mFont, white, this);
@@ -87,24 +83,14 @@ void Replays::open()
         gui_hooks()->refresh_replay_list();
     // A filter kept across a rescan would point at the old list's rows.
     mModel->set_filter(nullptr);
-    const int x = (int)(option_value(OPT_WIDTH) * 0.5 - mFrame->getWidth() * 0.5);
-    mTop->add(mFrame, x, 10);
+    show(mFrame, (int)(option_value(OPT_WIDTH) * 0.5 - mFrame->getWidth() * 0.5), 10);
     mList->setSelected(0);
     mList->requestFocus();
-    mOpen = true;
 }
 
 void Replays::close()
 {
-    if (!mOpen)
-        return;
-    mOpen = false;
-    mTop->remove(mFrame);
-}
-
-bool Replays::is_open() const
-{
-    return mOpen;
+    hide();
 }
 
 int Replays::quick_load()

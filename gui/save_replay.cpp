@@ -31,28 +31,28 @@ private:
     gcn::Widget* mFocusTarget;
 };
 
-SaveReplay::SaveReplay(gcn::Container* top) : mTop(top), mOpen(false)
+SaveReplay::SaveReplay(gcn::Container* top) : GuiWindow(top)
 {
     for (int i = 0; i < 2; i++) {
-        mFonts[i] = new TrueTypeFont(i + 1);
+        mFonts[i] = own_font(new TrueTypeFont(i + 1));
         mFonts[i]->setColor(255, 255, 255, 255);
     }
-    mWindow = new SaveReplayFrame("Save Replay");
+    mWindow = own(new SaveReplayFrame("Save Replay"));
     mWindow->setBaseColor(gcn::Color(172, 0, 0, 250));
 
-    mLabel = new gcn::Label("Filename");
+    mLabel = own(new gcn::Label("Filename"));
     mLabel->setFont(mFonts[1]);
     mLabel->adjustSize();
 
-    mName = new gcn::EditField("");
+    mName = own(new gcn::EditField(""));
     mName->setFont(mFonts[0]);
     mName->setWidth(160);
     mName->setHeight(mFonts[0]->getHeight() + 2);
     mName->setBackgroundColor(gcn::Color(24, 24, 24, 255));
     mName->setForegroundColor(gcn::Color(255, 255, 255, 255));
 
-    mCancel = new gcn::Button("cancel");
-    mSave = new gcn::Button("save");
+    mCancel = own(new gcn::Button("cancel"));
+    mSave = own(new gcn::Button("save"));
     gcn::Button* buttons[2] = {mCancel, mSave};
     const char* ids[2] = {"cancel", "save"};
     for (int i = 0; i < 2; i++) {
@@ -72,38 +72,15 @@ SaveReplay::SaveReplay(gcn::Container* top) : mTop(top), mOpen(false)
     mWindow->resizeToContent();
 }
 
-SaveReplay::~SaveReplay()
-{
-    delete mLabel;
-    delete mName;
-    delete mCancel;
-    delete mSave;
-    delete mWindow;
-    for (int i = 0; i < 2; i++)
-        delete mFonts[i];
-}
-
 void SaveReplay::open()
 {
-    if (mOpen)
-        return;
-    const int x = (int)(option_value(OPT_WIDTH) * 0.5 - mWindow->getWidth() * 0.5);
-    mTop->add(mWindow, x, 200);
-    static_cast<SaveReplayFrame*>(mWindow)->focus_later(mName);
-    mOpen = true;
+    if (show(mWindow, (int)(option_value(OPT_WIDTH) * 0.5 - mWindow->getWidth() * 0.5), 200))
+        static_cast<SaveReplayFrame*>(mWindow)->focus_later(mName);
 }
 
 void SaveReplay::close()
 {
-    if (!mOpen)
-        return;
-    mOpen = false;
-    mTop->remove(mWindow);
-}
-
-bool SaveReplay::is_open() const
-{
-    return mOpen;
+    hide();
 }
 
 int SaveReplay::save()

@@ -51,7 +51,7 @@ static int id_row(const std::string& id)
 }
 
 Setup::Setup(gcn::Container* top)
-    : mTop(top), mOpen(false), mPresetChanged(false), mPreset(-1), mApplied(false)
+    : GuiWindow(top), mPresetChanged(false), mPreset(-1), mApplied(false)
 {
     mFont = new TrueTypeFont(2);
     mFont->setColor(0, 0, 0, 255);
@@ -262,8 +262,7 @@ void Setup::open()
     const int sw = option_value(OPT_WIDTH);
     const int sh = option_value(OPT_HEIGHT);
     const int ww = mWindow->getWidth();
-    mTop->add(mWindow, (int)(sw * 0.5 - ww * 0.5), 10);
-    mOpen = true;
+    show(mWindow, (int)(sw * 0.5 - ww * 0.5), 10);
     mPresetChanged = false;
     mPreset = -1;
     for (int i = 0; i < SETUP_PRESETS; i++)
@@ -295,15 +294,9 @@ void Setup::close()
         }
     }
     mApplied = false;
-    mOpen = false;
     mPresetChanged = false;
-    mTop->remove(mWindow);
+    hide();
     mTop->remove(mScroll);
-}
-
-bool Setup::is_open() const
-{
-    return mOpen;
 }
 
 void Setup::apply()

@@ -22,6 +22,7 @@
 
 #include "gui/text_listener.h"
 #include "base/config.h"
+#include "gui/gui_window.h"
 
 class TrueTypeFont;
 
@@ -46,16 +47,15 @@ extern const SettingPair graphics_presets[SETUP_PRESETS][SETUP_PRESET_PAIRS];
 /// The key field's name of toolkit key value `key` ("F5", "Left Ctrl", or the character itself).
 std::string key_name(int key);
 
-class Setup : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener, public gcn::TextListener {
+class Setup : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener, public gcn::TextListener {
 public:
     explicit Setup(gcn::Container* top);
     ~Setup() override;
     /// Fills the widgets from the settings and shows the basic page centred at y 10, with the scroll
     /// slider when the window is at least as tall as the screen; nothing when open.
-    void open();
+    void open() override;
     /// Without OK since the opening the sliders' volumes go back; then the window and slider leave.
-    void close();
-    bool is_open() const;
+    void close() override;
     void action(const gcn::ActionEvent& event) override;
     /// The key field names the key and makes it the chat key at once; Escape is left alone.
     void keyPressed(gcn::KeyEvent& event) override;
@@ -88,12 +88,10 @@ private:
     gcn::Button* mAdvanced;
     gcn::CheckBox* mBoxes[NUM_SETTINGS];
     gcn::RadioButton* mPresets[SETUP_PRESETS];
-    gcn::Container* mTop;
     gcn::Window* mWindow;
     TrueTypeFont* mFont;
     gcn::Slider* mSliders[NUM_SETTINGS];
     gcn::Slider* mScroll;
-    bool mOpen;
     bool mPresetChanged;
     int mPreset;
     int mSaved[NUM_SETTINGS];

@@ -19,7 +19,7 @@
 #define SHADER_NAME_MAX 255
 #define SHADERS_BUTTON_GAP 10
 
-Shaders::Shaders(gcn::Container* top) : mTop(top), mOpen(false)
+Shaders::Shaders(gcn::Container* top) : GuiWindow(top)
 {
     mFont = new TrueTypeFont(2);
     mFont->setColor(0, 0, 0, 255);
@@ -41,11 +41,7 @@ Shaders::Shaders(gcn::Container* top) : mTop(top), mOpen(false)
     mList->addSelectionListener(this);
     mList->setListModel(mModel);
 
-    mScroll = new VKScrollArea(mList);
-    mScroll->setHorizontalScrollPolicy(gcn::ScrollArea::SHOW_NEVER);
-    mScroll->setVerticalScrollPolicy(gcn::ScrollArea::SHOW_ALWAYS);
-    mScroll->setSize(250, 400);
-    mScroll->setFrameSize(1);
+    mScroll = make_list_scroll(mList, 250, 400);
     mScroll->setY(10);
 
     mWindow = new gcn::Window("Shaders (Ctrl + H)");
@@ -81,10 +77,9 @@ Shaders::~Shaders()
 void Shaders::open()
 {
     if (!mOpen) {
-        mOpen = true;
         if (gui_hooks()->refresh_shader_list)
             gui_hooks()->refresh_shader_list();
-        mTop->add(mWindow, 5, 5);
+        show(mWindow, 5, 5);
         mList->requestFocus();
     }
     const std::string last = console_last_world_shader();
@@ -99,15 +94,7 @@ void Shaders::open()
 
 void Shaders::close()
 {
-    if (!mOpen)
-        return;
-    mOpen = false;
-    mTop->remove(mWindow);
-}
-
-bool Shaders::is_open() const
-{
-    return mOpen;
+    hide();
 }
 
 // The loaded shader is never loaded again: selecting it, or reopening on it, changes nothing.

@@ -14,6 +14,8 @@
 #include <guichan/widgets/container.hpp>
 #include <guichan/widgets/window.hpp>
 
+#include "gui/gui_window.h"
+
 class TrueTypeFont;
 class VKClickListBox;
 class VKScrollArea;
@@ -22,7 +24,7 @@ class FileListModel;
 // The shader list is file list 3.
 #define SHADER_FILE_LIST 3
 
-class Shaders : public gcn::Window,
+class Shaders : public GuiWindow,
                 public gcn::ActionListener,
                 public gcn::KeyListener,
                 public gcn::SelectionListener {
@@ -31,10 +33,9 @@ public:
     ~Shaders() override;
     /// When closed: rescans the folder and shows the window at (5, 5) with the list focused. Open or
     /// not: selects the row of the shader loaded last, when there is one.
-    void open();
+    void open() override;
     /// Removes the window; nothing when closed.
-    void close();
-    bool is_open() const;
+    void close() override;
     /// "close" leaves the screen; with rows listed, "load" or a double click loads and leaves.
     void action(const gcn::ActionEvent& event) override;
     /// Enter loads the selected shader and leaves; a character jumps to the next name starting with it.
@@ -57,12 +58,10 @@ private:
     gcn::Button* mLoad;
     gcn::CheckBox* mAutoLoad;
     VKClickListBox* mList;
-    gcn::Container* mTop;
     gcn::Window* mWindow;
     VKScrollArea* mScroll;
     FileListModel* mModel;
     TrueTypeFont* mFont;
-    bool mOpen;
 };
 
 #endif

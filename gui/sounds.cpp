@@ -7,25 +7,25 @@
 
 #define SOUNDS_ROW_HEIGHT 20
 
-Sounds::Sounds(gcn::Container* top) : mTop(top), mOpen(false)
+Sounds::Sounds(gcn::Container* top) : GuiWindow(top)
 {
-    mFont = new TrueTypeFont(2);
+    mFont = own_font(new TrueTypeFont(2));
     mFont->setColor(0, 0, 0, 255);
 
     const gcn::Color base(255, 255, 255, 250);
-    mOk = make_button("OK", "ok", mFont, base, this);
-    mCancel = make_button("Cancel", "cancel", mFont, base, this);
+    mOk = own(make_button("OK", "ok", mFont, base, this));
+    mCancel = own(make_button("Cancel", "cancel", mFont, base, this));
     mOk->setWidth(mCancel->getWidth());
 
     for (int row = 0; row < NUM_SOUND_CATEGORIES; row++) {
-        mLabels[row] = new gcn::Label(sound_category_table[row].name);
-        gcn::CheckBox* b = new gcn::CheckBox("", false);
+        mLabels[row] = own(new gcn::Label(sound_category_table[row].name));
+        gcn::CheckBox* b = own(new gcn::CheckBox("", false));
         b->setBackgroundColor(gcn::Color(24, 24, 24, 250));
         b->setForegroundColor(gcn::Color(255, 255, 255, 250));
         mBoxes[row] = b;
     }
 
-    mWindow = new gcn::Window("Sounds (Ctrl + Y)");
+    mWindow = own(new gcn::Window("Sounds (Ctrl + Y)"));
     mWindow->setFont(mFont);
     mWindow->setTitleBarHeight(30);
     mWindow->setBaseColor(gcn::Color(255, 255, 255, 250));
@@ -38,19 +38,6 @@ Sounds::Sounds(gcn::Container* top) : mTop(top), mOpen(false)
     mWindow->add(mCancel, 280 - 2 * mCancel->getWidth(), 370);
     mWindow->add(mOk, 300 - mOk->getWidth(), 370);
     mWindow->resizeToContent();
-}
-
-Sounds::~Sounds()
-{
-    // Each widget leaves the window as it dies; the window goes after them.
-    for (int row = 0; row < NUM_SOUND_CATEGORIES; row++) {
-        delete mLabels[row];
-        delete mBoxes[row];
-    }
-    delete mOk;
-    delete mCancel;
-    delete mWindow;
-    delete mFont;
 }
 
 gcn::Label* Sounds::label(int row)
@@ -70,21 +57,12 @@ void Sounds::open()
     for (int row = 0; row < NUM_SOUND_CATEGORIES; row++)
         mBoxes[row]->setSelected(sound_category_table[row].enabled != 0);
     const int sw = option_value(OPT_WIDTH);
-    mTop->add(mWindow, (int)(sw * 0.5 - mWindow->getWidth() * 0.5), 10);
-    mOpen = true;
+    show(mWindow, (int)(sw * 0.5 - mWindow->getWidth() * 0.5), 10);
 }
 
 void Sounds::close()
 {
-    if (!mOpen)
-        return;
-    mOpen = false;
-    mTop->remove(mWindow);
-}
-
-bool Sounds::is_open() const
-{
-    return mOpen;
+    hide();
 }
 
 void Sounds::action(const gcn::ActionEvent& event)

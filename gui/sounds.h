@@ -14,18 +14,17 @@
 #include <guichan/widgets/window.hpp>
 
 #include "base/sound.h"
+#include "gui/gui_window.h"
 
 class TrueTypeFont;
 
-class Sounds : public gcn::Window, public gcn::ActionListener, public gcn::KeyListener {
+class Sounds : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener {
 public:
     explicit Sounds(gcn::Container* top);
-    ~Sounds() override;
     /// Ticks each box from its category and shows the window centred at y 10; nothing when open.
-    void open();
+    void open() override;
     /// Removes the window; nothing when closed.
-    void close();
-    bool is_open() const;
+    void close() override;
     /// "ok" stores the boxes and leaves the screen; "cancel" only leaves it.
     void action(const gcn::ActionEvent& event) override;
     /// Keys do nothing here.
@@ -43,10 +42,8 @@ private:
     gcn::Button* mOk;
     gcn::Button* mCancel;
     gcn::CheckBox* mBoxes[NUM_SOUND_CATEGORIES];
-    gcn::Container* mTop;
     gcn::Window* mWindow;
     TrueTypeFont* mFont;
-    bool mOpen;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "gui/widget_make.h"
 
+#include "gui/vk_scroll_area.h"
+
 // Room kept on each side of a window title.
 static const int TITLE_MARGIN = 6;
 
@@ -33,6 +35,16 @@ gcn::CheckBox* make_check_box(const char* caption, bool selected, gcn::Font* fon
     b->setForegroundColor(gcn::Color(255, 255, 255, 255));
     b->adjustSize();
     return b;
+}
+
+VKScrollArea* make_list_scroll(gcn::Widget* content, int width, int height)
+{
+    VKScrollArea* s = new VKScrollArea(content);
+    s->setHorizontalScrollPolicy(gcn::ScrollArea::SHOW_NEVER);
+    s->setVerticalScrollPolicy(gcn::ScrollArea::SHOW_ALWAYS);
+    s->setSize(width, height);
+    s->setFrameSize(1);
+    return s;
 }
 
 void fit_window_title(gcn::Window* w)

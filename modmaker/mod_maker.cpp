@@ -91,10 +91,10 @@ gcn::EditField* new_editor_field(const char* kind, int index, ModMaker* editor, 
 }
 
 ModMaker::ModMaker(gcn::Container* top)
-    : parent(top), mod_name_field(nullptr), window(nullptr), export_button(nullptr), test_button(nullptr),
+    : GuiWindow(top), mod_name_field(nullptr), window(nullptr), export_button(nullptr), test_button(nullptr),
       edit_button(nullptr), next_page_button(nullptr), screen_field(nullptr), screen_font(nullptr),
       saved_rules(nullptr), adv_label_count(0), adv_object_field(nullptr), upgrade_button(nullptr),
-      console_box(nullptr), open_flag(false), ejoint_link_a(0), ejoint_link_b(1), saved_screen(0), sel_env_obj(0), sel_env_joint(0), sel_body(0),
+      saved_screen(0), sel_env_obj(0), sel_env_joint(0), sel_body(0),
       sel_joint(0), current_area(0), wheel_step(0.5f), selection_changed(false), saved_camera(),
       click_count(0), last_release_ms(0)
 {
@@ -104,11 +104,6 @@ ModMaker::ModMaker(gcn::Container* top)
     memset(saved_camera_target, 0, sizeof saved_camera_target);
     for (int i = 0; i < MM_PAGES; i++)
         page_tabs[i] = nullptr;
-    memset(rules_labels, 0, sizeof rules_labels);
-    memset(rules_fields, 0, sizeof rules_fields);
-    memset(rules_checks, 0, sizeof rules_checks);
-    memset(dojo_type_radios, 0, sizeof dojo_type_radios);
-    memset(rules_radios, 0, sizeof rules_radios);
     memset(adv_labels, 0, sizeof adv_labels);
     memset(adv_fields, 0, sizeof adv_fields);
     memset(adv_player_radios, 0, sizeof adv_player_radios);
@@ -137,16 +132,15 @@ ModMaker::ModMaker(gcn::Container* top)
     }
     // Pages without a builder yet stay empty: their tabs are there for the builders to come.
     build_objects_page();
-    build_joint_objects_page();
-    build_rules_page();
+    joint_objects_page_build(&ejoint, pages[MM_PAGE_JOINT_OBJECTS], this, &field_focus);
+    rules_page_build(&rules, pages[MM_PAGE_RULES], this, &field_focus);
     build_adv_page();
     build_body_page();
     build_body2_page();
     build_joint_page();
-    build_console_page();
-    build_body_score_page();
-    build_joint_score_page();
-    build_misc_page();
+    console_page_build(&console_page, pages[MM_PAGE_CONSOLE], this);
+    score_pages_build(&score, pages[MM_PAGE_BODY_SCORE], pages[MM_PAGE_JOINT_SCORE], this, &field_focus);
+    misc_page_build(&misc, pages[MM_PAGE_MISC], areas[1]->getWidth(), this, &field_focus, this);
     // Each area's tab row ends inside the area: the tabs' padding shrinks to what the captions leave.
     FittedTab* tabs[MM_PAGES];
     int tab_captions_width[MM_AREAS] = {0};
@@ -213,44 +207,30 @@ ModMaker::ModMaker(gcn::Container* top)
 
 ModMaker::~ModMaker()
 {
-    if (open_flag)
+    if (mOpen)
         let_go_of_fields();
     // The window owns nothing: every widget is deleted here, children before their containers.
     delete saved_rules;
     destroy_object_pages();
     free_fighter_pages();
-    for (gcn::Label* w : rules_labels)
-        delete w;
-    for (gcn::EditField* w : rules_fields)
-        delete w;
-    for (gcn::CheckBox* w : rules_checks)
-        delete w;
-    for (gcn::RadioButton* w : dojo_type_radios)
-        delete w;
-    for (gcn::RadioButton* w : rules_radios)
-        delete w;
+    rules_page_free(&rules);
     for (int i = 0; i < adv_label_count; i++)
         delete adv_labels[i];
     delete adv_object_field;
-    for (gcn::EditField* w : adv_fields)
-        delete w;
-    for (gcn::RadioButton* w : adv_player_radios)
-        delete w;
+    free_widgets(adv_fields);
+    free_widgets(adv_player_radios);
     delete upgrade_button;
-    delete console_box;
-    free_misc_page();
+    console_page_free(&console_page);
+    misc_page_free(&misc);
     delete export_button;
     delete test_button;
     delete edit_button;
     delete next_page_button;
     delete mod_name_field;
-    for (gcn::TabbedArea* a : areas)
-        delete a;
+    free_widgets(areas);
     // The areas do not own the tabs given to them; they are gone now, so the tabs can go.
-    for (gcn::Tab* t : page_tabs)
-        delete t;
-    for (gcn::Container* p : pages)
-        delete p;
+    free_widgets(page_tabs);
+    free_widgets(pages);
     delete screen_field;
     delete screen_font;
     delete window;
@@ -305,13 +285,13 @@ void ModMaker::open()
 {
     ClientState* cs = get_client_state();
     MatchRules* local = get_local_rules();
-    if (!open_flag) {
+    if (!mOpen) {
         cs->selected_env_obj = -1;
         cs->selected_env_joint = -1;
         screen_field->setSize(option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
-        parent->add(screen_field, 0, 0);
-        parent->add(window, 0, 0);
-        open_flag = true;
+        mTop->add(screen_field, 0, 0);
+        mTop->add(window, 0, 0);
+        mOpen = true;
         set_object_defaults();
         copy_rules(saved_rules, local);
         if (load_mod_for_editor(local->mod) != 0) {
@@ -350,7 +330,7 @@ void ModMaker::open()
         commit_rules();
         apply_new_game();
         upgrade_button->setVisible(cs->world_version <= 11);
-        message_field->setText(mod_message_text());
+        misc.message->setText(mod_message_text());
     }
     for (int a = 0; a < MM_AREAS; a++) {
         for (int i = 0; i < MM_PAGES; i++) {
@@ -364,7 +344,7 @@ void ModMaker::open()
         }
         areas[a]->setSelectedTab(0u);
     }
-    message_field->setWidth(areas[0]->getWidth() - 10);
+    misc.message->setWidth(areas[0]->getWidth() - 10);
     if (gui_hooks()->set_camera_grab && gui_hooks()->set_camera_grab(0) != 0)
         fprintf(stderr, "Failed to unset GrabInput\n");
     cs->selected_joint = -1;
@@ -375,18 +355,18 @@ void ModMaker::open()
 
 void ModMaker::close()
 {
-    if (!open_flag)
+    if (!mOpen)
         return;
     ClientState* cs = get_client_state();
     cs->selected_env_obj = -1;
     cs->selected_env_joint = -1;
     let_go_of_fields();
-    if (screen_field->getParent() == parent)
-        parent->remove(screen_field);
-    open_flag = false;
+    if (screen_field->getParent() == mTop)
+        mTop->remove(screen_field);
+    mOpen = false;
     set_current_screen(saved_screen);
-    if (window->getParent() == parent)
-        parent->remove(window);
+    if (window->getParent() == mTop)
+        mTop->remove(window);
     // A test in progress ends with the editor: the next opening shows the pages again.
     if (!areas[current_area]->isVisible())
         show_editing();
@@ -405,29 +385,9 @@ void ModMaker::close()
     copy_rules(local, saved_rules);
 }
 
-ModMaker* mod_maker_create(gcn::Container* top)
+GuiWindow* mod_maker_create(gcn::Container* top, ModMaker** editor)
 {
-    return new ModMaker(top);
-}
-
-void mod_maker_destroy(ModMaker* editor)
-{
-    delete editor;
-}
-
-void mod_maker_open(ModMaker* editor)
-{
-    if (editor)
-        editor->open();
-}
-
-void mod_maker_close(ModMaker* editor)
-{
-    if (editor)
-        editor->close();
-}
-
-int mod_maker_is_open(ModMaker* editor)
-{
-    return editor && editor->is_open() ? 1 : 0;
+    ModMaker* m = new ModMaker(top);
+    *editor = m;
+    return m;
 }

@@ -22,7 +22,13 @@
 
 #include "base/camera.h"
 #include "gui/edit_field.h"
+#include "gui/gui_window.h"
 #include "gui/text_listener.h"
+#include "modmaker/mod_console_page.h"
+#include "modmaker/mod_joint_objects_page.h"
+#include "modmaker/mod_misc_page.h"
+#include "modmaker/mod_rules_page.h"
+#include "modmaker/mod_score_pages.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
 
@@ -59,10 +65,6 @@ enum ModMakerPage {
     MM_PAGES = 11
 };
 #define MM_AREAS 3
-#define MM_RULES_LABELS 17
-#define MM_RULES_FIELDS 11
-#define MM_RULES_CHECKS 5
-#define MM_RULES_RADIOS 5
 #define MM_ADV_FIELDS 18
 // Adv fields from this index on are rules; those before it values of the edited object.
 #define MM_ADV_FIRST_RULE 9
@@ -72,12 +74,6 @@ enum ModMakerPage {
 #define MM_OBJ_PARAMS 19
 #define MM_OBJ_SHAPES 3
 #define MM_OBJ_COPY_BUTTONS 3
-// The Joint Objects page: a button and a connect box for each of the 16 joints and first 16
-// objects, ten Joint Param fields.
-#define MM_EJOINT_BUTTONS 16
-#define MM_EJOINT_CONNECTS 16
-#define MM_EJOINT_PARAMS 10
-#define MM_EJOINT_LABELS 6
 // The Body, Body II and Joint pages and the scoring pages.
 #define MM_BODY_LABELS 22
 #define MM_BODY_FIELDS 17
@@ -86,10 +82,6 @@ enum ModMakerPage {
 #define MM_JOINT_FIELDS 17
 #define MM_BODY_FLAGS 5
 #define MM_TRIGGER_BITS 4
-#define MM_SCORE_BODY_LABELS 3
-#define MM_SCORE_BODY_FIELDS 2
-#define MM_SCORE_JOINT_LABELS 4
-#define MM_SCORE_JOINT_FIELDS 3
 // Every text the editor keeps (mod name, saved field text): 255 characters and the terminator.
 #define MM_TEXT_SIZE 256
 // Where every apply writes the edited mod (the writer adds ".vkm") and the name it loads back.
@@ -142,7 +134,8 @@ struct ModMakerPickState {
     int pick_y;
 };
 
-class ModMaker : public gcn::ActionListener,
+class ModMaker : public GuiWindow,
+                 public gcn::ActionListener,
                  public gcn::KeyListener,
                  public gcn::FocusListener,
                  public gcn::MouseListener,
@@ -154,10 +147,9 @@ public:
     ~ModMaker() override;
 
     /// Puts the editor over the fight, makes "modmaker.vkm" the edited mod and starts a game on it.
-    void open();
+    void open() override;
     /// Takes the editor away; outside a replay the edited mod is played on the rules of before.
-    void close();
-    bool is_open() const { return open_flag; }
+    void close() override;
 
     /// The apply cycle: writes the world and the rules as the edited mod, loads it back and restarts
     /// the match on it (blood kept); the camera stays where it was.
@@ -227,15 +219,15 @@ public:
     gcn::EditField* view_field() { return screen_field; }
     gcn::Button* button(int i);  // 0 Export, 1 Test, 2 Edit, 3 Next Page
     gcn::Button* upgrade() { return upgrade_button; }
-    gcn::EditField* rules_field(int i) { return i >= 0 && i < MM_RULES_FIELDS ? rules_fields[i] : nullptr; }
-    gcn::CheckBox* rules_check(int i) { return i >= 0 && i < MM_RULES_CHECKS ? rules_checks[i] : nullptr; }
-    gcn::RadioButton* dojo_radio(int i) { return i >= 0 && i < 2 ? dojo_type_radios[i] : nullptr; }
-    gcn::RadioButton* rules_radio(int i) { return i >= 0 && i < MM_RULES_RADIOS ? rules_radios[i] : nullptr; }
-    gcn::Label* rules_label(int i) { return i >= 0 && i < MM_RULES_LABELS ? rules_labels[i] : nullptr; }
+    gcn::EditField* rules_field(int i) { return i >= 0 && i < MM_RULES_FIELDS ? rules.fields[i] : nullptr; }
+    gcn::CheckBox* rules_check(int i) { return i >= 0 && i < MM_RULES_CHECKS ? rules.checks[i] : nullptr; }
+    gcn::RadioButton* dojo_radio(int i) { return i >= 0 && i < 2 ? rules.dojo_radios[i] : nullptr; }
+    gcn::RadioButton* rules_radio(int i) { return i >= 0 && i < MM_RULES_RADIOS ? rules.radios[i] : nullptr; }
+    gcn::Label* rules_label(int i) { return i >= 0 && i < MM_RULES_LABELS ? rules.labels[i] : nullptr; }
     gcn::EditField* adv_field(int i) { return i >= 0 && i < MM_ADV_FIELDS ? adv_fields[i] : nullptr; }
     gcn::EditField* adv_object() { return adv_object_field; }
     gcn::RadioButton* adv_player_radio(int i) { return i >= 0 && i < 2 ? adv_player_radios[i] : nullptr; }
-    gcn::TextBox* console() { return console_box; }
+    gcn::TextBox* console() { return console_page.box; }
     gcn::Button* body_button(int i) { return i >= 0 && i < BODYPARTS ? body_buttons[i] : nullptr; }
     gcn::RadioButton* player_radio(int i) { return i >= 0 && i < 2 ? player_radios[i] : nullptr; }
     gcn::Label* body_label(int i) { return i >= 0 && i < MM_BODY_LABELS ? body_labels[i] : nullptr; }
@@ -254,12 +246,12 @@ public:
     gcn::RadioButton* joint_trigger_id(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? joint_trigger_id_radios[i] : nullptr; }
     gcn::CheckBox* joint_mask(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? joint_mask_checks[i] : nullptr; }
     gcn::RadioButton* joint_act(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? joint_trigger_act_radios[i] : nullptr; }
-    gcn::Button* score_body_button(int i) { return i >= 0 && i < BODYPARTS ? score_body_buttons[i] : nullptr; }
-    gcn::RadioButton* score_joint_radio(int i) { return i >= 0 && i < JOINTS ? score_joint_radios[i] : nullptr; }
-    gcn::Label* score_body_label(int i) { return i >= 0 && i < MM_SCORE_BODY_LABELS ? score_body_labels[i] : nullptr; }
-    gcn::EditField* score_body_field(int i) { return i >= 0 && i < MM_SCORE_BODY_FIELDS ? score_body_fields[i] : nullptr; }
-    gcn::Label* score_joint_label(int i) { return i >= 0 && i < MM_SCORE_JOINT_LABELS ? score_joint_labels[i] : nullptr; }
-    gcn::EditField* score_joint_field(int i) { return i >= 0 && i < MM_SCORE_JOINT_FIELDS ? score_joint_fields[i] : nullptr; }
+    gcn::Button* score_body_button(int i) { return i >= 0 && i < BODYPARTS ? score.body_buttons[i] : nullptr; }
+    gcn::RadioButton* score_joint_radio(int i) { return i >= 0 && i < JOINTS ? score.joint_radios[i] : nullptr; }
+    gcn::Label* score_body_label(int i) { return i >= 0 && i < MM_SCORE_BODY_LABELS ? score.body_labels[i] : nullptr; }
+    gcn::EditField* score_body_field(int i) { return i >= 0 && i < MM_SCORE_BODY_FIELDS ? score.body_fields[i] : nullptr; }
+    gcn::Label* score_joint_label(int i) { return i >= 0 && i < MM_SCORE_JOINT_LABELS ? score.joint_labels[i] : nullptr; }
+    gcn::EditField* score_joint_field(int i) { return i >= 0 && i < MM_SCORE_JOINT_FIELDS ? score.joint_fields[i] : nullptr; }
     int edited_body() const { return sel_body; }
     int edited_joint() const { return sel_joint; }
     /// 1 while "Vav" is chosen on the Body page, else 0: read from the radios every time.
@@ -272,9 +264,9 @@ public:
     /// The Misc page: its nine buttons (0 "Reset Mod" .. 8 "Normal"), the wire-frame box, the
     /// translucency slider and the message field; nullptr out of range.
     gcn::Button* misc_button(int i);
-    gcn::CheckBox* wireframe_box() { return wireframe_check; }
-    gcn::Slider* translucency() { return translucency_slider; }
-    gcn::EditField* message() { return message_field; }
+    gcn::CheckBox* wireframe_box() { return misc.wireframe; }
+    gcn::Slider* translucency() { return misc.translucency; }
+    gcn::EditField* message() { return misc.message; }
 
     // The Objects page, the Adv page's object rows and the Joint Objects page.
     /// Makes object `index` (0..127) the edited one and fills the Objects page and the Adv page's
@@ -318,30 +310,22 @@ public:
     }
     gcn::Button* obj_copy(int i) { return i >= 0 && i < MM_OBJ_COPY_BUTTONS ? obj_copy_buttons[i] : nullptr; }
     gcn::CheckBox* adv_flag(int i) { return i >= 0 && i < MM_ADV_FLAGS ? adv_flag_checks[i] : nullptr; }
-    gcn::Button* ejoint_button(int i) { return i >= 0 && i < MM_EJOINT_BUTTONS ? ejoint_buttons[i] : nullptr; }
-    gcn::CheckBox* ejoint_enable() { return ejoint_enable_check; }
-    gcn::CheckBox* ejoint_visible() { return ejoint_visible_check; }
+    gcn::Button* ejoint_button(int i) { return i >= 0 && i < MM_EJOINT_BUTTONS ? ejoint.buttons[i] : nullptr; }
+    gcn::CheckBox* ejoint_enable() { return ejoint.enable; }
+    gcn::CheckBox* ejoint_visible() { return ejoint.visible; }
     gcn::CheckBox* ejoint_connect(int i)
     {
-        return i >= 0 && i < MM_EJOINT_CONNECTS ? ejoint_connect_checks[i] : nullptr;
+        return i >= 0 && i < MM_EJOINT_CONNECTS ? ejoint.connects[i] : nullptr;
     }
-    gcn::EditField* ejoint_param(int i) { return i >= 0 && i < MM_EJOINT_PARAMS ? ejoint_param_fields[i] : nullptr; }
+    gcn::EditField* ejoint_param(int i) { return i >= 0 && i < MM_EJOINT_PARAMS ? ejoint.params[i] : nullptr; }
 
 private:
-    void build_rules_page();
     void build_adv_page();
-    void build_console_page();
-    void build_misc_page();
-    void free_misc_page();
-    bool misc_action(const gcn::ActionEvent& event);
-    void commit_message();
     void pick(gcn::MouseEvent& event);
     void drag_selection(gcn::MouseEvent& event);
     bool new_object_at(const double point[3]);
     bool is_typing_field(gcn::Widget* w) const;
     void apply_cycle(bool new_game);
-    void show_console_warnings();
-    void fit_console();
     void select_area(int area);
     void next_page();
     void test_mode();
@@ -358,8 +342,6 @@ private:
     void begin_object_edit(gcn::Widget* source);
     void commit_object_edit(gcn::Widget* source);
     void step_object_edit(gcn::Widget* source, int direction);
-    void build_joint_objects_page();
-    void joint_objects_action(const gcn::ActionEvent& event);
     void begin_env_joint_edit(gcn::Widget* source);
     void commit_env_joint_edit(gcn::Widget* source, bool new_game);
     void step_env_joint_edit(gcn::Widget* source, int direction);
@@ -381,14 +363,11 @@ private:
     void build_body_page();
     void build_body2_page();
     void build_joint_page();
-    void build_body_score_page();
-    void build_joint_score_page();
     void free_fighter_pages();
     void step_body_edit(gcn::Widget* source, int delta);
     void step_body2_edit(gcn::Widget* source, int delta);
     void step_joint_edit(gcn::Widget* source, int delta);
     void fighter_action(const gcn::ActionEvent& event);
-    void score_action(const gcn::ActionEvent& event);
     void body_trigger_action(const std::string& id);
     void commit_body_flags();
     void joint_trigger_action(const std::string& id);
@@ -398,9 +377,7 @@ private:
     void step_fighter_edit(gcn::Widget* source, int delta);
     void sync_player_copies(int player);
     gcn::EditField* threshold_field();
-    void show_threshold(int threshold, bool fields);
 
-    gcn::Container* parent;
     gcn::Container* pages[MM_PAGES];
     gcn::Tab* page_tabs[MM_PAGES];
     gcn::EditField* mod_name_field;
@@ -433,21 +410,9 @@ private:
     EnvObjDef obj_copy_buffer;
     gcn::Button* obj_copy_buttons[MM_OBJ_COPY_BUTTONS];
 
-    gcn::Button* ejoint_buttons[MM_EJOINT_BUTTONS];
-    gcn::CheckBox* ejoint_enable_check;
-    gcn::Label* ejoint_labels[MM_EJOINT_LABELS];
-    gcn::EditField* ejoint_param_fields[MM_EJOINT_PARAMS];
-    gcn::CheckBox* ejoint_connect_checks[MM_EJOINT_CONNECTS];
-    gcn::Label* ejoint_pos_labels[3];
-    gcn::Label* ejoint_axis_labels[3];
-    gcn::Label* ejoint_range_labels[2];
-    gcn::CheckBox* ejoint_visible_check;
+    JointObjectsPage ejoint = {};
 
-    gcn::Label* rules_labels[MM_RULES_LABELS];
-    gcn::EditField* rules_fields[MM_RULES_FIELDS];
-    gcn::CheckBox* rules_checks[MM_RULES_CHECKS];
-    gcn::RadioButton* dojo_type_radios[2];
-    gcn::RadioButton* rules_radios[MM_RULES_RADIOS];
+    RulesPage rules = {};
     MatchRules* saved_rules;
 
     gcn::Label* adv_labels[MM_ADV_LABELS];
@@ -458,12 +423,8 @@ private:
     gcn::RadioButton* adv_player_radios[2];
     gcn::Button* upgrade_button;
 
-    gcn::Button* misc_buttons[9] = {};
-    gcn::Label* misc_labels[7] = {};
-    gcn::CheckBox* wireframe_check = nullptr;
-    gcn::Slider* translucency_slider = nullptr;
-    gcn::EditField* message_field = nullptr;
-    gcn::TextBox* console_box;
+    MiscPage misc = {};
+    ConsolePage console_page = {};
 
     // Body and Body II: the toolkit lets a widget have one parent, so the figure, the name and
     // the fighter choice have a copy on Body II (and the choice on Joint) kept in step.
@@ -495,18 +456,10 @@ private:
     gcn::Label* joint_color_labels[4];
     gcn::Label* joint_sound_label;
 
-    gcn::Button* score_body_buttons[BODYPARTS];
-    gcn::RadioButton* score_joint_radios[JOINTS];
-    gcn::Label* score_body_labels[MM_SCORE_BODY_LABELS];
-    gcn::EditField* score_body_fields[MM_SCORE_BODY_FIELDS];
-    gcn::Label* score_joint_labels[MM_SCORE_JOINT_LABELS];
-    gcn::EditField* score_joint_fields[MM_SCORE_JOINT_FIELDS];
+    ScorePages score = {};
 
-    bool open_flag;
     char mod_name[MM_TEXT_SIZE];
     char focus_text[MM_TEXT_SIZE];
-    int ejoint_link_a;
-    int ejoint_link_b;
     int saved_screen;
     int sel_env_obj;
     int sel_env_joint;
@@ -529,12 +482,8 @@ private:
 
 };
 
-/// The GUI manager's way to the editor (filled into its hook table by the application).
-ModMaker* mod_maker_create(gcn::Container* top);
-void mod_maker_destroy(ModMaker* editor);
-void mod_maker_open(ModMaker* editor);
-void mod_maker_close(ModMaker* editor);
-/// 1 while `editor` is open; 0 for nullptr.
-int mod_maker_is_open(ModMaker* editor);
+/// The GUI manager's way to make the editor (filled into its hook table by the application): the
+/// window it keeps for display 35, with `editor` set to the same object.
+GuiWindow* mod_maker_create(gcn::Container* top, ModMaker** editor);
 
 #endif

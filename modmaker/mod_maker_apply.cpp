@@ -5,7 +5,6 @@
 #include <guichan/focushandler.hpp>
 #include <guichan/widgets/button.hpp>
 #include <guichan/widgets/tabbedarea.hpp>
-#include <guichan/widgets/textbox.hpp>
 #include <guichan/widgets/window.hpp>
 #include <limits.h>
 #include <math.h>
@@ -23,9 +22,6 @@
 #include "simulation/sane_values.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
-
-// The Console page keeps this far inside the second area's height.
-#define CONSOLE_MARGIN 100
 
 int mod_field_int(const char* text)
 {
@@ -167,24 +163,6 @@ void write_edited_mod()
     write_mod(get_world_def(), MM_MOD_PATH);
 }
 
-// The mod loader's and writer's new messages go to the Console page, kept inside the second area.
-void ModMaker::show_console_warnings()
-{
-    if (!mod_warnings_pending())
-        return;
-    console_box->setText(mod_warnings_text());
-    fit_console();
-    mod_warnings_clear_pending();
-}
-
-// The text box sizes itself to its text at every change; it is held to the area's width and to
-// its height less the margin, so long warnings never reach past the page.
-void ModMaker::fit_console()
-{
-    gcn::TabbedArea* a = areas[1];
-    console_box->setSize(a->getWidth(), a->getHeight() - CONSOLE_MARGIN);
-}
-
 void ModMaker::apply_cycle(bool new_game)
 {
     memcpy(saved_camera_pos, camera_pos, sizeof saved_camera_pos);
@@ -210,7 +188,8 @@ void ModMaker::apply_cycle(bool new_game)
     if (mod_maker_hooks()->update_camera_view)
         mod_maker_hooks()->update_camera_view(get_game_state(), 0.0f);
     refresh_pages();
-    show_console_warnings();
+    // The mod loader's and writer's new messages go to the Console page, kept inside the second area.
+    console_page_show_warnings(&console_page, areas[1]);
 }
 
 void ModMaker::apply()
@@ -300,5 +279,5 @@ void ModMaker::export_mod()
         hold_to_written_values(get_world_def());
         mod_export_file(get_world_def(), tmp_sprintf(MM_EXPORT_DIR "/%s", name));
     }
-    show_console_warnings();
+    console_page_show_warnings(&console_page, areas[1]);
 }

@@ -425,7 +425,7 @@ void ModMaker::show_body(int part)
     // The scoring page shows the first fighter's value whoever is edited: a commit there sets both.
     const BodyDef* scored = edited_body_row(0, part);
     if (scored)
-        set_int(score_body_fields[0], scored->point_hit);
+        set_int(score.body_fields[0], scored->point_hit);
 }
 
 void ModMaker::set_body_field(int index, float value, int ivalue)

@@ -37,12 +37,10 @@ bool ModMaker::is_editor_field(gcn::Widget* w) const
     for (gcn::EditField* f : obj_param_fields)
         if (w == f)
             return true;
-    for (gcn::EditField* f : ejoint_param_fields)
-        if (w == f)
-            return true;
-    for (gcn::EditField* f : rules_fields)
-        if (w == f)
-            return true;
+    if (joint_objects_page_has_field(&ejoint, w))
+        return true;
+    if (rules_page_has_field(&rules, w))
+        return true;
     for (gcn::EditField* f : adv_fields)
         if (f && w == f)
             return true;
@@ -66,16 +64,16 @@ void ModMaker::action(const gcn::ActionEvent& event)
         test_mode();
     } else if (id == "Export") {
         export_mod();
-    } else if (!area_shown(2) && area_shown(1) && misc_action(event)) {
+    } else if (!area_shown(2) && area_shown(1) && misc_page_action(&misc, this, id)) {
         // The Misc page's buttons, box and slider.
     } else if (area_shown(2)) {
-        score_action(event);
+        score_pages_action(this, id, event.getSource());
     } else if (area_shown(1)) {
         fighter_action(event);
     } else if (area_tab(0) == 0) {
         objects_action(event);
     } else if (area_tab(0) == 1) {
-        joint_objects_action(event);
+        joint_objects_page_action(&ejoint, this, id, event.getSource());
     } else if (id == "Mod Rule") {
         apply_new_game();
     } else if (area_tab(0) == 3) {
@@ -112,11 +110,11 @@ void ModMaker::keyPressed(gcn::KeyEvent& event)
 {
     gcn::FocusHandler* focus = window->_getFocusHandler();
     gcn::Widget* focused = focus ? focus->getFocused() : nullptr;
-    if (focused && focused == console_box) {
-        fit_console();
+    if (focused && focused == console_page.box) {
+        console_page_fit(&console_page, areas[1]);
         return;
     }
-    if (focused && focused != screen_field && (is_editor_field(focused) || focused == message_field))
+    if (focused && focused != screen_field && (is_editor_field(focused) || focused == misc.message))
         return;
     const int key = event.getKey().getValue();
     const int bit = camera_key_bit(key);
@@ -161,7 +159,7 @@ void ModMaker::focusGained(const gcn::Event& event)
 {
     set_text_focus(1);
     gcn::Widget* w = event.getSource();
-    if (w == mod_name_field || w == message_field)
+    if (w == mod_name_field || w == misc.message)
         return;
     listen_keys(w, this);
     listen_mouse(w, this);
@@ -190,15 +188,15 @@ void ModMaker::focusLost(const gcn::Event& event)
         n_strncpyz(mod_name, mod_name_field->getText().c_str(), MM_TEXT_SIZE);
         return;
     }
-    if (w == message_field) {
-        commit_message();
+    if (w == misc.message) {
+        misc_page_commit_message(&misc, this);
         return;
     }
     w->removeKeyListener(this);
     // The view field keeps the editor as its mouse listener while the editor is open.
     if (w != screen_field)
         w->removeMouseListener(this);
-    if (open_flag)
+    if (mOpen)
         listen_keys(window, this);
     if (rule_field_of(w))
         commit_field(w, false);

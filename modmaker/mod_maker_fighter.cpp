@@ -50,13 +50,7 @@ bool ModMaker::is_fighter_field(gcn::Widget* w) const
     for (gcn::EditField* f : joint_fields)
         if (w == f)
             return true;
-    for (gcn::EditField* f : score_body_fields)
-        if (w == f)
-            return true;
-    for (gcn::EditField* f : score_joint_fields)
-        if (w == f)
-            return true;
-    return false;
+    return score_pages_has_field(&score, w);
 }
 
 static bool is_score_kind(const std::string& kind)
@@ -90,35 +84,8 @@ void ModMaker::commit_fighter_edit(gcn::EditField* f, bool enter)
     const std::string& kind = f->getId();
     const int index = mod_field_int(f->getActionEventId().c_str());
     if (area_shown(2)) {
-        if (!is_score_kind(kind))
-            return;
-        if (f->getText().empty()) {
-            f->setText(focus_text);
-            return;
-        }
-        const int n = mod_field_int_clamped(f->getText().c_str());
-        if (kind == "Point Threshold") {
-            commit_rules();
-            apply_new_game();
-            return;
-        }
-        const bool joint = f == score_joint_fields[0] || f == score_joint_fields[2];
-        for (int p = 0; p < 2; p++) {
-            BodyDef* b = joint ? nullptr : edited_body_row(p, sel_body);
-            JointDef* j = joint ? edited_joint_row(p, sel_joint) : nullptr;
-            if (b)
-                b->point_hit = n;
-            if (j && f == score_joint_fields[0])
-                j->point_hit = n;
-            if (j && f == score_joint_fields[2])
-                j->point_dm = n;
-        }
-        apply_new_game();
-        // The field shows what the mod now holds, not what was typed after the number.
-        if (joint)
-            show_joint(sel_joint);
-        else
-            show_body(sel_body);
+        if (is_score_kind(kind))
+            score_pages_commit(&score, this, f, focus_text);
         return;
     }
     if (!is_body_kind(kind))
@@ -168,24 +135,18 @@ void ModMaker::free_fighter_pages()
     for (int i = 0; i < BODYPARTS; i++) {
         delete body_buttons[i];
         delete body2_buttons[i];
-        delete score_body_buttons[i];
     }
-    for (int i = 0; i < JOINTS; i++) {
+    for (int i = 0; i < JOINTS; i++)
         delete joint_radios[i];
-        delete score_joint_radios[i];
-    }
     for (int k = 0; k < 2; k++) {
         delete player_radios[k];
         delete player_radio_copies[0][k];
         delete player_radio_copies[1][k];
     }
-    for (gcn::Label* l : body_labels)
-        delete l;
+    free_widgets(body_labels);
     delete body2_name_label;
-    for (gcn::EditField* f : body_fields)
-        delete f;
-    for (gcn::CheckBox* c : body_flag_checks)
-        delete c;
+    free_widgets(body_fields);
+    free_widgets(body_flag_checks);
     delete body_trigger_check;
     for (int k = 0; k < 4; k++) {
         delete body_trigger_labels[k];
@@ -199,22 +160,11 @@ void ModMaker::free_fighter_pages()
         delete joint_trigger_act_radios[k];
         delete joint_color_labels[k];
     }
-    for (gcn::EditField* f : badv_fields)
-        delete f;
-    for (gcn::Label* l : joint_labels)
-        delete l;
-    for (gcn::EditField* f : joint_fields)
-        delete f;
-    for (gcn::Label* l : joint_trigger_labels)
-        delete l;
+    free_widgets(badv_fields);
+    free_widgets(joint_labels);
+    free_widgets(joint_fields);
+    free_widgets(joint_trigger_labels);
     delete joint_trigger_check;
     delete joint_sound_label;
-    for (gcn::Label* l : score_body_labels)
-        delete l;
-    for (gcn::EditField* f : score_body_fields)
-        delete f;
-    for (gcn::Label* l : score_joint_labels)
-        delete l;
-    for (gcn::EditField* f : score_joint_fields)
-        delete f;
+    score_pages_free(&score);
 }

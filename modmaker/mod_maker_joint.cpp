@@ -209,8 +209,8 @@ void ModMaker::show_joint(int joint)
     // The scoring page shows the first fighter's values whoever is edited: a commit there sets both.
     const JointDef* scored = edited_joint_row(0, joint);
     if (scored) {
-        set_int(score_joint_fields[0], scored->point_hit);
-        set_int(score_joint_fields[2], scored->point_dm);
+        set_int(score.joint_fields[0], scored->point_hit);
+        set_int(score.joint_fields[2], scored->point_dm);
     }
 }
 

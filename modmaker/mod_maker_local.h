@@ -33,6 +33,17 @@ void style_check(gcn::CheckBox* c);
 /// A radio button of `group` in the editor's colours, heard by `l`; selected after it is made
 /// when `selected`, since the toolkit's constructor reads the new button's unset state.
 gcn::RadioButton* new_radio(const char* caption, const char* group, bool selected, gcn::ActionListener* l);
+/// Deletes every widget of `widgets` and sets each pointer to nullptr.
+template <typename W, int N> void free_widgets(W* (&widgets)[N])
+{
+    for (W*& w : widgets) {
+        delete w;
+        w = nullptr;
+    }
+}
+/// The integer (real) a field's text gives, as mod_field_int (mod_field_real) reads it; 0 for nullptr.
+int field_int(const gcn::EditField* f);
+float field_real(const gcn::EditField* f);
 /// `f` shows `v` as "%i", or `v` as "%.2f"; nullptr is left alone.
 void set_int(gcn::EditField* f, int v);
 void set_real(gcn::EditField* f, double v);

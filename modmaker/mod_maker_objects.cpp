@@ -293,37 +293,18 @@ void ModMaker::destroy_object_pages()
     delete obj_scale_label;
     delete obj_rotation_label;
     delete obj_color_label;
-    for (gcn::RadioButton* r : obj_shape_radios)
-        delete r;
+    free_widgets(obj_shape_radios);
     delete obj_visible_check;
-    for (gcn::Label* l : obj_trigger_labels)
-        delete l;
+    free_widgets(obj_trigger_labels);
     delete obj_trigger_check;
     for (int k = 0; k < MM_TRIGGER_BITS; k++) {
         delete obj_trigger_id_radios[k];
         delete obj_trigger_mask_checks[k];
         delete obj_trigger_act_radios[k];
     }
-    for (gcn::Button* b : obj_copy_buttons)
-        delete b;
-    for (gcn::CheckBox* c : adv_flag_checks)
-        delete c;
-    for (gcn::Button* b : ejoint_buttons)
-        delete b;
-    delete ejoint_enable_check;
-    for (gcn::Label* l : ejoint_labels)
-        delete l;
-    for (gcn::EditField* f : ejoint_param_fields)
-        delete f;
-    for (gcn::CheckBox* c : ejoint_connect_checks)
-        delete c;
-    for (int k = 0; k < 3; k++) {
-        delete ejoint_pos_labels[k];
-        delete ejoint_axis_labels[k];
-    }
-    for (gcn::Label* l : ejoint_range_labels)
-        delete l;
-    delete ejoint_visible_check;
+    free_widgets(obj_copy_buttons);
+    free_widgets(adv_flag_checks);
+    joint_objects_page_free(&ejoint);
 }
 
 void ModMaker::show_env_object(int index)

@@ -113,7 +113,7 @@ bool ModMaker::is_typing_field(gcn::Widget* w) const
 {
     if (!w || w == screen_field)
         return false;
-    return w == message_field || w == console_box || is_editor_field(w);
+    return w == misc.message || w == console_page.box || is_editor_field(w);
 }
 
 static void set_mouse_grabbed(int value)
@@ -300,7 +300,7 @@ void ModMaker::pick(gcn::MouseEvent& event)
             areas[1]->setSelectedTab((unsigned int)TAB_JOINT);
             show_joint(j);
             joint_radios[j]->setSelected(true);
-            score_joint_radios[j]->setSelected(true);
+            score.joint_radios[j]->setSelected(true);
         }
     } else if (picked_env_obj >= 0) {
         selection_changed = picked_env_obj != sel_env_obj;

@@ -5,7 +5,6 @@
 #include <guichan/widgets/container.hpp>
 #include <guichan/widgets/label.hpp>
 #include <guichan/widgets/radiobutton.hpp>
-#include <guichan/widgets/textbox.hpp>
 #include <stdio.h>
 #include <string.h>
 
@@ -15,11 +14,9 @@
 #include "simulation/text.h"
 #include "simulation/world.h"
 
-// Both pages' rows are a label's height and this gap apart, their fields a pixel lower than the
-// row: the Rules page's twenty rows then end above the mod name field.
+// The Adv page's rows are a label's height and this gap apart, their fields a pixel lower than the
+// row.
 #define ROW_GAP 3
-#define RULES_FIELD_X 120
-#define RULES_CHECK_X 180
 #define ADV_FIELD_X 120
 #define ADV_SMALL_FIELD_WIDTH 53
 #define ADV_THRESHOLD_X 150
@@ -29,8 +26,6 @@
 #define UPGRADE_VERSION 12
 // Vav's rows move up by this much as a mod is upgraded.
 #define UPGRADE_Z 0.05f
-// The rules' "No Gripping" bit, beside the bits simulation/rules.h names.
-#define RULE_FLAG_NO_GRIP 4
 
 int row_height()
 {
@@ -71,83 +66,14 @@ void set_real(gcn::EditField* f, double v)
     f->setText(text);
 }
 
-static int int_of(const gcn::EditField* f)
+int field_int(const gcn::EditField* f)
 {
     return f ? mod_field_int(f->getText().c_str()) : 0;
 }
 
-static float real_of(const gcn::EditField* f)
+float field_real(const gcn::EditField* f)
 {
     return f ? mod_field_real(f->getText().c_str()) : 0.0f;
-}
-
-void ModMaker::build_rules_page()
-{
-    gcn::Container* p = pages[MM_PAGE_RULES];
-    const int w = p->getWidth();
-    static const char* const captions[MM_RULES_LABELS] = {
-        "Match Frame", "Turn Frame", "Distance", "Height", "Rotation", "Dojo Size",
-        "Reaction Time", "Gravity", "Dismember", "Fracture", "Disqualification(DQ)", "No Gripping",
-        "Instant DQ outside dojo", "Frames till DQ", "Dojo Type", "Winner on Draw",
-        "Exemption from dq and damage",
-    };
-    const int step = row_height() + ROW_GAP;
-    for (int i = 0; i < MM_RULES_FIELDS; i++) {
-        rules_fields[i] = new_editor_field("Mod Rule", i, this, &field_focus);
-        rules_fields[i]->setHeight(row_height() + 2);
-    }
-    int y = 5;
-    for (int i = 0; i < MM_RULES_LABELS; i++) {
-        rules_labels[i] = new gcn::Label(captions[i]);
-        p->add(rules_labels[i], 5, y);
-        if (i < 7) {
-            rules_fields[i]->setWidth(w - 129);
-            p->add(rules_fields[i], RULES_FIELD_X, y);
-        } else if (i == 7) {
-            const int third = (w - 129) / 3;
-            for (int k = 0; k < 3; k++) {
-                rules_fields[7 + k]->setWidth(third);
-                p->add(rules_fields[7 + k], RULES_FIELD_X + k * third, y);
-            }
-        } else if (i < 13) {
-            gcn::CheckBox* c = new gcn::CheckBox(" ", false);
-            c->setActionEventId("Mod Rule");
-            c->addActionListener(this);
-            style_check(c);
-            rules_checks[i - 8] = c;
-            p->add(c, RULES_CHECK_X, y);
-        } else if (i == 13) {
-            rules_fields[10]->setWidth(w - 130);
-            p->add(rules_fields[10], RULES_FIELD_X, y);
-        } else if (i == 14) {
-            dojo_type_radios[0] = new_radio("Square", "Dojo", true, this);
-            dojo_type_radios[1] = new_radio("Circle", "Dojo", false, this);
-            p->add(dojo_type_radios[0], 96, y);
-            p->add(dojo_type_radios[1], 96 + dojo_type_radios[0]->getWidth() + 10, y);
-        } else if (i == 15) {
-            y += step;
-            rules_radios[0] = new_radio("None", "DrawWinner", true, this);
-            rules_radios[1] = new_radio("You", "DrawWinner", false, this);
-            rules_radios[2] = new_radio("Vav", "DrawWinner", false, this);
-            int x = 5;
-            for (int k = 0; k < 3; k++) {
-                p->add(rules_radios[k], x, y);
-                x += rules_radios[k]->getWidth() + 30;
-            }
-        } else {
-            rules_radios[3] = new_radio("Classic (Hands, feet)", "Sumo", true, this);
-            rules_radios[4] = new_radio("Sumo   (Plus wrist)", "Sumo", false, this);
-            y += step;
-            p->add(rules_radios[3], 5, y);
-            y += step;
-            p->add(rules_radios[4], 5, y);
-        }
-        y += step;
-    }
-    for (gcn::RadioButton* r : dojo_type_radios)
-        r->setActionEventId("Mod Rule");
-    for (gcn::RadioButton* r : rules_radios)
-        r->setActionEventId("Mod Rule");
 }
 
 void ModMaker::build_adv_page()
@@ -222,15 +148,6 @@ void ModMaker::build_adv_page()
     p->add(upgrade_button, 5, y);
 }
 
-void ModMaker::build_console_page()
-{
-    console_box = new gcn::TextBox();
-    console_box->setId("console");
-    console_box->setBaseColor(gcn::Color(255, 255, 255, 100));
-    console_box->addFocusListener(this);
-    pages[MM_PAGE_CONSOLE]->add(console_box, 0, 5);
-}
-
 int ModMaker::engage_player() const
 {
     return adv_player_radios[1] && adv_player_radios[1]->isSelected() ? 1 : 0;
@@ -247,79 +164,36 @@ void ModMaker::show_engage_values(const MatchRules* rules, int player)
 void ModMaker::refresh_pages()
 {
     MatchRules* m = get_mod_rules();
-    set_int(rules_fields[0], m->matchframes);
-    std::string turns = std::to_string(m->turnframes[0]);
-    for (int i = 1; i < m->turnframes_count && i < MAX_TURNFRAMES && m->turnframes[i] >= 1; i++)
-        turns += "," + std::to_string(m->turnframes[i]);
-    rules_fields[1]->setText(turns);
-    for (int i = 1; i < MAX_TURNFRAMES; i++)
-        m->turnframes[i] = 0;
-    set_int(rules_fields[2], m->engagedistance);
-    set_int(rules_fields[3], m->engageheight);
-    set_int(rules_fields[4], m->engagerotation);
-    set_int(rules_fields[5], m->dojosize);
-    set_int(rules_fields[6], m->reactiontime);
-    for (int k = 0; k < 3; k++)
-        set_real(rules_fields[7 + k], m->gravity[k]);
-    set_int(rules_fields[10], m->dqtimeout);
-    // A dojo type outside 0..1 names neither button: neither is shown selected.
-    dojo_type_radios[0]->setSelected(m->dojotype == 0);
-    dojo_type_radios[1]->setSelected(m->dojotype == 1);
-    rules_checks[0]->setSelected((m->flags & RULE_FLAG_DISMEMBER) != 0);
-    rules_checks[1]->setSelected((m->flags & RULE_FLAG_FRACTURE) != 0);
-    rules_checks[2]->setSelected((m->flags & RULE_FLAG_DQ) != 0);
-    rules_checks[3]->setSelected((m->flags & RULE_FLAG_NO_GRIP) != 0);
-    rules_checks[4]->setSelected(m->dqflag != 0);
-    const int draw = m->drawwinner < 0 ? 0 : m->drawwinner > 2 ? 2 : m->drawwinner;
-    rules_radios[draw]->setSelected(true);
-    rules_radios[3 + (m->sumo <= 0 ? 0 : 1)]->setSelected(true);
+    rules_page_show(&rules, m);
     show_engage_values(m, engage_player());
     set_int(adv_fields[15], m->dismemberthreshold);
     set_int(adv_fields[16], m->fracturethreshold);
     set_int(adv_fields[17], m->pointthreshold);
-    show_threshold(m->pointthreshold, true);
+    score_pages_show_threshold(&score, m->pointthreshold, true);
+}
+
+// While a scoring page is shown its threshold field is the one being edited; otherwise the Adv page's.
+gcn::EditField* ModMaker::threshold_field()
+{
+    if (area_shown(2))
+        return area_tab(2) == 1 ? score.joint_fields[1] : score.body_fields[1];
+    return adv_fields[17];
 }
 
 void ModMaker::commit_rules()
 {
     MatchRules* r = get_local_rules();
-    r->matchframes = int_of(rules_fields[0]);
-    r->engagedistance = int_of(rules_fields[2]);
-    r->engageheight = int_of(rules_fields[3]);
-    r->engagerotation = int_of(rules_fields[4]);
-    r->dojosize = int_of(rules_fields[5]);
-    r->reactiontime = int_of(rules_fields[6]);
-    for (int k = 0; k < 3; k++)
-        r->gravity[k] = real_of(rules_fields[7 + k]);
-    r->dojotype = dojo_type_radios[0]->isSelected() ? 0 : 1;
-    r->flags = (rules_checks[0]->isSelected() ? RULE_FLAG_DISMEMBER : 0) +
-               (rules_checks[1]->isSelected() ? RULE_FLAG_FRACTURE : 0) +
-               (rules_checks[2]->isSelected() ? RULE_FLAG_DQ : 0) + (rules_checks[3]->isSelected() ? RULE_FLAG_NO_GRIP : 0);
-    r->dqflag = rules_checks[4]->isSelected() ? 1 : 0;
-    rule_parse_turnframes(rules_fields[1]->getText().c_str(), r);
-    for (int k = 0; k < 3; k++) {
-        if (rules_radios[k]->isSelected()) {
-            r->drawwinner = k;
-            break;
-        }
-    }
-    if (rules_radios[3]->isSelected())
-        r->sumo = 0;
-    else if (rules_radios[4]->isSelected())
-        r->sumo = 1;
-    r->dqtimeout = int_of(rules_fields[10]);
-    if (r->dqflag)
-        r->dqtimeout = 0;
+    rules_page_read(&rules, r);
     const int p = engage_player();
     for (int k = 0; k < 3; k++) {
-        r->engage_pos[p][k] = real_of(adv_fields[9 + k]);
-        r->engage_rot[p][k] = int_of(adv_fields[12 + k]);
+        r->engage_pos[p][k] = field_real(adv_fields[9 + k]);
+        r->engage_rot[p][k] = field_int(adv_fields[12 + k]);
     }
-    r->dismemberthreshold = int_of(adv_fields[15]);
-    r->fracturethreshold = int_of(adv_fields[16]);
+    r->dismemberthreshold = field_int(adv_fields[15]);
+    r->fracturethreshold = field_int(adv_fields[16]);
     // The scoring page shown holds the threshold being edited; otherwise the Adv page does.
-    r->pointthreshold = int_of(threshold_field());
-    show_threshold(r->pointthreshold, false);
+    r->pointthreshold = field_int(threshold_field());
+    score_pages_show_threshold(&score, r->pointthreshold, false);
     bool differ = false;
     for (int k = 0; k < 3; k++) {
         const float a = r->engage_pos[0][k];

@@ -150,10 +150,16 @@ case "$case_name" in
     rm -f "$work/run/stderr.txt"
     start_game arena1.vkm
     key g
-    sleep 2
-    grab fight
+    # A sanitized game on a loaded machine can take longer than any fixed pause to draw the first
+    # frames of the fight: the boxes get up to 30 seconds to show.
+    fight_boxes=0
+    for _ in $(seq 30); do
+      sleep 1
+      grab fight
+      fight_boxes=$(green_pixels fight)
+      [ "$fight_boxes" -gt 400 ] && break
+    done
     artefact fight modmaker_arena_fight
-    fight_boxes=$(green_pixels fight)
     echo "green pixels of the boxes in the fight: $fight_boxes"
     [ "$fight_boxes" -gt 400 ] || fail "the fight on arena1.vkm shows no green boxes"
     warnings='Unable to open mod|must be|must not be|needs a parameter|Environment object|Invalid player|No such shape'
