@@ -38,20 +38,11 @@ const int W = 800;
 const int H = 600;
 const char* const offline_line = "You are not connected to a server. Use /help for help.";
 
-class ChatWindows : public testing::Test {
+class ChatWindows : public GuiFontsSuite<W, H> {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(0, gl_test_window_open(W, H));
-        ASSERT_EQ(0, fonts.open(W, H));
-    }
-    static void TearDownTestSuite()
-    {
-        fonts.close();
-        gl_test_window_close();
-    }
     void SetUp() override
     {
+        GuiFontsSuite::SetUp();
         chatlog_init();
         history_clear();
         get_client_state()->game_type = 0;
@@ -100,10 +91,7 @@ protected:
         }
         return out;
     }
-    static GuiFonts fonts;
 };
-
-GuiFonts ChatWindows::fonts;
 
 TEST_F(ChatWindows, OpeningShowsTheStripWithTabGameAndFocusesTheLine)
 {

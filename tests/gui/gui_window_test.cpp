@@ -48,27 +48,14 @@ private:
     gcn::Container* mFrame;
 };
 
-class GuiWindows : public testing::Test {
+class GuiWindows : public GuiFontsSuite<W, H> {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(0, gl_test_window_open(W, H));
-        ASSERT_EQ(0, fonts.open(W, H));
-    }
-    static void TearDownTestSuite()
-    {
-        fonts.close();
-        gl_test_window_close();
-    }
     void TearDown() override
     {
         chat_tabs_reset();
         chatlog_init();
     }
-    static GuiFonts fonts;
 };
-
-GuiFonts GuiWindows::fonts;
 
 TEST_F(GuiWindows, TheBaseShowsOnceHidesOnceAndFreesWhatTheWindowOwns)
 {

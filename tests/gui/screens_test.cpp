@@ -50,20 +50,11 @@ namespace {
 const int W = 800;
 const int H = 600;
 
-class ScreensTest : public testing::Test {
+class ScreensTest : public GuiFontsSuite<W, H> {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(0, gl_test_window_open(W, H));
-        ASSERT_EQ(0, fonts.open(W, H));
-    }
-    static void TearDownTestSuite()
-    {
-        fonts.close();
-        gl_test_window_close();
-    }
     void SetUp() override
     {
+        GuiFontsSuite::SetUp();
         set_gui_manager(new GuiManager());
         screens_set_current(SCREEN_PLAY);
         enable_game_input();
@@ -75,10 +66,7 @@ protected:
         screens_set_current(SCREEN_PLAY);
     }
     GuiManager* gui() { return get_gui_manager(); }
-    static GuiFonts fonts;
 };
-
-GuiFonts ScreensTest::fonts;
 
 TEST_F(ScreensTest, ShowSceneIsZeroExactlyForTheFullPageScreens)
 {

@@ -43,20 +43,11 @@ const int graphics_options[13] = {
     OPT_BUMPMAPPING, OPT_RAYTRACING, OPT_PARTICLES, OPT_TRAILS, OPT_HAIR, OPT_HAIRQUALITY, OPT_BODYTEXTURES,
 };
 
-class SetupTest : public testing::Test {
+class SetupTest : public GuiFontsSuite<W, H> {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(0, gl_test_window_open(W, H));
-        ASSERT_EQ(0, fonts.open(W, H));
-    }
-    static void TearDownTestSuite()
-    {
-        fonts.close();
-        gl_test_window_close();
-    }
     void SetUp() override
     {
+        GuiFontsSuite::SetUp();
         for (int i = 0; i < NUM_OPTIONS; i++)
             saved[i] = option_table[i].value;
         saved_key = get_chat_toggle_key();
@@ -91,10 +82,7 @@ protected:
     int saved[NUM_OPTIONS];
     int saved_key = 0;
     int saved_music = 0;
-    static GuiFonts fonts;
 };
-
-GuiFonts SetupTest::fonts;
 
 TEST_F(SetupTest, RowsAndPages)
 {

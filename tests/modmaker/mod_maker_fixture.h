@@ -44,23 +44,14 @@
 #include "tests/support/gl_window.h"
 #include "tests/support/layer_hooks.h"
 
-class ModMakerTest : public testing::Test {
+class ModMakerTest : public GuiFontsSuite<1280, 720> {
 protected:
     static constexpr int W = 1280;
     static constexpr int H = 720;
 
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(0, gl_test_window_open(W, H));
-        ASSERT_EQ(0, fonts.open(W, H));
-    }
-    static void TearDownTestSuite()
-    {
-        fonts.close();
-        gl_test_window_close();
-    }
     void SetUp() override
     {
+        GuiFontsSuite::SetUp();
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         saved_cwd = cwd;
@@ -227,10 +218,7 @@ protected:
     ModMaker* editor = nullptr;
     std::string saved_cwd;
     std::string folder;
-    static GuiFonts fonts;
 };
-
-GuiFonts ModMakerTest::fonts;
 
 #define EDITED_MOD "data/mod/modmaker.vkm"
 
