@@ -1,19 +1,16 @@
 #include <cmath>
 
-#include "base/camera.h"
 #include "app/camera_modes.h"
+#include "app/sdl.h"
+#include "base/camera.h"
 #include "base/camera_local.h"
 #include "base/options.h"
-#include "app/sdl.h"
 #include "simulation/vecmath.h"
 #include "simulation/world.h"
 
 // The key, mouse and placement steps of the camera modes.
 
-static int held(int keys, int bit)
-{
-    return (keys & bit) != 0;
-}
+static int held(int keys, int bit) { return (keys & bit) != 0; }
 
 // The velocity a pair of keys gives: `value` for the first, -`value` for the
 // second, 0 for both; `unchanged` when neither is held.
@@ -30,10 +27,7 @@ static float pair_speed(int keys, int first, int second, float value, float unch
     return unchanged;
 }
 
-static float damp(float speed, double base, double power)
-{
-    return (float)(speed * std::pow(base, power));
-}
+static float damp(float speed, double base, double power) { return (float)(speed * std::pow(base, power)); }
 
 // The free and orbital cameras slow all five speeds together; only the
 // straight moves' base differs between them.
@@ -68,8 +62,7 @@ void camera_keys_orbit(int keys, int frame_delta_ms)
         smartcam_off();
     }
     v[CAMERA_SPEED_YAW] = pair_speed(keys, rt, lt, 2.0f, v[CAMERA_SPEED_YAW]);
-    v[CAMERA_SPEED_YAW] =
-        pair_speed(keys, CAMERA_KEY_SHIFTED(rt), CAMERA_KEY_SHIFTED(lt), 1.0f, v[CAMERA_SPEED_YAW]);
+    v[CAMERA_SPEED_YAW] = pair_speed(keys, CAMERA_KEY_SHIFTED(rt), CAMERA_KEY_SHIFTED(lt), 1.0f, v[CAMERA_SPEED_YAW]);
 
     c->angle += 1.5f * f * v[CAMERA_SPEED_YAW];
     c->hyp += 0.2f * f * v[CAMERA_SPEED_FORWARD];
@@ -288,8 +281,8 @@ void camera_keys_shop(int keys)
     const int fw = CAMERA_KEY_FORWARD, bk = CAMERA_KEY_BACK, lt = CAMERA_KEY_LEFT, rt = CAMERA_KEY_RIGHT;
     const int dn = CAMERA_KEY_DOWN, up = CAMERA_KEY_UP;
 
-    v[CAMERA_SPEED_FORWARD] = group_speed(keys, fw | CAMERA_KEY_SHIFTED(dn), bk | CAMERA_KEY_SHIFTED(up), -0.5f,
-                                          v[CAMERA_SPEED_FORWARD]);
+    v[CAMERA_SPEED_FORWARD] =
+        group_speed(keys, fw | CAMERA_KEY_SHIFTED(dn), bk | CAMERA_KEY_SHIFTED(up), -0.5f, v[CAMERA_SPEED_FORWARD]);
     v[CAMERA_SPEED_YAW] =
         group_speed(keys, lt | CAMERA_KEY_SHIFTED(lt), rt | CAMERA_KEY_SHIFTED(rt), 2.0f, v[CAMERA_SPEED_YAW]);
     v[CAMERA_SPEED_UP] =

@@ -1,14 +1,14 @@
 #include <cmath>
 
-#include "render/forward.h"
-#include "script/lua_host.h"
-#include "base/camera.h"
-#include "app/camera_view.h"
 #include "app/camera_modes.h"
+#include "app/camera_view.h"
+#include "base/camera.h"
 #include "base/camera_keyframes.h"
 #include "base/camera_local.h"
-#include "net/game_state.h"
 #include "base/options.h"
+#include "net/game_state.h"
+#include "render/forward.h"
+#include "script/lua_host.h"
 #include "simulation/fight_start.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
@@ -88,8 +88,8 @@ static int followed_centre(const GameState* gs, double c[3])
     double a[3], b[3];
     double apart = 0.0;
     if (body_position(0, BODY_CHEST, a) == 0 && body_position(1, BODY_CHEST, b) == 0)
-        apart = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                          (a[2] - b[2]) * (a[2] - b[2]));
+        apart =
+            std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
     if (apart > CAMERA_FOLLOW_APART) {
         for (int k = 0; k < 3; k++)
             c[k] = own[k];
@@ -355,10 +355,7 @@ void update_camera_view(GameState* gs, float smoothing)
     place(gs, smoothing);
 }
 
-void camera_place_now(GameState* gs)
-{
-    place(gs, 0.0f);
-}
+void camera_place_now(GameState* gs) { place(gs, 0.0f); }
 
 void camera_start_view_hyp(GameState* gs, float angle, float d)
 {
@@ -370,10 +367,7 @@ void camera_start_view_hyp(GameState* gs, float angle, float d)
     camera_place_now(gs);
 }
 
-void camera_start_fight_view(GameState* gs, float angle)
-{
-    camera_start_view_hyp(gs, angle, FIGHT_VIEW_HYP);
-}
+void camera_start_fight_view(GameState* gs, float angle) { camera_start_view_hyp(gs, angle, FIGHT_VIEW_HYP); }
 
 void fight_start_camera(int own_player)
 {

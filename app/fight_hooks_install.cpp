@@ -4,10 +4,23 @@
 
 #include <cstring>
 
+#include "app/camera_view.h"
+#include "app/game_flow.h"
+#include "app/match_result.h"
+#include "app/script_calls.h"
+#include "app/sdl.h"
+#include "base/camera.h"
+#include "base/camera_keyframes.h"
+#include "base/chatlog.h"
+#include "base/colors.h"
+#include "base/options.h"
+#include "base/sound.h"
 #include "net/fight_events_apply.h"
 #include "net/fight_hooks_fill.h"
 #include "net/flow.h"
 #include "net/game_connection.h"
+#include "net/game_state.h"
+#include "net/playback.h"
 #include "net/replay_cache.h"
 #include "render/player_assets.h"
 #include "render/renderer.h"
@@ -15,19 +28,6 @@
 #include "scene/hud.h"
 #include "scene/message.h"
 #include "shader/stain_hook.h"
-#include "base/camera.h"
-#include "app/camera_view.h"
-#include "base/camera_keyframes.h"
-#include "base/chatlog.h"
-#include "base/colors.h"
-#include "app/game_flow.h"
-#include "app/script_calls.h"
-#include "net/playback.h"
-#include "net/game_state.h"
-#include "app/match_result.h"
-#include "base/options.h"
-#include "app/sdl.h"
-#include "base/sound.h"
 #include "simulation/fight_hooks.h"
 #include "simulation/world.h"
 
@@ -47,15 +47,9 @@ static int option_get_by_name(const char* name)
     return row ? row->value : 0;
 }
 
-static int replay_camera_key(int slot, ReplayCameraKey* out)
-{
-    return camera_keyframe_read(slot, out);
-}
+static int replay_camera_key(int slot, ReplayCameraKey* out) { return camera_keyframe_read(slot, out); }
 
-static int window_minimized()
-{
-    return is_window_minimized();
-}
+static int window_minimized() { return is_window_minimized(); }
 
 static int blood_color_rgb(int color_id, float rgb[3])
 {
@@ -73,10 +67,7 @@ static void hook_ground_impact_get(int player, GroundImpact* out)
 }
 
 // Blood goes to whichever renderer is active; without one the forwarders do nothing.
-static void get_stain_shape(float shape[STAIN_SHAPE_FLOATS])
-{
-    render_get_stain_shape(shape);
-}
+static void get_stain_shape(float shape[STAIN_SHAPE_FLOATS]) { render_get_stain_shape(shape); }
 
 // The simulation's own writes (the beginner flag after a grading) go
 // straight to the row, unlike a player's, which some rows refuse.
@@ -128,30 +119,65 @@ static void fight_view_reset()
 static void apply_sound_event(const FightEvent* ev)
 {
     switch (ev->kind) {
-    case FIGHT_EVENT_FRAME_SOUNDS: play_frame_sounds(get_game_state()); break;
-    case FIGHT_EVENT_DISMEMBER_SOUNDS: play_dismember_sounds(get_game_state()); break;
-    case FIGHT_EVENT_FREEZE_ENTER_SOUND: play_freeze_enter_sound(); break;
-    case FIGHT_EVENT_FREEZE_EXIT_SOUND: play_freeze_exit_sound(); break;
-    case FIGHT_EVENT_FIGHT_START_SOUNDS: play_kiai_sounds(); break;
-    case FIGHT_EVENT_GRIP_SOUND: play_grip_sound(ev->arg[0]); break;
-    case FIGHT_EVENT_TRIGGER_SOUND: play_trigger_sound(ev->arg[0]); break;
-    case FIGHT_EVENT_SHOUT_SOUND: play_shout_sound(); break;
-    default: break;
+    case FIGHT_EVENT_FRAME_SOUNDS:
+        play_frame_sounds(get_game_state());
+        break;
+    case FIGHT_EVENT_DISMEMBER_SOUNDS:
+        play_dismember_sounds(get_game_state());
+        break;
+    case FIGHT_EVENT_FREEZE_ENTER_SOUND:
+        play_freeze_enter_sound();
+        break;
+    case FIGHT_EVENT_FREEZE_EXIT_SOUND:
+        play_freeze_exit_sound();
+        break;
+    case FIGHT_EVENT_FIGHT_START_SOUNDS:
+        play_kiai_sounds();
+        break;
+    case FIGHT_EVENT_GRIP_SOUND:
+        play_grip_sound(ev->arg[0]);
+        break;
+    case FIGHT_EVENT_TRIGGER_SOUND:
+        play_trigger_sound(ev->arg[0]);
+        break;
+    case FIGHT_EVENT_SHOUT_SOUND:
+        play_shout_sound();
+        break;
+    default:
+        break;
     }
 }
 
 static void apply_flow_event(const FightEvent* ev)
 {
     switch (ev->kind) {
-    case FIGHT_EVENT_FINISH_MATCH: finish_match(get_game_state()); break;
-    case FIGHT_EVENT_NEXT_REPLAY: next_replay(); break;
-    case FIGHT_EVENT_REPLAY_REWIND: replay_rewind(ev->arg[0]); break;
-    case FIGHT_EVENT_RESTART_REPLAY: restart_replay(); break;
-    case FIGHT_EVENT_SET_CACHE_PLAYBACK: set_cache_playback(ev->arg[0]); break;
-    case FIGHT_EVENT_DISCONNECT_AND_RESET: disconnect_and_reset(); break;
-    case FIGHT_EVENT_END_TURN: end_turn(ev->arg[0]); break;
-    case FIGHT_EVENT_REQUEST_NEW_GAME: request_new_game(); break;
-    default: apply_sound_event(ev); break;
+    case FIGHT_EVENT_FINISH_MATCH:
+        finish_match(get_game_state());
+        break;
+    case FIGHT_EVENT_NEXT_REPLAY:
+        next_replay();
+        break;
+    case FIGHT_EVENT_REPLAY_REWIND:
+        replay_rewind(ev->arg[0]);
+        break;
+    case FIGHT_EVENT_RESTART_REPLAY:
+        restart_replay();
+        break;
+    case FIGHT_EVENT_SET_CACHE_PLAYBACK:
+        set_cache_playback(ev->arg[0]);
+        break;
+    case FIGHT_EVENT_DISCONNECT_AND_RESET:
+        disconnect_and_reset();
+        break;
+    case FIGHT_EVENT_END_TURN:
+        end_turn(ev->arg[0]);
+        break;
+    case FIGHT_EVENT_REQUEST_NEW_GAME:
+        request_new_game();
+        break;
+    default:
+        apply_sound_event(ev);
+        break;
     }
 }
 
@@ -160,27 +186,61 @@ static void apply_flow_event(const FightEvent* ev)
 void apply_window_fight_event(const FightEvent* ev)
 {
     switch (ev->kind) {
-    case FIGHT_EVENT_CLEAR_MESSAGE: clear_message(); break;
-    case FIGHT_EVENT_SHOW_MESSAGE: show_fight_message(ev); break;
-    case FIGHT_EVENT_CHAT_MESSAGE: chatlog_print(fight_event_text(ev, 0), ev->arg[0]); break;
-    case FIGHT_EVENT_OPTION_SET: option_set_by_name(fight_event_text(ev, 0), ev->arg[0]); break;
-    case FIGHT_EVENT_GROUND_IMPACT_SET: set_ground_impact_pos(ev->arg[0], ev->pos); break;
-    case FIGHT_EVENT_GROUND_IMPACTS_CLEAR: clear_ground_impacts(); break;
-    case FIGHT_EVENT_GROUND_IMPACT_SHRINK: shrink_ground_impact(ev->arg[0], ev->arg[1]); break;
-    case FIGHT_EVENT_GROUND_IMPACT_PUT: ground_impact_put(ev); break;
-    case FIGHT_EVENT_HUD_RESET: fight_view_reset(); break;
-    case FIGHT_EVENT_FIGHT_START_VIEW: fight_start_camera(ev->arg[0]); break;
-    case FIGHT_EVENT_RESTART_LOCK_TIME: set_restart_lock_time(ev->arg[0]); break;
-    case FIGHT_EVENT_TURN_ALERT_STOP: turn_alert_stop(); break;
-    case FIGHT_EVENT_BLOODSTAIN_ADD: bloodstain(ev); break;
-    case FIGHT_EVENT_BLOODSTAINS_RESET: renderer_reset_stains(); break;
+    case FIGHT_EVENT_CLEAR_MESSAGE:
+        clear_message();
+        break;
+    case FIGHT_EVENT_SHOW_MESSAGE:
+        show_fight_message(ev);
+        break;
+    case FIGHT_EVENT_CHAT_MESSAGE:
+        chatlog_print(fight_event_text(ev, 0), ev->arg[0]);
+        break;
+    case FIGHT_EVENT_OPTION_SET:
+        option_set_by_name(fight_event_text(ev, 0), ev->arg[0]);
+        break;
+    case FIGHT_EVENT_GROUND_IMPACT_SET:
+        set_ground_impact_pos(ev->arg[0], ev->pos);
+        break;
+    case FIGHT_EVENT_GROUND_IMPACTS_CLEAR:
+        clear_ground_impacts();
+        break;
+    case FIGHT_EVENT_GROUND_IMPACT_SHRINK:
+        shrink_ground_impact(ev->arg[0], ev->arg[1]);
+        break;
+    case FIGHT_EVENT_GROUND_IMPACT_PUT:
+        ground_impact_put(ev);
+        break;
+    case FIGHT_EVENT_HUD_RESET:
+        fight_view_reset();
+        break;
+    case FIGHT_EVENT_FIGHT_START_VIEW:
+        fight_start_camera(ev->arg[0]);
+        break;
+    case FIGHT_EVENT_RESTART_LOCK_TIME:
+        set_restart_lock_time(ev->arg[0]);
+        break;
+    case FIGHT_EVENT_TURN_ALERT_STOP:
+        turn_alert_stop();
+        break;
+    case FIGHT_EVENT_BLOODSTAIN_ADD:
+        bloodstain(ev);
+        break;
+    case FIGHT_EVENT_BLOODSTAINS_RESET:
+        renderer_reset_stains();
+        break;
     case FIGHT_EVENT_BLOOD_DROPS_BEGIN:
         render_begin_transparent();
         render_begin_sprites();
         break;
-    case FIGHT_EVENT_BLOOD_DROP_ADD: blood_drop(ev); break;
-    case FIGHT_EVENT_BLOOD_DROPS_END: render_end_sprites(); break;
-    default: apply_flow_event(ev); break;
+    case FIGHT_EVENT_BLOOD_DROP_ADD:
+        blood_drop(ev);
+        break;
+    case FIGHT_EVENT_BLOOD_DROPS_END:
+        render_end_sprites();
+        break;
+    default:
+        apply_flow_event(ev);
+        break;
     }
 }
 

@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
-#include "custom/custom_store.h"
-#include "render/renderer.h"
-#include "script/lua_host.h"
-#include "shader/stain_hook.h"
+#include "app/script_calls.h"
+#include "app/startup.h"
 #include "base/camera_keyframes.h"
 #include "base/chatlog.h"
 #include "base/filelist.h"
+#include "custom/custom_store.h"
 #include "net/game_state.h"
-#include "app/script_calls.h"
-#include "app/startup.h"
+#include "render/renderer.h"
+#include "script/lua_host.h"
+#include "shader/stain_hook.h"
 #include "simulation/fight_start.h"
 #include "simulation/motors.h"
 #include "simulation/multiplayer.h"
@@ -24,8 +24,6 @@ static const char* const default_names[MAX_PLAYERS] = {"zuli", "vav", "varoro", 
 #define TUTORIAL_MATCH_FRAMES "100"
 #define FILE_LIST_SCRIPTS 1
 #define FILE_LIST_MODS 2
-
-
 
 static void set_default_names()
 {
@@ -72,15 +70,9 @@ static void begin_local_game(int edited)
     clear_camera_keyframes();
 }
 
-void new_local_game()
-{
-    begin_local_game(0);
-}
+void new_local_game() { begin_local_game(0); }
 
-void new_local_game_keep_world()
-{
-    begin_local_game(1);
-}
+void new_local_game_keep_world() { begin_local_game(1); }
 
 void start_mp_game()
 {

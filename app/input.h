@@ -56,8 +56,8 @@ void camera_pointer_ray(const float eye[3], const float target[3], float fov, in
                         double origin[3], double end[3]);
 /// Where world point p lands in that window: pixel x and y into out. Returns 0, 1 when the point
 /// is behind the eye.
-int camera_project_point(const float eye[3], const float target[3], float fov, int width, int height,
-                         const double p[3], double out[2]);
+int camera_project_point(const float eye[3], const float target[3], float fov, int width, int height, const double p[3],
+                         double out[2]);
 
 /// The next replay speed for "," (down) and "." (up) without modifiers: steps of 0.01 near 0,
 /// 0.1 up to 1, else 1; results within 0.005 of 0 are 0.

@@ -3,23 +3,23 @@
 
 #include <SDL.h>
 
+#include "app/camera_view.h"
+#include "app/game_flow.h"
+#include "app/joint_actions.h"
+#include "app/menu_keys.h"
+#include "app/sdl.h"
+#include "base/camera.h"
+#include "base/camera_keyframes.h"
+#include "base/chatlog.h"
+#include "base/frame_time.h"
 #include "custom/hair.h"
 #include "gui/chat_tabs.h"
 #include "gui/gui_manager.h"
 #include "gui/screens.h"
 #include "net/flow.h"
-#include "render/forward.h"
-#include "base/camera.h"
-#include "app/camera_view.h"
-#include "base/camera_keyframes.h"
-#include "base/chatlog.h"
-#include "app/game_flow.h"
-#include "net/playback.h"
-#include "base/frame_time.h"
 #include "net/game_state.h"
-#include "app/joint_actions.h"
-#include "app/menu_keys.h"
-#include "app/sdl.h"
+#include "net/playback.h"
+#include "render/forward.h"
 #include "simulation/fight_start.h"
 #include "simulation/frame_step.h"
 #include "simulation/ghosts.h"
@@ -29,15 +29,9 @@
 #define FOV_DEFAULT 50.0f
 #define FOV_HEAD 90.0f
 
-static void say(const char* text)
-{
-    chatlog_print(text, MSG_INGAME);
-}
+static void say(const char* text) { chatlog_print(text, MSG_INGAME); }
 
-static int server_match()
-{
-    return get_client_state()->game_type == GAME_SERVER;
-}
+static int server_match() { return get_client_state()->game_type == GAME_SERVER; }
 
 static void space_key(GameState* gs, int modifiers)
 {
@@ -61,10 +55,7 @@ static void space_key(GameState* gs, int modifiers)
 }
 
 // The speed keys act only while a finished fight plays from the cache.
-static int speed_keys_active(const GameState* gs)
-{
-    return get_cache_playback() && !gs->game_paused;
-}
+static int speed_keys_active(const GameState* gs) { return get_cache_playback() && !gs->game_paused; }
 
 static int speed_key(GameState* gs, int up, int modifiers)
 {
@@ -179,14 +170,20 @@ static int ctrl_binding(int key)
     if (menu_ctrl_key(key))
         return 1;
     switch (key) {
-    case SDLK_h: set_screen(SCREEN_SHADERS); return 1;
-    case SDLK_j: set_screen(SCREEN_FLAME_BROWSER); return 1;
+    case SDLK_h:
+        set_screen(SCREEN_SHADERS);
+        return 1;
+    case SDLK_j:
+        set_screen(SCREEN_FLAME_BROWSER);
+        return 1;
     case SDLK_o:
         set_screen(SCREEN_HAIR_MAKER);
         // The maker edits fighter 0's strands: lay them out so the edits show on the head.
         build_hair(hair_state_get(0), 0, 5);
         return 1;
-    case SDLK_b: set_screen(SCREEN_BUDDY_LIST); return 1;
+    case SDLK_b:
+        set_screen(SCREEN_BUDDY_LIST);
+        return 1;
     case SDLK_n:
         if (is_mp_connected())
             return 0;
@@ -202,7 +199,8 @@ static int ctrl_binding(int key)
                 previous_replay();
         }
         return 1;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -227,9 +225,13 @@ int run_release_binding(GameState* gs, int key, int scancode, int modifiers)
     if (ctrl && ctrl_binding(key))
         return 1;
     switch (key) {
-    case SDLK_SPACE: space_key(gs, modifiers); return 1;
-    case SDLK_COMMA: return speed_key(gs, 0, modifiers);
-    case SDLK_PERIOD: return speed_key(gs, 1, modifiers);
+    case SDLK_SPACE:
+        space_key(gs, modifiers);
+        return 1;
+    case SDLK_COMMA:
+        return speed_key(gs, 0, modifiers);
+    case SDLK_PERIOD:
+        return speed_key(gs, 1, modifiers);
     case SDLK_SLASH:
         // The line starts with the one "/" the key stands for; the text it typed is dropped.
         open_chat_by_key();
@@ -242,7 +244,9 @@ int run_release_binding(GameState* gs, int key, int scancode, int modifiers)
             edit_replay();
         return 1;
     }
-    case SDLK_f: set_screen(SCREEN_SAVE_REPLAY); return 1;
+    case SDLK_f:
+        set_screen(SCREEN_SAVE_REPLAY);
+        return 1;
     case SDLK_g:
         if (ctrl)
             set_screen(SCREEN_GAME_RULES);
@@ -255,7 +259,9 @@ int run_release_binding(GameState* gs, int key, int scancode, int modifiers)
         say(keyframe_state_text());
         say("keyframes cleared!");
         return 1;
-    case SDLK_k: keyframe_key(gs, modifiers); return 1;
+    case SDLK_k:
+        keyframe_key(gs, modifiers);
+        return 1;
     case SDLK_m:
         if (ctrl) {
             set_screen(SCREEN_MODS);
@@ -274,14 +280,21 @@ int run_release_binding(GameState* gs, int key, int scancode, int modifiers)
         else
             end_turn(1);
         return 1;
-    case SDLK_r: restart_key(); return 1;
-    case SDLK_t: open_chat_by_key(); return 1;
+    case SDLK_r:
+        restart_key();
+        return 1;
+    case SDLK_t:
+        open_chat_by_key();
+        return 1;
     case SDLK_1:
     case SDLK_2:
     case SDLK_3:
     case SDLK_4:
-    case SDLK_5: camera_key(gs, key, modifiers); return 1;
-    default: return 0;
+    case SDLK_5:
+        camera_key(gs, key, modifiers);
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -298,17 +311,28 @@ void run_joint_key(int scancode, int modifiers)
             return;
     }
     switch (scancode) {
-    case SDL_SCANCODE_B: ghost_toggle_all(); break;
-    case SDL_SCANCODE_C: joint_action_hold_relax_all(); break;
+    case SDL_SCANCODE_B:
+        ghost_toggle_all();
+        break;
+    case SDL_SCANCODE_C:
+        joint_action_hold_relax_all();
+        break;
     case SDL_SCANCODE_Z:
         if (mods_ctrl(modifiers))
             joint_action_restore_turn();
         else
             joint_action_toggle_fb();
         break;
-    case SDL_SCANCODE_X: joint_action_toggle_hr(); break;
-    case SDL_SCANCODE_V: grip_action_toggle_both(); break;
-    case SDL_SCANCODE_L: grip_action_toggle_selected(); break;
-    default: break;
+    case SDL_SCANCODE_X:
+        joint_action_toggle_hr();
+        break;
+    case SDL_SCANCODE_V:
+        grip_action_toggle_both();
+        break;
+    case SDL_SCANCODE_L:
+        grip_action_toggle_selected();
+        break;
+    default:
+        break;
     }
 }

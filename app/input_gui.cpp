@@ -1,35 +1,23 @@
-#include "app/input_local.h"
 #include "app/input.h"
+#include "app/input_local.h"
 
 #include <SDL.h>
 
 #include <guichan/focushandler.hpp>
 #include <guichan/widgets/container.hpp>
 
+#include "app/sdl.h"
 #include "gui/gui_manager.h"
 #include "gui/screens.h"
 #include "modmaker/mod_maker.h"
-#include "app/sdl.h"
 
-int mods_shift(int mods)
-{
-    return (mods & KMOD_SHIFT) != 0;
-}
+int mods_shift(int mods) { return (mods & KMOD_SHIFT) != 0; }
 
-int mods_ctrl(int mods)
-{
-    return (mods & KMOD_CTRL) != 0;
-}
+int mods_ctrl(int mods) { return (mods & KMOD_CTRL) != 0; }
 
-int mods_alt(int mods)
-{
-    return (mods & KMOD_ALT) != 0;
-}
+int mods_alt(int mods) { return (mods & KMOD_ALT) != 0; }
 
-int shift_held_now()
-{
-    return mods_shift((int)SDL_GetModState());
-}
+int shift_held_now() { return mods_shift((int)SDL_GetModState()); }
 
 int shift_key_state()
 {
@@ -44,10 +32,7 @@ int input_chat_focused()
 }
 
 // Only a text field keeps keys from the game view: a focused list or button would eat Space and Esc.
-int input_gui_has_focus()
-{
-    return get_text_focus() || input_chat_focused();
-}
+int input_gui_has_focus() { return get_text_focus() || input_chat_focused(); }
 
 int input_text_field_focused()
 {
@@ -85,17 +70,8 @@ int input_mod_maker_key(int key, int modifiers, int pressed)
     return 1;
 }
 
-void input_screen_back()
-{
-    screen_back();
-}
+void input_screen_back() { screen_back(); }
 
-void input_chat_submit()
-{
-    chat_input_submit();
-}
+void input_chat_submit() { chat_input_submit(); }
 
-int input_open_chat_link()
-{
-    return open_chat_link();
-}
+int input_open_chat_link() { return open_chat_link(); }

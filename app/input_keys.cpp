@@ -3,15 +3,15 @@
 
 #include <SDL.h>
 
-#include "gui/screens.h"
-#include "base/config.h"
-#include "base/scroll_list.h"
-#include "script/lua_host.h"
+#include "app/sdl.h"
 #include "base/camera.h"
 #include "base/chatlog.h"
-#include "net/playback.h"
+#include "base/config.h"
 #include "base/options.h"
-#include "app/sdl.h"
+#include "base/scroll_list.h"
+#include "gui/screens.h"
+#include "net/playback.h"
+#include "script/lua_host.h"
 #include "simulation/frame_step.h"
 #include "simulation/world.h"
 
@@ -58,15 +58,9 @@ static int camera_bit_of(int scancode)
     }
 }
 
-static int is_grab_key(int key)
-{
-    return key == SDLK_LALT || key == SDLK_RALT || key == SDLK_LGUI || key == SDLK_RGUI;
-}
+static int is_grab_key(int key) { return key == SDLK_LALT || key == SDLK_RALT || key == SDLK_LGUI || key == SDLK_RGUI; }
 
-static int in_game_view()
-{
-    return get_current_screen() == SCREEN_PLAY;
-}
+static int in_game_view() { return get_current_screen() == SCREEN_PLAY; }
 
 static void scroll_chat(int key)
 {

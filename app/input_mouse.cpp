@@ -3,17 +3,17 @@
 
 #include <SDL.h>
 
-#include "gui/screens.h"
-#include "render/forward.h"
-#include "base/scroll_list.h"
-#include "script/lua_host.h"
-#include "base/camera.h"
 #include "app/camera_modes.h"
+#include "app/joint_actions.h"
+#include "app/sdl.h"
+#include "base/camera.h"
 #include "base/camera_keyframes.h"
 #include "base/chatlog.h"
-#include "app/joint_actions.h"
 #include "base/options.h"
-#include "app/sdl.h"
+#include "base/scroll_list.h"
+#include "gui/screens.h"
+#include "render/forward.h"
+#include "script/lua_host.h"
 
 // Script button numbers of the wheel.
 #define WHEEL_UP_BUTTON 4

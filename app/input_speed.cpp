@@ -4,10 +4,7 @@
 // hundredths must land on it exactly, not on a rounding error.
 #define SPEED_ZERO_BAND 0.005
 
-static double snap_zero(double speed)
-{
-    return speed > -SPEED_ZERO_BAND && speed < SPEED_ZERO_BAND ? 0.0 : speed;
-}
+static double snap_zero(double speed) { return speed > -SPEED_ZERO_BAND && speed < SPEED_ZERO_BAND ? 0.0 : speed; }
 
 double playback_speed_step_down(double speed)
 {
@@ -33,12 +30,6 @@ double playback_speed_step_up(double speed)
     return snap_zero(speed);
 }
 
-double playback_speed_fine_down(double speed)
-{
-    return speed > -0.999 && speed <= 1.0 ? speed - 0.01 : speed - 1.0;
-}
+double playback_speed_fine_down(double speed) { return speed > -0.999 && speed <= 1.0 ? speed - 0.01 : speed - 1.0; }
 
-double playback_speed_fine_up(double speed)
-{
-    return speed >= -1.0 && speed < 0.999 ? speed + 0.01 : speed + 1.0;
-}
+double playback_speed_fine_up(double speed) { return speed >= -1.0 && speed < 0.999 ? speed + 0.01 : speed + 1.0; }

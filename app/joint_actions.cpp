@@ -1,8 +1,8 @@
 #include "app/joint_actions.h"
 
+#include "base/sound.h"
 #include "net/flow.h"
 #include "net/game_state.h"
-#include "base/sound.h"
 #include "simulation/ghosts.h"
 #include "simulation/grips.h"
 #include "simulation/motors.h"
@@ -35,10 +35,7 @@ int set_selected_joint_state(int state)
     return joint_state_set(cs->selected_player, cs->selected_joint, state);
 }
 
-static int grips_forbidden()
-{
-    return (get_match_rules()->flags & RULE_FLAG_NO_GRIP) != 0;
-}
+static int grips_forbidden() { return (get_match_rules()->flags & RULE_FLAG_NO_GRIP) != 0; }
 
 static void set_state_with_feedback(int state)
 {

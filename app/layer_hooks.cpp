@@ -1,30 +1,39 @@
 #include "app/fight_hooks_install.h"
 #include "app/script_calls.h"
 
+#include "app/camera_modes.h"
+#include "app/camera_view.h"
+#include "app/game_flow.h"
+#include "app/input.h"
+#include "app/joint_actions.h"
+#include "app/sdl.h"
+#include "app/startup.h"
+#include "app/wrapped_text.h"
 #include "base/chatlog.h"
 #include "base/sound.h"
 #include "custom/apply_hooks.h"
 #include "custom/hair_hooks.h"
 #include "gui/chat_tabs.h"
 #include "gui/credits.h"
-#include "gui/gui_manager.h"
 #include "gui/gui_hooks.h"
+#include "gui/gui_manager.h"
 #include "gui/screens.h"
-#include "modmaker/modmaker.h"
-#include "net/fighter_looks.h"
 #include "modmaker/mod_maker.h"
 #include "modmaker/mod_maker_hooks.h"
+#include "modmaker/modmaker.h"
+#include "net/fighter_looks.h"
 #include "net/frame_events.h"
 #include "net/net_hooks.h"
+#include "net/playback.h"
 #include "net/replay_cache.h"
 #include "render/player_assets.h"
 #include "render/render_basic.h"
 #include "render/render_hooks.h"
 #include "render/renderer.h"
-#include "scene/message.h"
 #include "scene/chat_caches.h"
 #include "scene/chat_layer.h"
 #include "scene/fight_scene.h"
+#include "scene/message.h"
 #include "scene/scene_hooks.h"
 #include "scene/text.h"
 #include "script/console.h"
@@ -36,15 +45,6 @@
 #include "shader/world_shader.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
-#include "app/game_flow.h"
-#include "app/joint_actions.h"
-#include "app/input.h"
-#include "app/startup.h"
-#include "net/playback.h"
-#include "app/sdl.h"
-#include "app/wrapped_text.h"
-#include "app/camera_modes.h"
-#include "app/camera_view.h"
 
 static void install_chatlog_hooks()
 {
@@ -84,10 +84,7 @@ static void script_textures_unload()
 }
 
 // The mod editor's outlines and the current screen decide how the fight pass is drawn.
-static void scene_pass()
-{
-    draw_scene_pass(wireframe_mode, screen_shows_scene(get_current_screen()) == 1);
-}
+static void scene_pass() { draw_scene_pass(wireframe_mode, screen_shows_scene(get_current_screen()) == 1); }
 
 static int current_screen_uses_game_colors()
 {
@@ -237,15 +234,9 @@ static void show_centerprint(int font, int color, int seconds, const char* line)
     show_message(nullptr, font, color, seconds, line, nullptr, nullptr, 0, 0);
 }
 
-static void announce_to_scripts(int n, const char* text)
-{
-    lua_announce(n, text);
-}
+static void announce_to_scripts(int n, const char* text) { lua_announce(n, text); }
 
-static int console_run_peer(const char* line)
-{
-    return console_run(line, CONSOLE_PEER);
-}
+static int console_run_peer(const char* line) { return console_run(line, CONSOLE_PEER); }
 
 // The NEWGAME handler's way to the create-room window, while there is a GUI.
 static void send_room_options()
@@ -255,10 +246,7 @@ static void send_room_options()
 }
 
 // The flow has no use for the script's result.
-static void lua_load_script(const char* script)
-{
-    script_call_load(script);
-}
+static void lua_load_script(const char* script) { script_call_load(script); }
 
 static void install_net_hooks()
 {

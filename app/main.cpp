@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "app/startup.h"
 #include "base/heap.h"
 #include "scene/bool_funcs.h"
-#include "app/startup.h"
 
 int main(int argc, char** argv)
 {

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <ctime>
 
-#include "custom/belts.h"
-#include "scene/message.h"
 #include "base/chatlog.h"
 #include "base/colors.h"
 #include "base/options.h"
 #include "base/sound.h"
+#include "custom/belts.h"
+#include "scene/message.h"
 #include "simulation/fight_start.h"
 #include "simulation/match_end.h"
 #include "simulation/multiplayer.h"
@@ -108,8 +108,7 @@ void show_match_result(GameState* gs)
         int seconds = (int)time(nullptr) - gs->start_time;
         if (seconds > 0) {
             char text[RESULT_LINE_SIZE];
-            snprintf(text, sizeof text, "framerate %.2f time %.2f", gs->match_frame / (double)seconds,
-                     (double)seconds);
+            snprintf(text, sizeof text, "framerate %.2f time %.2f", gs->match_frame / (double)seconds, (double)seconds);
             chatlog_print(text, MSG_NONE);
         }
     }

@@ -4,13 +4,13 @@
 
 #include <ode/ode.h>
 
+#include "app/joint_actions.h"
+#include "app/sdl.h"
+#include "base/frame_time.h"
+#include "base/options.h"
+#include "base/sound.h"
 #include "gui/screens.h"
 #include "script/lua_host.h"
-#include "base/frame_time.h"
-#include "app/joint_actions.h"
-#include "base/options.h"
-#include "app/sdl.h"
-#include "base/sound.h"
 #include "simulation/fight_start.h"
 #include "simulation/frame_step.h"
 #include "simulation/ghosts.h"
@@ -48,20 +48,11 @@ static double ray_hit(dGeomID ray, dGeomID geom)
     return contact.depth;
 }
 
-static int is_hand(int body)
-{
-    return body == BODY_R_HAND || body == BODY_L_HAND;
-}
+static int is_hand(int body) { return body == BODY_R_HAND || body == BODY_L_HAND; }
 
-static int grips_forbidden()
-{
-    return (get_match_rules()->flags & RULE_FLAG_NO_GRIP) != 0;
-}
+static int grips_forbidden() { return (get_match_rules()->flags & RULE_FLAG_NO_GRIP) != 0; }
 
-static int server_match()
-{
-    return get_client_state()->game_type == GAME_SERVER;
-}
+static int server_match() { return get_client_state()->game_type == GAME_SERVER; }
 
 static int candidate(int p)
 {
@@ -108,8 +99,12 @@ static void click_action(int shift_mask)
         else
             joint_action_cycle_up();
         break;
-    case CLICK_HOLD_RELAX: joint_action_toggle_hr(); break;
-    default: joint_action_toggle_fb(); break;
+    case CLICK_HOLD_RELAX:
+        joint_action_toggle_hr();
+        break;
+    default:
+        joint_action_toggle_fb();
+        break;
     }
 }
 

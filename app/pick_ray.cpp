@@ -8,9 +8,9 @@
 #define DEG_TO_RAD 0.017453292519943295
 
 struct ViewBasis {
-    double f[3];  // forward, unit
-    double s[3];  // right, unit
-    double u[3];  // up, unit
+    double f[3];   // forward, unit
+    double s[3];   // right, unit
+    double u[3];   // up, unit
     double tan_x;  // half-width of the view at distance 1
     double tan_y;
 };
@@ -23,10 +23,7 @@ static void normalize(double v[3])
             v[i] /= len;
 }
 
-static double dot(const double a[3], const double b[3])
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+static double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 static void view_basis(const float eye[3], const float target[3], float fov, int width, int height, ViewBasis* b)
 {
@@ -61,8 +58,8 @@ void camera_pointer_ray(const float eye[3], const float target[3], float fov, in
     }
 }
 
-int camera_project_point(const float eye[3], const float target[3], float fov, int width, int height,
-                         const double p[3], double out[2])
+int camera_project_point(const float eye[3], const float target[3], float fov, int width, int height, const double p[3],
+                         double out[2])
 {
     ViewBasis b;
     view_basis(eye, target, fov, width, height, &b);

@@ -4,19 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "custom/hair.h"
-#include "gui/screens.h"
-#include "net/connection.h"
-#include "net/game_connection.h"
-#include "net/flow.h"
-#include "net/replay_reader.h"
-#include "script/lua_host.h"
-#include "base/camera.h"
 #include "app/camera_view.h"
+#include "app/startup.h"
+#include "base/camera.h"
 #include "base/camera_keyframes.h"
 #include "base/chatlog.h"
 #include "base/filelist.h"
-#include "app/startup.h"
+#include "custom/hair.h"
+#include "gui/screens.h"
+#include "net/connection.h"
+#include "net/flow.h"
+#include "net/game_connection.h"
+#include "net/replay_reader.h"
+#include "script/lua_host.h"
 #include "simulation/fight_start.h"
 #include "simulation/ghosts.h"
 #include "simulation/match_end.h"
@@ -103,10 +103,7 @@ void restart_replay_flag(int flag)
     game_unfreeze();
 }
 
-void restart_replay()
-{
-    restart_replay_flag(0);
-}
+void restart_replay() { restart_replay_flag(0); }
 
 // A replay that was read: it plays from its start unless the time limit says the match stays.
 static void play_opened_replay()

@@ -11,27 +11,34 @@
 static int opener_state(char c)
 {
     switch (c) {
-    case 'f': return MOTOR_FWD;
-    case 'b': return MOTOR_BACK;
-    case 'h': return MOTOR_HOLD;
-    case 'r': return MOTOR_RELAX;
-    default: return MOTOR_NONE;
+    case 'f':
+        return MOTOR_FWD;
+    case 'b':
+        return MOTOR_BACK;
+    case 'h':
+        return MOTOR_HOLD;
+    case 'r':
+        return MOTOR_RELAX;
+    default:
+        return MOTOR_NONE;
     }
 }
 
-static int opener_grip(char c)
-{
-    return c == '+' ? GRIP_CLOSED : c == '-' ? GRIP_OPEN : GRIP_NONE;
-}
+static int opener_grip(char c) { return c == '+' ? GRIP_CLOSED : c == '-' ? GRIP_OPEN : GRIP_NONE; }
 
 static char opener_letter(int state)
 {
     switch (state) {
-    case MOTOR_FWD: return 'f';
-    case MOTOR_BACK: return 'b';
-    case MOTOR_HOLD: return 'h';
-    case MOTOR_RELAX: return 'r';
-    default: return 'x';
+    case MOTOR_FWD:
+        return 'f';
+    case MOTOR_BACK:
+        return 'b';
+    case MOTOR_HOLD:
+        return 'h';
+    case MOTOR_RELAX:
+        return 'r';
+    default:
+        return 'x';
     }
 }
 

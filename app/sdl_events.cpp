@@ -3,13 +3,13 @@
 
 #include <cstdio>
 
+#include "app/camera_modes.h"
+#include "app/input.h"
+#include "base/camera.h"
+#include "base/options.h"
 #include "gui/gui_manager.h"
 #include "render/renderer.h"
 #include "scene/povray.h"
-#include "base/camera.h"
-#include "app/camera_modes.h"
-#include "app/input.h"
-#include "base/options.h"
 
 // Pass lengths of the fixed frame pacing: two frame callbacks per pass at
 // frame rate 30, one at 60.

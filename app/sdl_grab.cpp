@@ -16,12 +16,6 @@ int set_camera_grab(int on)
     return 0;
 }
 
-int get_camera_grab()
-{
-    return sdl_state()->grab_state[0];
-}
+int get_camera_grab() { return sdl_state()->grab_state[0]; }
 
-void set_mouse_grabbed(int value)
-{
-    sdl_state()->grab_state[0] = value;
-}
+void set_mouse_grabbed(int value) { sdl_state()->grab_state[0] = value; }

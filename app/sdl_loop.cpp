@@ -9,23 +9,23 @@
 
 #include <ode/ode.h>
 
+#include "app/input.h"
+#include "app/startup.h"
 #include "base/camera.h"
-#include "gui/gui_manager.h"
-#include "gui/screens.h"
-#include "net/connection.h"
-#include "net/game_connection.h"
-#include "net/game_state.h"
-#include "scene/current_screen.h"
-#include "net/frame_events.h"
-#include "net/replay_cache.h"
-#include "render/renderer.h"
-#include "scene/povray.h"
 #include "base/chatlog.h"
 #include "base/config.h"
 #include "base/music.h"
 #include "base/options.h"
-#include "app/input.h"
-#include "app/startup.h"
+#include "gui/gui_manager.h"
+#include "gui/screens.h"
+#include "net/connection.h"
+#include "net/frame_events.h"
+#include "net/game_connection.h"
+#include "net/game_state.h"
+#include "net/replay_cache.h"
+#include "render/renderer.h"
+#include "scene/current_screen.h"
+#include "scene/povray.h"
 #include "shader/world_shader.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
@@ -144,8 +144,9 @@ static unsigned scene_signature()
     };
     const GameState* gs = get_game_state();
     const ClientState* cs = get_client_state();
-    const int words[] = {get_current_screen(), gs->match_frame, gs->game_paused, gs->match_over, gs->turn_frame,
-                         gs->ghost_mode, cs->replay_mode, cs->selected_player, cs->selected_joint,
+    const int words[] = {get_current_screen(),     gs->match_frame,          gs->game_paused,
+                         gs->match_over,           gs->turn_frame,           gs->ghost_mode,
+                         cs->replay_mode,          cs->selected_player,      cs->selected_joint,
                          chatlog_get_line_count(), chatlog_get_first_line(), option_value(OPT_WIDTH),
                          option_value(OPT_HEIGHT)};
     mix(words, sizeof words);
@@ -287,35 +288,17 @@ void render_frame(int width, int height, AppCallbacks* callbacks, int argument)
         renderer->frame_number = get_game_state()->match_frame;
 }
 
-void stop_main_loop()
-{
-    sdl_state()->main_loop_running = 0;
-}
+void stop_main_loop() { sdl_state()->main_loop_running = 0; }
 
-void quit_game()
-{
-    sdl_state()->main_loop_running = 0;
-}
+void quit_game() { sdl_state()->main_loop_running = 0; }
 
-int main_loop_is_running()
-{
-    return sdl_state()->main_loop_running;
-}
+int main_loop_is_running() { return sdl_state()->main_loop_running; }
 
-int is_frame_repeat()
-{
-    return sdl_state()->frame_repeat;
-}
+int is_frame_repeat() { return sdl_state()->frame_repeat; }
 
-int is_picture_skipped()
-{
-    return sdl_state()->picture_skipped;
-}
+int is_picture_skipped() { return sdl_state()->picture_skipped; }
 
-void set_moving_scene_draw_passes(int passes)
-{
-    moving_scene_draw_passes = passes < 1 ? 1 : passes;
-}
+void set_moving_scene_draw_passes(int passes) { moving_scene_draw_passes = passes < 1 ? 1 : passes; }
 
 // A camera key held when the screen changes is let go elsewhere: its bit must not keep moving the
 // camera behind the menu or after the return.
@@ -338,22 +321,10 @@ void disable_game_input()
     s->game_input_enabled = 0;
 }
 
-int get_game_input_enabled()
-{
-    return sdl_state()->game_input_enabled;
-}
+int get_game_input_enabled() { return sdl_state()->game_input_enabled; }
 
-void set_version_text(const char* text)
-{
-    n_strncpyz(sdl_state()->version_text, text ? text : "", VERSION_TEXT_SIZE);
-}
+void set_version_text(const char* text) { n_strncpyz(sdl_state()->version_text, text ? text : "", VERSION_TEXT_SIZE); }
 
-const char* get_version_text()
-{
-    return sdl_state()->version_text;
-}
+const char* get_version_text() { return sdl_state()->version_text; }
 
-int get_frame_delta_ms()
-{
-    return sdl_state()->frame_delta_ms;
-}
+int get_frame_delta_ms() { return sdl_state()->frame_delta_ms; }

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "render/renderer.h"
 #include "base/chatlog.h"
+#include "render/renderer.h"
 #include "simulation/memory.h"
 
 // Memory category of the pixel buffer a screenshot reads into.

@@ -8,15 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/chatlog.h"
+#include "base/music.h"
+#include "base/options.h"
+#include "base/sound.h"
 #include "gui/gui_manager.h"
 #include "gui/screens.h"
 #include "net/fighter_looks.h"
 #include "render/renderer.h"
 #include "render/screen_copy.h"
-#include "base/chatlog.h"
-#include "base/music.h"
-#include "base/options.h"
-#include "base/sound.h"
 
 // Audio device: 44,100 Hz, 16-bit samples in the machine's order, stereo.
 #define AUDIO_RATE 44100
@@ -33,20 +33,11 @@ static SdlState state;
 // the settings are saved and everything is freed as on a normal quit.
 static volatile sig_atomic_t quit_signal = 0;
 
-static void on_quit_signal(int)
-{
-    quit_signal = 1;
-}
+static void on_quit_signal(int) { quit_signal = 1; }
 
-SdlState* sdl_state()
-{
-    return &state;
-}
+SdlState* sdl_state() { return &state; }
 
-int quit_signal_received()
-{
-    return quit_signal != 0;
-}
+int quit_signal_received() { return quit_signal != 0; }
 
 static void install_quit_signals()
 {
@@ -248,10 +239,7 @@ static void create_window_or_restore(int width, int height, int old_width, int o
     exit(1);
 }
 
-int audio_is_open()
-{
-    return state.audio_open;
-}
+int audio_is_open() { return state.audio_open; }
 
 int get_first_display_mode(int* width, int* height)
 {
@@ -343,10 +331,7 @@ void reload_graphics(int keep_gui, int keep_window)
     chatlog_set_visible_lines(RECREATE_CHAT_LINES);
 }
 
-void recreate_window()
-{
-    reload_graphics(0, 0);
-}
+void recreate_window() { reload_graphics(0, 0); }
 
 void shutdown_sdl()
 {
@@ -384,20 +369,11 @@ void toggle_fullscreen()
     request_window_resize(option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
 }
 
-int get_fullscreen()
-{
-    return option_value(OPT_FULLSCREEN);
-}
+int get_fullscreen() { return option_value(OPT_FULLSCREEN); }
 
-int is_window_minimized()
-{
-    return state.window && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_MINIMIZED) != 0;
-}
+int is_window_minimized() { return state.window && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_MINIMIZED) != 0; }
 
-int window_has_focus()
-{
-    return state.window && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-}
+int window_has_focus() { return state.window && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
 void warp_mouse(int x, int y)
 {

@@ -4,6 +4,19 @@
 
 #include "app/autosave_writer.h"
 
+#include "app/fight_hooks_install.h"
+#include "app/game_flow.h"
+#include "app/input.h"
+#include "app/sdl.h"
+#include "base/chatlog.h"
+#include "base/config.h"
+#include "base/filelist.h"
+#include "base/music.h"
+#include "base/options.h"
+#include "base/scroll_list.h"
+#include "base/sound.h"
+#include "base/user_list.h"
+#include "base/worker.h"
 #include "custom/download_hooks.h"
 #include "custom/downloads.h"
 #include "custom/hair.h"
@@ -14,29 +27,16 @@
 #include "net/flow.h"
 #include "net/frame_events.h"
 #include "net/game_connection.h"
+#include "net/game_state.h"
 #include "net/replay_cache.h"
 #include "net/server_dirs.h"
 #include "net/server_list.h"
 #include "net/spec_link.h"
-#include "base/scroll_list.h"
 #include "script/console_ops.h"
 #include "script/error_log.h"
 #include "script/history.h"
 #include "script/lua_host.h"
 #include "script/script_textures.h"
-#include "base/user_list.h"
-#include "base/chatlog.h"
-#include "base/config.h"
-#include "base/filelist.h"
-#include "app/game_flow.h"
-#include "net/game_state.h"
-#include "app/input.h"
-#include "app/fight_hooks_install.h"
-#include "base/music.h"
-#include "base/options.h"
-#include "app/sdl.h"
-#include "base/sound.h"
-#include "base/worker.h"
 #include "simulation/fight_hooks.h"
 #include "simulation/fight_start.h"
 #include "simulation/frame_step.h"
@@ -59,20 +59,11 @@ static SpecLink* spec_links = nullptr;
 static ScriptTextures* script_textures = nullptr;
 static LuaHost* lua_host = nullptr;
 
-TextLines* get_chat_input_lines()
-{
-    return chat_input_lines;
-}
+TextLines* get_chat_input_lines() { return chat_input_lines; }
 
-ScrollList* get_chat_input_scroll()
-{
-    return chat_input_scroll;
-}
+ScrollList* get_chat_input_scroll() { return chat_input_scroll; }
 
-WorkerThread* get_server_refresh_thread()
-{
-    return server_refresh_thread;
-}
+WorkerThread* get_server_refresh_thread() { return server_refresh_thread; }
 
 int start_server_refresh()
 {
@@ -83,10 +74,7 @@ int start_server_refresh()
     return worker_start(server_refresh_thread) == 0 ? 0 : 1;
 }
 
-int get_replay_count()
-{
-    return get_replay_list_count();
-}
+int get_replay_count() { return get_replay_list_count(); }
 
 // The refresh thread's steps: one refresh, then it ends once the list says
 // the refresh is over.
@@ -96,15 +84,9 @@ static int refresh_init()
     return 0;
 }
 
-static int refresh_step()
-{
-    return 0;
-}
+static int refresh_step() { return 0; }
 
-static int refresh_keep_running()
-{
-    return serverlist_is_refreshing(get_server_list());
-}
+static int refresh_keep_running() { return serverlist_is_refreshing(get_server_list()); }
 
 static void build_objects()
 {
@@ -124,8 +106,7 @@ static void build_objects()
     set_server_list(server_list);
 
     server_refresh_thread = new WorkerThread();
-    worker_init(server_refresh_thread, &refresh_init, &refresh_step, &refresh_keep_running,
-                SERVER_REFRESH_INTERVAL_MS);
+    worker_init(server_refresh_thread, &refresh_init, &refresh_step, &refresh_keep_running, SERVER_REFRESH_INTERVAL_MS);
 
     NetConnection* game_conn = new NetConnection();
     set_game_conn(game_conn);

@@ -40,20 +40,11 @@ void camera_init_defaults()
     memcpy(camera.free_pose_angles, angles, sizeof angles);
 }
 
-float* get_camera_pos()
-{
-    return camera_pos;
-}
+float* get_camera_pos() { return camera_pos; }
 
-float* get_camera_target()
-{
-    return camera_target;
-}
+float* get_camera_target() { return camera_target; }
 
-int get_camera_mode()
-{
-    return camera_state()->mode;
-}
+int get_camera_mode() { return camera_state()->mode; }
 
 void camera_set_mode(int mode)
 {
@@ -65,15 +56,9 @@ void set_camera_mode(int mode)
     camera_state()->mode = (mode >= CAMERA_DEFAULT && mode <= CAMERA_FREE) ? mode : CAMERA_DEFAULT;
 }
 
-float camera_get_angle()
-{
-    return camera_state()->angle;
-}
+float camera_get_angle() { return camera_state()->angle; }
 
-int camera_rate_factor()
-{
-    return option_value(OPT_FRAMERATE) == 30 ? 2 : 1;
-}
+int camera_rate_factor() { return option_value(OPT_FRAMERATE) == 30 ? 2 : 1; }
 
 void camera_direction(float yaw, float pitch, float out[3])
 {
@@ -224,10 +209,7 @@ void camera_view_vector(float out[3])
         out[i] = camera_target[i] - camera_pos[i];
 }
 
-void camera_copy_target(float out[3])
-{
-    memcpy(out, camera_target, sizeof camera_target);
-}
+void camera_copy_target(float out[3]) { memcpy(out, camera_target, sizeof camera_target); }
 
 void camera_set_angle_place(float angle)
 {
@@ -262,15 +244,9 @@ static void translate_by(float x, float y, float z, float scale)
     }
 }
 
-void camera_translate(float x, float y, float z, float s)
-{
-    translate_by(x, y, z, 0.1f * s);
-}
+void camera_translate(float x, float y, float z, float s) { translate_by(x, y, z, 0.1f * s); }
 
-void camera_translate_slow(float x, float y, float z, float s)
-{
-    translate_by(x, y, z, 0.025f * s);
-}
+void camera_translate_slow(float x, float y, float z, float s) { translate_by(x, y, z, 0.025f * s); }
 
 void camera_set_free_pose(const float pos[3], const float angles[3])
 {

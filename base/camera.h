@@ -13,18 +13,18 @@
 #define CAMERA_HEAD_0 1  // from fighter 0's head at fighter 1
 #define CAMERA_HEAD_1 2  // from fighter 1's head at fighter 0
 #define CAMERA_FREE 3
-#define CAMERA_ORBITAL 4 // 4 and 5 behave the same; the keyboard swaps them
+#define CAMERA_ORBITAL 4  // 4 and 5 behave the same; the keyboard swaps them
 #define CAMERA_ORBITAL_B 5
 #define CAMERA_SHOP 6
 
 // Bits of the held camera keys; with Shift held the same key sets its bit
 // shifted up by CAMERA_KEY_SHIFT_BITS (W 1, Shift+W 64, ...).
-#define CAMERA_KEY_FORWARD 1 // W, Up, keypad 8
-#define CAMERA_KEY_BACK 2    // S, Down, keypad 2
-#define CAMERA_KEY_LEFT 4    // A, Left, keypad 4
-#define CAMERA_KEY_RIGHT 8   // D, Right, keypad 6
-#define CAMERA_KEY_DOWN 16   // Q
-#define CAMERA_KEY_UP 32     // E
+#define CAMERA_KEY_FORWARD 1  // W, Up, keypad 8
+#define CAMERA_KEY_BACK 2     // S, Down, keypad 2
+#define CAMERA_KEY_LEFT 4     // A, Left, keypad 4
+#define CAMERA_KEY_RIGHT 8    // D, Right, keypad 6
+#define CAMERA_KEY_DOWN 16    // Q
+#define CAMERA_KEY_UP 32      // E
 #define CAMERA_KEY_SHIFT_BITS 6
 #define CAMERA_KEYS_PLAIN 0x3f
 #define CAMERA_KEYS_ALL 0xfff
@@ -39,29 +39,29 @@
 
 // The camera velocities that held keys set and damping shrinks.
 enum CameraSpeed {
-    CAMERA_SPEED_FORWARD = 0, // in modes 0 and 6 the zoom
+    CAMERA_SPEED_FORWARD = 0,  // in modes 0 and 6 the zoom
     CAMERA_SPEED_SIDE = 1,
-    CAMERA_SPEED_UP = 2,      // in mode 6 the height
-    CAMERA_SPEED_PITCH = 3,   // in mode 0 the height
+    CAMERA_SPEED_UP = 2,     // in mode 6 the height
+    CAMERA_SPEED_PITCH = 3,  // in mode 0 the height
     CAMERA_SPEED_YAW = 4,
     CAMERA_SPEEDS = 5
 };
 
 // Everything of the camera besides the eye and the look-at point.
 struct CameraState {
-    int mode;                 // CAMERA_DEFAULT .. CAMERA_SHOP
-    float angle;              // yaw, 0..360
-    float pitch;              // modes 3 to 6, -80..80
-    float hyp;                // orbit distance
-    float height;             // base height of the orbiting camera
-    float height_offset;      // added to height
+    int mode;             // CAMERA_DEFAULT .. CAMERA_SHOP
+    float angle;          // yaw, 0..360
+    float pitch;          // modes 3 to 6, -80..80
+    float hyp;            // orbit distance
+    float height;         // base height of the orbiting camera
+    float height_offset;  // added to height
     float speed[CAMERA_SPEEDS];
-    float view[3];            // target - position
-    float right[3];           // unit right vector
-    float up[3];              // unit up vector
-    int target_fixed;         // a look-at point was given; the free camera keeps it one placement
+    float view[3];     // target - position
+    float right[3];    // unit right vector
+    float up[3];       // unit up vector
+    int target_fixed;  // a look-at point was given; the free camera keeps it one placement
     float shop_centre[3];
-    float shop_offset;        // tangent of the shop camera's side angle
+    float shop_offset;  // tangent of the shop camera's side angle
     float smart_distance;
     float smart_speed;
     int smart_reset;          // the next smart zoom starts from the engage distance

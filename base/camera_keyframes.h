@@ -13,10 +13,10 @@
 #define CAMERA_KEYFRAMES REPLAY_CACHE_FRAMES
 
 struct CameraKeyframe {
-  int32_t used;      // 1 when the slot holds a keyframe
-  int32_t frame;     // match frame
-  float target[3];   // look-at point
-  float pos[3];      // camera position
+    int32_t used;     // 1 when the slot holds a keyframe
+    int32_t frame;    // match frame
+    float target[3];  // look-at point
+    float pos[3];     // camera position
 };
 
 /// Keyframe slot i (0..CAMERA_KEYFRAMES-1); nullptr out of range.
@@ -35,9 +35,9 @@ int camera_keyframe_count();
 
 // One baked camera record per match frame 0..CAMERA_KEYFRAMES-1.
 struct CameraPathRecord {
-  int32_t valid;
-  float target[3];
-  float pos[3];
+    int32_t valid;
+    float target[3];
+    float pos[3];
 };
 
 /// Sorts the keyframes by frame and bakes them into one record per frame along a cubic through
@@ -58,8 +58,8 @@ float linear_interpolate(float a, float b, float t);
 
 // A stored body pose of a replay frame.
 struct StoredBodyState {
-  float position[3];
-  float quaternion[4];  // w, x, y, z
+    float position[3];
+    float quaternion[4];  // w, x, y, z
 };
 /// Position and rotation (3 x 4 engine layout, 12 floats) a fraction t from a to b; the quaternion is
 /// blended per component and not normalised.

@@ -11,14 +11,14 @@
 
 // Limits of the camera's values.
 #define CAMERA_PITCH_LIMIT 80.0f
-#define CAMERA_ORBIT_MIN_HYP 0.3f       // the default camera never comes closer
+#define CAMERA_ORBIT_MIN_HYP 0.3f  // the default camera never comes closer
 #define CAMERA_ORBITAL_MIN_HYP 0.5f
 #define CAMERA_ORBITAL_MAX_HYP 15.0f
 #define CAMERA_SHOP_MIN_HYP 2.0f
 #define CAMERA_SHOP_MAX_HYP 15.0f
-#define CAMERA_OFFSET_MIN -1.0f         // height offset of the default camera
+#define CAMERA_OFFSET_MIN -1.0f  // height offset of the default camera
 #define CAMERA_OFFSET_MAX 2.5f
-#define CAMERA_MIN_Z 0.3f               // the free cameras stay above the floor
+#define CAMERA_MIN_Z 0.3f  // the free cameras stay above the floor
 #define CAMERA_RESET_HEIGHT 1.69f
 
 /// One wrap into 0..360: above 360 less 360, below 0 plus 360.

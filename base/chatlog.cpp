@@ -3,8 +3,8 @@
 #include <math.h>
 #include <string.h>
 
-#include "base/scroll_list.h"
 #include "base/options.h"
+#include "base/scroll_list.h"
 #include "simulation/text.h"
 
 // Rows are 18 pixels; the block of lines grows upward from 80 pixels above
@@ -35,15 +35,9 @@ int chat_dirty = 0;
 static ChatTab chat_tabs[CHAT_TABS];
 static ChatlogHooks hooks;
 
-ChatlogHooks* chatlog_hooks()
-{
-    return &hooks;
-}
+ChatlogHooks* chatlog_hooks() { return &hooks; }
 
-static int chat_text_width(const uint16_t* text)
-{
-    return hooks.text_width ? hooks.text_width(1, text) : 0;
-}
+static int chat_text_width(const uint16_t* text) { return hooks.text_width ? hooks.text_width(1, text) : 0; }
 static ChatLine chat_lines[CHAT_TABS][CHAT_LINES];
 static ScrollList chat_lists[CHAT_TABS];
 static int chat_current_tab = 0;
@@ -52,15 +46,9 @@ static int chat_url_line = -1;
 static int chat_wrap_width = 0;
 static int chat_wrap_guard = 0;
 
-static int valid_tab(int tab)
-{
-    return tab >= 0 && tab < CHAT_TABS;
-}
+static int valid_tab(int tab) { return tab >= 0 && tab < CHAT_TABS; }
 
-ChatTab* chatlog_get_tab(int tab)
-{
-    return valid_tab(tab) ? &chat_tabs[tab] : nullptr;
-}
+ChatTab* chatlog_get_tab(int tab) { return valid_tab(tab) ? &chat_tabs[tab] : nullptr; }
 
 ChatLine* chatlog_get_tab_line(int tab, int slot)
 {
@@ -69,20 +57,11 @@ ChatLine* chatlog_get_tab_line(int tab, int slot)
     return &chat_lines[tab][slot];
 }
 
-static int window_height()
-{
-    return option_value(OPT_HEIGHT);
-}
+static int window_height() { return option_value(OPT_HEIGHT); }
 
-static int min_int(int a, int b)
-{
-    return a < b ? a : b;
-}
+static int min_int(int a, int b) { return a < b ? a : b; }
 
-static void blank_lines(int tab)
-{
-    memset(chat_lines[tab], 0, sizeof chat_lines[tab]);
-}
+static void blank_lines(int tab) { memset(chat_lines[tab], 0, sizeof chat_lines[tab]); }
 
 static void empty_ring(ChatTab* t)
 {
@@ -189,8 +168,7 @@ void chatlog_add_line(int tab, const uint16_t* text, int type)
 
     list->set_count(t->count, t->visible_lines);
     if (t->count <= t->visible_lines) {
-        list->set_area(CHAT_LEFT, window_height() - CHAT_BOTTOM_MARGIN - CHAT_ROW_HEIGHT * t->count,
-                       CHAT_ROW_HEIGHT);
+        list->set_area(CHAT_LEFT, window_height() - CHAT_BOTTOM_MARGIN - CHAT_ROW_HEIGHT * t->count, CHAT_ROW_HEIGHT);
         list->to_last();
     } else if (t->visible_lines >= t->count - selected_before || (stored & MSG_PLAYER)) {
         list->to_last();
@@ -266,7 +244,7 @@ void chatlog_wrap_and_add(int tab, const uint16_t* text, int type)
     }
     if (added && tab != chat_current_tab)
         if (hooks.tab_mark)
-        hooks.tab_mark(tab);
+            hooks.tab_mark(tab);
 }
 
 void chatlog_print_tab_ex_w(int tab, const uint16_t* text, int type, int skip_hook)
@@ -295,30 +273,18 @@ void chatlog_print_tab_ex(int tab, const char* text, int type, int skip_hook)
     chatlog_print_tab_ex_w(tab, wide, type, skip_hook);
 }
 
-void chatlog_print(const char* text, int type)
-{
-    chatlog_print_tab_ex(chat_current_tab, text, type, 0);
-}
+void chatlog_print(const char* text, int type) { chatlog_print_tab_ex(chat_current_tab, text, type, 0); }
 
-void chatlog_print_tab(int tab, const char* text, int type)
-{
-    chatlog_print_tab_ex(tab, text, type, 0);
-}
+void chatlog_print_tab(int tab, const char* text, int type) { chatlog_print_tab_ex(tab, text, type, 0); }
 
 void chatlog_print_ex(const char* text, int type, int skip_hook)
 {
     chatlog_print_tab_ex(chat_current_tab, text, type, skip_hook);
 }
 
-void chatlog_print_w(const uint16_t* text, int type)
-{
-    chatlog_print_tab_ex_w(chat_current_tab, text, type, 0);
-}
+void chatlog_print_w(const uint16_t* text, int type) { chatlog_print_tab_ex_w(chat_current_tab, text, type, 0); }
 
-void chatlog_print_tab_w(int tab, const uint16_t* text, int type)
-{
-    chatlog_print_tab_ex_w(tab, text, type, 0);
-}
+void chatlog_print_tab_w(int tab, const uint16_t* text, int type) { chatlog_print_tab_ex_w(tab, text, type, 0); }
 
 void chatlog_print_ex_w(const uint16_t* text, int type, int skip_hook)
 {
@@ -373,10 +339,7 @@ void chatlog_set_tab_name(int tab, const char* name)
     n_strncpyz(chat_tabs[tab].name, name ? name : "", CHAT_TAB_NAME_SIZE);
 }
 
-const char* chatlog_get_tab_name(int tab)
-{
-    return valid_tab(tab) ? chat_tabs[tab].name : nullptr;
-}
+const char* chatlog_get_tab_name(int tab) { return valid_tab(tab) ? chat_tabs[tab].name : nullptr; }
 
 void chatlog_set_tab_kind(int tab, int kind)
 {
@@ -384,10 +347,7 @@ void chatlog_set_tab_kind(int tab, int kind)
         chat_tabs[tab].kind = kind;
 }
 
-int chatlog_get_tab_kind()
-{
-    return chat_tabs[chat_current_tab].kind;
-}
+int chatlog_get_tab_kind() { return chat_tabs[chat_current_tab].kind; }
 
 void chatlog_set_current_tab(int tab)
 {
@@ -397,10 +357,7 @@ void chatlog_set_current_tab(int tab)
     chat_dirty = 1;
 }
 
-int chatlog_get_current_tab()
-{
-    return chat_current_tab;
-}
+int chatlog_get_current_tab() { return chat_current_tab; }
 
 void chatlog_set_server_tab(int tab)
 {
@@ -410,35 +367,17 @@ void chatlog_set_server_tab(int tab)
     chat_tabs[tab].kind = CHAT_TAB_GAME;
 }
 
-int chatlog_get_server_tab()
-{
-    return chat_server_tab;
-}
+int chatlog_get_server_tab() { return chat_server_tab; }
 
-ChatLine* chatlog_get_lines()
-{
-    return chat_lines[chat_current_tab];
-}
+ChatLine* chatlog_get_lines() { return chat_lines[chat_current_tab]; }
 
-int chatlog_get_first_line()
-{
-    return chat_tabs[chat_current_tab].first;
-}
+int chatlog_get_first_line() { return chat_tabs[chat_current_tab].first; }
 
-int chatlog_get_line_count()
-{
-    return chat_tabs[chat_current_tab].count;
-}
+int chatlog_get_line_count() { return chat_tabs[chat_current_tab].count; }
 
-int chatlog_get_visible_lines()
-{
-    return chat_tabs[chat_current_tab].visible_lines;
-}
+int chatlog_get_visible_lines() { return chat_tabs[chat_current_tab].visible_lines; }
 
-ScrollList* chatlog_get_widget()
-{
-    return &chat_lists[chat_current_tab];
-}
+ScrollList* chatlog_get_widget() { return &chat_lists[chat_current_tab]; }
 
 int chatlog_get_line_type(int slot)
 {
@@ -447,10 +386,7 @@ int chatlog_get_line_type(int slot)
     return chat_lines[chat_current_tab][slot].type;
 }
 
-ScrollList* chatlog_get_tab_widget(int tab)
-{
-    return valid_tab(tab) ? &chat_lists[tab] : nullptr;
-}
+ScrollList* chatlog_get_tab_widget(int tab) { return valid_tab(tab) ? &chat_lists[tab] : nullptr; }
 
 // The console passes any number; a negative row count has no meaning.
 static int clamp_visible(int n)
@@ -479,10 +415,7 @@ void chatlog_set_visible_lines(int n)
         show_newest(tab, n);
 }
 
-void chatlog_store_visible_lines(int n)
-{
-    chat_tabs[chat_current_tab].visible_lines = clamp_visible(n);
-}
+void chatlog_store_visible_lines(int n) { chat_tabs[chat_current_tab].visible_lines = clamp_visible(n); }
 
 void chatlog_clear_all()
 {
@@ -505,8 +438,7 @@ int chatlog_hover_url()
     if (list->hover_row != -1) {
         int slot = ((list->hover_row + list->offset + t->first) % CHAT_LINES + CHAT_LINES) % CHAT_LINES;
         ChatLine* line = &chat_lines[chat_current_tab][slot];
-        if ((line->type & MSG_URL) && list->hover_x > 7 &&
-            list->hover_x <= chat_text_width(line->text) + 8) {
+        if ((line->type & MSG_URL) && list->hover_x > 7 && list->hover_x <= chat_text_width(line->text) + 8) {
             chat_url_line = slot;
             return 1;
         }
@@ -522,10 +454,7 @@ ChatLine* chatlog_get_url_line()
     return &chat_lines[chat_current_tab][chat_url_line];
 }
 
-void chatlog_set_url_line(int slot)
-{
-    chat_url_line = (slot >= 0 && slot < CHAT_LINES) ? slot : -1;
-}
+void chatlog_set_url_line(int slot) { chat_url_line = (slot >= 0 && slot < CHAT_LINES) ? slot : -1; }
 
 void chatlog_init()
 {
@@ -576,22 +505,10 @@ void chatlog_relayout()
         hooks.layer_changed();
 }
 
-int chatlog_get_wrap_width()
-{
-    return chat_wrap_width;
-}
+int chatlog_get_wrap_width() { return chat_wrap_width; }
 
-int chatlog_get_wrap_guard()
-{
-    return chat_wrap_guard;
-}
+int chatlog_get_wrap_guard() { return chat_wrap_guard; }
 
-int chatlog_compact_lines()
-{
-    return 4;
-}
+int chatlog_compact_lines() { return 4; }
 
-int chatlog_full_lines()
-{
-    return 10;
-}
+int chatlog_full_lines() { return 10; }

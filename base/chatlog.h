@@ -92,7 +92,8 @@ void chatlog_print(const char* text, int type);
 void chatlog_print_tab(int tab, const char* text, int type);
 /// Prints UTF-8 text to the current tab; with skip_hook non-zero the script console hook is not offered the text.
 void chatlog_print_ex(const char* text, int type, int skip_hook);
-/// Converts (cut to 299 characters), offers to the script hook unless skip_hook, then wraps and stores. Null text does nothing.
+/// Converts (cut to 299 characters), offers to the script hook unless skip_hook, then wraps and stores. Null text does
+/// nothing.
 void chatlog_print_tab_ex(int tab, const char* text, int type, int skip_hook);
 /// The UTF-16 twins of the four printers above.
 void chatlog_print_w(const uint16_t* text, int type);
@@ -188,7 +189,8 @@ void text_lines_backspace(TextLines* buffer);
 /// Copies text (up to its terminator, at most 256 characters) into line n; the rest of the line is zeroed.
 /// A line outside the buffer or a null text is ignored.
 void text_lines_set_line(TextLines* buffer, int n, const uint16_t* text);
-/// Copies len bytes of line n to dst, at most the line's 514 bytes. Returns the bytes copied, -1 for a line outside the buffer.
+/// Copies len bytes of line n to dst, at most the line's 514 bytes. Returns the bytes copied, -1 for a line outside the
+/// buffer.
 int text_lines_get_line(TextLines* buffer, int n, int len, void* dst);
 /// Appends ch and a terminator to the current line unless it already holds 256 characters.
 void text_lines_append_char(TextLines* buffer, uint16_t ch);

@@ -156,10 +156,7 @@ static void emit_rgba(float r, float g, float b, float a)
 
 // Colour ids arrive from mods, customisation files and server lines; an id
 // that names no row means "no custom colour".
-static int checked_id(int id)
-{
-    return (id >= 0 && id < NUM_NAMED_COLORS) ? id : 0;
-}
+static int checked_id(int id) { return (id >= 0 && id < NUM_NAMED_COLORS) ? id : 0; }
 
 static int first_id(int a, int b)
 {
@@ -167,10 +164,7 @@ static int first_id(int a, int b)
     return a != 0 ? a : checked_id(b);
 }
 
-const float* get_named_color(int id)
-{
-    return color_table[checked_id(id)].rgb;
-}
+const float* get_named_color(int id) { return color_table[checked_id(id)].rgb; }
 
 void get_named_color_rgb(int id, float out[3])
 {
@@ -180,10 +174,7 @@ void get_named_color_rgb(int id, float out[3])
     out[2] = c[2];
 }
 
-void get_first_named_color_rgb(int a, int b, float out[3])
-{
-    get_named_color_rgb(first_id(a, b), out);
-}
+void get_first_named_color_rgb(int a, int b, float out[3]) { get_named_color_rgb(first_id(a, b), out); }
 
 void get_named_color_clamped(int id, float out[3])
 {
@@ -219,25 +210,13 @@ void set_named_color_rgb(int id)
         output_keep_alpha(c[0], c[1], c[2]);
 }
 
-void set_first_named_color(int a, int b)
-{
-    set_named_color(first_id(a, b));
-}
+void set_first_named_color(int a, int b) { set_named_color(first_id(a, b)); }
 
-void set_first_named_color_alpha(int a, int b, float alpha)
-{
-    set_named_color_alpha(first_id(a, b), alpha);
-}
+void set_first_named_color_alpha(int a, int b, float alpha) { set_named_color_alpha(first_id(a, b), alpha); }
 
-void set_color_vec3(const float rgb[3])
-{
-    emit_rgba(rgb[0], rgb[1], rgb[2], 1.0f);
-}
+void set_color_vec3(const float rgb[3]) { emit_rgba(rgb[0], rgb[1], rgb[2], 1.0f); }
 
-void set_color_vec4(const float rgba[4])
-{
-    emit_rgba(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
+void set_color_vec4(const float rgba[4]) { emit_rgba(rgba[0], rgba[1], rgba[2], rgba[3]); }
 
 void blend_named_color(int id, float rgb[3], float t)
 {
@@ -272,10 +251,7 @@ static int64_t trunc_part(float v)
 }
 
 // Packing keeps the low 32 bits, as a 32-bit sum would.
-static int32_t wrap32(int64_t v)
-{
-    return (int32_t)(uint32_t)(uint64_t)v;
-}
+static int32_t wrap32(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
 
 void color_to_bytes(const float rgba[4], unsigned char out[4])
 {
@@ -292,15 +268,9 @@ int rgb_to_int(float r, float g, float b)
     return wrap32((int64_t)(part[0] + part[1] * 256u + part[2] * 65536u));
 }
 
-uint32_t color4_to_int(const float rgba[4])
-{
-    return (uint32_t)(uint64_t)color4_to_int_wide(rgba);
-}
+uint32_t color4_to_int(const float rgba[4]) { return (uint32_t)(uint64_t)color4_to_int_wide(rgba); }
 
-int color3_to_int(const float rgb[3])
-{
-    return wrap32(color3_to_int_wide(rgb));
-}
+int color3_to_int(const float rgb[3]) { return wrap32(color3_to_int_wide(rgb)); }
 
 // Sums in unsigned 64 bits: parts from huge components would overflow a
 // signed sum, and the callers want the low bits anyway.
@@ -313,15 +283,9 @@ static int64_t color_to_int_wide(const float* c, int n)
     return (int64_t)sum;
 }
 
-int64_t color4_to_int_wide(const float rgba[4])
-{
-    return color_to_int_wide(rgba, 4);
-}
+int64_t color4_to_int_wide(const float rgba[4]) { return color_to_int_wide(rgba, 4); }
 
-int64_t color3_to_int_wide(const float rgb[3])
-{
-    return color_to_int_wide(rgb, 3);
-}
+int64_t color3_to_int_wide(const float rgb[3]) { return color_to_int_wide(rgb, 3); }
 
 void int_to_color4(uint32_t packed, float out[4])
 {
@@ -329,7 +293,4 @@ void int_to_color4(uint32_t packed, float out[4])
         out[i] = (float)((packed >> (24 - 8 * i)) & 0xFFu) / 255.0f;
 }
 
-const float* first_non_null(const float* p, const float* q)
-{
-    return p ? p : q;
-}
+const float* first_non_null(const float* p, const float* q) { return p ? p : q; }

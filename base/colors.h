@@ -15,9 +15,9 @@
 #define LAST_UI_NAMED_COLOR 94
 
 struct NamedColor {
-    int id;           // equal to the row index
-    const char* name; // shown to scripts
-    float rgb[3];     // r, g, b; components may exceed 1.0 (over-bright)
+    int id;            // equal to the row index
+    const char* name;  // shown to scripts
+    float rgb[3];      // r, g, b; components may exceed 1.0 (over-bright)
 };
 
 // NUM_NAMED_COLORS rows, then the end row {130, nullptr, {0, 0, 0}}.

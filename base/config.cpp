@@ -10,10 +10,7 @@
 
 static ConfigList config_store = {nullptr, nullptr, nullptr, {}};
 
-ConfigList* get_config()
-{
-    return &config_store;
-}
+ConfigList* get_config() { return &config_store; }
 
 void config_init(ConfigList* list)
 {
@@ -44,10 +41,7 @@ ConfigEntry* config_find(ConfigList* list, const char* key)
     return nullptr;
 }
 
-ConfigEntry* config_first(ConfigList* list)
-{
-    return list->head;
-}
+ConfigEntry* config_first(ConfigList* list) { return list->head; }
 
 // A key or value that could not be read back as it was written is refused:
 // a line break would end the line early and start another entry. Keys are
@@ -103,10 +97,7 @@ int config_get(ConfigList* list, const char* key, char* buffer, int length)
     return 0;
 }
 
-static int is_blank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+static int is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // One line of the file: a key, blanks, and a value that loses blanks, tabs
 // and double quotes at both ends. Returns 1 for a line skipped because its

@@ -70,7 +70,8 @@ int config_set(ConfigList* list, const char* key, const char* value);
 /// Copies the value of key into buffer (at most length - 1 characters, always terminated).
 /// Returns 0, or 1 when the key is missing, its value is empty or length is below 1.
 int config_get(ConfigList* list, const char* key, char* buffer, int length);
-/// Writes the file to the stored path through a temporary file renamed over it. Returns 0, or 1 when it cannot be written.
+/// Writes the file to the stored path through a temporary file renamed over it. Returns 0, or 1 when it cannot be
+/// written.
 int config_write(ConfigList* list);
 /// Frees the path and every entry; the list is empty afterwards.
 void config_free(ConfigList* list);
@@ -94,7 +95,8 @@ void set_video_settings_changed(int count);
 
 /// Applies the store to the options, volumes, rules and sound switches (start of the main loop).
 void load_settings();
-/// Puts every setting, remembered rule and sound switch into the store and writes the file. Returns config_write's result.
+/// Puts every setting, remembered rule and sound switch into the store and writes the file. Returns config_write's
+/// result.
 int save_settings();
 /// The save at the end of the main loop.
 int save_settings_on_exit();

@@ -12,15 +12,9 @@
 
 static int chat_toggle_key = 96;
 
-void set_chat_toggle_key(int code)
-{
-    chat_toggle_key = code;
-}
+void set_chat_toggle_key(int code) { chat_toggle_key = code; }
 
-int get_chat_toggle_key()
-{
-    return chat_toggle_key;
-}
+int get_chat_toggle_key() { return chat_toggle_key; }
 
 // Window sizes a settings file may ask for.
 #define MIN_WINDOW_WIDTH 320
@@ -101,27 +95,40 @@ static const int rule_setting_rule_ids[NUM_RULE_SETTINGS] = {
 };
 
 // Display changes share the count the options screen reads when it is left.
-int get_video_settings_changed()
-{
-    return settings_change_count;
-}
+int get_video_settings_changed() { return settings_change_count; }
 
-void set_video_settings_changed(int count)
-{
-    settings_change_count = count;
-}
+void set_video_settings_changed(int count) { settings_change_count = count; }
 
-static int text_flag(const char* text)
-{
-    return leading_int(text) == 1 ? 1 : 0;
-}
+static int text_flag(const char* text) { return leading_int(text) == 1 ? 1 : 0; }
 
 // The option behind each setting, -1 where the setting is no option.
 static const int setting_options[NUM_SETTINGS] = {
-    OPT_MOUSEBUTTONS, OPT_BACKGROUNDCLICK, -1, -1, -1, OPT_FULLSCREEN, OPT_AUTOSAVE, OPT_REMEMBERRULES,
-    OPT_FRAMERATE, OPT_SHADERS, OPT_FLUID, OPT_REFLECTION, OPT_SOFTSHADOW, OPT_AMBIENTOCCLUSION,
-    OPT_BUMPMAPPING, OPT_RAYTRACING, OPT_PARTICLES, OPT_TRAILS, OPT_HAIR, OPT_HAIRQUALITY,
-    OPT_BODYTEXTURES, OPT_NORELOAD, OPT_WIDTH, OPT_HEIGHT, OPT_FIXEDFRAMERATE, OPT_REPLAYCACHE,
+    OPT_MOUSEBUTTONS,
+    OPT_BACKGROUNDCLICK,
+    -1,
+    -1,
+    -1,
+    OPT_FULLSCREEN,
+    OPT_AUTOSAVE,
+    OPT_REMEMBERRULES,
+    OPT_FRAMERATE,
+    OPT_SHADERS,
+    OPT_FLUID,
+    OPT_REFLECTION,
+    OPT_SOFTSHADOW,
+    OPT_AMBIENTOCCLUSION,
+    OPT_BUMPMAPPING,
+    OPT_RAYTRACING,
+    OPT_PARTICLES,
+    OPT_TRAILS,
+    OPT_HAIR,
+    OPT_HAIRQUALITY,
+    OPT_BODYTEXTURES,
+    OPT_NORELOAD,
+    OPT_WIDTH,
+    OPT_HEIGHT,
+    OPT_FIXEDFRAMERATE,
+    OPT_REPLAYCACHE,
     OPT_BEGINNER,
 };
 
@@ -228,10 +235,7 @@ void setting_from_text(int id, const char* text)
 }
 
 // Turn lengths are 1..500 frames wherever they come from.
-static int clamp_turn_frames(int n)
-{
-    return n < 1 ? 1 : n > 500 ? 500 : n;
-}
+static int clamp_turn_frames(int n) { return n < 1 ? 1 : n > 500 ? 500 : n; }
 
 static void parse_turn_frames(const char* text, MatchRules* rules)
 {
@@ -407,7 +411,4 @@ int save_settings()
     return config_write(config);
 }
 
-int save_settings_on_exit()
-{
-    return save_settings();
-}
+int save_settings_on_exit() { return save_settings(); }

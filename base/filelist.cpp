@@ -40,10 +40,7 @@ void filelist_destroy(FileList* list)
     mem_free(list, MEM_FILE_LIST_NAMES);
 }
 
-FileList* filelist_get(FileList** handle)
-{
-    return handle ? *handle : nullptr;
-}
+FileList* filelist_get(FileList** handle) { return handle ? *handle : nullptr; }
 
 int filelist_add(FileList* list, char* name)
 {

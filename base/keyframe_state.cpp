@@ -4,15 +4,9 @@
 // replay moves it on.
 static int keyframe_state = KEYFRAMES_OFF;
 
-int get_keyframe_state()
-{
-    return keyframe_state;
-}
+int get_keyframe_state() { return keyframe_state; }
 
-void set_keyframe_state(int state)
-{
-    keyframe_state = state;
-}
+void set_keyframe_state(int state) { keyframe_state = state; }
 
 const char* keyframe_state_text()
 {

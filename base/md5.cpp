@@ -8,10 +8,7 @@
 
 #include "simulation/paths.h"
 
-static uint32_t rotl(uint32_t x, int n)
-{
-    return (x << n) | (x >> (32 - n));
-}
+static uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
 static uint32_t load_le32(const unsigned char* p)
 {
@@ -215,15 +212,9 @@ void md5_check_configure(int verbose, int force_binary, const char* program_name
     snprintf(check_program_name, sizeof check_program_name, "%s", program_name ? program_name : "");
 }
 
-static int is_lower_hex(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-}
+static int is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
-static int hex_value(char c)
-{
-    return c <= '9' ? c - '0' : c - 'a' + 10;
-}
+static int hex_value(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
 
 // A list is outside input: its names stay below the working directory.
 static int is_contained_path(const char* name)

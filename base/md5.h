@@ -12,9 +12,9 @@
 #define MD5_HEX_SIZE 33
 
 struct MD5Context {
-    uint32_t state[4];        // A, B, C, D
-    uint32_t count[2];        // message length in bits: low word, high word
-    unsigned char buffer[64]; // bytes of the block being filled
+    uint32_t state[4];         // A, B, C, D
+    uint32_t count[2];         // message length in bits: low word, high word
+    unsigned char buffer[64];  // bytes of the block being filled
 };
 
 /// Starts a digest: the initial state of RFC 1321 and a zero bit count.
@@ -43,9 +43,8 @@ void md5_print(const unsigned char digest[16]);
 void md5_check_configure(int verbose, int force_binary, const char* program_name);
 /// Checks every "<32 hex digits> <mode><name>" line of `list` against the file
 /// it names; only regular files below the working directory are opened, reached
-/// without following a symbolic link (others count as not opened). Returns 0 all match, 1 a digest did not match, 2 a file could not
-/// be opened or read, 3 no file was checked (no digest compared, even when
-/// files could not be opened).
+/// without following a symbolic link (others count as not opened). Returns 0 all match, 1 a digest did not match, 2 a
+/// file could not be opened or read, 3 no file was checked (no digest compared, even when files could not be opened).
 int md5_check_list(FILE* list);
 
 #endif

@@ -44,10 +44,7 @@ static int music_scan()
     return n < 0 ? 0 : n;
 }
 
-static void set_user(const char* user)
-{
-    n_strncpyz(music_user, user ? user : "", sizeof music_user);
-}
+static void set_user(const char* user) { n_strncpyz(music_user, user ? user : "", sizeof music_user); }
 
 // Halts and frees the music without the halt counting as a track that ended.
 static void release_music()
@@ -200,10 +197,7 @@ void music_stop()
         release_music();
 }
 
-void music_finished()
-{
-    music_ended.store(1);
-}
+void music_finished() { music_ended.store(1); }
 
 void music_poll()
 {
@@ -244,20 +238,11 @@ int music_set_volume(int v)
     return capped;
 }
 
-int music_get_volume()
-{
-    return music_volume;
-}
+int music_get_volume() { return music_volume; }
 
-int music_max_volume()
-{
-    return MUSIC_MAX_VOLUME;
-}
+int music_max_volume() { return MUSIC_MAX_VOLUME; }
 
-void music_set_mode(int mode)
-{
-    music_mode = mode;
-}
+void music_set_mode(int mode) { music_mode = mode; }
 
 const char* music_mode_name()
 {
@@ -273,20 +258,11 @@ const char* music_mode_name()
     }
 }
 
-const char* music_get_file()
-{
-    return music_file;
-}
+const char* music_get_file() { return music_file; }
 
-int music_get_track_index()
-{
-    return music_track;
-}
+int music_get_track_index() { return music_track; }
 
-int music_track_count()
-{
-    return music_list ? music_list->count : 0;
-}
+int music_track_count() { return music_list ? music_list->count : 0; }
 
 const char* music_track_name(int i)
 {
@@ -295,7 +271,4 @@ const char* music_track_name(int i)
     return music_list->items[i];
 }
 
-const char* music_get_user()
-{
-    return music_user;
-}
+const char* music_get_user() { return music_user; }

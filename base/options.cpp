@@ -133,10 +133,7 @@ static int ends_with(const char* arg, const char* suffix)
     return n > k && strcmp(arg + n - k, suffix) == 0;
 }
 
-static void copy_path(char* dst, const char* src)
-{
-    snprintf(dst, CMDLINE_PATH_SIZE, "%s", src);
-}
+static void copy_path(char* dst, const char* src) { snprintf(dst, CMDLINE_PATH_SIZE, "%s", src); }
 
 static void apply_option_argument(int argc, const char* const* argv, int i)
 {

@@ -90,10 +90,10 @@ enum OptionId {
 #define CMDLINE_PATH_SIZE 256
 
 struct OptionEntry {
-    int id;           // equal to the row index
-    const char* name; // lower case; "-name" on the command line
-    int value;        // read and written in place
-    int flag;         // 1: "-name <number>" sets it; 0: a switch, "-name" adds 1
+    int id;            // equal to the row index
+    const char* name;  // lower case; "-name" on the command line
+    int value;         // read and written in place
+    int flag;          // 1: "-name <number>" sets it; 0: a switch, "-name" adds 1
 };
 
 // NUM_OPTIONS rows, then the end row {-1, nullptr, 0, 0}.
@@ -106,10 +106,7 @@ extern char cmdline_mod_path[CMDLINE_PATH_SIZE];
 extern int cmdline_mod_count;
 
 /// Current value of option `id`; 0 (off) for an id outside 0..NUM_OPTIONS-1.
-inline int option_value(int id)
-{
-    return (id >= 0 && id < NUM_OPTIONS) ? option_table[id].value : 0;
-}
+inline int option_value(int id) { return (id >= 0 && id < NUM_OPTIONS) ? option_table[id].value : 0; }
 
 /// Row of option `id`, or nullptr for an id outside 0..NUM_OPTIONS-1.
 OptionEntry* option_get(int id);

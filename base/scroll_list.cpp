@@ -19,10 +19,7 @@ void ScrollList::set_area(int x, int y, int height)
     row_height = height;
 }
 
-int ScrollList::row_y(int row) const
-{
-    return row * row_height + top;
-}
+int ScrollList::row_y(int row) const { return row * row_height + top; }
 
 void ScrollList::hover(int x, int y)
 {
@@ -173,7 +170,4 @@ void ScrollList::to_last()
     offset = count > visible ? count - visible : 0;
 }
 
-int ScrollList::selected() const
-{
-    return cursor == -1 ? -1 : offset + cursor;
-}
+int ScrollList::selected() const { return cursor == -1 ? -1 : offset + cursor; }

@@ -9,15 +9,16 @@ struct ScrollList {
     int count = 0;
     int visible = 5;
     int offset = 0;
-    int cursor = 0;       // row inside the window, -1 for none
-    int hover_row = -1;   // row under the mouse in hover mode, -1 for none
-    int hover_x = 0;      // mouse x of the last hover hit
+    int cursor = 0;      // row inside the window, -1 for none
+    int hover_row = -1;  // row under the mouse in hover mode, -1 for none
+    int hover_x = 0;     // mouse x of the last hover hit
     int left = 0;
     int top = 0;
     int row_height = 0;
     unsigned char mode = 0;  // 0 normal, 1 hover mode (chat tabs)
 
-    /// count := n, visible := min(n, max_visible); outside hover mode offset and cursor go to 0. Leaves chat_dirty alone.
+    /// count := n, visible := min(n, max_visible); outside hover mode offset and cursor go to 0. Leaves chat_dirty
+    /// alone.
     void set_count(int n, int max_visible);
     /// Stores the list's left edge, top and row height in pixels.
     void set_area(int x, int y, int height);

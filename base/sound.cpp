@@ -7,11 +7,10 @@
 #include "simulation/world.h"
 
 SoundCategory sound_category_table[NUM_SOUND_CATEGORIES + 1] = {
-    {0, "shout", 1},   {1, "dismember", 1},      {2, "fight_alert", 1}, {3, "freeze", 1},
-    {4, "game_over", 1}, {5, "grading", 1},      {6, "grip", 1},        {7, "hit", 1},
-    {8, "impact", 1},  {9, "joint", 1},          {10, "menu", 1},       {11, "none", 1},
-    {12, "pain", 1},   {13, "ready", 1},         {14, "select_player", 1}, {15, "splash", 1},
-    {16, "swoosh", 1}, {17, "weapon", 1},        {-1, nullptr, 0},
+    {0, "shout", 1},   {1, "dismember", 1}, {2, "fight_alert", 1}, {3, "freeze", 1}, {4, "game_over", 1},
+    {5, "grading", 1}, {6, "grip", 1},      {7, "hit", 1},         {8, "impact", 1}, {9, "joint", 1},
+    {10, "menu", 1},   {11, "none", 1},     {12, "pain", 1},       {13, "ready", 1}, {14, "select_player", 1},
+    {15, "splash", 1}, {16, "swoosh", 1},   {17, "weapon", 1},     {-1, nullptr, 0},
 };
 
 const SoundEffect sound_effect_table[NUM_SOUND_EFFECTS] = {
@@ -91,10 +90,7 @@ static int sound_volume = SOUND_MAX_VOLUME;
 static int audio_on = 0;
 static int audio_unavailable = 0;
 
-static int clamp_volume(int v)
-{
-    return v < 0 ? 0 : v > SOUND_MAX_VOLUME ? SOUND_MAX_VOLUME : v;
-}
+static int clamp_volume(int v) { return v < 0 ? 0 : v > SOUND_MAX_VOLUME ? SOUND_MAX_VOLUME : v; }
 
 static int sound_args_valid(int set, int channel, int effect)
 {
@@ -118,10 +114,7 @@ int sound_start_count(int set, int effect)
     return sample_starts[set][effect];
 }
 
-void clear_sound_start_counts()
-{
-    memset(sample_starts, 0, sizeof sample_starts);
-}
+void clear_sound_start_counts() { memset(sample_starts, 0, sizeof sample_starts); }
 
 // Starts the sample at `volume` unless a running sound must not be cut.
 static void start_sample(int set, int channel, int effect, int interrupt, int volume, int loop)
@@ -144,10 +137,7 @@ static void start_sample(int set, int channel, int effect, int interrupt, int vo
 
 static SoundRecorder sound_recorder = nullptr;
 
-void set_sound_recorder(SoundRecorder recorder)
-{
-    sound_recorder = recorder;
-}
+void set_sound_recorder(SoundRecorder recorder) { sound_recorder = recorder; }
 
 static void record_sound(int set, int channel, int effect, int interrupt, float volume)
 {
@@ -199,15 +189,9 @@ void set_sound_volume(int v)
         Mix_Volume(-1, sound_volume);
 }
 
-int get_sound_volume()
-{
-    return audio_on ? sound_volume : 0;
-}
+int get_sound_volume() { return audio_on ? sound_volume : 0; }
 
-int get_sound_volume_setting()
-{
-    return sound_volume;
-}
+int get_sound_volume_setting() { return sound_volume; }
 
 void sound_enable()
 {
@@ -215,10 +199,7 @@ void sound_enable()
         audio_on = 1;
 }
 
-void sound_disable()
-{
-    audio_on = 0;
-}
+void sound_disable() { audio_on = 0; }
 
 void sound_unavailable()
 {
@@ -226,15 +207,9 @@ void sound_unavailable()
     audio_on = 0;
 }
 
-int sound_is_on()
-{
-    return audio_on;
-}
+int sound_is_on() { return audio_on; }
 
-int sound_is_unavailable()
-{
-    return audio_unavailable;
-}
+int sound_is_unavailable() { return audio_unavailable; }
 
 void set_channel_volume(int channel, int volume)
 {

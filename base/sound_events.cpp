@@ -16,30 +16,15 @@ void play_trigger_sound(int n)
     play_sound(SOUND_SET_OWN, 7, SOUND_TRIGGER + n, 1, 0);
 }
 
-void play_fight_alert_sound()
-{
-    play_sound(SOUND_SET_OWN, 7, SOUND_FIGHT_ALERT, 1, 0);
-}
+void play_fight_alert_sound() { play_sound(SOUND_SET_OWN, 7, SOUND_FIGHT_ALERT, 1, 0); }
 
-void play_ready_sound()
-{
-    play_sound(SOUND_SET_OWN, 7, SOUND_READY, 1, 0);
-}
+void play_ready_sound() { play_sound(SOUND_SET_OWN, 7, SOUND_READY, 1, 0); }
 
-void play_shout_sound()
-{
-    play_sound(SOUND_SET_OWN, 7, SOUND_SHOUT, 1, 0);
-}
+void play_shout_sound() { play_sound(SOUND_SET_OWN, 7, SOUND_SHOUT, 1, 0); }
 
-void play_freeze_enter_sound()
-{
-    play_sound(SOUND_SET_OWN, 7, SOUND_FREEZE_ENTER, 1, 0);
-}
+void play_freeze_enter_sound() { play_sound(SOUND_SET_OWN, 7, SOUND_FREEZE_ENTER, 1, 0); }
 
-void play_freeze_exit_sound()
-{
-    play_sound(SOUND_SET_OWN, 7, SOUND_FREEZE_EXIT, 1, 0);
-}
+void play_freeze_exit_sound() { play_sound(SOUND_SET_OWN, 7, SOUND_FREEZE_EXIT, 1, 0); }
 
 void play_grip_sound(int player)
 {
@@ -48,15 +33,9 @@ void play_grip_sound(int player)
     play_sound(player, player, SOUND_GRIP, 1, 1);
 }
 
-void play_joint_change_sound()
-{
-    play_sound(SOUND_SET_OWN, 6, SOUND_JOINT_CHANGE, 1, 0);
-}
+void play_joint_change_sound() { play_sound(SOUND_SET_OWN, 6, SOUND_JOINT_CHANGE, 1, 0); }
 
-void play_joint_hold_sound()
-{
-    play_sound(SOUND_SET_OWN, 7, SOUND_JOINT_HOLD, 1, 0);
-}
+void play_joint_hold_sound() { play_sound(SOUND_SET_OWN, 7, SOUND_JOINT_HOLD, 1, 0); }
 
 void play_kiai_sounds()
 {

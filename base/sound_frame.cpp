@@ -17,8 +17,8 @@ const SoundThreshold pain_sounds[] = {
 };
 
 const SoundThreshold hit_sounds[] = {
-    {15, 8000, 1, 1.0f}, {14, 4000, 1, 1.0f}, {13, 2000, 0, 1.0f}, {12, 1000, 0, 1.0f}, {11, 500, 0, 0.5f},
-    {-1, 0, 0, 0.0f},
+    {15, 8000, 1, 1.0f}, {14, 4000, 1, 1.0f}, {13, 2000, 0, 1.0f},
+    {12, 1000, 0, 1.0f}, {11, 500, 0, 0.5f},  {-1, 0, 0, 0.0f},
 };
 
 const SoundThreshold splash_sounds[] = {
@@ -79,8 +79,8 @@ int play_pain_sound(int player, int channel, int frame)
         pain_row = -1;
     if (frame % PAIN_PERIOD != 0)
         return -1;
-    const int row = play_threshold_sound(p->player_index, channel, &pain_row, p->injury - p->pain_injury_prev,
-                                         pain_sounds, 0, 1);
+    const int row =
+        play_threshold_sound(p->player_index, channel, &pain_row, p->injury - p->pain_injury_prev, pain_sounds, 0, 1);
     p->pain_injury_prev = p->injury;
     return row;
 }

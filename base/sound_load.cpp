@@ -20,10 +20,7 @@ Mix_Chunk* sound_sample(int set, int effect)
 }
 
 // The fighters with a female voice whatever their appearance says.
-static int is_female_name(const char* name)
-{
-    return strcmp(name, "varoro") == 0 || strcmp(name, "ukeko") == 0;
-}
+static int is_female_name(const char* name) { return strcmp(name, "varoro") == 0 || strcmp(name, "ukeko") == 0; }
 
 static Mix_Chunk* load_sample(const char* folder, const char* file)
 {

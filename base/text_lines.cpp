@@ -76,15 +76,9 @@ void text_lines_reset(TextLines* buffer)
         memset(buffer->lines[0], 0, sizeof(uint16_t) * TEXT_LINE_UNITS);
 }
 
-int text_lines_flag(TextLines* buffer)
-{
-    return buffer->active;
-}
+int text_lines_flag(TextLines* buffer) { return buffer->active; }
 
-void text_lines_clear_flag(TextLines* buffer)
-{
-    buffer->active = 0;
-}
+void text_lines_clear_flag(TextLines* buffer) { buffer->active = 0; }
 
 void text_lines_set_current(TextLines* buffer, int n)
 {
@@ -149,10 +143,7 @@ int text_lines_tail_offset(TextLines* buffer, int n)
     return len > buffer->width ? len - buffer->width : 0;
 }
 
-int text_lines_get_width(TextLines* buffer)
-{
-    return buffer->width;
-}
+int text_lines_get_width(TextLines* buffer) { return buffer->width; }
 
 void text_lines_set_width(TextLines* buffer, int value)
 {
@@ -161,7 +152,4 @@ void text_lines_set_width(TextLines* buffer, int value)
         buffer->width = value;
 }
 
-void text_lines_reset_width(TextLines* buffer)
-{
-    buffer->width = TEXT_LINES_DEFAULT_WIDTH;
-}
+void text_lines_reset_width(TextLines* buffer) { buffer->width = TEXT_LINES_DEFAULT_WIDTH; }

@@ -5,10 +5,7 @@
 static UserList* room_users = nullptr;
 static UserList* tab_users = nullptr;
 
-UserList::UserList()
-{
-    clear();
-}
+UserList::UserList() { clear(); }
 
 void UserList::clear()
 {
@@ -18,10 +15,7 @@ void UserList::clear()
     memset(flag4, 0, sizeof flag4);
 }
 
-UserList* get_user_list()
-{
-    return room_users;
-}
+UserList* get_user_list() { return room_users; }
 
 UserList* get_spectator_list_at(int i)
 {
@@ -30,10 +24,7 @@ UserList* get_spectator_list_at(int i)
     return &tab_users[i];
 }
 
-UserList* get_spectator_list()
-{
-    return get_spectator_list_at(0);
-}
+UserList* get_spectator_list() { return get_spectator_list_at(0); }
 
 void set_user_lists(UserList* room, UserList* tabs)
 {

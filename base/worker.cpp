@@ -46,12 +46,10 @@ static void sleep_ms(int ms)
     timespec left;
     left.tv_sec = ms / 1000;
     left.tv_nsec = (long)(ms % 1000) * 1000000L;
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {}
 }
 
-void worker_init(WorkerThread* worker, WorkerFunc init, WorkerFunc step, WorkerFunc keep_running,
-                 int interval_ms)
+void worker_init(WorkerThread* worker, WorkerFunc init, WorkerFunc step, WorkerFunc keep_running, int interval_ms)
 {
     guarded_flag_init(&worker->stop);
     guarded_flag_init(&worker->running);
@@ -85,10 +83,7 @@ int worker_start(WorkerThread* worker)
     return 0;
 }
 
-int worker_is_running(WorkerThread* worker)
-{
-    return guarded_flag_read(&worker->running);
-}
+int worker_is_running(WorkerThread* worker) { return guarded_flag_read(&worker->running); }
 
 void worker_stop(WorkerThread* worker)
 {

@@ -30,8 +30,7 @@ struct WorkerThread {
 };
 
 /// Creates the four mutexes, clears stop and running and stores the callbacks; the thread is not started.
-void worker_init(WorkerThread* worker, WorkerFunc init, WorkerFunc step, WorkerFunc keep_running,
-                 int interval_ms);
+void worker_init(WorkerThread* worker, WorkerFunc init, WorkerFunc step, WorkerFunc keep_running, int interval_ms);
 /// Starts the thread; running is 1 before the thread can clear it. Returns 0, or 1 when the thread cannot be created.
 int worker_start(WorkerThread* worker);
 /// Returns the running flag: 1 from a start until the thread's loop has ended.

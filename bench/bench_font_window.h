@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "bench/bench_gl_window.h"
-#include "scene/text.h"
 #include "base/colors.h"
 #include "base/heap.h"
 #include "base/options.h"
+#include "bench/bench_gl_window.h"
+#include "scene/text.h"
 #include "tests/support/test_fonts.h"
 
 // The colour routes of the renderer, straight to GL: the colour with alpha,

@@ -12,13 +12,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/bench_gl_window.h"
-#include "render/renderer.h"
-#include "base/camera.h"
-#include "app/camera_view.h"
 #include "app/camera_modes.h"
+#include "app/camera_view.h"
+#include "base/camera.h"
 #include "base/camera_keyframes.h"
 #include "base/options.h"
+#include "bench/bench_gl_window.h"
+#include "render/renderer.h"
 #include "simulation/physics.h"
 #include "tests/support/classic_world.h"
 

@@ -8,12 +8,12 @@
 
 #include <string>
 
-#include "bench/bench_font_window.h"
 #include "render/gl.h"
-#include "scene/chat_caches.h"
-#include "scene/chat_layer.h"
 #include "base/chatlog.h"
 #include "base/options.h"
+#include "bench/bench_font_window.h"
+#include "scene/chat_caches.h"
+#include "scene/chat_layer.h"
 
 namespace {
 
@@ -22,10 +22,7 @@ const int HEIGHT = 720;
 
 BenchFontWindow* win;
 
-std::u16string wide(const std::string& s)
-{
-    return std::u16string(s.begin(), s.end());
-}
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 void BM_TextLayerRefresh10Lines(benchmark::State& state)
 {

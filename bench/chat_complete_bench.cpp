@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "gui/chat_complete.h"
 #include "base/user_list.h"
+#include "gui/chat_complete.h"
 #include "simulation/limits.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"
@@ -67,22 +67,13 @@ void run(benchmark::State& state, const char* line)
 }
 
 // Every command name is looked at, none matches, then all 64 names do.
-void BM_CompleteCommandThenNames(benchmark::State& state)
-{
-    run(state, "/x");
-}
+void BM_CompleteCommandThenNames(benchmark::State& state) { run(state, "/x"); }
 
 // The folder is read whole: 200 mods match.
-void BM_CompleteMods(benchmark::State& state)
-{
-    run(state, "/lm mod");
-}
+void BM_CompleteMods(benchmark::State& state) { run(state, "/lm mod"); }
 
 // 64 names match after a blank.
-void BM_CompleteNames(benchmark::State& state)
-{
-    run(state, "hi x");
-}
+void BM_CompleteNames(benchmark::State& state) { run(state, "hi x"); }
 
 }  // namespace
 

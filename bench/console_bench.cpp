@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/chatlog.h"
 #include "gui/chat_tabs.h"
 #include "script/console.h"
 #include "script/history.h"
-#include "base/chatlog.h"
 
 static std::atomic<long> allocations{0};
 
@@ -27,15 +27,9 @@ void* operator new(size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void* p) noexcept
-{
-    free(p);
-}
+void operator delete(void* p) noexcept { free(p); }
 
-void operator delete(void* p, size_t) noexcept
-{
-    free(p);
-}
+void operator delete(void* p, size_t) noexcept { free(p); }
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <ctime>
 #include <vector>
 
+#include "base/options.h"
 #include "bench/bench_gl_window.h"
 #include "custom/obj_mesh.h"
 #include "render/disk_mask.h"
 #include "render/obj_load.h"
 #include "render/renderer.h"
 #include "scene/draw_2d.h"
-#include "base/options.h"
 
 namespace {
 
@@ -163,13 +163,10 @@ void BM_DiskRun(benchmark::State& state)
     state.counters["main_cpu_ms"] = 1000.0 * main_cpu / (double)state.iterations();
     end_2d();
     disk_masks_enable(1);
-    state.SetLabel(alternate ? "1,000 disks in one run, blend alternating" : "1,000 disks in one run; goal: under 2 ms");
+    state.SetLabel(alternate ? "1,000 disks in one run, blend alternating"
+                             : "1,000 disks in one run; goal: under 2 ms");
 }
-BENCHMARK(BM_DiskRun)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"alternate", "mask"})
-    ->Unit(benchmark::kMillisecond);
-
+BENCHMARK(BM_DiskRun)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"alternate", "mask"})->Unit(benchmark::kMillisecond);
 
 // The disks of a draw2d hook: inside the hook's quad run, a row of disks shares one run of disks.
 // range(0) 1 alternates the blend function from disk to disk as BM_Disks does.
@@ -235,8 +232,7 @@ void BM_DiskTrianglesFloor(benchmark::State& state)
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
     glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(pos.size() * sizeof(float)), pos.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(index.size() * sizeof(unsigned)), index.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(index.size() * sizeof(unsigned)), index.data(), GL_STATIC_DRAW);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -25,37 +25,37 @@
 enum FightMoveKind { FIGHT_MOVE_JOINT = 0, FIGHT_MOVE_GRIP = 1, FIGHT_MOVE_ALL = 2 };
 
 struct FightMove {
-  int32_t turn;
-  int32_t player;  // 0 or 1
-  int32_t kind;    // FightMoveKind
-  int32_t a;       // joint; left grip; state of every joint
-  int32_t b;       // state; right grip
+    int32_t turn;
+    int32_t player;  // 0 or 1
+    int32_t kind;    // FightMoveKind
+    int32_t a;       // joint; left grip; state of every joint
+    int32_t b;       // state; right grip
 };
 
 struct FightScript {
-  int32_t count;
-  FightMove moves[FIGHT_SCRIPT_MAX_MOVES];
+    int32_t count;
+    FightMove moves[FIGHT_SCRIPT_MAX_MOVES];
 };
 
 struct FightSetup {
-  const char* mod;            // rule "mod"; null, "" or "classic" for the built-in world
-  int32_t matchframes;        // match length in frames; 0 keeps the default
-  const char* turnframes;     // rule "turnframes" text; null keeps the default
-  const FightScript* script;  // null: no moves
-  const char* replay_path;    // where the replay is written; null writes none
-  int32_t physics_only;       // 1: each frame only the collision pass and the world step
+    const char* mod;            // rule "mod"; null, "" or "classic" for the built-in world
+    int32_t matchframes;        // match length in frames; 0 keeps the default
+    const char* turnframes;     // rule "turnframes" text; null keeps the default
+    const FightScript* script;  // null: no moves
+    const char* replay_path;    // where the replay is written; null writes none
+    int32_t physics_only;       // 1: each frame only the collision pass and the world step
 };
 
 struct FightOutcome {
-  int32_t frames;  // world steps taken
-  int32_t turns;   // turns begun
-  int32_t match_over;
-  int32_t result_kind;
-  int32_t winners[2];
-  int32_t losers[2];
-  float score[2];
-  float injury[2];
-  int32_t recorded;  // recorded frames with moves
+    int32_t frames;  // world steps taken
+    int32_t turns;   // turns begun
+    int32_t match_over;
+    int32_t result_kind;
+    int32_t winners[2];
+    int32_t losers[2];
+    float score[2];
+    float injury[2];
+    int32_t recorded;  // recorded frames with moves
 };
 
 /// Reads move lines from text into script (emptied first). Returns 0, 2 for null arguments, a bad
@@ -72,8 +72,8 @@ int play_fight(const FightSetup* setup, FightOutcome* outcome);
 
 // A fight played one frame at a time, for benchmarks that draw each frame.
 struct FightStepper {
-  const FightSetup* setup;
-  int32_t turn;  // the script turn whose moves were made last
+    const FightSetup* setup;
+    int32_t turn;  // the script turn whose moves were made last
 };
 
 /// Starts the fight as play_fight does and makes the first turn's moves. Returns 0, or 2 for a null

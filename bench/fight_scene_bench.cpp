@@ -29,14 +29,14 @@
 #include <functional>
 #include <vector>
 
+#include "base/camera.h"
+#include "base/options.h"
 #include "bench/bench_gl_window.h"
+#include "net/game_state.h"
 #include "render/render_basic.h"
 #include "render/renderer.h"
 #include "render/texture.h"
-#include "base/camera.h"
-#include "net/game_state.h"
 #include "scene/fight_scene.h"
-#include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
@@ -76,8 +76,7 @@ double process_cpu_s()
 }
 
 // Opens the window and the fixed-function renderer with the given options; 0 on success.
-int open_scene(benchmark::State& state, const char* folder, int samples, SDL_Window** window,
-               SDL_GLContext* context)
+int open_scene(benchmark::State& state, const char* folder, int samples, SDL_Window** window, SDL_GLContext* context)
 {
     setenv("LP_NUM_THREADS", "2", 0);
     if (bench_run_folder_enter(folder) != 0) {
@@ -270,12 +269,11 @@ namespace {
 void ico_indexed(std::vector<float>* points, std::vector<unsigned>* index)
 {
     const float X = 0.525731112119133606f, Z = 0.850650808352039932f;
-    static const int faces[20][3] = {{0, 4, 1}, {0, 9, 4},  {9, 5, 4},  {4, 5, 8},  {4, 8, 1},
-                                     {8, 10, 1}, {8, 3, 10}, {5, 3, 8},  {5, 2, 3},  {2, 7, 3},
-                                     {7, 10, 3}, {7, 6, 10}, {7, 11, 6}, {11, 0, 6}, {0, 1, 6},
-                                     {6, 1, 10}, {9, 0, 11}, {9, 11, 2}, {9, 2, 5},  {7, 2, 11}};
-    const float v[12][3] = {{-X, 0, Z}, {X, 0, Z},  {-X, 0, -Z}, {X, 0, -Z}, {0, Z, X},  {0, Z, -X},
-                            {0, -Z, X}, {0, -Z, -X}, {Z, X, 0},  {-Z, X, 0}, {Z, -X, 0}, {-Z, -X, 0}};
+    static const int faces[20][3] = {{0, 4, 1}, {0, 9, 4},  {9, 5, 4},  {4, 5, 8},  {4, 8, 1},  {8, 10, 1}, {8, 3, 10},
+                                     {5, 3, 8}, {5, 2, 3},  {2, 7, 3},  {7, 10, 3}, {7, 6, 10}, {7, 11, 6}, {11, 0, 6},
+                                     {0, 1, 6}, {6, 1, 10}, {9, 0, 11}, {9, 11, 2}, {9, 2, 5},  {7, 2, 11}};
+    const float v[12][3] = {{-X, 0, Z}, {X, 0, Z},   {-X, 0, -Z}, {X, 0, -Z}, {0, Z, X},  {0, Z, -X},
+                            {0, -Z, X}, {0, -Z, -X}, {Z, X, 0},   {-Z, X, 0}, {Z, -X, 0}, {-Z, -X, 0}};
     auto add = [&](const float* p) {
         for (size_t i = 0; i < points->size(); i += 3)
             if (memcmp(&(*points)[i], p, sizeof(float) * 3) == 0)
@@ -284,7 +282,7 @@ void ico_indexed(std::vector<float>* points, std::vector<unsigned>* index)
         return (unsigned)(points->size() / 3 - 1);
     };
     std::function<void(const float*, const float*, const float*, int)> split = [&](const float* a, const float* b,
-                                                                                  const float* c, int depth) {
+                                                                                   const float* c, int depth) {
         if (depth < 1) {
             index->insert(index->end(), {add(a), add(b), add(c)});
             return;
@@ -332,8 +330,7 @@ void BM_JointSphereSource(benchmark::State& state)
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
     glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(points.size() * sizeof(float)), points.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(index.size() * sizeof(unsigned)), index.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(index.size() * sizeof(unsigned)), index.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     for (auto _ : state) {

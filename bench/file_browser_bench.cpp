@@ -15,13 +15,13 @@
 #include <fstream>
 #include <string>
 
+#include "app/startup.h"
+#include "base/filelist.h"
 #include "bench/bench_font_window.h"
 #include "gui/file_browsers.h"
 #include "gui/list_models.h"
 #include "gui/text_gui.h"
 #include "gui/truetypefont.h"
-#include "base/filelist.h"
-#include "app/startup.h"
 
 namespace fs = std::filesystem;
 

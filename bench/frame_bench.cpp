@@ -5,19 +5,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/fight_hooks_install.h"
+#include "app/game_flow.h"
+#include "base/chatlog.h"
+#include "base/options.h"
 #include "bench/bench_gl_window.h"
-#include "tests/app/gl_game.h"
 #include "gui/screens.h"
 #include "net/flow.h"
 #include "render/renderer.h"
 #include "scene/frame.h"
-#include "scene/scene_hooks.h"
 #include "scene/message.h"
-#include "base/chatlog.h"
-#include "app/fight_hooks_install.h"
-#include "app/game_flow.h"
-#include "base/options.h"
+#include "scene/scene_hooks.h"
 #include "simulation/simulation.h"
+#include "tests/app/gl_game.h"
 
 namespace {
 
@@ -26,10 +26,10 @@ const int kHeight = 768;
 // Far enough into the fight that the fighters are locked together.
 const int kFightFrames = 120;
 
-const int kHudOptions[] = {OPT_HUD, OPT_TEXT, OPT_CHAT, OPT_NAME, OPT_SCORE, OPT_TIMER, OPT_HINT,
-                           OPT_FEEDBACK, OPT_MESSAGE, OPT_INFO, OPT_EMOTE, OPT_SHOUT, OPT_ALTIMETER,
-                           OPT_SPEEDOMETER, OPT_DAMAGEMETER, OPT_SCORINGMETER, OPT_GRIP, OPT_BLOOD,
-                           OPT_FLUID, OPT_EQUIPMENT, OPT_DL, OPT_PARTICLES, OPT_HAIR, OPT_KEYFRAMES};
+const int kHudOptions[] = {OPT_HUD,       OPT_TEXT,        OPT_CHAT,        OPT_NAME,         OPT_SCORE, OPT_TIMER,
+                           OPT_HINT,      OPT_FEEDBACK,    OPT_MESSAGE,     OPT_INFO,         OPT_EMOTE, OPT_SHOUT,
+                           OPT_ALTIMETER, OPT_SPEEDOMETER, OPT_DAMAGEMETER, OPT_SCORINGMETER, OPT_GRIP,  OPT_BLOOD,
+                           OPT_FLUID,     OPT_EQUIPMENT,   OPT_DL,          OPT_PARTICLES,    OPT_HAIR,  OPT_KEYFRAMES};
 
 int repeat_yes() { return 1; }
 

@@ -10,15 +10,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/bench_gl_window.h"
-#include "tests/app/gl_game.h"
-#include "net/flow.h"
-#include "render/renderer.h"
-#include "base/chatlog.h"
 #include "app/fight_hooks_install.h"
 #include "app/game_flow.h"
+#include "base/chatlog.h"
 #include "base/options.h"
+#include "bench/bench_gl_window.h"
+#include "net/flow.h"
+#include "render/renderer.h"
 #include "simulation/simulation.h"
+#include "tests/app/gl_game.h"
 #include "tests/support/test_fonts.h"
 
 namespace {

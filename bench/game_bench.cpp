@@ -48,22 +48,22 @@
 #include <ctime>
 #include <string>
 
+#include "render/gl.h"
 #include "app/game_flow.h"
 #include "app/joint_actions.h"
 #include "app/sdl.h"
 #include "app/startup.h"
-#include "render/gl.h"
+#include "base/options.h"
 #include "bench/bench_gl_window.h"
 #include "bench/gl_call_count.h"
-#include "render/renderer.h"
-#include "scene/frame_steps.h"
-#include "shader/world_shader.h"
-#include "base/options.h"
 #include "gui/screens.h"
 #include "net/flow.h"
 #include "net/game_state.h"
 #include "net/playback.h"
 #include "net/replay_cache.h"
+#include "render/renderer.h"
+#include "scene/frame_steps.h"
+#include "shader/world_shader.h"
 #include "simulation/world.h"
 #include "tests/support/fight_camera.h"
 
@@ -122,8 +122,8 @@ int enter_scratch_folder(std::string* folder)
     }
     *folder = start_folder() + "/game_bench-" + std::to_string(getpid()) + ".tmp";
     // The run folder's data and empty user folders: no settings, replays or autosaves of earlier runs.
-    const std::string make = "rm -rf '" + *folder + "' && cp -r '" VK_RUN_DIR "' '" + *folder + "' && cd '" +
-                             *folder + "' && rm -rf default.cfg stderr.txt history.log replay/* autosave/*";
+    const std::string make = "rm -rf '" + *folder + "' && cp -r '" VK_RUN_DIR "' '" + *folder + "' && cd '" + *folder +
+                             "' && rm -rf default.cfg stderr.txt history.log replay/* autosave/*";
     if (system(make.c_str()) != 0 || chdir(folder->c_str()) != 0) {
         fprintf(stderr, "Unable to prepare %s\n", folder->c_str());
         return 1;
@@ -204,8 +204,20 @@ int open_game(benchmark::State& state, GameRun* run, int antialiasing, int fixed
     }
     const std::string aa = std::to_string(antialiasing);
     const std::string fixed_text = std::to_string(fixed);
-    const char* argv[] = {"vorlanik", "-width", "1280", "-height", "720", "-shaders", shaders ? "1" : "0", "-antialiasing",
-                          aa.c_str(), "-fixedframerate", fixed_text.c_str(), "-framerate", "30", nullptr};
+    const char* argv[] = {"vorlanik",
+                          "-width",
+                          "1280",
+                          "-height",
+                          "720",
+                          "-shaders",
+                          shaders ? "1" : "0",
+                          "-antialiasing",
+                          aa.c_str(),
+                          "-fixedframerate",
+                          fixed_text.c_str(),
+                          "-framerate",
+                          "30",
+                          nullptr};
     const int argc = (int)(sizeof argv / sizeof argv[0]) - 1;
     game_open(argc, (char**)argv, &run->callbacks);
     main_loop_open(&run->callbacks);
@@ -257,20 +269,11 @@ void run_fight(benchmark::State& state, int antialiasing, int fixed, int shaders
     close_game(&run);
 }
 
-void BM_GameFight(benchmark::State& state)
-{
-    run_fight(state, (int)state.range(0), 0);
-}
+void BM_GameFight(benchmark::State& state) { run_fight(state, (int)state.range(0), 0); }
 
-void BM_GameFightPaced(benchmark::State& state)
-{
-    run_fight(state, 1, 1);
-}
+void BM_GameFightPaced(benchmark::State& state) { run_fight(state, 1, 1); }
 
-void BM_GameFightShaders(benchmark::State& state)
-{
-    run_fight(state, (int)state.range(0), 0, 1);
-}
+void BM_GameFightShaders(benchmark::State& state) { run_fight(state, (int)state.range(0), 0, 1); }
 
 // BM_GameFight with the scene handed to the GL right after its finish pass (flush 1, the game's
 // own) and left queued until the swap (flush 0), in alternating blocks of passes in one fight so
@@ -461,8 +464,20 @@ void BM_GameFirstFight(benchmark::State& state)
 
 BENCHMARK(BM_GameFight)->Arg(0)->Arg(1)->ArgName("aa")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_GameFightPaced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_GameFightShaders)->Arg(0)->Arg(1)->ArgName("aa")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_GameFightFlush)->Arg(0)->Arg(1)->ArgName("shaders")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_GameFightShaders)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("aa")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_GameFightFlush)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("shaders")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_GameScene)
     ->Args({0, 0, 0})
     ->Args({0, 0, 1})
@@ -520,12 +535,12 @@ void step_end(const char* name)
     step_times.ms[name] += 1000.0 * (wall_s() - step_times.started);
 }
 
-#define TIMED_STEP(field, params, args)             \
-    void timed_##field params                         \
-    {                                                 \
-        step_begin();                                 \
-        default_frame_steps()->field args;            \
-        step_end(#field);                             \
+#define TIMED_STEP(field, params, args)                                                                                \
+    void timed_##field params                                                                                          \
+    {                                                                                                                  \
+        step_begin();                                                                                                  \
+        default_frame_steps()->field args;                                                                             \
+        step_end(#field);                                                                                              \
     }
 TIMED_STEP(draw_scene, (), ())
 TIMED_STEP(draw_blood_drops, (), ())
@@ -592,4 +607,10 @@ void BM_GameFightSteps(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_GameFightSteps)->Arg(0)->Arg(1)->ArgName("shaders")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_GameFightSteps)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("shaders")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);

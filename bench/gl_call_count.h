@@ -15,8 +15,8 @@
 #include <map>
 #include <string>
 
-#include "base/options.h"
 #include "render/gl.h"
+#include "base/options.h"
 #include "shader/world_shader.h"
 
 namespace gl_count {
@@ -56,7 +56,8 @@ inline void dump_uniforms(GLint prog)
         float v[16] = {0};
         if (loc >= 0)
             glGetUniformfv(prog, loc, v);
-        fprintf(out(), "uniform prog=%d %s type=%x size=%d %g %g %g %g\n", prog, name, type, size, v[0], v[1], v[2], v[3]);
+        fprintf(out(), "uniform prog=%d %s type=%x size=%d %g %g %g %g\n", prog, name, type, size, v[0], v[1], v[2],
+                v[3]);
     }
 }
 // With phase timing on, the GPU is finished whenever the program, target or blending changes and
@@ -125,8 +126,8 @@ inline unsigned log_draw(const char* what, GLenum mode, long n)
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fb);
     glGetIntegerv(GL_VIEWPORT, vp);
     dump_uniforms(prog);
-    fprintf(out(), "draw %s fb=%d prog=%d vp=%dx%d mode=%u n=%ld blend=%d depth=%d\n", what, fb, prog, vp[2], vp[3], mode, n,
-            (int)glIsEnabled(GL_BLEND), (int)glIsEnabled(GL_DEPTH_TEST));
+    fprintf(out(), "draw %s fb=%d prog=%d vp=%dx%d mode=%u n=%ld blend=%d depth=%d\n", what, fb, prog, vp[2], vp[3],
+            mode, n, (int)glIsEnabled(GL_BLEND), (int)glIsEnabled(GL_DEPTH_TEST));
     return 0;
 }
 inline std::map<std::string, long>& counts()
@@ -134,19 +135,20 @@ inline std::map<std::string, long>& counts()
     static std::map<std::string, long> c;
     return c;
 }
-#define GLC_WRAP(name, ret, params, args)                  \
-    inline decltype(epoxy_##name)& real_##name()          \
-    {                                                      \
-        static decltype(epoxy_##name) p = nullptr;         \
-        return p;                                          \
-    }                                                      \
-    inline ret counted_##name params                       \
-    {                                                      \
-        counts()[#name]++;                                 \
-        return real_##name() args;                         \
+#define GLC_WRAP(name, ret, params, args)                                                                              \
+    inline decltype(epoxy_##name)& real_##name()                                                                       \
+    {                                                                                                                  \
+        static decltype(epoxy_##name) p = nullptr;                                                                     \
+        return p;                                                                                                      \
+    }                                                                                                                  \
+    inline ret counted_##name params                                                                                   \
+    {                                                                                                                  \
+        counts()[#name]++;                                                                                             \
+        return real_##name() args;                                                                                     \
     }
 GLC_WRAP(glDrawArrays, void, (GLenum m, GLint f, GLsizei c), (m + 0 * log_draw("arrays", m, c), f, c))
-GLC_WRAP(glDrawElements, void, (GLenum m, GLsizei c, GLenum t, const void* i), (m + 0 * log_draw("elements", m, c), c, t, i))
+GLC_WRAP(glDrawElements, void, (GLenum m, GLsizei c, GLenum t, const void* i),
+         (m + 0 * log_draw("elements", m, c), c, t, i))
 GLC_WRAP(glClear, void, (GLbitfield b), (b + 0 * log_draw("clear", b, 0)))
 GLC_WRAP(glUseProgram, void, (GLuint p), (p))
 GLC_WRAP(glBindFramebuffer, void, (GLenum t, GLuint f), (t, f))
@@ -167,12 +169,12 @@ GLC_WRAP(glGenerateMipmap, void, (GLenum t), (t))
 GLC_WRAP(glViewport, void, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))
 #undef GLC_WRAP
 
-#define GLC_SWAP(name)                     \
-    if (on) {                              \
-        real_##name() = epoxy_##name;      \
-        epoxy_##name = counted_##name;     \
-    } else if (real_##name()) {            \
-        epoxy_##name = real_##name();      \
+#define GLC_SWAP(name)                                                                                                 \
+    if (on) {                                                                                                          \
+        real_##name() = epoxy_##name;                                                                                  \
+        epoxy_##name = counted_##name;                                                                                 \
+    } else if (real_##name()) {                                                                                        \
+        epoxy_##name = real_##name();                                                                                  \
     }
 inline void install(bool on)
 {
@@ -209,15 +211,35 @@ inline void print_state(const char* who)
         fprintf(out(), "%s ws %d %g %g %g %g\n", who, id, v[0], v[1], v[2], v[3]);
     }
     GLint i[4];
-    const GLenum caps[] = {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_LIGHTING, GL_TEXTURE_2D, GL_ALPHA_TEST,
-                           GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_MULTISAMPLE, GL_FOG, GL_POLYGON_SMOOTH, GL_LINE_SMOOTH,
-                           GL_NORMALIZE, GL_COLOR_MATERIAL, GL_DITHER, GL_POLYGON_OFFSET_FILL};
+    const GLenum caps[] = {GL_BLEND,          GL_DEPTH_TEST,
+                           GL_CULL_FACE,      GL_LIGHTING,
+                           GL_TEXTURE_2D,     GL_ALPHA_TEST,
+                           GL_SCISSOR_TEST,   GL_STENCIL_TEST,
+                           GL_MULTISAMPLE,    GL_FOG,
+                           GL_POLYGON_SMOOTH, GL_LINE_SMOOTH,
+                           GL_NORMALIZE,      GL_COLOR_MATERIAL,
+                           GL_DITHER,         GL_POLYGON_OFFSET_FILL};
     for (GLenum c : caps)
         fprintf(out(), "%s cap 0x%x %d\n", who, c, (int)glIsEnabled(c));
-    const GLenum ints[] = {GL_CURRENT_PROGRAM, GL_ACTIVE_TEXTURE, GL_TEXTURE_BINDING_2D, GL_FRAMEBUFFER_BINDING,
-                           GL_SAMPLES, GL_SAMPLE_BUFFERS, GL_DEPTH_BITS, GL_STENCIL_BITS, GL_ALPHA_BITS, GL_RED_BITS,
-                           GL_BLEND_SRC, GL_BLEND_DST, GL_DEPTH_FUNC, GL_SHADE_MODEL, GL_MATRIX_MODE,
-                           GL_ARRAY_BUFFER_BINDING, GL_VERTEX_ARRAY_BINDING, GL_DRAW_BUFFER, GL_UNPACK_ALIGNMENT};
+    const GLenum ints[] = {GL_CURRENT_PROGRAM,
+                           GL_ACTIVE_TEXTURE,
+                           GL_TEXTURE_BINDING_2D,
+                           GL_FRAMEBUFFER_BINDING,
+                           GL_SAMPLES,
+                           GL_SAMPLE_BUFFERS,
+                           GL_DEPTH_BITS,
+                           GL_STENCIL_BITS,
+                           GL_ALPHA_BITS,
+                           GL_RED_BITS,
+                           GL_BLEND_SRC,
+                           GL_BLEND_DST,
+                           GL_DEPTH_FUNC,
+                           GL_SHADE_MODEL,
+                           GL_MATRIX_MODE,
+                           GL_ARRAY_BUFFER_BINDING,
+                           GL_VERTEX_ARRAY_BINDING,
+                           GL_DRAW_BUFFER,
+                           GL_UNPACK_ALIGNMENT};
     for (GLenum e : ints) {
         glGetIntegerv(e, i);
         fprintf(out(), "%s int 0x%x %d\n", who, e, i[0]);

@@ -12,13 +12,13 @@
 #include <cstdio>
 #include <string>
 
+#include "base/colors.h"
+#include "base/options.h"
 #include "bench/bench_font_window.h"
 #include "gui/gui_graphics.h"
 #include "gui/truetypefont.h"
 #include "scene/fonts.h"
 #include "scene/text.h"
-#include "base/colors.h"
-#include "base/options.h"
 
 namespace {
 

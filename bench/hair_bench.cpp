@@ -8,13 +8,13 @@
 
 #include <cstdio>
 
+#include "base/options.h"
 #include "bench/bench_gl_window.h"
 #include "custom/custom_lines.h"
 #include "custom/hair.h"
 #include "custom/hair_hooks.h"
 #include "net/replay_cache.h"
 #include "render/renderer.h"
-#include "base/options.h"
 #include "simulation/physics.h"
 #include "simulation/world.h"
 #include "tests/support/classic_world.h"

@@ -47,7 +47,6 @@ void push_mouse(GuiManager* gui, Uint32 type, int x, int y)
     gui->push_input(e);
 }
 
-
 // One iteration is one frame of the drag: the moves, then logic and drawing rasterised (glFinish).
 void BM_HairSliderDragUpdateAll(benchmark::State& state)
 {

@@ -8,14 +8,14 @@
 
 #include <cstdio>
 
+#include "app/game_flow.h"
+#include "base/options.h"
+#include "base/user_list.h"
 #include "bench/bench_font_window.h"
 #include "bench/bench_gui_frame.h"
 #include "gui/gui_manager.h"
 #include "gui/screens.h"
 #include "net/handlers.h"
-#include "base/user_list.h"
-#include "app/game_flow.h"
-#include "base/options.h"
 #include "simulation/multiplayer.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"

@@ -10,9 +10,9 @@
 
 #include <ode/ode.h>
 
-#include "gui/screens.h"
 #include "app/input.h"
 #include "base/options.h"
+#include "gui/screens.h"
 #include "simulation/physics.h"
 #include "tests/support/classic_world.h"
 

@@ -36,16 +36,16 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "base/camera.h"
+#include "base/chatlog.h"
+#include "base/options.h"
 #include "bench/bench_gl_window.h"
 #include "bench/fight_driver.h"
-#include "base/camera.h"
+#include "gui/chat_tabs.h"
 #include "render/renderer.h"
 #include "scene/draw_2d.h"
 #include "scene/text.h"
-#include "base/options.h"
-#include "gui/chat_tabs.h"
 #include "script/lua_host.h"
-#include "base/chatlog.h"
 #include "simulation/blood_pool.h"
 #include "tests/support/test_fonts.h"
 

@@ -64,8 +64,7 @@ void BM_FightFrameWithHooks(benchmark::State& state)
     set_lua_host(host);
     if (state.range(0)) {
         for (int h = 0; h < kFiredHooks; h++) {
-            const std::string code =
-                std::string("set_event_hook('") + lua_hook_name(h) + "', function() end)";
+            const std::string code = std::string("set_event_hook('") + lua_hook_name(h) + "', function() end)";
             if (luaL_loadstring(host->state, code.c_str()) != 0 || lua_pcall(host->state, 0, 0, 0) != 0)
                 abort();
         }

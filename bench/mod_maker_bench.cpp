@@ -107,16 +107,10 @@ void frames(benchmark::State& state, bool editor_open)
     stop_game(gui);
 }
 
-void BM_FrameEditorClosed(benchmark::State& state)
-{
-    frames(state, false);
-}
+void BM_FrameEditorClosed(benchmark::State& state) { frames(state, false); }
 BENCHMARK(BM_FrameEditorClosed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
 
-void BM_FrameEditorOpen(benchmark::State& state)
-{
-    frames(state, true);
-}
+void BM_FrameEditorOpen(benchmark::State& state) { frames(state, true); }
 BENCHMARK(BM_FrameEditorOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // The editor open over the fight with the renderer the argument names; nullptr when it did not open.

@@ -10,10 +10,10 @@
 #include <climits>
 #include <string>
 
+#include "app/startup.h"
+#include "base/frame_time.h"
 #include "net/connection.h"
 #include "net/game_connection.h"
-#include "base/frame_time.h"
-#include "app/startup.h"
 
 namespace {
 

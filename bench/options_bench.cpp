@@ -3,11 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "base/options.h"
 #include "bench/bench_font_window.h"
 #include "bench/bench_gui_frame.h"
 #include "gui/gui_manager.h"
 #include "gui/screens.h"
-#include "base/options.h"
 
 namespace {
 

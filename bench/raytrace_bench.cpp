@@ -14,12 +14,12 @@
 #include <cstdlib>
 #include <new>
 
+#include "render/gl.h"
 #include "app/game_flow.h"
 #include "base/camera.h"
 #include "base/options.h"
 #include "bench/bench_gl_window.h"
 #include "bench/fight_driver.h"
-#include "render/gl.h"
 #include "shader/render_shader.h"
 #include "shader/world_shader.h"
 #include "simulation/simulation.h"

@@ -6,10 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "base/options.h"
 #include "bench/bench_gl_window.h"
 #include "render/renderer.h"
 #include "scene/chat_caches.h"
-#include "base/options.h"
 
 namespace {
 

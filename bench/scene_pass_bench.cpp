@@ -23,12 +23,12 @@
 #include <ctime>
 #include <new>
 
+#include "render/gl.h"
 #include "base/options.h"
 #include "bench/bench_gl_window.h"
 #include "bench/fight_driver.h"
 #include "bench/gl_call_count.h"
 #include "net/replay_cache.h"
-#include "render/gl.h"
 #include "shader/render_shader.h"
 #include "shader/world_shader.h"
 #include "tests/app/gl_game.h"

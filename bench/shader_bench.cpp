@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <string>
 
+#include "base/options.h"
 #include "bench/bench_gl_window.h"
 #include "shader/shader_programs.h"
 #include "shader/world_shader.h"
-#include "base/options.h"
 
 namespace {
 

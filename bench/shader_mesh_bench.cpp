@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "bench/bench_gl_window.h"
 #include "base/options.h"
+#include "bench/bench_gl_window.h"
 #include "custom/hair.h"
 #include "custom/obj_mesh.h"
 #include "render/obj_load.h"
@@ -69,7 +69,10 @@ void BM_StrandRebuild(benchmark::State& state)
     state.SetLabel(std::to_string(r->hair_meshes[0].mesh.index_count / 3) + " triangles" +
                    (state.range(1) ? ", shadow too" : "") + "; goal: under 0.2 ms");
 }
-BENCHMARK(BM_StrandRebuild)->Args({8, 0})->Args({HAIR_MAX_SIDES, 0})->Args({HAIR_MAX_SIDES, 1})
+BENCHMARK(BM_StrandRebuild)
+    ->Args({8, 0})
+    ->Args({HAIR_MAX_SIDES, 0})
+    ->Args({HAIR_MAX_SIDES, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // A grid of quads with shared corners, normals and texture coordinates: 2 x nx x ny triangles.
@@ -87,8 +90,8 @@ std::string write_grid_obj(int triangles)
     for (int y = 0; y < ny; y++)
         for (int x = 0; x < nx; x++) {
             const int a = y * (nx + 1) + x + 1, b = a + 1, c = a + nx + 1, d = c + 1;
-            fprintf(f, "f %d/%d/%d %d/%d/%d %d/%d/%d\nf %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, d, d, d, a,
-                    a, a, d, d, d, c, c, c);
+            fprintf(f, "f %d/%d/%d %d/%d/%d %d/%d/%d\nf %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, d, d, d, a, a,
+                    a, d, d, d, c, c, c);
         }
     fclose(f);
     return path;

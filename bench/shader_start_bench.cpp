@@ -83,4 +83,3 @@ void BM_SplatOntoTwoThousandPatches(benchmark::State& state)
 BENCHMARK(BM_SplatOntoTwoThousandPatches)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

@@ -8,19 +8,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/options.h"
 #include "bench/bench_font_window.h"
 #include "scene/draw_2d.h"
 #include "scene/fonts.h"
 #include "scene/text.h"
-#include "base/options.h"
 
 namespace {
 
 const int WIDTH = 1280;
 const int HEIGHT = 720;
 
-const char LINE[] =
-    "vav: that was a clean dismember ^12!065nd a fracture, rematch in room 7? 1234567";  // 80 bytes
+const char LINE[] = "vav: that was a clean dismember ^12!065nd a fracture, rematch in room 7? 1234567";  // 80 bytes
 
 BenchFontWindow* win;
 

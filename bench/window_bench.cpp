@@ -9,10 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/sdl.h"
+#include "base/options.h"
 #include "bench/bench_gl_window.h"
 #include "render/renderer.h"
-#include "base/options.h"
-#include "app/sdl.h"
 
 namespace {
 

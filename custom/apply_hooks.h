@@ -8,11 +8,11 @@
 // the records as they are and reads no file.
 
 struct ApplyHooks {
-  /// Reads fighter `n`'s "custom/<name>/item.dat" into its record and loads what it asks for.
-  void (*apply_player_customs)(int n);
-  /// Loads what fighter `n`'s record asks for as it stands, reading no file (a received record that
-  /// could not be saved).
-  void (*apply_received_customs)(int n);
+    /// Reads fighter `n`'s "custom/<name>/item.dat" into its record and loads what it asks for.
+    void (*apply_player_customs)(int n);
+    /// Loads what fighter `n`'s record asks for as it stands, reading no file (a received record that
+    /// could not be saved).
+    void (*apply_received_customs)(int n);
 };
 
 /// Installs the hooks (copied); nullptr removes them all.

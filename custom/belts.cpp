@@ -26,68 +26,82 @@ const BeltRow belt_table[NUM_BELTS + 1] = {
 };
 
 // Row of the belt for qi; -1 for negative qi.
-static int belt_row(int qi) {
-  for (int i = 0; i < NUM_BELTS; i++)
-    if (belt_table[i].min_qi <= qi) return i;
-  return -1;
+static int belt_row(int qi)
+{
+    for (int i = 0; i < NUM_BELTS; i++)
+        if (belt_table[i].min_qi <= qi)
+            return i;
+    return -1;
 }
 
-const char* get_belt_name(int qi) {
-  int row = belt_row(qi);
-  return row < 0 ? "" : belt_table[row].name;
+const char* get_belt_name(int qi)
+{
+    int row = belt_row(qi);
+    return row < 0 ? "" : belt_table[row].name;
 }
 
-const char* get_belt_name_colour(int qi, int* colour_id) {
-  int row = belt_row(qi);
-  if (row < 0) row = NUM_BELTS - 1;
-  if (colour_id) *colour_id = belt_table[row].colour_id;
-  return belt_table[row].name;
+const char* get_belt_name_colour(int qi, int* colour_id)
+{
+    int row = belt_row(qi);
+    if (row < 0)
+        row = NUM_BELTS - 1;
+    if (colour_id)
+        *colour_id = belt_table[row].colour_id;
+    return belt_table[row].name;
 }
 
-int get_qi_to_next_belt(int qi) {
-  int row = belt_row(qi);
-  // The top belt has no next one; a boundary qi already holds the higher belt.
-  if (row <= 0) return 0;
-  return belt_table[row - 1].min_qi - qi;
+int get_qi_to_next_belt(int qi)
+{
+    int row = belt_row(qi);
+    // The top belt has no next one; a boundary qi already holds the higher belt.
+    if (row <= 0)
+        return 0;
+    return belt_table[row - 1].min_qi - qi;
 }
 
-int get_belt_qi(int row) {
-  if (row < 0 || row > NUM_BELTS) return 0;
-  return belt_table[row].min_qi;
+int get_belt_qi(int row)
+{
+    if (row < 0 || row > NUM_BELTS)
+        return 0;
+    return belt_table[row].min_qi;
 }
 
 // Streaks above this many show as a word instead of stars.
 #define MAX_STARS 15
 
-const char* stars_text(int n) {
-  static const char stars[MAX_STARS + 1] = "***************";
-  if (n > MAX_STARS) return "MANY";
-  if (n <= 0) return "";
-  return stars + (MAX_STARS - n);
+const char* stars_text(int n)
+{
+    static const char stars[MAX_STARS + 1] = "***************";
+    if (n > MAX_STARS)
+        return "MANY";
+    if (n <= 0)
+        return "";
+    return stars + (MAX_STARS - n);
 }
 
 // Flag bits and their markers, tested from the last row up: the highest bit wins.
 struct FlagMarkerRow {
-  int number;
-  int mask;
-  int unused;
-  char marker;
+    int number;
+    int mask;
+    int unused;
+    char marker;
 };
 
 static const FlagMarkerRow flag_markers[10] = {
-    {0, 0, 0, ' '},    {1, 1, 162, '+'},  {2, 2, 0, '*'},    {3, 4, 0, '#'},  {4, 8, 12, '~'},
-    {5, 16, 0, '@'},   {6, 32, 158, '%'}, {7, 64, 187, '$'}, {8, 128, 205, ' '}, {9, 0, 0, ' '},
+    {0, 0, 0, ' '},  {1, 1, 162, '+'},  {2, 2, 0, '*'},    {3, 4, 0, '#'},     {4, 8, 12, '~'},
+    {5, 16, 0, '@'}, {6, 32, 158, '%'}, {7, 64, 187, '$'}, {8, 128, 205, ' '}, {9, 0, 0, ' '},
 };
 
-int get_flag_marker(int flags, int size, char* out) {
-  (void)size;
-  out[0] = ' ';
-  out[1] = '\0';
-  for (int i = 9; i >= 0; i--) {
-    if (flag_markers[i].mask & flags) {
-      out[0] = flag_markers[i].marker;
-      break;
+int get_flag_marker(int flags, int size, char* out)
+{
+    (void)size;
+    out[0] = ' ';
+    out[1] = '\0';
+    for (int i = 9; i >= 0; i--) {
+        if (flag_markers[i].mask & flags) {
+            out[0] = flag_markers[i].marker;
+            break;
+        }
     }
-  }
-  return 0;
+    return 0;
 }

@@ -7,10 +7,10 @@
 #define NUM_BELTS 21
 
 struct BeltRow {
-  int index;
-  int colour_id;  // named colour
-  int min_qi;
-  const char* name;  // nullptr on the terminating row
+    int index;
+    int colour_id;  // named colour
+    int min_qi;
+    const char* name;  // nullptr on the terminating row
 };
 
 /// The belt rows: NUM_BELTS rows from "Elite" down to "White", then {21, 0, 0, nullptr}.

@@ -22,9 +22,9 @@ typedef const char* (*CustomWriter)(int player, const PlayerCustoms* customs);
 typedef void (*CustomParser)(const char* text, PlayerCustoms* customs);
 
 struct CustomKeyword {
-  const char* keyword;  // nullptr on the end row
-  CustomWriter writer;
-  CustomParser parser;
+    const char* keyword;  // nullptr on the end row
+    CustomWriter writer;
+    CustomParser parser;
 };
 
 /// The CUSTOM_KEYWORDS rows, then an all-null end row.

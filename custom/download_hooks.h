@@ -5,9 +5,9 @@
 // the table at start-up; a null entry answers nothing.
 
 struct DownloadHooks {
-  /// The content server's base address ("https://host", no trailing '/'); the user's lists are not queued
-  /// while this is null.
-  const char* (*server_url)();
+    /// The content server's base address ("https://host", no trailing '/'); the user's lists are not queued
+    /// while this is null.
+    const char* (*server_url)();
 };
 
 /// Installs the table (copied); nullptr empties it.

@@ -28,12 +28,12 @@ typedef void (*DownloadDone)(const char* local_path, int replaced);
 
 // A zlib file being inflated a step at a time.
 struct InflateJob {
-  z_stream strm;
-  FILE* source;
-  FILE* dest;
-  int64_t total;  // bytes written so far
-  int started;    // strm is initialised
-  unsigned char in[INFLATE_CHUNK];
+    z_stream strm;
+    FILE* source;
+    FILE* dest;
+    int64_t total;  // bytes written so far
+    int started;    // strm is initialised
+    unsigned char in[INFLATE_CHUNK];
 };
 
 /// Opens both files and starts zlib. Returns 0 started, 1 a file cannot be opened ("unable to open %s" or
@@ -48,23 +48,23 @@ int inflate_end(InflateJob* job, int rc);
 
 // The one transfer in progress.
 struct Downloader {
-  char url[DOWNLOAD_TEXT_SIZE];
-  char local_path[DOWNLOAD_TEXT_SIZE];
-  char check[DOWNLOAD_TEXT_SIZE];
-  char tmp_path[DOWNLOAD_PATH_SIZE];  // local path + ".tmp"
-  FILE* file;                         // the temporary file, open from the first data on
-  int64_t received;                   // body bytes written so far
-  int64_t pump_taken;                 // body bytes taken during this pump
-  int paused;                         // the body waits in libcurl for the next pump
-  int inflating;                      // the arrived file is being inflated into inflate_path
-  InflateJob inflate;
-  char inflate_path[DOWNLOAD_PATH_SIZE];
-  CURL* easy;
-  CURLM* multi;
-  struct curl_slist* headers;
-  int running;                        // transfers the multi handle last reported; non-zero is busy
-  int result;                         // libcurl code of the last finished transfer
-  DownloadDone done;
+    char url[DOWNLOAD_TEXT_SIZE];
+    char local_path[DOWNLOAD_TEXT_SIZE];
+    char check[DOWNLOAD_TEXT_SIZE];
+    char tmp_path[DOWNLOAD_PATH_SIZE];  // local path + ".tmp"
+    FILE* file;                         // the temporary file, open from the first data on
+    int64_t received;                   // body bytes written so far
+    int64_t pump_taken;                 // body bytes taken during this pump
+    int paused;                         // the body waits in libcurl for the next pump
+    int inflating;                      // the arrived file is being inflated into inflate_path
+    InflateJob inflate;
+    char inflate_path[DOWNLOAD_PATH_SIZE];
+    CURL* easy;
+    CURLM* multi;
+    struct curl_slist* headers;
+    int running;  // transfers the multi handle last reported; non-zero is busy
+    int result;   // libcurl code of the last finished transfer
+    DownloadDone done;
 };
 
 /// Moves the oldest request into out. Returns 0, or 1 when the queue is empty.

@@ -18,9 +18,9 @@
 #define DOWNLOAD_CUSTOM_DIR "custom/"
 
 struct DownloadRequest {
-  char url[DOWNLOAD_TEXT_SIZE];
-  char file[DOWNLOAD_TEXT_SIZE];
-  char check[DOWNLOAD_TEXT_SIZE];  // "0", "1" or "" fetch always; else the wanted file's MD5
+    char url[DOWNLOAD_TEXT_SIZE];
+    char file[DOWNLOAD_TEXT_SIZE];
+    char check[DOWNLOAD_TEXT_SIZE];  // "0", "1" or "" fetch always; else the wanted file's MD5
 };
 
 /// Told once the queue has run empty after a transfer: what changed since the last call.

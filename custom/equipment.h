@@ -5,22 +5,22 @@
 // in "custom/<user>/equipment.dat") and the money (MONEY line).
 
 struct Equipment {
-  int values[3];
+    int values[3];
 };
 
 struct Money {
-  int amount;
-  int second;
-  int received;  // 1 once a MONEY line arrived
+    int amount;
+    int second;
+    int received;  // 1 once a MONEY line arrived
 };
 
 // Rows of equipment_keywords, the lines of equipment.dat.
 #define EQUIPMENT_KEYWORDS 1
 
 struct EquipmentKeyword {
-  const char* keyword;  // nullptr on the end row
-  const char* (*writer)(const Equipment* equipment);
-  int (*parser)(const char* text, Equipment* equipment);
+    const char* keyword;  // nullptr on the end row
+    const char* (*writer)(const Equipment* equipment);
+    int (*parser)(const char* text, Equipment* equipment);
 };
 
 /// GHOST (write_ghost, parse_ghost), then an all-null end row.

@@ -17,17 +17,17 @@
 // One editable parameter: its tab (0..5, a row of flame_param_groups), name,
 // slider range and default; ordinal is the row's index + 1.
 struct FlameParamDef {
-  int group;
-  const char* name;  // nullptr on the closing row
-  float min;
-  float max;
-  float default_value;
-  int ordinal;
+    int group;
+    const char* name;  // nullptr on the closing row
+    float min;
+    float max;
+    float default_value;
+    int ordinal;
 };
 
 struct FlameParamGroup {
-  const char* name;
-  int id;
+    const char* name;
+    int id;
 };
 
 /// The 52 flame parameters in the order of the FLAME lines, then an all-zero closing row.

@@ -48,10 +48,7 @@ void draw_flame_random()
         r = (float)(2.0 * drand48() - 1.0);
 }
 
-static float clampf(float x, float lo, float hi)
-{
-    return x < lo ? lo : (x > hi ? hi : x);
-}
+static float clampf(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
 void jitter_vector(float base, float spread, float lo, float hi, float out[3])
 {
@@ -83,10 +80,7 @@ static pVec body_position(dBodyID b)
 }
 
 // A radius from a record: below zero it counts as none (the kit refuses negative radii).
-static float radius_of(float r)
-{
-    return r > 0.0f ? r : 0.0f;
-}
+static float radius_of(float r) { return r > 0.0f ? r : 0.0f; }
 
 // Step 10: new particles from the body part's own shape.
 static void emit_from_body(ParticleContext* ctx, const Player* p, int part, dBodyID body, float rate, float scale)
@@ -100,8 +94,7 @@ static void emit_from_body(ParticleContext* ctx, const Player* p, int part, dBod
     } else if (cls == dBoxClass) {
         dVector3 sides;
         dGeomBoxGetLengths(geom, sides);
-        const pVec h = {(float)sides[0] * scale * 0.5f, (float)sides[1] * scale * 0.5f,
-                        (float)sides[2] * scale * 0.5f};
+        const pVec h = {(float)sides[0] * scale * 0.5f, (float)sides[1] * scale * 0.5f, (float)sides[2] * scale * 0.5f};
         const PDBox dom({pos.x - h.x, pos.y - h.y, pos.z - h.z}, {pos.x + h.x, pos.y + h.y, pos.z + h.z});
         particle_apply(ctx, PASource{rate, &dom});
     } else {
@@ -174,7 +167,8 @@ static void run_slot_steps(const Player* p, const FlameParams* f, ParticleContex
     if (raw[31] != 0 || raw[32] != 0 || raw[33] != 0)
         particle_apply(ctx, PAGravity{{value[31], value[32], value[33]}});
 
-    const pVec d = value[29] != 0.0f ? jittered(value[26], value[29], -1.0f, 1.0f) : pVec{value[26], value[27], value[28]};
+    const pVec d =
+        value[29] != 0.0f ? jittered(value[26], value[29], -1.0f, 1.0f) : pVec{value[26], value[27], value[28]};
     const PDBox displace({-value[26], -value[27], -value[28]}, d);
     particle_apply(ctx, PARandomDisplace{&displace});
     particle_apply(ctx, PAMove{true, false});

@@ -21,10 +21,7 @@ void set_hair_hooks(const HairHooks* hooks)
         memset(&installed_hooks, 0, sizeof installed_hooks);
 }
 
-const HairHooks* hair_hooks()
-{
-    return &installed_hooks;
-}
+const HairHooks* hair_hooks() { return &installed_hooks; }
 
 int init_hair_state(HairState* state)
 {
@@ -53,10 +50,7 @@ HairState* hair_state_get(int i)
     return &hair_states[i];
 }
 
-void set_hair_states(HairState* states)
-{
-    hair_states = states;
-}
+void set_hair_states(HairState* states) { hair_states = states; }
 
 void reload_all_hair()
 {
@@ -70,10 +64,7 @@ void reload_hair(HairState* state)
         build_hair(state, state->fighter, state->style);
 }
 
-void request_hair_reload()
-{
-    hair_reload_requested = 1;
-}
+void request_hair_reload() { hair_reload_requested = 1; }
 
 int run_requested_hair_reload()
 {
@@ -85,10 +76,7 @@ int run_requested_hair_reload()
     return 1;
 }
 
-int hair_reload_count()
-{
-    return hair_reloads;
-}
+int hair_reload_count() { return hair_reloads; }
 
 void set_hair_particle(HairState* state, int index, float x, float y, float z)
 {
@@ -109,25 +97,16 @@ void set_hair_head_pos(HairState* state, float x, float y, float z)
     state->head_pos[2] = z;
 }
 
-HairParticle* hair_particles(HairState* state)
-{
-    return state ? state->particles : nullptr;
-}
+HairParticle* hair_particles(HairState* state) { return state ? state->particles : nullptr; }
 
-int hair_segments(const HairState* state)
-{
-    return state ? state->segments : 0;
-}
+int hair_segments(const HairState* state) { return state ? state->segments : 0; }
 
-int hair_strands(const HairState* state)
-{
-    return state ? state->strands : 0;
-}
+int hair_strands(const HairState* state) { return state ? state->strands : 0; }
 
 const HairSlot* hair_slots_of(const HairState* state)
 {
-    const Player* p = state && state->fighter >= 0 && state->fighter < NUM_HAIR_STATES ? player_get(state->fighter)
-                                                                                        : nullptr;
+    const Player* p =
+        state && state->fighter >= 0 && state->fighter < NUM_HAIR_STATES ? player_get(state->fighter) : nullptr;
     return p ? p->customs.hair : nullptr;
 }
 

@@ -29,8 +29,8 @@ struct HairParticle {
 // slot values come from peers; these are already brought into range (hair_strand_from_slot).
 struct HairStrand {
     int enabled;
-    int points;        // point records of the strand, 0..HAIR_SEGMENTS
-    int sides;         // corners of the tube's cross-section, 3..HAIR_MAX_SIDES
+    int points;  // point records of the strand, 0..HAIR_SEGMENTS
+    int sides;   // corners of the tube's cross-section, 3..HAIR_MAX_SIDES
     float start_radius;
     float end_radius;
     int color_id;      // the slot's named colour; the fighter's hair colour overrides it, 0 draws white

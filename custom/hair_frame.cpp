@@ -130,7 +130,4 @@ void twist_matrix(const float n[3], float angle, float sign, float m[3][3])
     mat_mul(m, t, m);
 }
 
-float hair_twist_angle(const HairSlot* slot)
-{
-    return (float)((double)slot->angle * 3.141592653589793 / 180.0);
-}
+float hair_twist_angle(const HairSlot* slot) { return (float)((double)slot->angle * 3.141592653589793 / 180.0); }

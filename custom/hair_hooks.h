@@ -9,12 +9,12 @@
 struct HairParticle;
 
 struct HairHooks {
-  /// Keeps the HAIR_PARTICLES positions of fighter `fighter` (0 or 1) as snapshot frame `frame`;
-  /// without it replays rewound from the cache show the hair where it last was.
-  void (*store_snapshot)(int frame, int fighter, const HairParticle* particles);
-  /// Loads fighter `fighter`'s hair texture from its own folder, else the default one; 0 loaded,
-  /// 1 not (and the one-line message written). Without it the hair is drawn untextured.
-  int (*load_texture)(int fighter);
+    /// Keeps the HAIR_PARTICLES positions of fighter `fighter` (0 or 1) as snapshot frame `frame`;
+    /// without it replays rewound from the cache show the hair where it last was.
+    void (*store_snapshot)(int frame, int fighter, const HairParticle* particles);
+    /// Loads fighter `fighter`'s hair texture from its own folder, else the default one; 0 loaded,
+    /// 1 not (and the one-line message written). Without it the hair is drawn untextured.
+    int (*load_texture)(int fighter);
 };
 
 /// Installs the hooks (copied); nullptr removes them all.

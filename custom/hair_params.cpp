@@ -3,51 +3,94 @@
 static_assert(sizeof(HairSlot) == 80 * 4, "a hair slot is 80 words");
 
 // Radii and lengths grow with the square of the slider, so small values stay fine-grained.
-static float squared_hundredths(int value) {
-  float x = (float)value * 0.01f;
-  return x * x;
+static float squared_hundredths(int value)
+{
+    float x = (float)value * 0.01f;
+    return x * x;
 }
 
 // A peer's or a file's number can be anything; the floats the strands are
 // simulated and meshed from stay within the slider's range, or a strand of
 // huge radius or length fills the whole view. Counts and modes are bounded
 // where they are read.
-static int slider_value(int id, int value) {
-  const int lo = (int)hair_param_table[id].min;
-  const int hi = (int)hair_param_table[id].max;
-  return value < lo ? lo : value > hi ? hi : value;
+static int slider_value(int id, int value)
+{
+    const int lo = (int)hair_param_table[id].min;
+    const int hi = (int)hair_param_table[id].max;
+    return value < lo ? lo : value > hi ? hi : value;
 }
 
-void set_hair_param(HairSlot* slot, int id, int value) {
-  if (!slot || id < 0 || id >= HAIR_PARAMS) return;
-  slot->params[id] = value;
-  switch (id) {
-    case 2: case 3: case 4: case 7: case 8: case 9: case 10: case 11: case 14: case 15:
-      value = slider_value(id, value);
-      break;
-  }
-  switch (id) {
-    case 0: slot->enabled = value; break;
-    case 1: slot->render_style = value; break;
-    case 2: slot->position_x = (float)(value * 0.017453292519943295); break;
-    case 3: slot->position_y = (float)(value * 0.017453292519943295); break;
-    case 4: slot->angle = (float)value; break;
-    case 5: slot->segments = value; break;
-    case 6: slot->slices = value; break;
-    case 7: slot->radius_start = squared_hundredths(value); break;
-    case 8: slot->radius_end = squared_hundredths(value); break;
-    case 9: slot->segment_base_length = squared_hundredths(value); break;
-    case 10: slot->segment_start_length = squared_hundredths(value); break;
-    case 11: slot->segment_end_length = squared_hundredths(value); break;
-    case 12: slot->colorid = value; break;
-    case 13: slot->texture_mode = value; break;
-    case 14: slot->blender = (int32_t)(value * 0.01); break;
-    case 15: {
-      float x = (float)value * 0.001f;
-      slot->stiffness = x * x;
-      break;
+void set_hair_param(HairSlot* slot, int id, int value)
+{
+    if (!slot || id < 0 || id >= HAIR_PARAMS)
+        return;
+    slot->params[id] = value;
+    switch (id) {
+    case 2:
+    case 3:
+    case 4:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 14:
+    case 15:
+        value = slider_value(id, value);
+        break;
     }
-  }
+    switch (id) {
+    case 0:
+        slot->enabled = value;
+        break;
+    case 1:
+        slot->render_style = value;
+        break;
+    case 2:
+        slot->position_x = (float)(value * 0.017453292519943295);
+        break;
+    case 3:
+        slot->position_y = (float)(value * 0.017453292519943295);
+        break;
+    case 4:
+        slot->angle = (float)value;
+        break;
+    case 5:
+        slot->segments = value;
+        break;
+    case 6:
+        slot->slices = value;
+        break;
+    case 7:
+        slot->radius_start = squared_hundredths(value);
+        break;
+    case 8:
+        slot->radius_end = squared_hundredths(value);
+        break;
+    case 9:
+        slot->segment_base_length = squared_hundredths(value);
+        break;
+    case 10:
+        slot->segment_start_length = squared_hundredths(value);
+        break;
+    case 11:
+        slot->segment_end_length = squared_hundredths(value);
+        break;
+    case 12:
+        slot->colorid = value;
+        break;
+    case 13:
+        slot->texture_mode = value;
+        break;
+    case 14:
+        slot->blender = (int32_t)(value * 0.01);
+        break;
+    case 15: {
+        float x = (float)value * 0.001f;
+        slot->stiffness = x * x;
+        break;
+    }
+    }
 }
 
 const HairParamDef hair_param_table[HAIR_PARAMS + 1] = {

@@ -11,11 +11,11 @@
 // One hair parameter: its id (the parameter's index in the HAIR lines), name,
 // slider range and default.
 struct HairParamDef {
-  int id;
-  const char* name;  // nullptr on the closing row
-  float min;
-  float max;
-  float default_value;
+    int id;
+    const char* name;  // nullptr on the closing row
+    float min;
+    float max;
+    float default_value;
 };
 
 /// The 16 hair parameters in id order, then the closing row {16, nullptr}.

@@ -2,15 +2,9 @@
 
 #include "custom/particles_local.h"
 
-bool PDPoint::within(const pVec& q) const
-{
-    return q.x == p.x && q.y == p.y && q.z == p.z;
-}
+bool PDPoint::within(const pVec& q) const { return q.x == p.x && q.y == p.y && q.z == p.z; }
 
-pVec PDPoint::generate(uint64_t*) const
-{
-    return p;
-}
+pVec PDPoint::generate(uint64_t*) const { return p; }
 
 PDSphere::PDSphere(const pVec& c, float outer, float inner) : center(c), radius_outer(outer), radius_inner(inner)
 {
@@ -70,13 +64,7 @@ PDPlane::PDPlane(const pVec& point, const pVec& n) : p(point), normal(n)
     normal = l2 > 0.0f ? pv_scale(n, 1.0f / std::sqrt(l2)) : pVec{0.0f, 0.0f, 0.0f};
 }
 
-bool PDPlane::within(const pVec& q) const
-{
-    return pv_dot(normal, pv_sub(q, p)) >= 0.0f;
-}
+bool PDPlane::within(const pVec& q) const { return pv_dot(normal, pv_sub(q, p)) >= 0.0f; }
 
 // A plane has no volume to draw from: new particles start on its point.
-pVec PDPlane::generate(uint64_t*) const
-{
-    return p;
-}
+pVec PDPlane::generate(uint64_t*) const { return p; }

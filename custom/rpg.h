@@ -10,9 +10,9 @@
 
 // One joint's role-playing values as the RPG_ lines of a match set them.
 struct RpgJointRow {
-  float strength;
-  float speed;
-  int32_t dm_threshold;
+    float strength;
+    float speed;
+    int32_t dm_threshold;
 };
 
 /// Role-playing record of fighter record n (0..MAX_PLAYERS-1); nullptr out of range.

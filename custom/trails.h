@@ -39,12 +39,12 @@ struct TrailEmitter {
     int life;        // frames a new segment lives
     TrailSegment segments[TRAIL_CAPACITY];
     TrailVertex vertices[4 * TRAIL_CAPACITY];  // the quads to draw, rebuilt by every update
-    TrailVertex last_a;  // previous positions; last_a.u is the running texture coordinate
+    TrailVertex last_a;                        // previous positions; last_a.u is the running texture coordinate
     TrailVertex last_b;
     int free_count;
     int free_list[TRAIL_CAPACITY];  // free segments, a stack: the next taken is the last entry
-    bool started;  // last_a and last_b hold positions
-    bool enabled;  // has a texture or a colour
+    bool started;                   // last_a and last_b hold positions
+    bool enabled;                   // has a texture or a colour
     float color_a[4];
     float color_b[4];
     Texture* texture;  // the renderer's, or nullptr

@@ -172,8 +172,7 @@ static void reflect(double up[3], const double n[3])
 }
 
 int tube_sweep(int ncp, const double (*contour)[2], const double (*contour_normals)[2], const double up_in[3],
-               int npoints, const double (*points)[3], const double (*xforms)[2][3], TubeSegmentSink sink,
-               void* data)
+               int npoints, const double (*points)[3], const double (*xforms)[2][3], TubeSegmentSink sink, void* data)
 {
     if (ncp < 2 || !contour || !contour_normals || !points || !sink)
         return 0;

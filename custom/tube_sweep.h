@@ -85,11 +85,9 @@ void direction_view_matrix(const double d[3], const double up[3], double m[16]);
 /// The translation to P times direction_view_matrix(Q - P, up).
 void segment_view_matrix(const double p[3], const double q[3], const double up[3], double m[16]);
 /// Where line PQ meets the plane through O with normal n; P when the line runs along the plane.
-void intersect_line_plane(const double o[3], const double n[3], const double p[3], const double q[3],
-                          double out[3]);
+void intersect_line_plane(const double o[3], const double n[3], const double p[3], const double q[3], double out[3]);
 /// 1 when P, Q, R lie on one line within the tolerance (or one side is negligible), else 0.
 int points_colinear(const double p[3], const double q[3], const double r[3]);
-
 
 /// The vertex count extrude_tube_mesh writes for a closed contour (last point repeating the first)
 /// and a path without degenerate segments: 6 ncp (npoints - 3) + 6 (ncp - 2); 0 for fewer than 4
@@ -108,8 +106,8 @@ int extrude_tube_mesh(int ncp, const double (*contour)[2], const double (*contou
 // One segment of the sweep, everything in segment-local coordinates (the tube
 // runs from the origin to (0, 0, -length)) except the matrix.
 struct TubeSegment {
-    double matrix[16];        // local to path coordinates, column order
-    double front_normal[3];   // the front cut plane's normal
+    double matrix[16];       // local to path coordinates, column order
+    double front_normal[3];  // the front cut plane's normal
     double back_normal[3];
     const double (*front)[3];  // ncp points
     const double (*back)[3];
@@ -124,8 +122,7 @@ struct TubeSegment {
 typedef void (*TubeSegmentSink)(const TubeSegment* s, void* data);
 
 /// Runs the sweep, calling sink once per segment in path order. Returns the number of segments.
-int tube_sweep(int ncp, const double (*contour)[2], const double (*contour_normals)[2], const double up[3],
-               int npoints, const double (*points)[3], const double (*xforms)[2][3], TubeSegmentSink sink,
-               void* data);
+int tube_sweep(int ncp, const double (*contour)[2], const double (*contour_normals)[2], const double up[3], int npoints,
+               const double (*points)[3], const double (*xforms)[2][3], TubeSegmentSink sink, void* data);
 
 #endif

@@ -30,10 +30,7 @@ static void begin_nothing(TexgenContext*, int, double) {}
 
 static void normal_nothing(TexgenContext*, const double*) {}
 
-static void normal_save(TexgenContext* c, const double n[3])
-{
-    memcpy(c->saved_normal, n, sizeof c->saved_normal);
-}
+static void normal_save(TexgenContext* c, const double n[3]) { memcpy(c->saved_normal, n, sizeof c->saved_normal); }
 
 static double path_v(const TexgenContext* c, int end)
 {
@@ -83,10 +80,7 @@ static void sphere_of_unit(TexgenContext* c, double x, double y, double z, doubl
     sphere_uv(c, p[0], p[1], p[2], uv);
 }
 
-static int vertex_nothing(TexgenContext*, const double*, int, int, double*)
-{
-    return 0;
-}
+static int vertex_nothing(TexgenContext*, const double*, int, int, double*) { return 0; }
 
 static int vertex_flat_x(TexgenContext* c, const double v[3], int, int end, double uv[2])
 {
@@ -129,15 +123,9 @@ static int vertex_normal_sphere(TexgenContext* c, const double*, int, int, doubl
 }
 
 // The contour-based modes read the contour of the extrusion running in this context.
-static bool contour_ok(const TexgenContext* c, int j)
-{
-    return c->contour && j >= 0 && j < c->ncp;
-}
+static bool contour_ok(const TexgenContext* c, int j) { return c->contour && j >= 0 && j < c->ncp; }
 
-static bool contour_normal_ok(const TexgenContext* c, int j)
-{
-    return c->contour_normals && j >= 0 && j < c->ncp;
-}
+static bool contour_normal_ok(const TexgenContext* c, int j) { return c->contour_normals && j >= 0 && j < c->ncp; }
 
 static int vertex_contour_x(TexgenContext* c, const double*, int j, int end, double uv[2])
 {
@@ -191,7 +179,10 @@ static int vertex_contour_normal_sphere(TexgenContext* c, const double*, int j, 
     return 1;
 }
 
-#define TEXGEN_ROW(begin, vertex, normal) {begin, vertex, normal, 0, 0, 0.0, 0.0, 0.0, 0.0, {0.0, 0.0, 0.0}, 0, nullptr, nullptr, nullptr, 0, {}, nullptr}
+#define TEXGEN_ROW(begin, vertex, normal)                                                                              \
+    {                                                                                                                  \
+        begin, vertex, normal, 0, 0, 0.0, 0.0, 0.0, 0.0, {0.0, 0.0, 0.0}, 0, nullptr, nullptr, nullptr, 0, {}, nullptr \
+    }
 
 TexgenContext texgen_contexts[TEXGEN_CONTEXTS] = {
     TEXGEN_ROW(begin_nothing, vertex_nothing, normal_nothing),
@@ -209,20 +200,11 @@ TexgenContext texgen_contexts[TEXGEN_CONTEXTS] = {
     TEXGEN_ROW(begin_fixed, vertex_contour_normal_sphere, normal_nothing),
 };
 
-void set_texgen_mode(int mode)
-{
-    texgen_mode = mode & 0xFF;
-}
+void set_texgen_mode(int mode) { texgen_mode = mode & 0xFF; }
 
-int get_texgen_mode()
-{
-    return texgen_mode;
-}
+int get_texgen_mode() { return texgen_mode; }
 
-TexgenContext* current_texgen_context()
-{
-    return &texgen_contexts[texgen_mode < TEXGEN_CONTEXTS ? texgen_mode : 0];
-}
+TexgenContext* current_texgen_context() { return &texgen_contexts[texgen_mode < TEXGEN_CONTEXTS ? texgen_mode : 0]; }
 
 // Unit-circle points by repeated rotation from (1, 0).
 static void rotate_fill(TexgenContext* c, int n, double cs, double sn)

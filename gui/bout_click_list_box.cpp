@@ -7,13 +7,13 @@
 
 #include <cstring>
 
+#include "base/options.h"
+#include "base/user_list.h"
 #include "custom/belts.h"
 #include "gui/list_models.h"
 #include "gui/truetypefont.h"
 #include "render/renderer.h"
 #include "render/texture.h"
-#include "base/user_list.h"
-#include "base/options.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"
 
@@ -40,14 +40,9 @@
 
 static int last_selected = -1;
 
-int bout_list_last_selected()
-{
-    return last_selected;
-}
+int bout_list_last_selected() { return last_selected; }
 
-BoutClickListBox::BoutClickListBox() : mFont(nullptr)
-{
-}
+BoutClickListBox::BoutClickListBox() : mFont(nullptr) {}
 
 void BoutClickListBox::setFont(TrueTypeFont* font)
 {
@@ -160,8 +155,7 @@ void BoutClickListBox::draw(gcn::Graphics* graphics)
         if (i < bouts && flags) {
             const Bout* b = bout_get(i);
             const int flag = b ? b->record.country_index : -1;
-            draw_flag(flag, b && b->nick[0], (float)(option_value(OPT_WIDTH) - FLAG_RIGHT),
-                      (float)(clip.yOffset + y));
+            draw_flag(flag, b && b->nick[0], (float)(option_value(OPT_WIDTH) - FLAG_RIGHT), (float)(clip.yOffset + y));
             end = NAME_END_FLAG;
         }
         mFont->drawStringAligned(graphics, text, end, y, gcn::Graphics::RIGHT);

@@ -11,8 +11,7 @@
 
 class TrueTypeFont;
 
-class BoutClickListBox : public VKClickListBox
-{
+class BoutClickListBox : public VKClickListBox {
 public:
     BoutClickListBox();
     /// The font the rows are drawn and coloured with (not owned).

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "base/chatlog.h"
+#include "base/colors.h"
 #include "custom/belts.h"
 #include "gui/edit_field.h"
 #include "gui/screens.h"
@@ -15,8 +17,6 @@
 #include "net/buddies.h"
 #include "net/server_list.h"
 #include "script/console_ops.h"
-#include "base/chatlog.h"
-#include "base/colors.h"
 #include "simulation/multiplayer.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
@@ -96,10 +96,7 @@ BuddyTexts* buddy_texts(int index)
     return t;
 }
 
-void buddy_texts_reset()
-{
-    texts.clear();
-}
+void buddy_texts_reset() { texts.clear(); }
 
 // Buddy index from `from` whose name is `name`; -1 none.
 static int find_buddy_from(const char* name, int from, int count)
@@ -214,15 +211,9 @@ void scan_room_list(int* last_count)
     }
 }
 
-int BuddyListModel::getNumberOfElements()
-{
-    return buddy_count();
-}
+int BuddyListModel::getNumberOfElements() { return buddy_count(); }
 
-std::string BuddyListModel::getElementAt(int i)
-{
-    return buddy_name(i);
-}
+std::string BuddyListModel::getElementAt(int i) { return buddy_name(i); }
 
 BuddyClickListBox::BuddyClickListBox() : mFont(nullptr), mLastRoomCount(0) {}
 
@@ -335,10 +326,7 @@ void BuddyList::close()
     hide();
 }
 
-void BuddyList::keyPressed(gcn::KeyEvent& event)
-{
-    (void)event;
-}
+void BuddyList::keyPressed(gcn::KeyEvent& event) { (void)event; }
 
 void BuddyList::take_selected_name()
 {

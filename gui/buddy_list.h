@@ -19,8 +19,8 @@
 #include <ctime>
 #include <string>
 
-#include "gui/vk_list_box.h"
 #include "gui/gui_window.h"
+#include "gui/vk_list_box.h"
 
 class TrueTypeFont;
 class VKScrollArea;

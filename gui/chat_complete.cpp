@@ -5,11 +5,11 @@
 #include <string.h>
 #include <strings.h>
 
-#include "gui/room_commands.h"
-#include "script/console.h"
-#include "base/user_list.h"
 #include "base/config.h"
 #include "base/options.h"
+#include "base/user_list.h"
+#include "gui/room_commands.h"
+#include "script/console.h"
 #include "simulation/limits.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"
@@ -218,10 +218,20 @@ int chat_complete(const char* text, int caret, ChatCompletion* out)
             searched = 1;
         } else {
             switch (argument_kind(text, blanks, word_start)) {
-            case ARGS_RULES: collect_rules(prefix, (int)strlen(prefix)); searched = 1; break;
-            case ARGS_OPTIONS: collect_options(prefix, (int)strlen(prefix)); searched = 1; break;
-            case ARGS_MODS: collect_mods(prefix, (int)strlen(prefix)); searched = 1; break;
-            default: break;
+            case ARGS_RULES:
+                collect_rules(prefix, (int)strlen(prefix));
+                searched = 1;
+                break;
+            case ARGS_OPTIONS:
+                collect_options(prefix, (int)strlen(prefix));
+                searched = 1;
+                break;
+            case ARGS_MODS:
+                collect_mods(prefix, (int)strlen(prefix));
+                searched = 1;
+                break;
+            default:
+                break;
             }
         }
         if (searched && candidate_count == 1) {

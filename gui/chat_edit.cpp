@@ -28,8 +28,7 @@ void chat_history_down(int* index, char* buffer, int size)
     history_newest(buffer, size, *index);
 }
 
-int chat_paste_lines(const char* text, int caret, const char* paste, char (*lines)[TEXT_LINE_SIZE],
-                     int* new_caret)
+int chat_paste_lines(const char* text, int caret, const char* paste, char (*lines)[TEXT_LINE_SIZE], int* new_caret)
 {
     for (int i = 0; i < CHAT_PASTE_LINES; i++)
         lines[i][0] = '\0';

@@ -21,7 +21,6 @@ void chat_history_down(int* index, char* buffer, int size);
 /// The line after pasting `paste` at byte `caret` of `text` (nothing of the line is removed), split
 /// into lines (CHAT_PASTE_LINES rows, see split_text_lines). *new_caret gets caret + the paste's
 /// length. Returns the number of lines filled (0 for an empty result or a null paste).
-int chat_paste_lines(const char* text, int caret, const char* paste, char (*lines)[TEXT_LINE_SIZE],
-                     int* new_caret);
+int chat_paste_lines(const char* text, int caret, const char* paste, char (*lines)[TEXT_LINE_SIZE], int* new_caret);
 
 #endif

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "base/chatlog.h"
+#include "base/options.h"
 #include "gui/chat_complete.h"
 #include "gui/chat_edit.h"
 #include "gui/screens.h"
@@ -18,8 +20,6 @@
 #include "gui/vk_button.h"
 #include "script/console.h"
 #include "script/history.h"
-#include "base/chatlog.h"
-#include "base/options.h"
 
 // The control character a terminal's Ctrl+V gives.
 #define KEY_PASTE_CONTROL 22
@@ -108,10 +108,7 @@ ChatInput::~ChatInput()
     delete mSelectedFont;
 }
 
-gcn::Button* ChatInput::tab_button(int tab)
-{
-    return tab >= 0 && tab < NUM_CHAT_TAB_BUTTONS ? mTabs[tab] : nullptr;
-}
+gcn::Button* ChatInput::tab_button(int tab) { return tab >= 0 && tab < NUM_CHAT_TAB_BUTTONS ? mTabs[tab] : nullptr; }
 
 gcn::Button* ChatInput::close_button(int tab)
 {
@@ -126,10 +123,7 @@ void ChatInput::open()
     mField->requestFocus();
 }
 
-void ChatInput::close()
-{
-    hide();
-}
+void ChatInput::close() { hide(); }
 
 void ChatInput::show_field()
 {
@@ -146,10 +140,7 @@ void ChatInput::hide_field()
         mField->setVisible(false);
 }
 
-bool ChatInput::field_has_focus() const
-{
-    return mField->isFocused();
-}
+bool ChatInput::field_has_focus() const { return mField->isFocused(); }
 
 void ChatInput::set_text(const char* text)
 {
@@ -241,10 +232,7 @@ void ChatInput::hide_tab_button(int tab)
     layout_tabs();
 }
 
-void ChatInput::mark_tab_button(int tab)
-{
-    mTabs[tab]->setFont(mMarkerFont);
-}
+void ChatInput::mark_tab_button(int tab) { mTabs[tab]->setFont(mMarkerFont); }
 
 void ChatInput::select_tab_button(int tab)
 {

@@ -13,12 +13,11 @@
 #include <guichan/widgets/window.hpp>
 
 #include "gui/chat_tabs.h"
-#include "gui/text_listener.h"
 #include "gui/gui_window.h"
+#include "gui/text_listener.h"
 
-namespace gcn
-{
-    class UTF8TextField;
+namespace gcn {
+class UTF8TextField;
 }
 class TrueTypeFont;
 class VKButton;

@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "gui/chat_input.h"
 #include "base/chatlog.h"
+#include "gui/chat_input.h"
 
 struct ChatTabButton {
     int shown;
@@ -156,7 +156,4 @@ void chat_input_set_text(const char* text)
         view->set_text(text);
 }
 
-void chat_tabs_set_view(ChatInput* strip)
-{
-    view = strip;
-}
+void chat_tabs_set_view(ChatInput* strip) { view = strip; }

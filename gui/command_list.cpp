@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "base/chatlog.h"
+#include "base/colors.h"
 #include "gui/edit_field.h"
 #include "gui/room_commands.h"
 #include "gui/screens.h"
@@ -15,17 +17,10 @@
 #include "gui/truetypefont.h"
 #include "gui/vk_scroll_area.h"
 #include "script/console.h"
-#include "base/chatlog.h"
-#include "base/colors.h"
 
-CommandClickListBox::CommandClickListBox() : mFont(nullptr)
-{
-}
+CommandClickListBox::CommandClickListBox() : mFont(nullptr) {}
 
-void CommandClickListBox::set_font(TrueTypeFont* font)
-{
-    mFont = font;
-}
+void CommandClickListBox::set_font(TrueTypeFont* font) { mFont = font; }
 
 void CommandClickListBox::draw(gcn::Graphics* graphics)
 {
@@ -168,10 +163,7 @@ void CommandList::open()
     mLastRow = mList->getSelected();
 }
 
-void CommandList::close()
-{
-    hide();
-}
+void CommandList::close() { hide(); }
 
 void CommandList::execute()
 {

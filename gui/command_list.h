@@ -14,13 +14,12 @@
 #include <guichan/widgets/window.hpp>
 
 #include "gui/command_list_model.h"
+#include "gui/gui_window.h"
 #include "gui/text_listener.h"
 #include "gui/vk_list_box.h"
-#include "gui/gui_window.h"
 
-namespace gcn
-{
-    class EditField;
+namespace gcn {
+class EditField;
 }
 class TrueTypeFont;
 class VKScrollArea;

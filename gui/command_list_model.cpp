@@ -33,10 +33,7 @@ CommandListModel::CommandListModel() : mRoomCount(0), mConsoleCount(0)
     set_filter("");
 }
 
-int CommandListModel::getNumberOfElements()
-{
-    return mRoomCount + mConsoleCount;
-}
+int CommandListModel::getNumberOfElements() { return mRoomCount + mConsoleCount; }
 
 std::string CommandListModel::getElementAt(int i)
 {
@@ -45,23 +42,23 @@ std::string CommandListModel::getElementAt(int i)
     return mSlots[i];
 }
 
-static void copy_slot(char* slot, const char* name)
-{
-    snprintf(slot, COMMAND_SLOT_SIZE, "%s", name);
-}
+static void copy_slot(char* slot, const char* name) { snprintf(slot, COMMAND_SLOT_SIZE, "%s", name); }
 
 // The offered names whose first n characters equal text; set_filter sorts them.
 void CommandListModel::fill(const char* text, int n)
 {
     mRoomCount = 0;
     mConsoleCount = 0;
-    for_each_command_name(text, n, [](const char* name, int room, void* ctx) {
-        CommandListModel* m = (CommandListModel*)ctx;
-        if (m->mRoomCount + m->mConsoleCount >= COMMAND_SLOTS)
-            return;
-        copy_slot(m->mSlots[m->mRoomCount + m->mConsoleCount], name);
-        (room ? m->mRoomCount : m->mConsoleCount)++;
-    }, this);
+    for_each_command_name(
+        text, n,
+        [](const char* name, int room, void* ctx) {
+            CommandListModel* m = (CommandListModel*)ctx;
+            if (m->mRoomCount + m->mConsoleCount >= COMMAND_SLOTS)
+                return;
+            copy_slot(m->mSlots[m->mRoomCount + m->mConsoleCount], name);
+            (room ? m->mRoomCount : m->mConsoleCount)++;
+        },
+        this);
 }
 
 void CommandListModel::set_filter(const char* text)

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/options.h"
 #include "custom/belts.h"
 #include "gui/edit_field.h"
 #include "gui/screens.h"
@@ -12,7 +13,6 @@
 #include "net/game_connection.h"
 #include "net/match_commands.h"
 #include "script/console_ops.h"
-#include "base/options.h"
 
 #define CREATE_FIELD_X 160
 #define CREATE_FIELD_WIDTH 120
@@ -90,8 +90,7 @@ int clamp_belt_step(int n, int other, int is_min)
     return n;
 }
 
-CreateRoom::CreateRoom(gcn::Container* top)
-    : GuiWindow(top), mPending(false), mMinBelt(0), mMaxBelt(0)
+CreateRoom::CreateRoom(gcn::Container* top) : GuiWindow(top), mPending(false), mMinBelt(0), mMaxBelt(0)
 {
     mPendingRoom[0] = '\0';
     mFont1 = new TrueTypeFont(1);
@@ -231,10 +230,7 @@ void CreateRoom::close()
     hide();
 }
 
-void CreateRoom::keyPressed(gcn::KeyEvent& event)
-{
-    (void)event;
-}
+void CreateRoom::keyPressed(gcn::KeyEvent& event) { (void)event; }
 
 void CreateRoom::step_belt(bool is_min, int delta)
 {

@@ -1,24 +1,23 @@
 #include "gui/credits.h"
 
+#include "base/options.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
-#include "base/options.h"
 
 // Box 3 repeats box 1 in black one pixel higher: a shadow under the white text.
-static const char* const credits_text =
-    "Vorlanik\n"
-    "\n"
-    "Programming, physics and interface\n"
-    "the Vorlanik developers\n"
-    "\n"
-    "Fonts\n"
-    "the DejaVu fonts project\n"
-    "\n"
-    "Music\n"
-    "three short tunes by the Vorlanik developers\n"
-    "put your own .ogg tracks in custom/<your name>\n"
-    "\n"
-    "Thanks to every player and modder";
+static const char* const credits_text = "Vorlanik\n"
+                                        "\n"
+                                        "Programming, physics and interface\n"
+                                        "the Vorlanik developers\n"
+                                        "\n"
+                                        "Fonts\n"
+                                        "the DejaVu fonts project\n"
+                                        "\n"
+                                        "Music\n"
+                                        "three short tunes by the Vorlanik developers\n"
+                                        "put your own .ogg tracks in custom/<your name>\n"
+                                        "\n"
+                                        "Thanks to every player and modder";
 
 // One line in face 0 that fits the narrowest window (800 pixels).
 static const char* const maker_text = "The Vorlanik developers";
@@ -79,10 +78,7 @@ void Credits::close()
     mOpen = false;
 }
 
-double Credits::scroll_y() const
-{
-    return mScrollY;
-}
+double Credits::scroll_y() const { return mScrollY; }
 
 gcn::TextBox* Credits::box(int i)
 {

@@ -12,20 +12,18 @@
 
 #include "gui/text_listener.h"
 
-namespace gcn
-{
-    class EditBox : public TextBox, public TextListener
-    {
-    public:
-        EditBox();
-        explicit EditBox(const std::string& text);
+namespace gcn {
+class EditBox : public TextBox, public TextListener {
+public:
+    EditBox();
+    explicit EditBox(const std::string& text);
 
-        /// Printable keys are consumed without inserting; other keys as the toolkit's box.
-        void keyPressed(KeyEvent& keyEvent) override;
-        /// When editable, inserts the event's text at the caret's row and column and moves the column
-        /// past it; always fits the box to its text, scrolls to the caret and consumes the event.
-        void textInput(TextEvent& textEvent) override;
-    };
-}
+    /// Printable keys are consumed without inserting; other keys as the toolkit's box.
+    void keyPressed(KeyEvent& keyEvent) override;
+    /// When editable, inserts the event's text at the caret's row and column and moves the column
+    /// past it; always fits the box to its text, scrolls to the caret and consumes the event.
+    void textInput(TextEvent& textEvent) override;
+};
+}  // namespace gcn
 
 #endif

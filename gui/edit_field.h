@@ -14,21 +14,19 @@
 
 #include "gui/text_listener.h"
 
-namespace gcn
-{
-    class EditField : public TextField, public TextListener
-    {
-    public:
-        EditField();
-        explicit EditField(const std::string& text);
+namespace gcn {
+class EditField : public TextField, public TextListener {
+public:
+    EditField();
+    explicit EditField(const std::string& text);
 
-        /// Left, right, delete, backspace (one byte each), enter (action), home and end; every key but
-        /// tab is consumed; no key inserts text.
-        void keyPressed(KeyEvent& keyEvent) override;
-        /// Inserts the event's text at the caret and moves the caret past it; the event is not consumed.
-        void textInput(TextEvent& textEvent) override;
-    };
-}
+    /// Left, right, delete, backspace (one byte each), enter (action), home and end; every key but
+    /// tab is consumed; no key inserts text.
+    void keyPressed(KeyEvent& keyEvent) override;
+    /// Inserts the event's text at the caret and moves the caret past it; the event is not consumed.
+    void textInput(TextEvent& textEvent) override;
+};
+}  // namespace gcn
 
 /// While a field it listens to has the keyboard focus the game leaves every key to it
 /// (set_text_focus). The owner calls let_go() when it takes its fields out of the widget

@@ -99,8 +99,8 @@ public:
 
 protected:
     /// `list` is owned from here on; `right` is the x the "Close" button's pair ends at.
-    FileSearchWindow(gcn::Container* top, int file_type, const char* title, const gcn::Color& base,
-                     VKListBox* list, const char* list_id, int close_right);
+    FileSearchWindow(gcn::Container* top, int file_type, const char* title, const gcn::Color& base, VKListBox* list,
+                     const char* list_id, int close_right);
     /// When closed: rescans (the filter is applied again to the new list), selects row 0, shows the
     /// window at (x, y) and focuses the list.
     void show_at(int x, int y);

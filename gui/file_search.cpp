@@ -2,20 +2,18 @@
 
 #include <string>
 
+#include "base/options.h"
+#include "gui/gui_hooks.h"
 #include "gui/list_models.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
 #include "gui/vk_list_box.h"
 #include "gui/vk_scroll_area.h"
 #include "gui/widget_make.h"
-#include "gui/gui_hooks.h"
 #include "script/console_ops.h"
-#include "base/options.h"
 
-
-FileSearchWindow::FileSearchWindow(gcn::Container* top, int file_type, const char* title,
-                                   const gcn::Color& base, VKListBox* list, const char* list_id,
-                                   int close_right)
+FileSearchWindow::FileSearchWindow(gcn::Container* top, int file_type, const char* title, const gcn::Color& base,
+                                   VKListBox* list, const char* list_id, int close_right)
     : GuiWindow(top), mList(list)
 {
     mFont = new TrueTypeFont(2);
@@ -104,8 +102,8 @@ void FileSearchWindow::keyReleased(gcn::KeyEvent& event)
 }
 
 Mods::Mods(gcn::Container* top)
-    : FileSearchWindow(top, FILE_BROWSER_MODS, "Mods (Ctrl + M)", gcn::Color(255, 255, 255, 250),
-                       new VKClickListBox(), "mods", 240)
+    : FileSearchWindow(top, FILE_BROWSER_MODS, "Mods (Ctrl + M)", gcn::Color(255, 255, 255, 250), new VKClickListBox(),
+                       "mods", 240)
 {
     mClickList = static_cast<VKClickListBox*>(mList);
     mNewGame = new gcn::CheckBox("New game", true);
@@ -115,20 +113,11 @@ Mods::Mods(gcn::Container* top)
     mWindow->resizeToContent();
 }
 
-Mods::~Mods()
-{
-    delete mNewGame;
-}
+Mods::~Mods() { delete mNewGame; }
 
-void Mods::open()
-{
-    show_at(10, 10);
-}
+void Mods::open() { show_at(10, 10); }
 
-void Mods::close()
-{
-    hide_search();
-}
+void Mods::close() { hide_search(); }
 
 void Mods::rescan()
 {
@@ -165,16 +154,13 @@ void Mods::action(const gcn::ActionEvent& event)
 }
 
 Scripts::Scripts(gcn::Container* top)
-    : FileSearchWindow(top, FILE_BROWSER_SCRIPTS, "Scripts", gcn::Color(255, 255, 255, 255),
-                       new VKListBox(), "scripts", 230)
+    : FileSearchWindow(top, FILE_BROWSER_SCRIPTS, "Scripts", gcn::Color(255, 255, 255, 255), new VKListBox(), "scripts",
+                       230)
 {
     mWindow->resizeToContent();
 }
 
-void Scripts::open()
-{
-    show_at((int)(option_value(OPT_WIDTH) * 0.5 - mWindow->getWidth() * 0.5), 10);
-}
+void Scripts::open() { show_at((int)(option_value(OPT_WIDTH) * 0.5 - mWindow->getWidth() * 0.5), 10); }
 
 void Scripts::close()
 {

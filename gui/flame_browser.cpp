@@ -14,10 +14,7 @@
 static FieldFocusListener flame_field_focus;
 
 // The field's number; text that does not begin with one reads as 0.
-static int field_number(gcn::EditField* field)
-{
-    return atoi(field->getText().c_str());
-}
+static int field_number(gcn::EditField* field) { return atoi(field->getText().c_str()); }
 
 static void set_field_number(gcn::EditField* field, int n)
 {

@@ -128,25 +128,13 @@ FlameForge::~FlameForge()
     delete mCreate;
 }
 
-gcn::Slider* FlameForge::slider(int i)
-{
-    return i >= 0 && i < FLAME_PARAMS ? mSliders[i] : nullptr;
-}
+gcn::Slider* FlameForge::slider(int i) { return i >= 0 && i < FLAME_PARAMS ? mSliders[i] : nullptr; }
 
-gcn::Label* FlameForge::label(int i)
-{
-    return i >= 0 && i < FLAME_PARAMS ? mLabels[i] : nullptr;
-}
+gcn::Label* FlameForge::label(int i) { return i >= 0 && i < FLAME_PARAMS ? mLabels[i] : nullptr; }
 
-gcn::Button* FlameForge::plus(int i)
-{
-    return i >= 0 && i < FLAME_PARAMS ? mPlus[i] : nullptr;
-}
+gcn::Button* FlameForge::plus(int i) { return i >= 0 && i < FLAME_PARAMS ? mPlus[i] : nullptr; }
 
-gcn::Button* FlameForge::minus(int i)
-{
-    return i >= 0 && i < FLAME_PARAMS ? mMinus[i] : nullptr;
-}
+gcn::Button* FlameForge::minus(int i) { return i >= 0 && i < FLAME_PARAMS ? mMinus[i] : nullptr; }
 
 void FlameForge::show_value(int i)
 {
@@ -232,4 +220,3 @@ void FlameForge::close()
     hide();
     get_game_state()->flame_preview = 0;
 }
-

@@ -14,14 +14,13 @@
 #include "custom/flame_params.h"
 #include "gui/gui_window.h"
 
-namespace gcn
-{
-    class Button;
-    class EditField;
-    class Label;
-    class Slider;
-    class TabbedArea;
-}
+namespace gcn {
+class Button;
+class EditField;
+class Label;
+class Slider;
+class TabbedArea;
+}  // namespace gcn
 
 // Action ids: slider i is "i", "+" of row i is 128 + i, "-" of row i is 256 + i.
 #define FLAME_FORGE_PLUS_ID 128

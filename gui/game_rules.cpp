@@ -85,20 +85,11 @@ GameRules::GameRules(gcn::Container* top) : GuiWindow(top)
     mForm->resizeToContent();
 }
 
-gcn::Label* GameRules::label(int row)
-{
-    return row >= 0 && row < NUM_GAME_RULES ? mLabels[row] : nullptr;
-}
+gcn::Label* GameRules::label(int row) { return row >= 0 && row < NUM_GAME_RULES ? mLabels[row] : nullptr; }
 
-gcn::EditField* GameRules::field(int row)
-{
-    return row >= 0 && row < NUM_GAME_RULES ? mFields[row] : nullptr;
-}
+gcn::EditField* GameRules::field(int row) { return row >= 0 && row < NUM_GAME_RULES ? mFields[row] : nullptr; }
 
-gcn::CheckBox* GameRules::box(int row)
-{
-    return row >= 0 && row < NUM_GAME_RULES ? mBoxes[row] : nullptr;
-}
+gcn::CheckBox* GameRules::box(int row) { return row >= 0 && row < NUM_GAME_RULES ? mBoxes[row] : nullptr; }
 
 void GameRules::fill()
 {
@@ -119,10 +110,7 @@ void GameRules::open()
     show(mForm, GAME_RULES_X, GAME_RULES_Y);
 }
 
-void GameRules::close()
-{
-    hide();
-}
+void GameRules::close() { hide(); }
 
 // Only rows the player changed go to the console, one at a time in table order: in a server match
 // each becomes its own "set" line, offline each is set and echoed at once.

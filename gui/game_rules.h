@@ -15,13 +15,12 @@
 #include <guichan/widgets/label.hpp>
 #include <guichan/widgets/window.hpp>
 
-#include "simulation/rules.h"
 #include "gui/gui_window.h"
+#include "simulation/rules.h"
 
 class TrueTypeFont;
-namespace gcn
-{
-    class EditField;
+namespace gcn {
+class EditField;
 }
 
 // Rows are this far apart, and the form sits here on the screen.

@@ -1,5 +1,5 @@
-#include "render/gl.h"
 #include "gui/gui_graphics.h"
+#include "render/gl.h"
 
 #include <algorithm>
 
@@ -7,10 +7,9 @@
 
 GuiGraphics::GuiGraphics(int width, int height)
     : gcn::OpenGLGraphics(width, height), mScissorX(0), mScissorY(0), mScissorW(width), mScissorH(height),
-      mInPass(false), mTextCount(0), mTextX0(0), mTextY0(0), mTextX1(0), mTextY1(0), mQuadX0(0), mQuadY0(0),
-      mQuadX1(0), mQuadY1(0)
-{
-}
+      mInPass(false), mTextCount(0), mTextX0(0), mTextY0(0), mTextX1(0), mTextY1(0), mQuadX0(0), mQuadY0(0), mQuadX1(0),
+      mQuadY1(0)
+{}
 
 void GuiGraphics::_beginDraw()
 {
@@ -37,15 +36,9 @@ void GuiGraphics::_endDraw()
 
 // Clip areas are kept by the toolkit's stack alone; GL's scissor follows only when a primitive
 // that cannot be clipped by hand is drawn.
-bool GuiGraphics::pushClipArea(gcn::Rectangle area)
-{
-    return gcn::Graphics::pushClipArea(area);
-}
+bool GuiGraphics::pushClipArea(gcn::Rectangle area) { return gcn::Graphics::pushClipArea(area); }
 
-void GuiGraphics::popClipArea()
-{
-    gcn::Graphics::popClipArea();
-}
+void GuiGraphics::popClipArea() { gcn::Graphics::popClipArea(); }
 
 void GuiGraphics::set_scissor(int x, int y, int w, int h)
 {
@@ -94,21 +87,12 @@ static bool standard_blending()
 }
 
 // Whether the current colour leaves every pixel as it is: alpha 0 under the pass's blending.
-bool GuiGraphics::invisible() const
-{
-    return mColor.a == 0 && glIsEnabled(GL_BLEND) && standard_blending();
-}
+bool GuiGraphics::invisible() const { return mColor.a == 0 && glIsEnabled(GL_BLEND) && standard_blending(); }
 
 // Whether a rectangle in the current colour replaces the pixels under it, whatever they were.
-bool GuiGraphics::overwrites() const
-{
-    return mColor.a == 255 && (!glIsEnabled(GL_BLEND) || standard_blending());
-}
+bool GuiGraphics::overwrites() const { return mColor.a == 255 && (!glIsEnabled(GL_BLEND) || standard_blending()); }
 
-bool GuiGraphics::keeps_texts() const
-{
-    return mInPass && !mClipStack.empty();
-}
+bool GuiGraphics::keeps_texts() const { return mInPass && !mClipStack.empty(); }
 
 void GuiGraphics::keep_text(const GuiText& text)
 {
@@ -208,7 +192,8 @@ void GuiGraphics::cover(const GuiQuad& q)
             continue;
         }
         // The strips above and below the covered part, then those left and right of it.
-        const int strips[4][4] = {{a.x0, a.y0, a.x1, y0}, {a.x0, y1, a.x1, a.y1}, {a.x0, y0, x0, y1}, {x1, y0, a.x1, y1}};
+        const int strips[4][4] = {
+            {a.x0, a.y0, a.x1, y0}, {a.x0, y1, a.x1, a.y1}, {a.x0, y0, x0, y1}, {x1, y0, a.x1, y1}};
         for (const int* s : strips) {
             if (s[0] < s[2] && s[1] < s[3])
                 mCut.push_back({s[0], s[1], s[2], s[3], {a.rgba[0], a.rgba[1], a.rgba[2], a.rgba[3]}});
@@ -241,9 +226,12 @@ void GuiGraphics::quad(int x0, int y0, int x1, int y1)
     if (x0 >= x1 || y0 >= y1)
         return;
     before_pixels(x0, y0, x1, y1);
-    const GuiQuad q = {x0, y0, x1, y1,
-                       {(unsigned char)mColor.r, (unsigned char)mColor.g, (unsigned char)mColor.b,
-                        (unsigned char)mColor.a}};
+    const GuiQuad q = {
+        x0,
+        y0,
+        x1,
+        y1,
+        {(unsigned char)mColor.r, (unsigned char)mColor.g, (unsigned char)mColor.b, (unsigned char)mColor.a}};
     if (mQuads.empty()) {
         mQuadX0 = x0;
         mQuadY0 = y0;

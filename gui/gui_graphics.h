@@ -33,11 +33,11 @@
 /// A text the pass draws later, as TrueTypeFont would have drawn it at once.
 struct GuiText {
     int face;
-    float x, y;        // target pixels; with `right` set, x is the margin from the target's right edge
+    float x, y;  // target pixels; with `right` set, x is the margin from the target's right edge
     int right;
     std::string text;  // as drawn (a password already masked)
     float rgba[4];
-    int opaque;        // the colour's alpha is replaced by 1
+    int opaque;  // the colour's alpha is replaced by 1
     int face_codes;
     gcn::ClipRectangle clip;  // the clip area it was drawn in: nothing of it falls outside
 };
@@ -82,7 +82,7 @@ private:
     bool invisible() const;
     bool mInPass;
     std::vector<GuiText> mTexts;
-    int mTextCount;  // the first mTextCount records of mTexts are kept texts
+    int mTextCount;                          // the first mTextCount records of mTexts are kept texts
     int mTextX0, mTextY0, mTextX1, mTextY1;  // the bounds of their clip areas
     std::vector<GuiQuad> mQuads, mCut;
     int mQuadX0, mQuadY0, mQuadX1, mQuadY1;  // the bounds of the waiting rectangles

@@ -2,7 +2,4 @@
 
 static GuiHooks hooks;
 
-GuiHooks* gui_hooks()
-{
-    return &hooks;
-}
+GuiHooks* gui_hooks() { return &hooks; }

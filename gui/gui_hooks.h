@@ -7,9 +7,8 @@
 // application fills the table at start-up; a null entry does nothing, a null
 // getter answers 0.
 
-namespace gcn
-{
-    class Container;
+namespace gcn {
+class Container;
 }
 class GuiWindow;
 class ModMaker;

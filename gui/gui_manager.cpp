@@ -2,17 +2,17 @@
 
 #include "gui/gui_manager.h"
 
-#include <guichan/opengl/openglgraphics.hpp>
 #include <guichan/focushandler.hpp>
+#include <guichan/opengl/openglgraphics.hpp>
 #include <guichan/widgets/container.hpp>
 #include <guichan/widgets/textbox.hpp>
 #include <guichan/widgets/textfield.hpp>
 #include <stdio.h>
 
+#include "base/options.h"
 #include "custom/hair.h"
-#include "gui/gui_graphics.h"
-#include "gui/chat_input.h"
 #include "gui/buddy_list.h"
+#include "gui/chat_input.h"
 #include "gui/command_list.h"
 #include "gui/create_room.h"
 #include "gui/credits.h"
@@ -20,6 +20,8 @@
 #include "gui/flame_browser.h"
 #include "gui/flame_forge.h"
 #include "gui/game_rules.h"
+#include "gui/gui_graphics.h"
+#include "gui/gui_hooks.h"
 #include "gui/hair_maker.h"
 #include "gui/hud.h"
 #include "gui/login_window.h"
@@ -33,18 +35,18 @@
 #include "gui/sounds.h"
 #include "gui/text_gui.h"
 #include "gui/truetypefont.h"
-#include "gui/gui_hooks.h"
 #include "net/handlers.h"
-#include "base/options.h"
 
 static GuiManager* gui_manager = nullptr;
 
-template <class T> static GuiWindow* make(gcn::Container* top)
+template <class T>
+static GuiWindow* make(gcn::Container* top)
 {
     return new T(top);
 }
 
-template <const MainMenuItem* items> static GuiWindow* make_menu(gcn::Container* top)
+template <const MainMenuItem* items>
+static GuiWindow* make_menu(gcn::Container* top)
 {
     return new MainMenu(top, items, main_menu_item_count(items));
 }
@@ -84,8 +86,7 @@ static const WindowMaker window_makers[] = {
 };
 
 GuiManager::GuiManager()
-    : mFont(nullptr), mTop(nullptr), mGui(nullptr), mGraphics(nullptr), mInput(nullptr), mWindows(),
-      mModMaker(nullptr)
+    : mFont(nullptr), mTop(nullptr), mGui(nullptr), mGraphics(nullptr), mInput(nullptr), mWindows(), mModMaker(nullptr)
 {
     const int w = option_value(OPT_WIDTH);
     const int h = option_value(OPT_HEIGHT);
@@ -129,10 +130,7 @@ GuiManager::~GuiManager()
     mFont = nullptr;
 }
 
-GuiWindow* GuiManager::window(int id)
-{
-    return id >= 0 && id < NUM_SCREENS ? mWindows[id] : nullptr;
-}
+GuiWindow* GuiManager::window(int id) { return id >= 0 && id < NUM_SCREENS ? mWindows[id] : nullptr; }
 
 MainMenu* GuiManager::menu(int id)
 {
@@ -141,45 +139,26 @@ MainMenu* GuiManager::menu(int id)
     case SCREEN_SETUP_MENU:
     case SCREEN_FREE_PLAY_MENU:
     case SCREEN_FIGHT_SCHOOL_MENU:
-    case SCREEN_UTILS_MENU: return static_cast<MainMenu*>(mWindows[id]);
-    default: return nullptr;
+    case SCREEN_UTILS_MENU:
+        return static_cast<MainMenu*>(mWindows[id]);
+    default:
+        return nullptr;
     }
 }
 
-Credits* GuiManager::credits()
-{
-    return static_cast<Credits*>(mWindows[SCREEN_CREDITS]);
-}
+Credits* GuiManager::credits() { return static_cast<Credits*>(mWindows[SCREEN_CREDITS]); }
 
-ChatInput* GuiManager::chat_input()
-{
-    return static_cast<ChatInput*>(mWindows[SCREEN_CHAT_INPUT]);
-}
+ChatInput* GuiManager::chat_input() { return static_cast<ChatInput*>(mWindows[SCREEN_CHAT_INPUT]); }
 
-Login* GuiManager::login()
-{
-    return static_cast<Login*>(mWindows[SCREEN_LOGIN]);
-}
+Login* GuiManager::login() { return static_cast<Login*>(mWindows[SCREEN_LOGIN]); }
 
-GameRules* GuiManager::game_rules()
-{
-    return static_cast<GameRules*>(mWindows[SCREEN_GAME_RULES]);
-}
+GameRules* GuiManager::game_rules() { return static_cast<GameRules*>(mWindows[SCREEN_GAME_RULES]); }
 
-CommandList* GuiManager::command_list()
-{
-    return static_cast<CommandList*>(mWindows[SCREEN_COMMAND_LIST]);
-}
+CommandList* GuiManager::command_list() { return static_cast<CommandList*>(mWindows[SCREEN_COMMAND_LIST]); }
 
-FlameForge* GuiManager::flame_forge()
-{
-    return static_cast<FlameForge*>(mWindows[SCREEN_FLAME_FORGE]);
-}
+FlameForge* GuiManager::flame_forge() { return static_cast<FlameForge*>(mWindows[SCREEN_FLAME_FORGE]); }
 
-HairMaker* GuiManager::hair_maker()
-{
-    return static_cast<HairMaker*>(mWindows[SCREEN_HAIR_MAKER]);
-}
+HairMaker* GuiManager::hair_maker() { return static_cast<HairMaker*>(mWindows[SCREEN_HAIR_MAKER]); }
 
 // The open flag of display `id`'s window; false for a display without one.
 bool GuiManager::window_open(int id)
@@ -200,25 +179,13 @@ void GuiManager::window_open_set(int id, bool open)
         w->close();
 }
 
-int GuiManager::is_display_open(int id)
-{
-    return window_open(id) ? 1 : 0;
-}
+int GuiManager::is_display_open(int id) { return window_open(id) ? 1 : 0; }
 
-int GuiManager::mod_maker_open()
-{
-    return window_open(SCREEN_MOD_MAKER) ? 1 : 0;
-}
+int GuiManager::mod_maker_open() { return window_open(SCREEN_MOD_MAKER) ? 1 : 0; }
 
-int GuiManager::tabbing_enabled()
-{
-    return mGui->isTabbingEnabled() ? 1 : 0;
-}
+int GuiManager::tabbing_enabled() { return mGui->isTabbingEnabled() ? 1 : 0; }
 
-void GuiManager::set_tabbing(bool on)
-{
-    mGui->setTabbingEnabled(on);
-}
+void GuiManager::set_tabbing(bool on) { mGui->setTabbingEnabled(on); }
 
 // The main, setup and utils menus.
 void GuiManager::close_menus()
@@ -338,8 +305,8 @@ void GuiManager::toggle_display(int id)
 
 void GuiManager::close_display(int id)
 {
-    const bool known = (id >= 1 && id <= 8) || id == 12 || id == 14 || id == 16 || id == 17 ||
-                       (id >= 20 && id <= 22) || (id >= 29 && id <= 38);
+    const bool known = (id >= 1 && id <= 8) || id == 12 || id == 14 || id == 16 || id == 17 || (id >= 20 && id <= 22) ||
+                       (id >= 29 && id <= 38);
     if (!known) {
         fprintf(stderr, "no such display %i\n", id);
         return;
@@ -353,10 +320,7 @@ void GuiManager::submit_display(int id)
         chat_input()->submit();
 }
 
-int GuiManager::chat_input_focused()
-{
-    return chat_input()->field_has_focus() ? 1 : 0;
-}
+int GuiManager::chat_input_focused() { return chat_input()->field_has_focus() ? 1 : 0; }
 
 int GuiManager::text_field_focused()
 {
@@ -370,20 +334,11 @@ int GuiManager::text_field_focused()
     return box && box->isEditable() ? 1 : 0;
 }
 
-void GuiManager::hide_chat_field()
-{
-    chat_input()->hide_field();
-}
+void GuiManager::hide_chat_field() { chat_input()->hide_field(); }
 
-int GuiManager::count_tabs()
-{
-    return chat_tab_count();
-}
+int GuiManager::count_tabs() { return chat_tab_count(); }
 
-void GuiManager::send_room_options()
-{
-    static_cast<CreateRoom*>(mWindows[SCREEN_CREATE_ROOM])->send_options();
-}
+void GuiManager::send_room_options() { static_cast<CreateRoom*>(mWindows[SCREEN_CREATE_ROOM])->send_options(); }
 
 void GuiManager::logic_and_draw()
 {
@@ -408,22 +363,10 @@ void GuiManager::logic_only()
     run_requested_hair_reload();
 }
 
-void GuiManager::push_input(const SDL_Event& event)
-{
-    mInput->pushInput(event);
-}
+void GuiManager::push_input(const SDL_Event& event) { mInput->pushInput(event); }
 
-void GuiManager::drop_queued_text()
-{
-    mInput->clearTextQueue();
-}
+void GuiManager::drop_queued_text() { mInput->clearTextQueue(); }
 
-GuiManager* get_gui_manager()
-{
-    return gui_manager;
-}
+GuiManager* get_gui_manager() { return gui_manager; }
 
-void set_gui_manager(GuiManager* manager)
-{
-    gui_manager = manager;
-}
+void set_gui_manager(GuiManager* manager) { gui_manager = manager; }

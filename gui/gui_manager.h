@@ -13,13 +13,12 @@
 
 union SDL_Event;
 
-namespace gcn
-{
-    class Container;
-    class OpenGLGraphics;
-    class SDLInput;
-    class TextGui;
-}
+namespace gcn {
+class Container;
+class OpenGLGraphics;
+class SDLInput;
+class TextGui;
+}  // namespace gcn
 class TrueTypeFont;
 class GuiWindow;
 class MainMenu;

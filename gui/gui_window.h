@@ -8,12 +8,11 @@
 
 #include <vector>
 
-namespace gcn
-{
-    class Container;
-    class Font;
-    class Widget;
-}
+namespace gcn {
+class Container;
+class Font;
+class Widget;
+}  // namespace gcn
 
 class GuiWindow {
 public:
@@ -36,13 +35,15 @@ protected:
     /// when it is closed.
     bool hide();
     /// `w` is freed with the window; returns it.
-    template <class T> T* own(T* w)
+    template <class T>
+    T* own(T* w)
     {
         keep(w);
         return w;
     }
     /// `font` is freed with the window, after its widgets; returns it.
-    template <class T> T* own_font(T* font)
+    template <class T>
+    T* own_font(T* font)
     {
         keep_font(font);
         return font;

@@ -31,10 +31,7 @@ static HairSlot* edited_hair()
     return p ? p->customs.hair : nullptr;
 }
 
-static bool in_range(int s, int p)
-{
-    return s >= 0 && s < HAIR_SLOTS && p >= 0 && p < HAIR_PARAMS;
-}
+static bool in_range(int s, int p) { return s >= 0 && s < HAIR_SLOTS && p >= 0 && p < HAIR_PARAMS; }
 
 static int stored_value(int s, int p)
 {
@@ -124,25 +121,13 @@ HairMaker::~HairMaker()
     delete mUpdateAll;
 }
 
-gcn::Slider* HairMaker::slider(int s, int p)
-{
-    return in_range(s, p) ? mSliders[s * HAIR_PARAMS + p] : nullptr;
-}
+gcn::Slider* HairMaker::slider(int s, int p) { return in_range(s, p) ? mSliders[s * HAIR_PARAMS + p] : nullptr; }
 
-gcn::Label* HairMaker::label(int s, int p)
-{
-    return in_range(s, p) ? mLabels[s * HAIR_PARAMS + p] : nullptr;
-}
+gcn::Label* HairMaker::label(int s, int p) { return in_range(s, p) ? mLabels[s * HAIR_PARAMS + p] : nullptr; }
 
-gcn::Button* HairMaker::plus(int s, int p)
-{
-    return in_range(s, p) ? mPlus[s * HAIR_PARAMS + p] : nullptr;
-}
+gcn::Button* HairMaker::plus(int s, int p) { return in_range(s, p) ? mPlus[s * HAIR_PARAMS + p] : nullptr; }
 
-gcn::Button* HairMaker::minus(int s, int p)
-{
-    return in_range(s, p) ? mMinus[s * HAIR_PARAMS + p] : nullptr;
-}
+gcn::Button* HairMaker::minus(int s, int p) { return in_range(s, p) ? mMinus[s * HAIR_PARAMS + p] : nullptr; }
 
 void HairMaker::set_hair_value(int s, int p, int v)
 {
@@ -219,9 +204,14 @@ void HairMaker::handle_action(const std::string& id)
         }
         break;
     }
-    case HAIR_MAKER_PLUS: step(s, p, 1); break;
-    case HAIR_MAKER_MINUS: step(s, p, -1); break;
-    default: break;
+    case HAIR_MAKER_PLUS:
+        step(s, p, 1);
+        break;
+    case HAIR_MAKER_MINUS:
+        step(s, p, -1);
+        break;
+    default:
+        break;
     }
     reset_hair_sims();
 }
@@ -248,8 +238,4 @@ void HairMaker::open()
     }
 }
 
-void HairMaker::close()
-{
-    hide();
-}
-
+void HairMaker::close() { hide(); }

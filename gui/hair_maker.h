@@ -15,14 +15,13 @@
 #include "custom/hair_params.h"
 #include "gui/gui_window.h"
 
-namespace gcn
-{
-    class Button;
-    class CheckBox;
-    class Label;
-    class Slider;
-    class TabbedArea;
-}
+namespace gcn {
+class Button;
+class CheckBox;
+class Label;
+class Slider;
+class TabbedArea;
+}  // namespace gcn
 
 // Widgets of one kind: slot s, parameter p has index s * HAIR_PARAMS + p.
 #define HAIR_MAKER_ROWS (HAIR_SLOTS * HAIR_PARAMS)

@@ -7,15 +7,15 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "base/colors.h"
+#include "base/options.h"
 #include "gui/bout_click_list_box.h"
 #include "gui/list_models.h"
 #include "gui/truetypefont.h"
 #include "gui/vk_pop_list_box.h"
 #include "gui/vk_scroll_area.h"
 #include "net/handlers.h"
-#include "base/colors.h"
 #include "net/playback.h"
-#include "base/options.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
 
@@ -23,8 +23,7 @@
 #define HUD_TIMER_COLOUR 16
 #define HUD_OPENER_GAP 100
 
-Hud::Hud(gcn::Container* top)
-    : GuiWindow(top), mHudContainer(nullptr), mOpenerAlpha(0), mCtrl(false), mDragged(false)
+Hud::Hud(gcn::Container* top) : GuiWindow(top), mHudContainer(nullptr), mOpenerAlpha(0), mCtrl(false), mDragged(false)
 {
     const int w = option_value(OPT_WIDTH);
     const int h = option_value(OPT_HEIGHT);
@@ -142,10 +141,7 @@ Hud::~Hud()
     delete mSpeedFont;
 }
 
-gcn::TextBox* Hud::opener_box(int i)
-{
-    return i >= 0 && i < 2 ? mOpenerBoxes[i] : nullptr;
-}
+gcn::TextBox* Hud::opener_box(int i) { return i >= 0 && i < 2 ? mOpenerBoxes[i] : nullptr; }
 
 void Hud::open()
 {
@@ -169,10 +165,7 @@ void Hud::open()
     }
 }
 
-void Hud::close()
-{
-    hide();
-}
+void Hud::close() { hide(); }
 
 void Hud::update()
 {
@@ -297,8 +290,8 @@ void Hud::info_step()
             if (strnlen(name, OPENER_TEXT_SIZE) < 2)
                 continue;
             const int size = name == f->opener.name ? OPENER_NAME_SIZE : OPENER_TEXT_SIZE;
-            snprintf(mOpenerTexts[i], HUD_TEXT_SIZE, "%.*s\nW:%i L:%i D:%i", size - 1, name,
-                     f->opener.wins, f->opener.losses, f->opener.draws);
+            snprintf(mOpenerTexts[i], HUD_TEXT_SIZE, "%.*s\nW:%i L:%i D:%i", size - 1, name, f->opener.wins,
+                     f->opener.losses, f->opener.draws);
         }
     }
     if (gs->match_frame == 0)

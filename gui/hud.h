@@ -16,12 +16,11 @@
 
 #include "gui/gui_window.h"
 
-namespace gcn
-{
-    class Container;
-    class Label;
-    class TextBox;
-}
+namespace gcn {
+class Container;
+class Label;
+class TextBox;
+}  // namespace gcn
 class BoutClickListBox;
 class BoutListModel;
 class PopUpMenuModel;
@@ -39,8 +38,7 @@ class Hud : public GuiWindow,
             public gcn::ActionListener,
             public gcn::KeyListener,
             public gcn::FocusListener,
-            public gcn::MouseListener
-{
+            public gcn::MouseListener {
 public:
     explicit Hud(gcn::Container* top);
     ~Hud() override;

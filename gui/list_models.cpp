@@ -5,25 +5,18 @@
 
 #include <cstring>
 
+#include "base/filelist.h"
+#include "base/user_list.h"
 #include "gui/vk_list_box.h"
 #include "net/server_list.h"
-#include "base/user_list.h"
-#include "base/filelist.h"
-#include "base/filelist.h"
 #include "simulation/multiplayer.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
 // A name of a fixed field, up to its terminator or the field's end.
-static std::string field_text(const char* text, size_t size)
-{
-    return std::string(text, strnlen(text, size));
-}
+static std::string field_text(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
-FileListModel::FileListModel(int file_type) : mFileType(file_type)
-{
-    mSearch[0] = '\0';
-}
+FileListModel::FileListModel(int file_type) : mFileType(file_type) { mSearch[0] = '\0'; }
 
 int FileListModel::getNumberOfElements()
 {
@@ -112,10 +105,8 @@ int FileListModel::find_first_letter(char c, int current)
     return -1;
 }
 
-ServerListModel::ServerListModel(VKClickListBox* rooms, const int* display_order)
-    : mRooms(rooms), mOrder(display_order)
-{
-}
+ServerListModel::ServerListModel(VKClickListBox* rooms, const int* display_order) : mRooms(rooms), mOrder(display_order)
+{}
 
 int ServerListModel::read_selected(ServerListEntry* out)
 {
@@ -154,25 +145,13 @@ std::string ServerListModel::getElementAt(int i)
 }
 
 // Server counts are trusted no further than the lists they index.
-static int clamp_count(int n, int most)
-{
-    return n < 0 ? 0 : (n > most ? most : n);
-}
+static int clamp_count(int n, int most) { return n < 0 ? 0 : (n > most ? most : n); }
 
-int bout_model_bouts()
-{
-    return clamp_count(get_client_state()->num_bouts, BOUT_MODEL_BOUTS);
-}
+int bout_model_bouts() { return clamp_count(get_client_state()->num_bouts, BOUT_MODEL_BOUTS); }
 
-int bout_model_spectators()
-{
-    return clamp_count(get_client_state()->num_spectators, BOUT_MODEL_SPECTATORS);
-}
+int bout_model_spectators() { return clamp_count(get_client_state()->num_spectators, BOUT_MODEL_SPECTATORS); }
 
-int BoutListModel::getNumberOfElements()
-{
-    return bout_model_bouts() + bout_model_spectators();
-}
+int BoutListModel::getNumberOfElements() { return bout_model_bouts() + bout_model_spectators(); }
 
 std::string BoutListModel::getElementAt(int i)
 {
@@ -189,16 +168,13 @@ std::string BoutListModel::getElementAt(int i)
 }
 
 const PopUpMenuItem popup_menu_items[POPUP_MENU_ITEMS + 1] = {
-    {0, "Whisper"},     {1, "Kick"},         {2, "Mute"},           {3, "Un Mute"},
-    {4, "Force Spec"},  {5, "Force Enter"},  {6, "Nudge Up"},       {7, "Nudge Down"},
-    {8, "Scramble"},    {9, "Operator"},     {10, "De Operator"},   {11, "Force Spec All"},
-    {12, "Fknock"},     {13, "Add Buddy"},   {14, "Information"},   {15, ""},
+    {0, "Whisper"},    {1, "Kick"},        {2, "Mute"},         {3, "Un Mute"},
+    {4, "Force Spec"}, {5, "Force Enter"}, {6, "Nudge Up"},     {7, "Nudge Down"},
+    {8, "Scramble"},   {9, "Operator"},    {10, "De Operator"}, {11, "Force Spec All"},
+    {12, "Fknock"},    {13, "Add Buddy"},  {14, "Information"}, {15, ""},
 };
 
-int PopUpMenuModel::getNumberOfElements()
-{
-    return POPUP_MENU_ITEMS;
-}
+int PopUpMenuModel::getNumberOfElements() { return POPUP_MENU_ITEMS; }
 
 std::string PopUpMenuModel::getElementAt(int i)
 {

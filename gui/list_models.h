@@ -26,8 +26,7 @@ class VKClickListBox;
 // The HUD's pop-up commands; the table holds one empty row after them.
 #define POPUP_MENU_ITEMS 15
 
-class FileListModel : public gcn::ListModel
-{
+class FileListModel : public gcn::ListModel {
 public:
     /// A model of file list `file_type` (0 replays, 1 scripts, 2 mods, 3 shaders), unfiltered.
     explicit FileListModel(int file_type);
@@ -52,13 +51,12 @@ public:
     bool key_loads(int key, gcn::ListBox* list);
 
 private:
-    std::vector<int> mFiltered;     // indices into the list: a rescan cannot leave them dangling
+    std::vector<int> mFiltered;  // indices into the list: a rescan cannot leave them dangling
     char mSearch[FILE_FILTER_SIZE + 1];
     int mFileType;
 };
 
-class ServerListModel : public gcn::ListModel
-{
+class ServerListModel : public gcn::ListModel {
 public:
     /// Players of the room selected in `rooms`, found through `display_order` (SERVER_LIST_SLOTS slot
     /// indices, the room model's copy); neither is owned.
@@ -76,8 +74,7 @@ private:
     const int* mOrder;
 };
 
-class BoutListModel : public gcn::ListModel
-{
+class BoutListModel : public gcn::ListModel {
 public:
     /// The room's bouts and then its spectators, each count cut to 0..32.
     int getNumberOfElements() override;
@@ -98,8 +95,7 @@ struct PopUpMenuItem {
 /// The HUD's pop-up rows, "Whisper" .. "Information", then one row with an empty label.
 extern const PopUpMenuItem popup_menu_items[POPUP_MENU_ITEMS + 1];
 
-class PopUpMenuModel : public gcn::ListModel
-{
+class PopUpMenuModel : public gcn::ListModel {
 public:
     /// 15.
     int getNumberOfElements() override;

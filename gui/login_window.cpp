@@ -5,16 +5,16 @@
 
 #include <string>
 
+#include "base/options.h"
 #include "gui/edit_field.h"
 #include "gui/gui_manager.h"
-#include "gui/widget_make.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
+#include "gui/widget_make.h"
+#include "net/game_state.h"
 #include "net/web_login.h"
 #include "script/browser.h"
 #include "script/console_ops.h"
-#include "net/game_state.h"
-#include "base/options.h"
 #include "simulation/world.h"
 
 #define LOST_PASSWORD_PATH "/login.php?do=lostpw"
@@ -42,8 +42,7 @@ static std::string cut(const std::string& text)
     return text.size() > ACCOUNT_TEXT_MAX ? text.substr(0, ACCOUNT_TEXT_MAX) : text;
 }
 
-static gcn::Button* account_button(const char* caption, const char* id, gcn::Font* font,
-                                   gcn::ActionListener* listener)
+static gcn::Button* account_button(const char* caption, const char* id, gcn::Font* font, gcn::ActionListener* listener)
 {
     return make_button(caption, id, font, gcn::Color(0, 0, 0, 50), listener);
 }
@@ -93,17 +92,25 @@ Login::Login(gcn::Container* top) : GuiWindow(top), mDone(false)
 
 Login::~Login()
 {
-    gcn::Widget* widgets[] = {mUserCaption, mPasswordCaption, mReminderCaption, mRegisterCaption, mStatus,
-                              mCancel, mLogin, mRemind, mRegister, mUser, mPassword, mRemember, mShow};
+    gcn::Widget* widgets[] = {mUserCaption,
+                              mPasswordCaption,
+                              mReminderCaption,
+                              mRegisterCaption,
+                              mStatus,
+                              mCancel,
+                              mLogin,
+                              mRemind,
+                              mRegister,
+                              mUser,
+                              mPassword,
+                              mRemember,
+                              mShow};
     for (gcn::Widget* w : widgets)
         delete w;
     account_frame_free(&mAccount);
 }
 
-bool Login::password_shown() const
-{
-    return account_password_shown(&mAccount, mPassword);
-}
+bool Login::password_shown() const { return account_password_shown(&mAccount, mPassword); }
 
 void Login::open()
 {
@@ -129,10 +136,7 @@ void Login::close()
         mDone = false;
 }
 
-void Login::keyPressed(gcn::KeyEvent& event)
-{
-    (void)event;
-}
+void Login::keyPressed(gcn::KeyEvent& event) { (void)event; }
 
 void Login::action(const gcn::ActionEvent& event)
 {
@@ -165,8 +169,8 @@ void Login::submit()
         console_login((user + " " + password).c_str());
     } else {
         // A remembered login left as it was: its digest stands for the password nobody typed.
-        const bool remembered = password.empty() && mRememberedUser[0] && user == mRememberedUser &&
-                                get_login_digest()[0];
+        const bool remembered =
+            password.empty() && mRememberedUser[0] && user == mRememberedUser && get_login_digest()[0];
         const int result = remembered ? web_login_digest(user.c_str(), get_login_digest(), WEB_LOGIN_CONNECT_SECONDS)
                                       : web_login(user.c_str(), password.c_str(), WEB_LOGIN_CONNECT_SECONDS);
         if (result != 0) {

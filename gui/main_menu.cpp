@@ -3,14 +3,14 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "base/options.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
 #include "gui/vk_button.h"
-#include "base/options.h"
 
 const MainMenuItem main_menu_items[] = {
-    {0, "Free Play", 0},  {1, "Multi Player", 1}, {2, "Fight School", 21}, {3, "ZuliShop", 10},
-    {4, "Setup", 17},     {5, "Credits", 38},     {6, "Quit", 15},         {-1, nullptr, 0},
+    {0, "Free Play", 0}, {1, "Multi Player", 1}, {2, "Fight School", 21}, {3, "ZuliShop", 10},
+    {4, "Setup", 17},    {5, "Credits", 38},     {6, "Quit", 15},         {-1, nullptr, 0},
 };
 
 const MainMenuItem setup_menu_items[] = {
@@ -30,8 +30,8 @@ const MainMenuItem fight_school_menu_items[] = {
 };
 
 const MainMenuItem utils_menu_items[] = {
-    {0, "Shaders", 4},  {1, "Flame Forge", 32}, {2, "Flame Browser", 5}, {3, "Mod Maker", 35},
-    {4, "Scripts", 7},  {5, "Sounds", 8},       {6, "Back", 17},         {-1, nullptr, 0},
+    {0, "Shaders", 4}, {1, "Flame Forge", 32}, {2, "Flame Browser", 5}, {3, "Mod Maker", 35},
+    {4, "Scripts", 7}, {5, "Sounds", 8},       {6, "Back", 17},         {-1, nullptr, 0},
 };
 
 int main_menu_item_count(const MainMenuItem* items)
@@ -91,10 +91,7 @@ void MainMenu::open()
     show(mPage, (int)(w * 0.5 - mPage->getWidth() * 0.5), (int)(h * 0.5 - mPage->getHeight() * 0.5));
 }
 
-void MainMenu::close()
-{
-    hide();
-}
+void MainMenu::close() { hide(); }
 
 VKButton* MainMenu::button(int i)
 {

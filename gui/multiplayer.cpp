@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "base/options.h"
 #include "custom/custom_lines.h"
 #include "custom/customs.h"
 #include "gui/list_models.h"
@@ -12,9 +13,8 @@
 #include "gui/truetypefont.h"
 #include "gui/vk_multi_list_box.h"
 #include "gui/vk_scroll_area.h"
-#include "script/console_ops.h"
 #include "net/game_state.h"
-#include "base/options.h"
+#include "script/console_ops.h"
 
 #define MULTIPLAYER_FRAME_Y 10
 #define MULTIPLAYER_LIST_Y 90
@@ -36,20 +36,17 @@ const MultiplayerButton multiplayer_button_table[MULTIPLAYER_BUTTONS] = {
 };
 #define BUTTON_CLOSE 7
 
-static const char* const filter_captions[MULTIPLAYER_FILTERS] = {
-    "Belt Restriction", "Hide Password Servers", "Official Servers", "Live Tournaments"};
-static const char* const filter_ids[MULTIPLAYER_FILTERS] = {
-    "showAllBelt", "showAllPassword", "showAllOfficial", "showAllTourney"};
+static const char* const filter_captions[MULTIPLAYER_FILTERS] = {"Belt Restriction", "Hide Password Servers",
+                                                                 "Official Servers", "Live Tournaments"};
+static const char* const filter_ids[MULTIPLAYER_FILTERS] = {"showAllBelt", "showAllPassword", "showAllOfficial",
+                                                            "showAllTourney"};
 static const int filter_x[MULTIPLAYER_FILTERS] = {0, 150, 350, 500};
 typedef void (*FilterFn)(ServerList*, int);
-static const FilterFn filter_calls[MULTIPLAYER_FILTERS] = {
-    serverlist_set_all_belts, serverlist_set_password_filter, serverlist_set_official_filter,
-    serverlist_set_tourney_filter};
+static const FilterFn filter_calls[MULTIPLAYER_FILTERS] = {serverlist_set_all_belts, serverlist_set_password_filter,
+                                                           serverlist_set_official_filter,
+                                                           serverlist_set_tourney_filter};
 
-static int min_int(int a, int b)
-{
-    return a < b ? a : b;
-}
+static int min_int(int a, int b) { return a < b ? a : b; }
 
 MultiplayerLayout multiplayer_layout(int w, int h)
 {
@@ -165,10 +162,7 @@ void room_info_text(const ServerListEntry* room, char out[ROOM_INFO_SIZE])
     }
 }
 
-MultiplayerListModel::MultiplayerListModel()
-{
-    memset(mOrder, 0, sizeof mOrder);
-}
+MultiplayerListModel::MultiplayerListModel() { memset(mOrder, 0, sizeof mOrder); }
 
 int MultiplayerListModel::getNumberOfElements()
 {
@@ -337,10 +331,7 @@ void Multiplayer::open()
     show(mFrame, l.frame_x, l.frame_y);
 }
 
-void Multiplayer::close()
-{
-    hide();
-}
+void Multiplayer::close() { hide(); }
 
 void Multiplayer::update()
 {

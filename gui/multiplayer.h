@@ -20,8 +20,8 @@
 
 #include <string>
 
-#include "net/server_list.h"
 #include "gui/gui_window.h"
+#include "net/server_list.h"
 
 class TrueTypeFont;
 class VKMultiListBox;
@@ -39,8 +39,8 @@ class ServerListModel;
 struct MultiplayerButton {
     const char* caption;  // also the action-event id
     int x, y;
-    int width;            // 0: sized to the caption
-    int sort_key;         // the room list's sort key of a header; -1 for the action buttons
+    int width;     // 0: sized to the caption
+    int sort_key;  // the room list's sort key of a header; -1 for the action buttons
 };
 extern const MultiplayerButton multiplayer_button_table[MULTIPLAYER_BUTTONS];
 

@@ -6,16 +6,15 @@
 #include "net/content_server.h"
 #include "script/browser.h"
 
-namespace
-{
-    // An address being written: once a piece has not fitted, nothing more is added, so the address is
-    // always a clean prefix of the whole one.
-    struct UrlOut {
-        char* buf;
-        int len;
-        bool full;
-    };
-}
+namespace {
+// An address being written: once a piece has not fitted, nothing more is added, so the address is
+// always a clean prefix of the whole one.
+struct UrlOut {
+    char* buf;
+    int len;
+    bool full;
+};
+}  // namespace
 
 static void out_start(UrlOut* o, char* url)
 {
@@ -40,10 +39,7 @@ static void out_text(UrlOut* o, const char* text, int n)
     o->buf[o->len] = '\0';
 }
 
-static void out_str(UrlOut* o, const char* text)
-{
-    out_text(o, text, (int)strlen(text));
-}
+static void out_str(UrlOut* o, const char* text) { out_text(o, text, (int)strlen(text)); }
 
 // Copies all of `text` or, when it does not fit, nothing.
 static void out_whole(UrlOut* o, const char* text, int n)

@@ -4,14 +4,14 @@
 
 #include <string>
 
+#include "base/options.h"
 #include "gui/edit_field.h"
 #include "gui/login_window.h"
-#include "gui/widget_make.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
-#include "net/web_login.h"
+#include "gui/widget_make.h"
 #include "net/game_state.h"
-#include "base/options.h"
+#include "net/web_login.h"
 
 // The first lesson: where a new account starts.
 
@@ -79,17 +79,14 @@ Register::Register(gcn::Container* top) : GuiWindow(top), mDone(false)
 
 Register::~Register()
 {
-    gcn::Widget* widgets[] = {mTitle, mUserCaption, mPasswordCaption, mEmailCaption, mStatus, mCancel,
-                              mCreate,  mUser,        mPassword,        mEmail,        mShow};
+    gcn::Widget* widgets[] = {mTitle,  mUserCaption, mPasswordCaption, mEmailCaption, mStatus, mCancel,
+                              mCreate, mUser,        mPassword,        mEmail,        mShow};
     for (gcn::Widget* w : widgets)
         delete w;
     account_frame_free(&mAccount);
 }
 
-bool Register::password_shown() const
-{
-    return account_password_shown(&mAccount, mPassword);
-}
+bool Register::password_shown() const { return account_password_shown(&mAccount, mPassword); }
 
 void Register::open()
 {
@@ -107,10 +104,7 @@ void Register::close()
         mDone = false;
 }
 
-void Register::keyPressed(gcn::KeyEvent& event)
-{
-    (void)event;
-}
+void Register::keyPressed(gcn::KeyEvent& event) { (void)event; }
 
 void Register::action(const gcn::ActionEvent& event)
 {

@@ -2,22 +2,21 @@
 
 #include <string>
 
+#include "base/options.h"
+#include "base/sound.h"
 #include "custom/hair.h"
+#include "gui/gui_hooks.h"
 #include "gui/list_models.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
 #include "gui/vk_list_box.h"
 #include "gui/vk_scroll_area.h"
 #include "gui/widget_make.h"
-#include "gui/gui_hooks.h"
+#include "net/playback.h"
 #include "render/forward.h"
 #include "script/console_ops.h"
-#include "net/playback.h"
-#include "base/options.h"
-#include "base/sound.h"
 #include "simulation/frame_step.h"
 #include "simulation/world.h"
-
 
 Replays::Replays(gcn::Container* top) : GuiWindow(top)
 {
@@ -88,10 +87,7 @@ void Replays::open()
     mList->requestFocus();
 }
 
-void Replays::close()
-{
-    hide();
-}
+void Replays::close() { hide(); }
 
 int Replays::quick_load()
 {

@@ -21,7 +21,6 @@ int command_name_hidden(const char* name);
 /// Calls visit(name, room, ctx) for each command name the player may be offered whose first n
 /// characters equal prefix's (case-insensitive): the console's, then the room's (room 1). Hidden
 /// and empty names are skipped.
-void for_each_command_name(const char* prefix, int n, void (*visit)(const char* name, int room, void* ctx),
-                           void* ctx);
+void for_each_command_name(const char* prefix, int n, void (*visit)(const char* name, int room, void* ctx), void* ctx);
 
 #endif

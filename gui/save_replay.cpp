@@ -4,17 +4,15 @@
 
 #include <string>
 
+#include "base/options.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
 #include "script/console_ops.h"
-#include "base/options.h"
-
 
 // The "f" that opens the window comes as typed text too, queued before the key's release opens
 // it: the name field takes the focus only in the frame's logic, after that text was handed out,
 // so the name never starts with it.
-class SaveReplayFrame : public gcn::Window
-{
+class SaveReplayFrame : public gcn::Window {
 public:
     explicit SaveReplayFrame(const std::string& caption) : gcn::Window(caption), mFocusTarget(nullptr) {}
     void focus_later(gcn::Widget* target) { mFocusTarget = target; }
@@ -78,10 +76,7 @@ void SaveReplay::open()
         static_cast<SaveReplayFrame*>(mWindow)->focus_later(mName);
 }
 
-void SaveReplay::close()
-{
-    hide();
-}
+void SaveReplay::close() { hide(); }
 
 int SaveReplay::save()
 {

@@ -1,14 +1,14 @@
 #include "gui/screens.h"
 
-#include "gui/screens_local.h"
+#include "base/camera.h"
+#include "base/chatlog.h"
 #include "gui/gui_hooks.h"
+#include "gui/screens_local.h"
 #include "net/flow.h"
+#include "net/game_state.h"
 #include "render/forward.h"
 #include "scene/frame.h"
 #include "script/console.h"
-#include "base/camera.h"
-#include "base/chatlog.h"
-#include "net/game_state.h"
 
 // Field of view of the play screen and the lessons, in degrees.
 #define PLAY_FOV 50.0f
@@ -39,10 +39,7 @@ static void enter_online(int id)
     set_screen_arg(SCREEN_LOGIN, id);
 }
 
-static void enter_toggle(int id)
-{
-    screens_toggle(id);
-}
+static void enter_toggle(int id) { screens_toggle(id); }
 
 static void enter_shop(int id)
 {
@@ -60,10 +57,7 @@ static void enter_about(int id)
     screens_close(SCREEN_SETUP_MENU);
 }
 
-static void enter_options(int id)
-{
-    screens_toggle(id);
-}
+static void enter_options(int id) { screens_toggle(id); }
 
 static void enter_quit(int id)
 {
@@ -151,10 +145,7 @@ static void enter_mod_maker(int id)
     screens_toggle(id);
 }
 
-static void leave_own(int id)
-{
-    close_screen(id);
-}
+static void leave_own(int id) { close_screen(id); }
 
 static void leave_multiplayer(int id)
 {
@@ -183,45 +174,45 @@ static void leave_register(int id)
 // show_scene 0: the screen covers the whole window with its own page or
 // window, and the fight is neither drawn nor advanced under it.
 ScreenEntry screen_table[NUM_SCREENS + 1] = {
-    {0, nullptr, enter_play, nullptr, 1, -1},                           // play
-    {1, nullptr, enter_online, leave_multiplayer, 0, -1},               // multiplayer
-    {2, nullptr, enter_toggle, leave_own, 0, -1},                       // replays
-    {3, nullptr, enter_toggle, leave_own, 1, -1},                       // mods
-    {4, nullptr, enter_toggle, leave_own, 1, -1},                       // shaders
-    {5, nullptr, enter_toggle, leave_own, 1, -1},                       // flame browser
-    {6, nullptr, enter_toggle, leave_own, 0, -1},                       // save replay
-    {7, nullptr, enter_toggle, leave_own, 0, -1},                       // scripts
-    {8, nullptr, enter_toggle, leave_own, 1, -1},                       // sounds
-    {9, nullptr, nullptr, nullptr, 0, -1},                              // not entered
-    {10, nullptr, enter_shop, nullptr, 0, -1},                          // shop
-    {11, draw_about_page, enter_about, nullptr, 0, -1},                 // about
-    {12, nullptr, enter_options, leave_options, 0, -1},                 // options
-    {13, nullptr, nullptr, nullptr, 1, -1},                             // not entered
-    {14, nullptr, enter_toggle, leave_own, 1, -1},                      // game rules
-    {15, nullptr, enter_quit, nullptr, 1, -1},                          // quit
-    {16, draw_menu_page, enter_main_menu, leave_main_menu, 1, -1},      // main menu
-    {17, draw_menu_page, enter_setup_menu, nullptr, 1, -1},             // setup menu
-    {18, nullptr, nullptr, nullptr, 1, -1},                             // not entered
-    {19, nullptr, nullptr, nullptr, 1, -1},                             // not entered
-    {20, draw_menu_page, enter_sub_menu, nullptr, 1, -1},               // free-play menu
-    {21, draw_menu_page, enter_sub_menu, nullptr, 1, -1},               // fight-school menu
-    {22, draw_menu_page, enter_utils_menu, nullptr, 1, -1},             // utils menu
-    {23, nullptr, enter_lesson, nullptr, 0, -1},                        // lesson 1
-    {24, nullptr, enter_lesson, nullptr, 0, -1},                        // lesson 2
-    {25, nullptr, enter_lesson, nullptr, 0, -1},                        // lesson 3
-    {26, nullptr, enter_lesson, nullptr, 0, -1},                        // lesson 4
-    {27, nullptr, nullptr, nullptr, 1, -1},                             // not entered
-    {28, nullptr, enter_chat, nullptr, 1, -1},                          // chat
-    {29, draw_menu_page, enter_login, leave_own, 0, -1},                // login
-    {30, draw_menu_page, enter_register, leave_register, 0, -1},        // register
-    {31, nullptr, enter_toggle, nullptr, 0, -1},                        // create room
-    {32, nullptr, enter_toggle, nullptr, 1, -1},                        // flame forge
-    {33, nullptr, enter_toggle, leave_own, 1, -1},                      // hair maker
-    {34, nullptr, nullptr, nullptr, 1, -1},                             // the Hud's display id, not entered
-    {35, nullptr, enter_mod_maker, nullptr, 1, -1},                     // mod maker
-    {36, nullptr, enter_online, nullptr, 1, -1},                        // buddy list
-    {37, nullptr, enter_toggle, nullptr, 1, -1},                        // command list
-    {38, draw_credits_page, enter_toggle, nullptr, 1, -1},              // credits
+    {0, nullptr, enter_play, nullptr, 1, -1},                       // play
+    {1, nullptr, enter_online, leave_multiplayer, 0, -1},           // multiplayer
+    {2, nullptr, enter_toggle, leave_own, 0, -1},                   // replays
+    {3, nullptr, enter_toggle, leave_own, 1, -1},                   // mods
+    {4, nullptr, enter_toggle, leave_own, 1, -1},                   // shaders
+    {5, nullptr, enter_toggle, leave_own, 1, -1},                   // flame browser
+    {6, nullptr, enter_toggle, leave_own, 0, -1},                   // save replay
+    {7, nullptr, enter_toggle, leave_own, 0, -1},                   // scripts
+    {8, nullptr, enter_toggle, leave_own, 1, -1},                   // sounds
+    {9, nullptr, nullptr, nullptr, 0, -1},                          // not entered
+    {10, nullptr, enter_shop, nullptr, 0, -1},                      // shop
+    {11, draw_about_page, enter_about, nullptr, 0, -1},             // about
+    {12, nullptr, enter_options, leave_options, 0, -1},             // options
+    {13, nullptr, nullptr, nullptr, 1, -1},                         // not entered
+    {14, nullptr, enter_toggle, leave_own, 1, -1},                  // game rules
+    {15, nullptr, enter_quit, nullptr, 1, -1},                      // quit
+    {16, draw_menu_page, enter_main_menu, leave_main_menu, 1, -1},  // main menu
+    {17, draw_menu_page, enter_setup_menu, nullptr, 1, -1},         // setup menu
+    {18, nullptr, nullptr, nullptr, 1, -1},                         // not entered
+    {19, nullptr, nullptr, nullptr, 1, -1},                         // not entered
+    {20, draw_menu_page, enter_sub_menu, nullptr, 1, -1},           // free-play menu
+    {21, draw_menu_page, enter_sub_menu, nullptr, 1, -1},           // fight-school menu
+    {22, draw_menu_page, enter_utils_menu, nullptr, 1, -1},         // utils menu
+    {23, nullptr, enter_lesson, nullptr, 0, -1},                    // lesson 1
+    {24, nullptr, enter_lesson, nullptr, 0, -1},                    // lesson 2
+    {25, nullptr, enter_lesson, nullptr, 0, -1},                    // lesson 3
+    {26, nullptr, enter_lesson, nullptr, 0, -1},                    // lesson 4
+    {27, nullptr, nullptr, nullptr, 1, -1},                         // not entered
+    {28, nullptr, enter_chat, nullptr, 1, -1},                      // chat
+    {29, draw_menu_page, enter_login, leave_own, 0, -1},            // login
+    {30, draw_menu_page, enter_register, leave_register, 0, -1},    // register
+    {31, nullptr, enter_toggle, nullptr, 0, -1},                    // create room
+    {32, nullptr, enter_toggle, nullptr, 1, -1},                    // flame forge
+    {33, nullptr, enter_toggle, leave_own, 1, -1},                  // hair maker
+    {34, nullptr, nullptr, nullptr, 1, -1},                         // the Hud's display id, not entered
+    {35, nullptr, enter_mod_maker, nullptr, 1, -1},                 // mod maker
+    {36, nullptr, enter_online, nullptr, 1, -1},                    // buddy list
+    {37, nullptr, enter_toggle, nullptr, 1, -1},                    // command list
+    {38, draw_credits_page, enter_toggle, nullptr, 1, -1},          // credits
     {0, nullptr, nullptr, nullptr, 0, 0},
 };
 

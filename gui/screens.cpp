@@ -3,15 +3,15 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "gui/gui_manager.h"
-#include "gui/screens_local.h"
-#include "gui/gui_hooks.h"
-#include "net/web_login.h"
-#include "script/browser.h"
 #include "base/chatlog.h"
-#include "net/game_state.h"
 #include "base/options.h"
 #include "base/settings_changes.h"
+#include "gui/gui_hooks.h"
+#include "gui/gui_manager.h"
+#include "gui/screens_local.h"
+#include "net/game_state.h"
+#include "net/web_login.h"
+#include "script/browser.h"
 #include "simulation/text.h"
 
 // A web link handed to the browser is cut to this many characters.
@@ -19,15 +19,9 @@
 
 static int text_focus = 0;
 
-void screens_set_current(int id)
-{
-    set_current_screen(id);
-}
+void screens_set_current(int id) { set_current_screen(id); }
 
-int screens_logged_in()
-{
-    return is_logged_in();
-}
+int screens_logged_in() { return is_logged_in(); }
 
 void screens_toggle(int id)
 {
@@ -43,10 +37,7 @@ void screens_close(int id)
         gui->close_display(id);
 }
 
-void set_screen(int id)
-{
-    set_screen_arg(id, -1);
-}
+void set_screen(int id) { set_screen_arg(id, -1); }
 
 void set_screen_arg(int id, int arg)
 {
@@ -78,15 +69,9 @@ void screens_back_to_play(int id)
     set_current_screen(SCREEN_PLAY);
 }
 
-void close_screen(int id)
-{
-    screens_back_to_play(id);
-}
+void close_screen(int id) { screens_back_to_play(id); }
 
-void close_player_menu()
-{
-    restore_play_screen();
-}
+void close_player_menu() { restore_play_screen(); }
 
 int restore_screen_state()
 {
@@ -203,12 +188,6 @@ int open_chat_link()
     return 0;
 }
 
-void set_text_focus(int flag)
-{
-    text_focus = flag;
-}
+void set_text_focus(int flag) { text_focus = flag; }
 
-int get_text_focus()
-{
-    return text_focus;
-}
+int get_text_focus() { return text_focus; }

@@ -88,10 +88,7 @@ int mouse_input_ms;
 
 }  // namespace
 
-int gui_mouse_input_ms(void)
-{
-    return mouse_input_ms;
-}
+int gui_mouse_input_ms(void) { return mouse_input_ms; }
 
 int sdl_key_to_gui_key(SDL_Keycode sym, Uint16 mod)
 {
@@ -142,115 +139,100 @@ unsigned int sdl_button_to_gui_button(Uint8 button)
     }
 }
 
-namespace gcn
+namespace gcn {
+SDLInput::SDLInput() {}
+
+SDLInput::~SDLInput() {}
+
+bool SDLInput::isKeyQueueEmpty() { return mKeyInputQueue.empty(); }
+
+KeyInput SDLInput::dequeueKeyInput()
 {
-    SDLInput::SDLInput() {}
+    if (mKeyInputQueue.empty())
+        throw_queue_empty("dequeueKeyInput", 71);
+    KeyInput keyInput = mKeyInputQueue.front();
+    mKeyInputQueue.pop();
+    return keyInput;
+}
 
-    SDLInput::~SDLInput() {}
+bool SDLInput::isMouseQueueEmpty() { return mMouseInputQueue.empty(); }
 
-    bool SDLInput::isKeyQueueEmpty()
-    {
-        return mKeyInputQueue.empty();
+MouseInput SDLInput::dequeueMouseInput()
+{
+    if (mMouseInputQueue.empty())
+        throw_queue_empty("dequeueMouseInput", 91);
+    MouseInput mouseInput = mMouseInputQueue.front();
+    mMouseInputQueue.pop();
+    mouse_input_ms = mouseInput.getTimeStamp();
+    return mouseInput;
+}
+
+bool SDLInput::isTextQueueEmpty() { return mTextInputQueue.empty(); }
+
+void SDLInput::clearTextQueue() { mTextInputQueue = std::queue<TextInput>(); }
+
+TextInput SDLInput::dequeueTextInput()
+{
+    if (mTextInputQueue.empty())
+        throw_queue_empty("dequeueTextInput", 111);
+    TextInput textInput = mTextInputQueue.front();
+    mTextInputQueue.pop();
+    return textInput;
+}
+
+void SDLInput::_pollInput() {}
+
+void SDLInput::pushInput(SDL_Event event)
+{
+    // An event made by hand rather than by SDL carries no time; it counts as made now.
+    const int ms = (int)(event.common.timestamp ? event.common.timestamp : SDL_GetTicks());
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        SDL_Keycode sym = event.key.keysym.sym;
+        Uint16 mod = event.key.keysym.mod;
+        KeyInput keyInput(Key(sdl_key_to_gui_key(sym, mod)),
+                          event.type == SDL_KEYDOWN ? KeyInput::PRESSED : KeyInput::RELEASED);
+        keyInput.setShiftPressed((mod & KMOD_SHIFT) != 0);
+        keyInput.setControlPressed((mod & KMOD_CTRL) != 0);
+        keyInput.setAltPressed((mod & KMOD_ALT) != 0);
+        keyInput.setMetaPressed((mod & KMOD_GUI) != 0);
+        // SDL 2 numbers key pad 1 to 9 before key pad 0, so this range holds
+        // key pad 0, the point and the keys up to key pad equals.
+        keyInput.setNumericPad(sym >= SDLK_KP_0 && sym <= SDLK_KP_EQUALS);
+        mKeyInputQueue.push(keyInput);
+        break;
     }
-
-    KeyInput SDLInput::dequeueKeyInput()
-    {
-        if (mKeyInputQueue.empty())
-            throw_queue_empty("dequeueKeyInput", 71);
-        KeyInput keyInput = mKeyInputQueue.front();
-        mKeyInputQueue.pop();
-        return keyInput;
-    }
-
-    bool SDLInput::isMouseQueueEmpty()
-    {
-        return mMouseInputQueue.empty();
-    }
-
-    MouseInput SDLInput::dequeueMouseInput()
-    {
-        if (mMouseInputQueue.empty())
-            throw_queue_empty("dequeueMouseInput", 91);
-        MouseInput mouseInput = mMouseInputQueue.front();
-        mMouseInputQueue.pop();
-        mouse_input_ms = mouseInput.getTimeStamp();
-        return mouseInput;
-    }
-
-    bool SDLInput::isTextQueueEmpty()
-    {
-        return mTextInputQueue.empty();
-    }
-
-    void SDLInput::clearTextQueue()
-    {
-        mTextInputQueue = std::queue<TextInput>();
-    }
-
-    TextInput SDLInput::dequeueTextInput()
-    {
-        if (mTextInputQueue.empty())
-            throw_queue_empty("dequeueTextInput", 111);
-        TextInput textInput = mTextInputQueue.front();
-        mTextInputQueue.pop();
-        return textInput;
-    }
-
-    void SDLInput::_pollInput() {}
-
-    void SDLInput::pushInput(SDL_Event event)
-    {
-        // An event made by hand rather than by SDL carries no time; it counts as made now.
-        const int ms = (int)(event.common.timestamp ? event.common.timestamp : SDL_GetTicks());
-        switch (event.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            SDL_Keycode sym = event.key.keysym.sym;
-            Uint16 mod = event.key.keysym.mod;
-            KeyInput keyInput(Key(sdl_key_to_gui_key(sym, mod)),
-                              event.type == SDL_KEYDOWN ? KeyInput::PRESSED : KeyInput::RELEASED);
-            keyInput.setShiftPressed((mod & KMOD_SHIFT) != 0);
-            keyInput.setControlPressed((mod & KMOD_CTRL) != 0);
-            keyInput.setAltPressed((mod & KMOD_ALT) != 0);
-            keyInput.setMetaPressed((mod & KMOD_GUI) != 0);
-            // SDL 2 numbers key pad 1 to 9 before key pad 0, so this range holds
-            // key pad 0, the point and the keys up to key pad equals.
-            keyInput.setNumericPad(sym >= SDLK_KP_0 && sym <= SDLK_KP_EQUALS);
-            mKeyInputQueue.push(keyInput);
-            break;
+    case SDL_TEXTINPUT:
+        mTextInputQueue.push(TextInput(TextInput::TYPED, event.text.text, (int)event.text.timestamp));
+        break;
+    case SDL_MOUSEMOTION:
+        mMouseInputQueue.push(MouseInput(MouseInput::EMPTY, MouseInput::MOVED, event.motion.x, event.motion.y, ms));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        mMouseInputQueue.push(MouseInput(sdl_button_to_gui_button(event.button.button),
+                                         event.type == SDL_MOUSEBUTTONDOWN ? MouseInput::PRESSED : MouseInput::RELEASED,
+                                         event.button.x, event.button.y, ms));
+        break;
+    case SDL_MOUSEWHEEL: {
+        // Wheel events carry no position; the pointer's is used.
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        unsigned int type = MouseInput::MOVED;
+        unsigned int button = MouseInput::EMPTY;
+        if (event.wheel.y < 0) {
+            type = MouseInput::WHEEL_MOVED_DOWN;
+            button = 3;
+        } else if (event.wheel.y > 0) {
+            type = MouseInput::WHEEL_MOVED_UP;
+            button = 4;
         }
-        case SDL_TEXTINPUT:
-            mTextInputQueue.push(TextInput(TextInput::TYPED, event.text.text, (int)event.text.timestamp));
-            break;
-        case SDL_MOUSEMOTION:
-            mMouseInputQueue.push(MouseInput(MouseInput::EMPTY, MouseInput::MOVED, event.motion.x, event.motion.y,
-                                             ms));
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            mMouseInputQueue.push(MouseInput(sdl_button_to_gui_button(event.button.button),
-                                             event.type == SDL_MOUSEBUTTONDOWN ? MouseInput::PRESSED
-                                                                               : MouseInput::RELEASED,
-                                             event.button.x, event.button.y, ms));
-            break;
-        case SDL_MOUSEWHEEL: {
-            // Wheel events carry no position; the pointer's is used.
-            int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
-            unsigned int type = MouseInput::MOVED;
-            unsigned int button = MouseInput::EMPTY;
-            if (event.wheel.y < 0) {
-                type = MouseInput::WHEEL_MOVED_DOWN;
-                button = 3;
-            } else if (event.wheel.y > 0) {
-                type = MouseInput::WHEEL_MOVED_UP;
-                button = 4;
-            }
-            mMouseInputQueue.push(MouseInput(button, type, x, y, ms));
-            break;
-        }
-        default:
-            break;
-        }
+        mMouseInputQueue.push(MouseInput(button, type, x, y, ms));
+        break;
+    }
+    default:
+        break;
     }
 }
+}  // namespace gcn

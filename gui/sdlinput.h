@@ -14,36 +14,34 @@
 
 #include "gui/text_input.h"
 
-namespace gcn
-{
-    class SDLInput : public Input
-    {
-    public:
-        SDLInput();
-        ~SDLInput() override;
+namespace gcn {
+class SDLInput : public Input {
+public:
+    SDLInput();
+    ~SDLInput() override;
 
-        bool isKeyQueueEmpty() override;
-        /// The oldest key input; an empty queue throws "The queue is empty.".
-        KeyInput dequeueKeyInput() override;
-        bool isMouseQueueEmpty() override;
-        /// The oldest mouse input; an empty queue throws "The queue is empty.".
-        MouseInput dequeueMouseInput() override;
-        virtual bool isTextQueueEmpty();
-        /// The oldest typed text; an empty queue throws "The queue is empty.".
-        virtual TextInput dequeueTextInput();
-        /// Nothing: events arrive through pushInput.
-        void _pollInput() override;
-        /// Converts one SDL event and queues it; events of other kinds are ignored.
-        virtual void pushInput(SDL_Event event);
-        /// Drops the typed text still waiting for the next logic step.
-        void clearTextQueue();
+    bool isKeyQueueEmpty() override;
+    /// The oldest key input; an empty queue throws "The queue is empty.".
+    KeyInput dequeueKeyInput() override;
+    bool isMouseQueueEmpty() override;
+    /// The oldest mouse input; an empty queue throws "The queue is empty.".
+    MouseInput dequeueMouseInput() override;
+    virtual bool isTextQueueEmpty();
+    /// The oldest typed text; an empty queue throws "The queue is empty.".
+    virtual TextInput dequeueTextInput();
+    /// Nothing: events arrive through pushInput.
+    void _pollInput() override;
+    /// Converts one SDL event and queues it; events of other kinds are ignored.
+    virtual void pushInput(SDL_Event event);
+    /// Drops the typed text still waiting for the next logic step.
+    void clearTextQueue();
 
-    protected:
-        std::queue<KeyInput> mKeyInputQueue;
-        std::queue<MouseInput> mMouseInputQueue;
-        std::queue<TextInput> mTextInputQueue;
-    };
-}
+protected:
+    std::queue<KeyInput> mKeyInputQueue;
+    std::queue<MouseInput> mMouseInputQueue;
+    std::queue<TextInput> mTextInputQueue;
+};
+}  // namespace gcn
 
 /// When SDL made the mouse input the toolkit read last, in SDL ticks: a listener called for an
 /// input learns its time here, however late the frame handles it.

@@ -4,18 +4,18 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "base/config.h"
+#include "base/options.h"
 #include "gui/button_row.h"
 #include "gui/edit_field.h"
+#include "gui/gui_hooks.h"
 #include "gui/screens.h"
 #include "gui/sdlinput.h"
 #include "gui/text_listeners.h"
 #include "gui/truetypefont.h"
 #include "gui/widget_make.h"
-#include "gui/gui_hooks.h"
 #include "net/flow.h"
 #include "net/playback.h"
-#include "base/config.h"
-#include "base/options.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
@@ -37,10 +37,7 @@
 static const char* const preset_names[SETUP_PRESETS] = {"Minimum", "Low", "Medium", "High", "Maximum"};
 static const char* const preset_ids[SETUP_PRESETS] = {"minimum", "low", "medium", "high", "maximum"};
 
-static int row_y(int row)
-{
-    return SETUP_ROW_Y0 + SETUP_ROW_HEIGHT * row;
-}
+static int row_y(int row) { return SETUP_ROW_Y0 + SETUP_ROW_HEIGHT * row; }
 
 // A slider's action id is its row number; words (the buttons' ids) give -1.
 static int id_row(const std::string& id)
@@ -50,8 +47,7 @@ static int id_row(const std::string& id)
     return atoi(id.c_str());
 }
 
-Setup::Setup(gcn::Container* top)
-    : GuiWindow(top), mPresetChanged(false), mPreset(-1), mApplied(false)
+Setup::Setup(gcn::Container* top) : GuiWindow(top), mPresetChanged(false), mPreset(-1), mApplied(false)
 {
     mFont = new TrueTypeFont(2);
     mFont->setColor(0, 0, 0, 255);
@@ -188,30 +184,15 @@ Setup::~Setup()
     delete mFont;
 }
 
-gcn::Label* Setup::label(int row)
-{
-    return row >= 0 && row < SETUP_ROWS ? mLabels[row] : nullptr;
-}
+gcn::Label* Setup::label(int row) { return row >= 0 && row < SETUP_ROWS ? mLabels[row] : nullptr; }
 
-gcn::CheckBox* Setup::box(int row)
-{
-    return row >= 0 && row < SETUP_ROWS ? mBoxes[row] : nullptr;
-}
+gcn::CheckBox* Setup::box(int row) { return row >= 0 && row < SETUP_ROWS ? mBoxes[row] : nullptr; }
 
-gcn::TextField* Setup::field(int row)
-{
-    return row >= 0 && row < SETUP_ROWS ? mFields[row] : nullptr;
-}
+gcn::TextField* Setup::field(int row) { return row >= 0 && row < SETUP_ROWS ? mFields[row] : nullptr; }
 
-gcn::Slider* Setup::slider(int row)
-{
-    return row >= 0 && row < SETUP_ROWS ? mSliders[row] : nullptr;
-}
+gcn::Slider* Setup::slider(int row) { return row >= 0 && row < SETUP_ROWS ? mSliders[row] : nullptr; }
 
-gcn::RadioButton* Setup::preset_button(int i)
-{
-    return i >= 0 && i < SETUP_PRESETS ? mPresets[i] : nullptr;
-}
+gcn::RadioButton* Setup::preset_button(int i) { return i >= 0 && i < SETUP_PRESETS ? mPresets[i] : nullptr; }
 
 void Setup::show_advanced(bool advanced)
 {

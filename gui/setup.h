@@ -20,9 +20,9 @@
 
 #include <string>
 
-#include "gui/text_listener.h"
 #include "base/config.h"
 #include "gui/gui_window.h"
+#include "gui/text_listener.h"
 
 class TrueTypeFont;
 

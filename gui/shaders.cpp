@@ -6,13 +6,13 @@
 #include <string>
 
 #include "gui/button_row.h"
+#include "gui/gui_hooks.h"
 #include "gui/list_models.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
 #include "gui/vk_list_box.h"
 #include "gui/vk_scroll_area.h"
 #include "gui/widget_make.h"
-#include "gui/gui_hooks.h"
 #include "script/console_ops.h"
 
 // A shader's name reaches the loader with at most this many characters.
@@ -92,10 +92,7 @@ void Shaders::open()
     }
 }
 
-void Shaders::close()
-{
-    hide();
-}
+void Shaders::close() { hide(); }
 
 // The loaded shader is never loaded again: selecting it, or reopening on it, changes nothing.
 void Shaders::load_selected()
@@ -109,10 +106,7 @@ void Shaders::load_selected()
     console_load_world_shader(name.c_str());
 }
 
-void Shaders::leave()
-{
-    close_screen(SCREEN_SHADERS);
-}
+void Shaders::leave() { close_screen(SCREEN_SHADERS); }
 
 void Shaders::action(const gcn::ActionEvent& event)
 {

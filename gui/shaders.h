@@ -24,10 +24,7 @@ class FileListModel;
 // The shader list is file list 3.
 #define SHADER_FILE_LIST 3
 
-class Shaders : public GuiWindow,
-                public gcn::ActionListener,
-                public gcn::KeyListener,
-                public gcn::SelectionListener {
+class Shaders : public GuiWindow, public gcn::ActionListener, public gcn::KeyListener, public gcn::SelectionListener {
 public:
     explicit Shaders(gcn::Container* top);
     ~Shaders() override;

@@ -1,9 +1,9 @@
 #include "gui/sounds.h"
 
+#include "base/options.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
 #include "gui/widget_make.h"
-#include "base/options.h"
 
 #define SOUNDS_ROW_HEIGHT 20
 
@@ -40,15 +40,9 @@ Sounds::Sounds(gcn::Container* top) : GuiWindow(top)
     mWindow->resizeToContent();
 }
 
-gcn::Label* Sounds::label(int row)
-{
-    return row >= 0 && row < NUM_SOUND_CATEGORIES ? mLabels[row] : nullptr;
-}
+gcn::Label* Sounds::label(int row) { return row >= 0 && row < NUM_SOUND_CATEGORIES ? mLabels[row] : nullptr; }
 
-gcn::CheckBox* Sounds::box(int row)
-{
-    return row >= 0 && row < NUM_SOUND_CATEGORIES ? mBoxes[row] : nullptr;
-}
+gcn::CheckBox* Sounds::box(int row) { return row >= 0 && row < NUM_SOUND_CATEGORIES ? mBoxes[row] : nullptr; }
 
 void Sounds::open()
 {
@@ -60,10 +54,7 @@ void Sounds::open()
     show(mWindow, (int)(sw * 0.5 - mWindow->getWidth() * 0.5), 10);
 }
 
-void Sounds::close()
-{
-    hide();
-}
+void Sounds::close() { hide(); }
 
 void Sounds::action(const gcn::ActionEvent& event)
 {
@@ -77,7 +68,4 @@ void Sounds::action(const gcn::ActionEvent& event)
     }
 }
 
-void Sounds::keyPressed(gcn::KeyEvent& event)
-{
-    (void)event;
-}
+void Sounds::keyPressed(gcn::KeyEvent& event) { (void)event; }

@@ -12,24 +12,19 @@ void text_input_copy(char* dst, const char* src)
     memcpy(dst, src, n);
 }
 
-namespace gcn
+namespace gcn {
+TextInput::TextInput() : mType(TYPED), mTimeStamp(0) { text_input_copy(mText, nullptr); }
+
+TextInput::TextInput(int type, const char* text, int timeStamp) : mType(type), mTimeStamp(timeStamp)
 {
-    TextInput::TextInput() : mType(TYPED), mTimeStamp(0)
-    {
-        text_input_copy(mText, nullptr);
-    }
-
-    TextInput::TextInput(int type, const char* text, int timeStamp) : mType(type), mTimeStamp(timeStamp)
-    {
-        text_input_copy(mText, text);
-    }
-
-    TextEvent::TextEvent(Widget* source, bool isShiftPressed, bool isControlPressed, bool isAltPressed,
-                         bool isMetaPressed, int type, const char* text, int timeStamp)
-        : InputEvent(source, isShiftPressed, isControlPressed, isAltPressed, isMetaPressed),
-          mType(type),
-          mTimeStamp(timeStamp)
-    {
-        text_input_copy(mText, text);
-    }
+    text_input_copy(mText, text);
 }
+
+TextEvent::TextEvent(Widget* source, bool isShiftPressed, bool isControlPressed, bool isAltPressed, bool isMetaPressed,
+                     int type, const char* text, int timeStamp)
+    : InputEvent(source, isShiftPressed, isControlPressed, isAltPressed, isMetaPressed), mType(type),
+      mTimeStamp(timeStamp)
+{
+    text_input_copy(mText, text);
+}
+}  // namespace gcn

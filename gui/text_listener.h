@@ -6,15 +6,13 @@
 
 #include "gui/text_event.h"
 
-namespace gcn
-{
-    class TextListener
-    {
-    public:
-        virtual ~TextListener() {}
-        /// Called once per text event; consuming it stops only the global listeners after this one.
-        virtual void textInput(TextEvent& textEvent) { (void)textEvent; }
-    };
-}
+namespace gcn {
+class TextListener {
+public:
+    virtual ~TextListener() {}
+    /// Called once per text event; consuming it stops only the global listeners after this one.
+    virtual void textInput(TextEvent& textEvent) { (void)textEvent; }
+};
+}  // namespace gcn
 
 #endif

@@ -36,10 +36,7 @@ Registry* get_registry()
     return registry;
 }
 
-void EntryReaper::death(const gcn::Event& event)
-{
-    registry->entries.erase(event.getSource());
-}
+void EntryReaper::death(const gcn::Event& event) { registry->entries.erase(event.getSource()); }
 
 }  // namespace
 
@@ -73,7 +70,4 @@ const TextListenerList& widget_text_listeners(const gcn::Widget* widget)
     return found == r->entries.end() ? none : found->second;
 }
 
-int text_listener_widget_count()
-{
-    return (int)get_registry()->entries.size();
-}
+int text_listener_widget_count() { return (int)get_registry()->entries.size(); }

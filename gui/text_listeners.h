@@ -7,11 +7,10 @@
 
 #include <list>
 
-namespace gcn
-{
-    class TextListener;
-    class Widget;
-}
+namespace gcn {
+class TextListener;
+class Widget;
+}  // namespace gcn
 
 typedef std::list<gcn::TextListener*> TextListenerList;
 

@@ -1,5 +1,5 @@
-#include "render/gl.h"
 #include "gui/truetypefont.h"
+#include "render/gl.h"
 
 #include <guichan/cliprectangle.hpp>
 #include <guichan/exception.hpp>
@@ -9,8 +9,8 @@
 
 #include "gui/gui_graphics.h"
 
-#include "scene/fonts.h"
 #include "base/colors.h"
+#include "scene/fonts.h"
 #include "simulation/text.h"
 
 namespace {
@@ -107,10 +107,7 @@ int TrueTypeFont::getWidth(const std::string& text) const
     return (int)font_text_width_utf8(mFace, text.c_str(), (int)text.size());
 }
 
-int TrueTypeFont::getHeight() const
-{
-    return font_height(mFace);
-}
+int TrueTypeFont::getHeight() const { return font_height(mFace); }
 
 void TrueTypeFont::drawString(gcn::Graphics* graphics, const std::string& text, int x, int y)
 {
@@ -190,15 +187,9 @@ void truetype_end_texts()
     restore_glyph_state(&kept_state);
 }
 
-void TrueTypeFont::setColor(int red, int green, int blue, int alpha)
-{
-    mColor = gcn::Color(red, green, blue, alpha);
-}
+void TrueTypeFont::setColor(int red, int green, int blue, int alpha) { mColor = gcn::Color(red, green, blue, alpha); }
 
-const gcn::Color& TrueTypeFont::getColor() const
-{
-    return mColor;
-}
+const gcn::Color& TrueTypeFont::getColor() const { return mColor; }
 
 void TrueTypeFont::setNamedColor(int id, float alpha)
 {
@@ -206,12 +197,6 @@ void TrueTypeFont::setNamedColor(int id, float alpha)
     mColor = gcn::Color((int)(rgb[0] * 255.0f), (int)(rgb[1] * 255.0f), (int)(rgb[2] * 255.0f), (int)(alpha * 255.0f));
 }
 
-void TrueTypeFont::setPasswordMode(bool on)
-{
-    mPasswordMode = on;
-}
+void TrueTypeFont::setPasswordMode(bool on) { mPasswordMode = on; }
 
-void TrueTypeFont::setFaceCodes(bool on)
-{
-    mFaceCodes = on;
-}
+void TrueTypeFont::setFaceCodes(bool on) { mFaceCodes = on; }

@@ -15,15 +15,13 @@
 // A password measures at most this many asterisks wide.
 #define PASSWORD_WIDTH_CHARS 20
 
-namespace gcn
-{
-    class Graphics;
+namespace gcn {
+class Graphics;
 }
 
 struct GuiText;
 
-class TrueTypeFont : public gcn::Font
-{
+class TrueTypeFont : public gcn::Font {
 public:
     /// A font on face `face` (0 big, 1 small, 2 medium, 3 secondary), black and opaque.
     explicit TrueTypeFont(int face);

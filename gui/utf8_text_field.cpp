@@ -49,42 +49,39 @@ size_t utf8_char_start_before(const std::string& text, size_t pos)
     return pos - 1;
 }
 
-namespace gcn
-{
-    UTF8TextField::UTF8TextField(const std::string& text) : EditField(text)
-    {
-    }
+namespace gcn {
+UTF8TextField::UTF8TextField(const std::string& text) : EditField(text) {}
 
-    void UTF8TextField::keyPressed(KeyEvent& keyEvent)
-    {
-        const int key = keyEvent.getKey().getValue();
-        size_t caret = mCaretPosition;
-        if (caret > mText.size())
-            caret = mText.size();
-        if (key == Key::HOME) {
-            caret = 0;
-        } else if (key == Key::END) {
-            caret = mText.size();
-        } else if (key == Key::ENTER) {
-            distributeActionEvent();
-        } else if (key == Key::ESCAPE) {
-            caret = 0;
-            mText.clear();
-        } else if (key == Key::DELETE && caret < mText.size()) {
-            mText.erase(caret, utf8_char_length_at(mText, caret));
-        } else if (key == Key::BACKSPACE && caret > 0) {
-            const size_t start = utf8_char_start_before(mText, caret);
-            mText.erase(start, caret - start);
-            caret = start;
-        } else if (key == Key::LEFT && caret > 0) {
-            caret = utf8_char_start_before(mText, caret);
-        } else if (key == Key::RIGHT && caret < mText.size()) {
-            caret += utf8_char_length_at(mText, caret);
-        }
-        mCaretPosition = (unsigned int)caret;
-        // Tab stays with the owner: the chat line completes names with it.
-        if (key != Key::TAB)
-            keyEvent.consume();
-        fixScroll();
+void UTF8TextField::keyPressed(KeyEvent& keyEvent)
+{
+    const int key = keyEvent.getKey().getValue();
+    size_t caret = mCaretPosition;
+    if (caret > mText.size())
+        caret = mText.size();
+    if (key == Key::HOME) {
+        caret = 0;
+    } else if (key == Key::END) {
+        caret = mText.size();
+    } else if (key == Key::ENTER) {
+        distributeActionEvent();
+    } else if (key == Key::ESCAPE) {
+        caret = 0;
+        mText.clear();
+    } else if (key == Key::DELETE && caret < mText.size()) {
+        mText.erase(caret, utf8_char_length_at(mText, caret));
+    } else if (key == Key::BACKSPACE && caret > 0) {
+        const size_t start = utf8_char_start_before(mText, caret);
+        mText.erase(start, caret - start);
+        caret = start;
+    } else if (key == Key::LEFT && caret > 0) {
+        caret = utf8_char_start_before(mText, caret);
+    } else if (key == Key::RIGHT && caret < mText.size()) {
+        caret += utf8_char_length_at(mText, caret);
     }
+    mCaretPosition = (unsigned int)caret;
+    // Tab stays with the owner: the chat line completes names with it.
+    if (key != Key::TAB)
+        keyEvent.consume();
+    fixScroll();
 }
+}  // namespace gcn

@@ -11,18 +11,16 @@
 
 #include "gui/edit_field.h"
 
-namespace gcn
-{
-    class UTF8TextField : public EditField
-    {
-    public:
-        explicit UTF8TextField(const std::string& text = "");
+namespace gcn {
+class UTF8TextField : public EditField {
+public:
+    explicit UTF8TextField(const std::string& text = "");
 
-        /// Home, end, enter (action), escape (empties the field), delete and backspace (one whole
-        /// character), left and right (one whole character); every key but tab is consumed.
-        void keyPressed(KeyEvent& keyEvent) override;
-    };
-}
+    /// Home, end, enter (action), escape (empties the field), delete and backspace (one whole
+    /// character), left and right (one whole character); every key but tab is consumed.
+    void keyPressed(KeyEvent& keyEvent) override;
+};
+}  // namespace gcn
 
 /// Byte length of the character that starts at `pos` of `text`: 1 to 4, 1 for a broken or cut
 /// sequence, 0 at or past the end. Never throws.

@@ -2,8 +2,8 @@
 
 #include <math.h>
 
-#include "gui/truetypefont.h"
 #include "gui/gui_hooks.h"
+#include "gui/truetypefont.h"
 
 // The swing's amplitude in pixels at rest; it decays as 1/a.
 #define WOBBLE_AMPLITUDE 4.0f
@@ -22,10 +22,7 @@ void VKButton::setFont(TrueTypeFont* font)
     gcn::Button::setFont(font);
 }
 
-void VKButton::setHoverCaption(const std::string& text)
-{
-    mHoverCaption = text;
-}
+void VKButton::setHoverCaption(const std::string& text) { mHoverCaption = text; }
 
 void VKButton::mouseEntered(gcn::MouseEvent& event)
 {

@@ -6,9 +6,7 @@
 
 #include "simulation/world.h"
 
-VKListBox::VKListBox()
-{
-}
+VKListBox::VKListBox() {}
 
 int VKListBox::first_visible_row() const
 {
@@ -57,10 +55,7 @@ void VKListBox::draw(gcn::Graphics* graphics)
     }
 }
 
-VKClickListBox::VKClickListBox() : mLastIndex(-1), mClickDeadline(0), mDoubleClick(false)
-{
-    addActionListener(this);
-}
+VKClickListBox::VKClickListBox() : mLastIndex(-1), mClickDeadline(0), mDoubleClick(false) { addActionListener(this); }
 
 void VKClickListBox::click_at(int now_ms)
 {

@@ -12,8 +12,7 @@
 // Two clicks on one row this close together (frame-tick milliseconds) are a double click.
 #define DOUBLE_CLICK_MS 400
 
-class VKListBox : public gcn::ListBox
-{
+class VKListBox : public gcn::ListBox {
 public:
     VKListBox();
     /// The visible rows of the model: the selected one filled with the selection colour, the text at x 1,
@@ -29,8 +28,7 @@ protected:
     int text_y(int row_y) const;
 };
 
-class VKClickListBox : public VKListBox, public gcn::ActionListener
-{
+class VKClickListBox : public VKListBox, public gcn::ActionListener {
 public:
     /// Listens to its own action events before any listener its owner adds.
     VKClickListBox();

@@ -19,13 +19,9 @@ const int room_column_x[ROOM_COLUMNS] = {1, 40, 250, 380, 520, 590, 665};
 
 VKMultiListBox::VKMultiListBox()
     : mColumnScale(1.0f), mOrder(nullptr), mNormalFont(nullptr), mRestrictedFont(nullptr), mQi(0)
-{
-}
+{}
 
-VKMultiListBox::~VKMultiListBox()
-{
-    delete mRestrictedFont;
-}
+VKMultiListBox::~VKMultiListBox() { delete mRestrictedFont; }
 
 void VKMultiListBox::setRestrictedFont(TrueTypeFont* font)
 {

@@ -17,8 +17,7 @@ struct ServerListEntry;
 #define ROOM_TEXT_SIZE 64
 extern const int room_column_x[ROOM_COLUMNS];
 
-class VKMultiListBox : public VKClickListBox
-{
+class VKMultiListBox : public VKClickListBox {
 public:
     VKMultiListBox();
     ~VKMultiListBox() override;

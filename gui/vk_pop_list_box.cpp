@@ -9,21 +9,19 @@
 
 #include <string>
 
-#include "gui/list_models.h"
+#include "base/chatlog.h"
 #include "gui/gui_hooks.h"
+#include "gui/list_models.h"
 #include "net/buddies.h"
 #include "script/console_ops.h"
-#include "base/chatlog.h"
 
 // A player name as the commands take it: at most this many bytes, NUL included.
 #define POPUP_NAME_SIZE 256
 
 VKPopListBox::VKPopListBox()
-    : mSkip(false), mPressX(0.0f), mPressY(0.0f), mPopX(0.0f), mPopY(0.0f), mShown(false),
-      mBoutList(nullptr), mHud(nullptr), mArea(nullptr), mAreaX(0), mAreaY(0), mAreaHeight(0),
-      mScaleY(1.0f), mAreaWidth(250.0f)
-{
-}
+    : mSkip(false), mPressX(0.0f), mPressY(0.0f), mPopX(0.0f), mPopY(0.0f), mShown(false), mBoutList(nullptr),
+      mHud(nullptr), mArea(nullptr), mAreaX(0), mAreaY(0), mAreaHeight(0), mScaleY(1.0f), mAreaWidth(250.0f)
+{}
 
 void VKPopListBox::set_area(int x, int y, int height, float scale_y, float width)
 {
@@ -41,10 +39,7 @@ void VKPopListBox::set_widgets(gcn::ListBox* bout_list, gcn::Container* hud, gcn
     mArea = area;
 }
 
-float VKPopListBox::popup_height() const
-{
-    return (float)getRowHeight() * (float)POPUP_MENU_ITEMS;
-}
+float VKPopListBox::popup_height() const { return (float)getRowHeight() * (float)POPUP_MENU_ITEMS; }
 
 bool VKPopListBox::inside_popup(float x, float y) const
 {
@@ -229,7 +224,9 @@ static void print_user_line(const char* format, const char* name)
 
 // The row that sends every player to watch echoes the server's command as two words; the literal
 // is split so that searches for the bare short word do not stop here.
-#define SPECTATE_ALL_LINE "sp" "ec all %s"
+#define SPECTATE_ALL_LINE                                                                                              \
+    "sp"                                                                                                               \
+    "ec all %s"
 
 int popup_run_command(int row, const char* name)
 {
@@ -237,14 +234,12 @@ int popup_run_command(int row, const char* name)
         return 1;
     // Rows run by their place in the list, whatever index the table gives them.
     static void (*const named[])(const char*) = {
-        nullptr,      console_kick,   console_mute,  console_unmute, console_fspec,
-        console_fenter, console_nudgeup, console_nudgedown, nullptr, console_op,
-        console_deop, nullptr,        console_fknock,
+        nullptr,           console_kick, console_mute, console_unmute, console_fspec, console_fenter, console_nudgeup,
+        console_nudgedown, nullptr,      console_op,   console_deop,   nullptr,       console_fknock,
     };
     static const char* const lines[] = {
-        "whisper %s hi", "kick %s",     "mute %s",       "unmute %s", "fspec %s",
-        "fenter %s",     "nudge up %s", "nudge down %s", "scramble",  "op %s",
-        "de op %s",      SPECTATE_ALL_LINE, "fknock %s",
+        "whisper %s hi", "kick %s",  "mute %s", "unmute %s", "fspec %s",        "fenter %s", "nudge up %s",
+        "nudge down %s", "scramble", "op %s",   "de op %s",  SPECTATE_ALL_LINE, "fknock %s",
     };
     switch (row) {
     case 0: {

@@ -10,12 +10,11 @@
 
 #include <guichan/widgets/listbox.hpp>
 
-namespace gcn
-{
-    class Container;
-    class MouseEvent;
-    class ScrollArea;
-}
+namespace gcn {
+class Container;
+class MouseEvent;
+class ScrollArea;
+}  // namespace gcn
 
 // The pop-up's hit rectangle is this wide, although the list is drawn narrower.
 #define POPUP_HIT_WIDTH 150.0f
@@ -24,8 +23,7 @@ namespace gcn
 // The hud container's offset from the screen's top edge.
 #define HUD_TOP_Y 10
 
-class VKPopListBox : public gcn::ListBox
-{
+class VKPopListBox : public gcn::ListBox {
 public:
     VKPopListBox();
     /// The bout list's area in the hud container; scale_y multiplies y and height in the bottom limit.

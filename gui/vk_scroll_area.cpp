@@ -7,10 +7,7 @@
 #define SCROLL_BAR_WIDTH 12
 #define SCROLL_BUTTON_AMOUNT 10
 
-VKScrollArea::VKScrollArea()
-{
-    apply_look();
-}
+VKScrollArea::VKScrollArea() { apply_look(); }
 
 VKScrollArea::VKScrollArea(gcn::Widget* content) : gcn::ScrollArea(content, SHOW_AUTO, SHOW_AUTO)
 {
@@ -69,15 +66,9 @@ void VKScrollArea::draw_flat_button(gcn::Graphics* graphics, bool up)
     graphics->popClipArea();
 }
 
-void VKScrollArea::drawUpButton(gcn::Graphics* graphics)
-{
-    draw_flat_button(graphics, true);
-}
+void VKScrollArea::drawUpButton(gcn::Graphics* graphics) { draw_flat_button(graphics, true); }
 
-void VKScrollArea::drawDownButton(gcn::Graphics* graphics)
-{
-    draw_flat_button(graphics, false);
-}
+void VKScrollArea::drawDownButton(gcn::Graphics* graphics) { draw_flat_button(graphics, false); }
 
 void VKScrollArea::drawVBar(gcn::Graphics* graphics)
 {

@@ -8,8 +8,7 @@
 #include <guichan/color.hpp>
 #include <guichan/widgets/scrollarea.hpp>
 
-class VKScrollArea : public gcn::ScrollArea
-{
+class VKScrollArea : public gcn::ScrollArea {
 public:
     /// Background (255,255,255,100), foreground (0,0,0,0), base (0,0,0,191), accent (255,255,0,255),
     /// marker (0,0,0,255).

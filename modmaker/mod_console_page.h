@@ -5,13 +5,12 @@
 // and writer last warned about. Its widget lives in one record the editor
 // holds.
 
-namespace gcn
-{
-    class Container;
-    class FocusListener;
-    class TabbedArea;
-    class TextBox;
-}
+namespace gcn {
+class Container;
+class FocusListener;
+class TabbedArea;
+class TextBox;
+}  // namespace gcn
 
 struct ConsolePage {
     gcn::TextBox* box;

@@ -78,8 +78,8 @@ void joint_objects_page_build(JointObjectsPage* j, gcn::Container* p, ModMaker* 
     p->add(j->enable, 5, y);
     y += step;
 
-    static const char* const captions[MM_EJOINT_LABELS] = {"Connected Objects", "Position", "Axis",
-                                                           "Range", "Strength", "Velocity"};
+    static const char* const captions[MM_EJOINT_LABELS] = {"Connected Objects", "Position", "Axis", "Range",
+                                                           "Strength",          "Velocity"};
     for (int k = 0; k < MM_EJOINT_LABELS; k++)
         j->labels[k] = new gcn::Label(captions[k]);
     p->add(j->labels[0], 5, y);
@@ -187,15 +187,34 @@ void joint_objects_page_show(JointObjectsPage* j, const EnvJointDef* def)
 void env_joint_set_field(EnvJointDef* def, int index, float value)
 {
     switch (index) {
-    case 0: def->pos[0] = value + SHOWN_X_OFFSET; break;
-    case 1: def->pos[1] = value - SHOWN_Y_OFFSET; break;
-    case 2: def->pos[2] = value; break;
-    case 3: case 4: case 5: def->axis[index - 3] = value; break;
-    case 6: def->range_hi = value; break;
-    case 7: def->range_lo = value; break;
-    case 8: def->strength = value; break;
-    case 9: def->velocity = value; break;
-    default: break;
+    case 0:
+        def->pos[0] = value + SHOWN_X_OFFSET;
+        break;
+    case 1:
+        def->pos[1] = value - SHOWN_Y_OFFSET;
+        break;
+    case 2:
+        def->pos[2] = value;
+        break;
+    case 3:
+    case 4:
+    case 5:
+        def->axis[index - 3] = value;
+        break;
+    case 6:
+        def->range_hi = value;
+        break;
+    case 7:
+        def->range_lo = value;
+        break;
+    case 8:
+        def->strength = value;
+        break;
+    case 9:
+        def->velocity = value;
+        break;
+    default:
+        break;
     }
 }
 

@@ -11,15 +11,14 @@
 
 #include "simulation/world.h"
 
-namespace gcn
-{
-    class Button;
-    class CheckBox;
-    class Container;
-    class EditField;
-    class Label;
-    class Widget;
-}
+namespace gcn {
+class Button;
+class CheckBox;
+class Container;
+class EditField;
+class Label;
+class Widget;
+}  // namespace gcn
 class FieldFocusListener;
 class ModMaker;
 
@@ -46,8 +45,7 @@ struct JointObjectsPage {
 
 /// Makes the page's widgets into `page`; buttons and boxes are heard by `editor`, the fields by
 /// `typing` (the game leaves them the keys) and `editor`.
-void joint_objects_page_build(JointObjectsPage* j, gcn::Container* page, ModMaker* editor,
-                              FieldFocusListener* typing);
+void joint_objects_page_build(JointObjectsPage* j, gcn::Container* page, ModMaker* editor, FieldFocusListener* typing);
 /// Frees the widgets; every pointer becomes nullptr.
 void joint_objects_page_free(JointObjectsPage* j);
 /// True when `w` is one of the page's fields.

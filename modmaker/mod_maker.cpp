@@ -20,8 +20,8 @@
 #include "modmaker/mod_maker_local.h"
 #include "simulation/fight_start.h"
 #include "simulation/ghosts.h"
-#include "simulation/paths.h"
 #include "simulation/mod.h"
+#include "simulation/paths.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
@@ -43,7 +43,7 @@ static const struct {
     int area;
     const char* caption;
 } page_rows[MM_PAGES] = {
-    {0, "Objects"}, {0, "Joint Objects"}, {0, "Rules"}, {0, "Adv "},     {1, "Body"},       {1, "Body II"},
+    {0, "Objects"}, {0, "Joint Objects"}, {0, "Rules"},   {0, "Adv "},       {1, "Body"},        {1, "Body II"},
     {1, "Joint"},   {1, "Misc"},          {1, "Console"}, {2, "Body Score"}, {2, "Joint Score"},
 };
 
@@ -93,10 +93,9 @@ gcn::EditField* new_editor_field(const char* kind, int index, ModMaker* editor, 
 ModMaker::ModMaker(gcn::Container* top)
     : GuiWindow(top), mod_name_field(nullptr), window(nullptr), export_button(nullptr), test_button(nullptr),
       edit_button(nullptr), next_page_button(nullptr), screen_field(nullptr), screen_font(nullptr),
-      saved_rules(nullptr), adv_label_count(0), adv_object_field(nullptr), upgrade_button(nullptr),
-      saved_screen(0), sel_env_obj(0), sel_env_joint(0), sel_body(0),
-      sel_joint(0), current_area(0), wheel_step(0.5f), selection_changed(false), saved_camera(),
-      click_count(0), last_release_ms(0)
+      saved_rules(nullptr), adv_label_count(0), adv_object_field(nullptr), upgrade_button(nullptr), saved_screen(0),
+      sel_env_obj(0), sel_env_joint(0), sel_body(0), sel_joint(0), current_area(0), wheel_step(0.5f),
+      selection_changed(false), saved_camera(), click_count(0), last_release_ms(0)
 {
     n_strncpyz(mod_name, get_local_rules()->mod, MM_TEXT_SIZE);
     focus_text[0] = '\0';
@@ -239,11 +238,16 @@ ModMaker::~ModMaker()
 gcn::Button* ModMaker::button(int i)
 {
     switch (i) {
-    case 0: return export_button;
-    case 1: return test_button;
-    case 2: return edit_button;
-    case 3: return next_page_button;
-    default: return nullptr;
+    case 0:
+        return export_button;
+    case 1:
+        return test_button;
+    case 2:
+        return edit_button;
+    case 3:
+        return next_page_button;
+    default:
+        return nullptr;
     }
 }
 

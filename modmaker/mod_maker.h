@@ -32,21 +32,20 @@
 #include "simulation/rules.h"
 #include "simulation/world.h"
 
-namespace gcn
-{
-    class Button;
-    class CheckBox;
-    class Container;
-    class Label;
-    class MouseEvent;
-    class Slider;
-    class RadioButton;
-    class Tab;
-    class TabbedArea;
-    class TextBox;
-    class Widget;
-    class Window;
-}
+namespace gcn {
+class Button;
+class CheckBox;
+class Container;
+class Label;
+class MouseEvent;
+class Slider;
+class RadioButton;
+class Tab;
+class TabbedArea;
+class TextBox;
+class Widget;
+class Window;
+}  // namespace gcn
 class TrueTypeFont;
 
 // Pages, by the index into pages and page_tabs.
@@ -234,7 +233,10 @@ public:
     gcn::EditField* body_field(int i) { return i >= 0 && i < MM_BODY_FIELDS ? body_fields[i] : nullptr; }
     gcn::CheckBox* body_flag_check(int i) { return i >= 0 && i < MM_BODY_FLAGS ? body_flag_checks[i] : nullptr; }
     gcn::CheckBox* body_trigger() { return body_trigger_check; }
-    gcn::RadioButton* body_trigger_id(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? body_trigger_id_radios[i] : nullptr; }
+    gcn::RadioButton* body_trigger_id(int i)
+    {
+        return i >= 0 && i < MM_TRIGGER_BITS ? body_trigger_id_radios[i] : nullptr;
+    }
     gcn::CheckBox* body_mask(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? body_mask_checks[i] : nullptr; }
     gcn::RadioButton* body_act(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? body_trigger_act_radios[i] : nullptr; }
     gcn::Label* grip_label(int i) { return i >= 0 && i < 4 ? grip_labels[i] : nullptr; }
@@ -243,15 +245,27 @@ public:
     gcn::Label* joint_label(int i) { return i >= 0 && i < MM_JOINT_LABELS ? joint_labels[i] : nullptr; }
     gcn::EditField* joint_field(int i) { return i >= 0 && i < MM_JOINT_FIELDS ? joint_fields[i] : nullptr; }
     gcn::CheckBox* joint_trigger() { return joint_trigger_check; }
-    gcn::RadioButton* joint_trigger_id(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? joint_trigger_id_radios[i] : nullptr; }
+    gcn::RadioButton* joint_trigger_id(int i)
+    {
+        return i >= 0 && i < MM_TRIGGER_BITS ? joint_trigger_id_radios[i] : nullptr;
+    }
     gcn::CheckBox* joint_mask(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? joint_mask_checks[i] : nullptr; }
     gcn::RadioButton* joint_act(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? joint_trigger_act_radios[i] : nullptr; }
     gcn::Button* score_body_button(int i) { return i >= 0 && i < BODYPARTS ? score.body_buttons[i] : nullptr; }
     gcn::RadioButton* score_joint_radio(int i) { return i >= 0 && i < JOINTS ? score.joint_radios[i] : nullptr; }
     gcn::Label* score_body_label(int i) { return i >= 0 && i < MM_SCORE_BODY_LABELS ? score.body_labels[i] : nullptr; }
-    gcn::EditField* score_body_field(int i) { return i >= 0 && i < MM_SCORE_BODY_FIELDS ? score.body_fields[i] : nullptr; }
-    gcn::Label* score_joint_label(int i) { return i >= 0 && i < MM_SCORE_JOINT_LABELS ? score.joint_labels[i] : nullptr; }
-    gcn::EditField* score_joint_field(int i) { return i >= 0 && i < MM_SCORE_JOINT_FIELDS ? score.joint_fields[i] : nullptr; }
+    gcn::EditField* score_body_field(int i)
+    {
+        return i >= 0 && i < MM_SCORE_BODY_FIELDS ? score.body_fields[i] : nullptr;
+    }
+    gcn::Label* score_joint_label(int i)
+    {
+        return i >= 0 && i < MM_SCORE_JOINT_LABELS ? score.joint_labels[i] : nullptr;
+    }
+    gcn::EditField* score_joint_field(int i)
+    {
+        return i >= 0 && i < MM_SCORE_JOINT_FIELDS ? score.joint_fields[i] : nullptr;
+    }
     int edited_body() const { return sel_body; }
     int edited_joint() const { return sel_joint; }
     /// 1 while "Vav" is chosen on the Body page, else 0: read from the radios every time.
@@ -313,10 +327,7 @@ public:
     gcn::Button* ejoint_button(int i) { return i >= 0 && i < MM_EJOINT_BUTTONS ? ejoint.buttons[i] : nullptr; }
     gcn::CheckBox* ejoint_enable() { return ejoint.enable; }
     gcn::CheckBox* ejoint_visible() { return ejoint.visible; }
-    gcn::CheckBox* ejoint_connect(int i)
-    {
-        return i >= 0 && i < MM_EJOINT_CONNECTS ? ejoint.connects[i] : nullptr;
-    }
+    gcn::CheckBox* ejoint_connect(int i) { return i >= 0 && i < MM_EJOINT_CONNECTS ? ejoint.connects[i] : nullptr; }
     gcn::EditField* ejoint_param(int i) { return i >= 0 && i < MM_EJOINT_PARAMS ? ejoint.params[i] : nullptr; }
 
 private:
@@ -479,7 +490,6 @@ private:
     int picked_env_joint = -1;
     int click_count;
     int last_release_ms;
-
 };
 
 /// The GUI manager's way to make the editor (filled into its hook table by the application): the

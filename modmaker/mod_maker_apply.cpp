@@ -192,15 +192,9 @@ void ModMaker::apply_cycle(bool new_game)
     console_page_show_warnings(&console_page, areas[1]);
 }
 
-void ModMaker::apply()
-{
-    apply_cycle(false);
-}
+void ModMaker::apply() { apply_cycle(false); }
 
-void ModMaker::apply_new_game()
-{
-    apply_cycle(true);
-}
+void ModMaker::apply_new_game() { apply_cycle(true); }
 
 void ModMaker::select_area(int area)
 {
@@ -209,10 +203,7 @@ void ModMaker::select_area(int area)
         areas[a]->setVisible(a == area);
 }
 
-void ModMaker::next_page()
-{
-    select_area(current_area + 1 > 2 ? 0 : current_area + 1);
-}
+void ModMaker::next_page() { select_area(current_area + 1 > 2 ? 0 : current_area + 1); }
 
 static void drop_focus(gcn::Widget* w)
 {

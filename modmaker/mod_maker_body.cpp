@@ -31,11 +31,10 @@
 
 // x, y, width, height of each body part's button, by BodyPartId: a figure facing the player.
 static const short body_figure[BODYPARTS][4] = {
-    {45, 5, 20, 20},   {35, 30, 40, 20},  {25, 50, 60, 20},  {35, 70, 40, 20},  {45, 90, 20, 20},
-    {75, 30, 30, 20},  {85, 50, 20, 30},  {90, 80, 10, 30},  {5, 30, 30, 20},   {5, 50, 20, 30},
-    {10, 80, 10, 30},  {85, 110, 20, 20}, {5, 110, 20, 20},  {60, 110, 20, 20}, {30, 110, 20, 20},
-    {60, 130, 20, 30}, {30, 130, 20, 30}, {30, 160, 20, 30}, {60, 160, 20, 30}, {60, 190, 30, 10},
-    {20, 190, 30, 10},
+    {45, 5, 20, 20},   {35, 30, 40, 20},  {25, 50, 60, 20},  {35, 70, 40, 20},  {45, 90, 20, 20},  {75, 30, 30, 20},
+    {85, 50, 20, 30},  {90, 80, 10, 30},  {5, 30, 30, 20},   {5, 50, 20, 30},   {10, 80, 10, 30},  {85, 110, 20, 20},
+    {5, 110, 20, 20},  {60, 110, 20, 20}, {30, 110, 20, 20}, {60, 130, 20, 30}, {30, 130, 20, 30}, {30, 160, 20, 30},
+    {60, 160, 20, 30}, {60, 190, 30, 10}, {20, 190, 30, 10},
 };
 
 // The flag boxes' bits: Shield, Weapon (which holds the shield's bit), Static, No Grip, No DQ.
@@ -67,10 +66,7 @@ double vav_offset_in(int vav_chosen, int world_version)
     return vav_chosen && world_version < VAV_OFFSET_VERSION ? VAV_OFFSET_Z : 0.0;
 }
 
-double vav_offset(int player)
-{
-    return vav_offset_in(player == 1, get_client_state()->world_version);
-}
+double vav_offset(int player) { return vav_offset_in(player == 1, get_client_state()->world_version); }
 
 BodyDef* edited_body_row(int player, int part)
 {
@@ -201,10 +197,7 @@ static void add_axis_row(gcn::Container* p, gcn::Label** labels, gcn::EditField*
     }
 }
 
-int ModMaker::edited_player() const
-{
-    return player_radios[1] && player_radios[1]->isSelected() ? 1 : 0;
-}
+int ModMaker::edited_player() const { return player_radios[1] && player_radios[1]->isSelected() ? 1 : 0; }
 
 // The copies of the fighter choice on the Body II and Joint pages show what the Body page's pair shows.
 void ModMaker::sync_player_copies(int player)
@@ -226,8 +219,8 @@ void ModMaker::build_body_page()
         for (int page = 0; page < 2; page++)
             player_radio_copies[page][k] = new_radio(player_captions[k], copy_groups[page], k == 0, this);
     }
-    for (gcn::RadioButton* r : {player_radios[0], player_radios[1], player_radio_copies[0][0], player_radio_copies[0][1],
-                                player_radio_copies[1][0], player_radio_copies[1][1]}) {
+    for (gcn::RadioButton* r : {player_radios[0], player_radios[1], player_radio_copies[0][0],
+                                player_radio_copies[0][1], player_radio_copies[1][0], player_radio_copies[1][1]}) {
         r->setActionEventId("Player");
         r->setId(r->getCaption() == "Vav" ? "1" : "0");
     }
@@ -299,8 +292,8 @@ void ModMaker::build_body2_page()
     body_trigger_check->addActionListener(this);
     style_trigger_check(body_trigger_check);
     p->add(body_trigger_check, 5, 210);
-    static const char* const trigger_captions[4] = {"Group:", "Collide with:", "Trigger Action:",
-                                                    "Trigger Sound(0 for none):"};
+    static const char* const trigger_captions[4] = {
+        "Group:", "Collide with:", "Trigger Action:", "Trigger Sound(0 for none):"};
     for (int k = 0; k < 4; k++)
         body_trigger_labels[k] = new gcn::Label(trigger_captions[k]);
     const int lh = body_trigger_labels[0]->getHeight();
@@ -411,8 +404,8 @@ void ModMaker::show_body(int part)
 
     for (int k = 0; k < MM_BODY_FLAGS; k++)
         body_flag_checks[k]->setSelected((b->flag & flag_bits[k]) != 0);
-    show_trigger_widgets(&b->trigger, {body_trigger_check, body_trigger_id_radios, body_mask_checks,
-                                       body_trigger_act_radios});
+    show_trigger_widgets(&b->trigger,
+                         {body_trigger_check, body_trigger_id_radios, body_mask_checks, body_trigger_act_radios});
     gcn::EditField* const colors[4] = {badv_fields[0], badv_fields[1], badv_fields[2], badv_fields[3]};
     show_trigger_values(&b->trigger, colors, badv_fields[7]);
     const bool hand = part == BODY_R_HAND || part == BODY_L_HAND;
@@ -474,8 +467,8 @@ void ModMaker::set_body2_field(int index, float value, int ivalue)
     }
 }
 
-int step_field_of(gcn::EditField* const* fields, int n, gcn::Widget* source, const char* restore, float step,
-                  int delta, float* value, int* ivalue)
+int step_field_of(gcn::EditField* const* fields, int n, gcn::Widget* source, const char* restore, float step, int delta,
+                  float* value, int* ivalue)
 {
     for (int i = 0; i < n; i++) {
         gcn::EditField* f = fields[i];
@@ -493,7 +486,8 @@ void ModMaker::step_body_edit(gcn::Widget* source, int delta)
 {
     float value;
     int ivalue;
-    const int index = step_field_of(body_fields, MM_BODY_FIELDS, source, focus_text, wheel_step, delta, &value, &ivalue);
+    const int index =
+        step_field_of(body_fields, MM_BODY_FIELDS, source, focus_text, wheel_step, delta, &value, &ivalue);
     if (index < 0)
         return;
     set_body_field(index, value, ivalue);
@@ -505,7 +499,8 @@ void ModMaker::step_body2_edit(gcn::Widget* source, int delta)
 {
     float value;
     int ivalue;
-    const int index = step_field_of(badv_fields, MM_BADV_FIELDS, source, focus_text, wheel_step, delta, &value, &ivalue);
+    const int index =
+        step_field_of(badv_fields, MM_BADV_FIELDS, source, focus_text, wheel_step, delta, &value, &ivalue);
     if (index < 0)
         return;
     set_body2_field(index, value, ivalue);

@@ -57,8 +57,8 @@ void ModMaker::step_env_joint_edit(gcn::Widget* source, int direction)
         return;
     float value;
     int ivalue;
-    const int index = step_field_of(ejoint.params, MM_EJOINT_PARAMS, source, focus_text, wheel_step, direction,
-                                    &value, &ivalue);
+    const int index =
+        step_field_of(ejoint.params, MM_EJOINT_PARAMS, source, focus_text, wheel_step, direction, &value, &ivalue);
     if (index < 0)
         return;
     set_env_joint_field(index, value);

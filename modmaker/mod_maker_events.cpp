@@ -18,15 +18,9 @@
 #include "simulation/text.h"
 #include "simulation/world.h"
 
-bool ModMaker::area_shown(int area) const
-{
-    return areas[area]->isVisible();
-}
+bool ModMaker::area_shown(int area) const { return areas[area]->isVisible(); }
 
-int ModMaker::area_tab(int area) const
-{
-    return areas[area]->getSelectedTabIndex();
-}
+int ModMaker::area_tab(int area) const { return areas[area]->getSelectedTabIndex(); }
 
 bool ModMaker::is_editor_field(gcn::Widget* w) const
 {
@@ -85,20 +79,34 @@ void ModMaker::action(const gcn::ActionEvent& event)
 static int camera_key_bit(int key)
 {
     switch (key) {
-    case 'w': case 'W': case gcn::Key::UP: return CAMERA_KEY_FORWARD;
-    case 's': case 'S': case gcn::Key::DOWN: return CAMERA_KEY_BACK;
-    case 'a': case 'A': case gcn::Key::LEFT: return CAMERA_KEY_LEFT;
-    case 'd': case 'D': case gcn::Key::RIGHT: return CAMERA_KEY_RIGHT;
-    case 'q': case 'Q': return CAMERA_KEY_DOWN;
-    case 'e': case 'E': return CAMERA_KEY_UP;
-    default: return 0;
+    case 'w':
+    case 'W':
+    case gcn::Key::UP:
+        return CAMERA_KEY_FORWARD;
+    case 's':
+    case 'S':
+    case gcn::Key::DOWN:
+        return CAMERA_KEY_BACK;
+    case 'a':
+    case 'A':
+    case gcn::Key::LEFT:
+        return CAMERA_KEY_LEFT;
+    case 'd':
+    case 'D':
+    case gcn::Key::RIGHT:
+        return CAMERA_KEY_RIGHT;
+    case 'q':
+    case 'Q':
+        return CAMERA_KEY_DOWN;
+    case 'e':
+    case 'E':
+        return CAMERA_KEY_UP;
+    default:
+        return 0;
     }
 }
 
-static int held_camera_keys()
-{
-    return mod_maker_hooks()->get_camera_keys ? mod_maker_hooks()->get_camera_keys() : 0;
-}
+static int held_camera_keys() { return mod_maker_hooks()->get_camera_keys ? mod_maker_hooks()->get_camera_keys() : 0; }
 
 static void set_held_camera_keys(int keys)
 {
@@ -243,15 +251,9 @@ void ModMaker::step_field(gcn::Widget* source, int direction)
         step_adv_edit(source, direction);
 }
 
-void ModMaker::mouseWheelMovedUp(gcn::MouseEvent& event)
-{
-    step_field(event.getSource(), 1);
-}
+void ModMaker::mouseWheelMovedUp(gcn::MouseEvent& event) { step_field(event.getSource(), 1); }
 
-void ModMaker::mouseWheelMovedDown(gcn::MouseEvent& event)
-{
-    step_field(event.getSource(), -1);
-}
+void ModMaker::mouseWheelMovedDown(gcn::MouseEvent& event) { step_field(event.getSource(), -1); }
 
 // Object numbers 1..128 wrap instead of being refused: past 128 is 1, below 1 is 128.
 static int wrap_object(int n)
@@ -283,7 +285,8 @@ void ModMaker::begin_adv_edit(gcn::Widget* source)
         return;
     }
     // The object's own rows (below MM_ADV_FIRST_RULE) ignore an undefined object.
-    if (mod_field_int(f->getActionEventId().c_str()) >= MM_ADV_FIRST_RULE || get_world_def()->objects[sel_env_obj].defined)
+    if (mod_field_int(f->getActionEventId().c_str()) >= MM_ADV_FIRST_RULE ||
+        get_world_def()->objects[sel_env_obj].defined)
         save_and_clear(f, focus_text);
 }
 

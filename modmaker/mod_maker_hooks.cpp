@@ -2,7 +2,4 @@
 
 static ModMakerHooks hooks;
 
-ModMakerHooks* mod_maker_hooks()
-{
-    return &hooks;
-}
+ModMakerHooks* mod_maker_hooks() { return &hooks; }

@@ -22,7 +22,7 @@
 
 // x, y of each joint's radio, by JointId: the figure of the body pages in joints.
 static const short joint_figure[JOINTS][2] = {
-    {46, 18}, {46, 40}, {46, 60}, {46, 80},  {66, 40},  {86, 40},  {86, 70},  {26, 40},  {6, 40},   {6, 70},
+    {46, 18},  {46, 40}, {46, 60},  {46, 80},  {66, 40},  {86, 40},  {86, 70},  {26, 40},  {6, 40},   {6, 70},
     {86, 100}, {6, 100}, {56, 100}, {36, 100}, {61, 120}, {31, 120}, {61, 150}, {31, 150}, {61, 180}, {31, 180},
 };
 
@@ -70,7 +70,10 @@ void ModMaker::build_joint_page()
     for (int i = 0; i < MM_JOINT_FIELDS; i++) {
         gcn::EditField* f = new_editor_field("Joint Mod", i, this, &field_focus);
         f->setText(i < 12 ? "0.00" : "0");
-        f->setWidth(i == 6 || i == 7 ? third - 10 : i >= 8 && i <= 11 ? WIDE_FIELD_WIDTH : i >= 12 ? SMALL_FIELD_WIDTH : third);
+        f->setWidth(i == 6 || i == 7    ? third - 10
+                    : i >= 8 && i <= 11 ? WIDE_FIELD_WIDTH
+                    : i >= 12           ? SMALL_FIELD_WIDTH
+                                        : third);
         joint_fields[i] = f;
     }
     const int lh = joint_labels[0]->getHeight();
@@ -202,8 +205,8 @@ void ModMaker::show_joint(int joint)
     set_real(joint_fields[9], j->radius);
     set_real(joint_fields[10], j->strength);
     set_int(joint_fields[11], j->dm_threshold);
-    show_trigger_widgets(&j->trigger, {joint_trigger_check, joint_trigger_id_radios, joint_mask_checks,
-                                       joint_trigger_act_radios});
+    show_trigger_widgets(&j->trigger,
+                         {joint_trigger_check, joint_trigger_id_radios, joint_mask_checks, joint_trigger_act_radios});
     gcn::EditField* const colors[4] = {joint_fields[12], joint_fields[13], joint_fields[14], joint_fields[15]};
     show_trigger_values(&j->trigger, colors, joint_fields[16]);
     // The scoring page shows the first fighter's values whoever is edited: a commit there sets both.

@@ -34,7 +34,8 @@ void style_check(gcn::CheckBox* c);
 /// when `selected`, since the toolkit's constructor reads the new button's unset state.
 gcn::RadioButton* new_radio(const char* caption, const char* group, bool selected, gcn::ActionListener* l);
 /// Deletes every widget of `widgets` and sets each pointer to nullptr.
-template <typename W, int N> void free_widgets(W* (&widgets)[N])
+template <typename W, int N>
+void free_widgets(W* (&widgets)[N])
 {
     for (W*& w : widgets) {
         delete w;
@@ -92,8 +93,8 @@ void stepped_values(const std::string& text, float step, int delta, float* value
 /// The field of `fields` (n of them) that is `source`, stepped by one wheel notch: an emptied field
 /// gets `restore` back first, then its text gives `value` and `ivalue` as stepped_values does.
 /// Returns the field's index (its action id), or -1 when `source` is none of them.
-int step_field_of(gcn::EditField* const* fields, int n, gcn::Widget* source, const char* restore, float step,
-                  int delta, float* value, int* ivalue);
+int step_field_of(gcn::EditField* const* fields, int n, gcn::Widget* source, const char* restore, float step, int delta,
+                  float* value, int* ivalue);
 /// 0.05 for vav (`vav_chosen`) in a mod older than world version 11 (vav stood that much higher), else 0.
 double vav_offset_in(int vav_chosen, int world_version);
 /// vav_offset_in for `player` (1 is vav) in the live world's version.

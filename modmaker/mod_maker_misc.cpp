@@ -12,10 +12,7 @@ float mod_copy_offset(int vav_chosen, int world_version)
     return (float)vav_offset_in(vav_chosen, world_version);
 }
 
-gcn::Button* ModMaker::misc_button(int i)
-{
-    return i >= 0 && i < MM_MISC_BUTTONS ? misc.buttons[i] : nullptr;
-}
+gcn::Button* ModMaker::misc_button(int i) { return i >= 0 && i < MM_MISC_BUTTONS ? misc.buttons[i] : nullptr; }
 
 void ModMaker::copy_player_mod(int from, int to)
 {
@@ -78,12 +75,6 @@ static void copy_positions(int from, int to, float dz)
     }
 }
 
-void ModMaker::copy_positions_to_vav()
-{
-    copy_positions(0, 1, (float)-vav_offset(edited_player()));
-}
+void ModMaker::copy_positions_to_vav() { copy_positions(0, 1, (float)-vav_offset(edited_player())); }
 
-void ModMaker::copy_positions_from_vav()
-{
-    copy_positions(1, 0, (float)vav_offset(edited_player()));
-}
+void ModMaker::copy_positions_from_vav() { copy_positions(1, 0, (float)vav_offset(edited_player())); }

@@ -82,8 +82,25 @@ void ModMaker::build_objects_page()
     const int step = row_height() + ROW_GAP;
     const int field_h = row_height() + 2;
     static const char* const axis_captions[MM_OBJ_PARAMS] = {
-        "X:", "Y:", "Z:", "X:", "Y:", "Z:", "X:", "Y:", "Z:", "R:", "G:", "B:", "A:",
-        "Mass:", "R:", "G:", "B:", "A:", "Trigger Sound(0 for none):",
+        "X:",
+        "Y:",
+        "Z:",
+        "X:",
+        "Y:",
+        "Z:",
+        "X:",
+        "Y:",
+        "Z:",
+        "R:",
+        "G:",
+        "B:",
+        "A:",
+        "Mass:",
+        "R:",
+        "G:",
+        "B:",
+        "A:",
+        "Trigger Sound(0 for none):",
     };
     for (int i = 0; i < MM_OBJ_PARAMS; i++) {
         obj_axis_labels[i] = new gcn::Label(axis_captions[i]);
@@ -341,8 +358,8 @@ void ModMaker::show_env_object(int index)
         obj_shape_radios[o->shape]->setSelected(true);
 
     // A trigger id that is none of 1, 2, 4, 8 shows as no trigger.
-    show_trigger_widgets(&o->trigger, {obj_trigger_check, obj_trigger_id_radios, obj_trigger_mask_checks,
-                                       obj_trigger_act_radios});
+    show_trigger_widgets(&o->trigger,
+                         {obj_trigger_check, obj_trigger_id_radios, obj_trigger_mask_checks, obj_trigger_act_radios});
     set_int(obj_param_fields[17], shown_color(o->trigger.color[3]));
     set_int(obj_param_fields[18], o->trigger.sound);
 
@@ -583,8 +600,8 @@ void ModMaker::step_object_edit(gcn::Widget* source, int direction)
         return;
     float value;
     int ivalue;
-    const int index = step_field_of(obj_param_fields, MM_OBJ_PARAMS, source, focus_text, wheel_step, direction,
-                                    &value, &ivalue);
+    const int index =
+        step_field_of(obj_param_fields, MM_OBJ_PARAMS, source, focus_text, wheel_step, direction, &value, &ivalue);
     if (index < 0)
         return;
     set_env_object_field(index, value, ivalue);

@@ -66,15 +66,9 @@ void set_real(gcn::EditField* f, double v)
     f->setText(text);
 }
 
-int field_int(const gcn::EditField* f)
-{
-    return f ? mod_field_int(f->getText().c_str()) : 0;
-}
+int field_int(const gcn::EditField* f) { return f ? mod_field_int(f->getText().c_str()) : 0; }
 
-float field_real(const gcn::EditField* f)
-{
-    return f ? mod_field_real(f->getText().c_str()) : 0.0f;
-}
+float field_real(const gcn::EditField* f) { return f ? mod_field_real(f->getText().c_str()) : 0.0f; }
 
 void ModMaker::build_adv_page()
 {
@@ -148,10 +142,7 @@ void ModMaker::build_adv_page()
     p->add(upgrade_button, 5, y);
 }
 
-int ModMaker::engage_player() const
-{
-    return adv_player_radios[1] && adv_player_radios[1]->isSelected() ? 1 : 0;
-}
+int ModMaker::engage_player() const { return adv_player_radios[1] && adv_player_radios[1]->isSelected() ? 1 : 0; }
 
 void ModMaker::show_engage_values(const MatchRules* rules, int player)
 {

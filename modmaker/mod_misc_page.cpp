@@ -36,20 +36,25 @@ static const struct {
     const char* caption;
     const char* id;
 } misc_rows[MM_MISC_BUTTONS] = {
-    {"Reset Mod", "Reset Mod"}, {" All ", "Reset Both"}, {"You", "Reset You"},
-    {"Vav", "Reset Vav"},       {"Remove All Objects", "Remove All Objects"},
-    {"You", "You"},             {"Vav", "Vav"},
-    {"Free", "Free"},           {"Normal", "Normal"},
+    {"Reset Mod", "Reset Mod"},
+    {" All ", "Reset Both"},
+    {"You", "Reset You"},
+    {"Vav", "Reset Vav"},
+    {"Remove All Objects", "Remove All Objects"},
+    {"You", "You"},
+    {"Vav", "Vav"},
+    {"Free", "Free"},
+    {"Normal", "Normal"},
 };
 
 static const char* const misc_captions[MM_MISC_LABELS] = {
-    "Reset everything to default", "Reset player mod",    "Removes everything except players",
-    "Set a player mod as standard", "Camera Mode",        "Window Translucency",
+    "Reset everything to default",  "Reset player mod", "Removes everything except players",
+    "Set a player mod as standard", "Camera Mode",      "Window Translucency",
     "Message of the day",
 };
 
-void misc_page_build(MiscPage* m, gcn::Container* p, int width, gcn::ActionListener* l,
-                     gcn::FocusListener* typing, gcn::FocusListener* editor)
+void misc_page_build(MiscPage* m, gcn::Container* p, int width, gcn::ActionListener* l, gcn::FocusListener* typing,
+                     gcn::FocusListener* editor)
 {
     const int u = width / 2;
     static const int label_y[MM_MISC_LABELS] = {5, 60, 115, 170, 225, 305, 350};

@@ -8,17 +8,16 @@
 
 #include <string>
 
-namespace gcn
-{
-    class ActionListener;
-    class Button;
-    class CheckBox;
-    class Container;
-    class EditField;
-    class FocusListener;
-    class Label;
-    class Slider;
-}
+namespace gcn {
+class ActionListener;
+class Button;
+class CheckBox;
+class Container;
+class EditField;
+class FocusListener;
+class Label;
+class Slider;
+}  // namespace gcn
 class ModMaker;
 
 #define MM_MISC_BUTTONS 9
@@ -34,8 +33,8 @@ struct MiscPage {
 
 /// Makes the page's widgets into `page`, centred on `width` / 2; buttons, box and slider are heard
 /// by `l`, the message field by `typing` (the game leaves it the keys) and `editor`.
-void misc_page_build(MiscPage* m, gcn::Container* page, int width, gcn::ActionListener* l,
-                     gcn::FocusListener* typing, gcn::FocusListener* editor);
+void misc_page_build(MiscPage* m, gcn::Container* page, int width, gcn::ActionListener* l, gcn::FocusListener* typing,
+                     gcn::FocusListener* editor);
 /// Frees the widgets; every pointer becomes nullptr.
 void misc_page_free(MiscPage* m);
 /// The message of the day, cut to 255 characters, becomes the mod's "message" statement and a new

@@ -17,9 +17,22 @@
 #define RULES_CHECK_X 180
 
 static const char* const rules_captions[MM_RULES_LABELS] = {
-    "Match Frame", "Turn Frame", "Distance", "Height", "Rotation", "Dojo Size",
-    "Reaction Time", "Gravity", "Dismember", "Fracture", "Disqualification(DQ)", "No Gripping",
-    "Instant DQ outside dojo", "Frames till DQ", "Dojo Type", "Winner on Draw",
+    "Match Frame",
+    "Turn Frame",
+    "Distance",
+    "Height",
+    "Rotation",
+    "Dojo Size",
+    "Reaction Time",
+    "Gravity",
+    "Dismember",
+    "Fracture",
+    "Disqualification(DQ)",
+    "No Gripping",
+    "Instant DQ outside dojo",
+    "Frames till DQ",
+    "Dojo Type",
+    "Winner on Draw",
     "Exemption from dq and damage",
 };
 

@@ -8,15 +8,14 @@
 
 #include "simulation/rules.h"
 
-namespace gcn
-{
-    class CheckBox;
-    class Container;
-    class EditField;
-    class Label;
-    class RadioButton;
-    class Widget;
-}
+namespace gcn {
+class CheckBox;
+class Container;
+class EditField;
+class Label;
+class RadioButton;
+class Widget;
+}  // namespace gcn
 class FieldFocusListener;
 class ModMaker;
 

@@ -63,8 +63,7 @@ void score_pages_build(ScorePages* s, gcn::Container* p, gcn::Container* q, ModM
     add_body_figure(p, s->body_buttons, "Point Body", editor);
     add_score_column(p, s->body_fields, MM_SCORE_BODY_FIELDS, s->body_labels, MM_SCORE_BODY_LABELS, editor, typing);
     add_joint_figure(q, s->joint_radios, "Point Joint", "Point Joint", editor);
-    add_score_column(q, s->joint_fields, MM_SCORE_JOINT_FIELDS, s->joint_labels, MM_SCORE_JOINT_LABELS, editor,
-                     typing);
+    add_score_column(q, s->joint_fields, MM_SCORE_JOINT_FIELDS, s->joint_labels, MM_SCORE_JOINT_LABELS, editor, typing);
 }
 
 void score_pages_free(ScorePages* s)

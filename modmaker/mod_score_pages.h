@@ -11,15 +11,14 @@
 
 #include "simulation/world.h"
 
-namespace gcn
-{
-    class Button;
-    class Container;
-    class EditField;
-    class Label;
-    class RadioButton;
-    class Widget;
-}
+namespace gcn {
+class Button;
+class Container;
+class EditField;
+class Label;
+class RadioButton;
+class Widget;
+}  // namespace gcn
 class FieldFocusListener;
 class ModMaker;
 

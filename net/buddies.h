@@ -14,9 +14,9 @@
 #define BUDDIES_STEP 20
 
 struct Buddy {
-  char name[BUDDY_NAME_SIZE];
-  int last_seen;  // -1 when added by the player
-  int qi;         // -1 when added by the player
+    char name[BUDDY_NAME_SIZE];
+    int last_seen;  // -1 when added by the player
+    int qi;         // -1 when added by the player
 };
 
 /// Reads BUDDIES_FILE into the list; see load_buddies_from.

@@ -23,15 +23,15 @@
 #define NET_INPUT_SIZE (2 * NET_MSG_SIZE)
 
 struct NetConnection {
-  int socket;                  // descriptor, -1 when none is open
-  char error[NET_ERROR_SIZE];  // last failure; emptied by every connect and receive
-  int connected;               // 1 after a successful connect until close or loss
-  char host[NET_HOST_SIZE];    // host of the last successful connect
-  int port;                    // port of the last successful connect
-  // Received bytes not yet handed out: input[input_start, input_end).
-  char input[NET_INPUT_SIZE];
-  int input_start;
-  int input_end;
+    int socket;                  // descriptor, -1 when none is open
+    char error[NET_ERROR_SIZE];  // last failure; emptied by every connect and receive
+    int connected;               // 1 after a successful connect until close or loss
+    char host[NET_HOST_SIZE];    // host of the last successful connect
+    int port;                    // port of the last successful connect
+    // Received bytes not yet handed out: input[input_start, input_end).
+    char input[NET_INPUT_SIZE];
+    int input_start;
+    int input_end;
 };
 
 /// Empties a record: no socket, not connected, empty host and error text. A null record does nothing.

@@ -37,8 +37,7 @@ static bool fighter_folder(const Player* p, char* out, size_t size)
 
 bool takes_gradient(int part)
 {
-    return part != BODY_HEAD && part != BODY_BREAST && part != BODY_CHEST && part != BODY_R_PECS &&
-           part != BODY_L_PECS;
+    return part != BODY_HEAD && part != BODY_BREAST && part != BODY_CHEST && part != BODY_R_PECS && part != BODY_L_PECS;
 }
 
 int set_player_body(int n, int part)
@@ -212,15 +211,9 @@ static void apply_looks(int n, int what)
     }
 }
 
-void apply_player_customs(int n)
-{
-    apply_looks(n, LOOKS_READ_FILE | LOOKS_VOICE);
-}
+void apply_player_customs(int n) { apply_looks(n, LOOKS_READ_FILE | LOOKS_VOICE); }
 
-void apply_received_customs(int n)
-{
-    apply_looks(n, LOOKS_VOICE);
-}
+void apply_received_customs(int n) { apply_looks(n, LOOKS_VOICE); }
 
 int load_player_customs(int n, const char* name)
 {

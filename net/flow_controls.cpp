@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/chatlog.h"
+#include "base/filelist.h"
+#include "base/options.h"
+#include "base/sound.h"
 #include "custom/hair.h"
 #include "custom/trails.h"
 #include "net/connection.h"
@@ -14,10 +18,6 @@
 #include "net/replay_reader.h"
 #include "render/forward.h"
 #include "shader/stain_hook.h"
-#include "base/chatlog.h"
-#include "base/filelist.h"
-#include "base/options.h"
-#include "base/sound.h"
 #include "simulation/fight_start.h"
 #include "simulation/frame_step.h"
 #include "simulation/ghosts.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "net/connection.h"
 #include "base/sound.h"
+#include "net/connection.h"
 #include "simulation/fight_start.h"
 #include "simulation/frame_step.h"
 #include "simulation/ghosts.h"
@@ -24,8 +24,8 @@ int can_edit_joints(int allow_no_joint, int allow_broken_joint)
         return 0;
     if (cs->selected_joint < 0 && !allow_no_joint)
         return 0;
-    Player* p = cs->selected_player >= 0 && cs->selected_player < NUM_FIGHTERS ? player_get(cs->selected_player)
-                                                                               : nullptr;
+    Player* p =
+        cs->selected_player >= 0 && cs->selected_player < NUM_FIGHTERS ? player_get(cs->selected_player) : nullptr;
     if (!p)
         return 0;
     const int server = cs->game_type == GAME_SERVER;

@@ -3,20 +3,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/chatlog.h"
+#include "base/frame_time.h"
+#include "base/md5.h"
+#include "base/options.h"
+#include "base/user_list.h"
 #include "custom/custom_store.h"
 #include "net/connection.h"
+#include "net/game_state.h"
 #include "net/match_commands.h"
 #include "net/net_hooks.h"
 #include "net/protocol.h"
 #include "net/server_dirs.h"
 #include "net/spec_link.h"
 #include "net/web_login.h"
-#include "base/user_list.h"
-#include "base/chatlog.h"
-#include "base/md5.h"
-#include "base/frame_time.h"
-#include "net/game_state.h"
-#include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/multiplayer.h"
 #include "simulation/rules.h"
@@ -45,10 +45,7 @@ void net_poll_reset()
     protocol_context_init(&game_ctx);
 }
 
-int net_game_connected()
-{
-    return net_is_connected(get_game_conn());
-}
+int net_game_connected() { return net_is_connected(get_game_conn()); }
 
 static void clear_user_list()
 {
@@ -80,8 +77,7 @@ int connect_to_address(const char* address)
     set_last_whisper("");
     NetConnection* conn = get_game_conn();
     if (!conn || net_connect_timeout(conn, target, GAME_CONNECT_SECONDS) != 0) {
-        chatlog_print(tmp_sprintf("Failed to connect to %s %s", target, conn ? net_error_text(conn) : ""),
-                      MSG_INGAME);
+        chatlog_print(tmp_sprintf("Failed to connect to %s %s", target, conn ? net_error_text(conn) : ""), MSG_INGAME);
         return 1;
     }
     chatlog_print(tmp_sprintf("Connected to %s", target), MSG_INGAME);
@@ -220,8 +216,7 @@ void net_poll()
         return;
     if (++poll_counter >= GAME_POLL_EVERY) {
         game_ctx.pending = 0;
-        for (int i = 0; i < GAME_POLL_MESSAGES && receive_one(conn); i++) {
-        }
+        for (int i = 0; i < GAME_POLL_MESSAGES && receive_one(conn); i++) {}
         poll_counter = 0;
     }
     const int now = get_frame_time_ms();

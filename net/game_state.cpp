@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "custom/hair.h"
-#include "net/connection.h"
-#include "net/game_connection.h"
-#include "net/net_hooks.h"
 #include "base/chatlog.h"
 #include "base/colors.h"
 #include "base/options.h"
 #include "base/sound.h"
+#include "custom/hair.h"
+#include "net/connection.h"
+#include "net/game_connection.h"
+#include "net/net_hooks.h"
 #include "simulation/fight_start.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
@@ -25,14 +25,11 @@ static int restart_lock_time = 0;
 static int turn_joint_states[NUM_FIGHTERS][NUM_JOINTS];
 static int turn_joint_changes[NUM_FIGHTERS][NUM_JOINTS];
 static GroundImpact ground_impacts[NUM_FIGHTERS] = {{-1, {0, 0, 0}, 0, GROUND_IMPACT_REST_SIZE},
-                                                   {-1, {0, 0, 0}, 0, GROUND_IMPACT_REST_SIZE}};
+                                                    {-1, {0, 0, 0}, 0, GROUND_IMPACT_REST_SIZE}};
 
 // Names come from the console, the login window and servers: they are always
 // cut to fit and terminated, so every reader can treat them as C strings.
-static void copy_name(char* to, const char* from, int size)
-{
-    n_strncpyz(to, from ? from : "", size);
-}
+static void copy_name(char* to, const char* from, int size) { n_strncpyz(to, from ? from : "", size); }
 
 const char* get_login_user() { return login_user; }
 void set_login_user(const char* text) { copy_name(login_user, text, LOGIN_NAME_SIZE); }
@@ -67,15 +64,9 @@ void set_room_name(const char* text)
 
 const char* get_room_name() { return room_name; }
 
-void print_ingame_message(const char* text)
-{
-    chatlog_print(text, MSG_INGAME);
-}
+void print_ingame_message(const char* text) { chatlog_print(text, MSG_INGAME); }
 
-void cancel_autosave()
-{
-    get_client_state()->autosave_allowed = 0;
-}
+void cancel_autosave() { get_client_state()->autosave_allowed = 0; }
 
 int is_mp_connected()
 {
@@ -85,10 +76,7 @@ int is_mp_connected()
 
 // The rebuild waits for the end of the frame's GUI step, so a drag over a hair slider rebuilds once
 // per frame, not once per event.
-void reset_hair_sims()
-{
-    request_hair_reload();
-}
+void reset_hair_sims() { request_hair_reload(); }
 
 void set_restart_lock_time(int ms) { restart_lock_time = ms; }
 int get_restart_lock_time() { return restart_lock_time; }
@@ -165,10 +153,7 @@ void rest_ground_impacts()
         ground_impacts[i].size = GROUND_IMPACT_REST_SIZE;
 }
 
-const GroundImpact* get_ground_impact(int player)
-{
-    return impact_slot(player);
-}
+const GroundImpact* get_ground_impact(int player) { return impact_slot(player); }
 
 void shrink_ground_impact(int player, int frame)
 {
@@ -195,7 +180,4 @@ void turn_alert_start()
     // Flashing an unfocused window is left out: the alert sound is enough.
 }
 
-void turn_alert_stop()
-{
-}
-
+void turn_alert_stop() {}

@@ -23,25 +23,25 @@
 
 // A grab as a GRAB line tells it: {a, d, x y z, b, valid}.
 struct GrabRecord {
-  int32_t a;
-  int32_t d;
-  double pos[3];
-  int32_t b;
-  int32_t unset;
-  int32_t valid;
+    int32_t a;
+    int32_t d;
+    double pos[3];
+    int32_t b;
+    int32_t unset;
+    int32_t valid;
 };
 
 // What the match lines tell of a fighter that its simulation record does not keep.
 struct NetFighter {
-  int32_t ready;                 // READY line
-  int32_t bet_total;             // BET line
-  int32_t bettors;
-  double hinge_fmax[NUM_JOINTS]; // HINGEFMAX line, as set on the hinges
-  double hinge_vel[NUM_JOINTS];  // HINGEVEL line
-  int32_t break_value[NUM_JOINTS];  // value word of BREAK and DISCL
-  GrabRecord grabs[2];           // live grabs (game column)
-  GrabRecord replay_grabs[2];    // grabs of a replay (replay column)
-  Opener opener;                 // OPENER line
+    int32_t ready;      // READY line
+    int32_t bet_total;  // BET line
+    int32_t bettors;
+    double hinge_fmax[NUM_JOINTS];    // HINGEFMAX line, as set on the hinges
+    double hinge_vel[NUM_JOINTS];     // HINGEVEL line
+    int32_t break_value[NUM_JOINTS];  // value word of BREAK and DISCL
+    GrabRecord grabs[2];              // live grabs (game column)
+    GrabRecord replay_grabs[2];       // grabs of a replay (replay column)
+    Opener opener;                    // OPENER line
 };
 
 /// The match extras of fighter 0 or 1; nullptr otherwise.

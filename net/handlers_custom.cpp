@@ -4,98 +4,107 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/options.h"
 #include "custom/custom_lines.h"
 #include "custom/custom_store.h"
 #include "custom/downloads.h"
 #include "custom/equipment.h"
 #include "custom/rpg.h"
 #include "net/fighter_looks.h"
-#include "base/options.h"
 
 // The appearance lines name the customisation store's entry of player n: two entries.
-static int store_entry(int n) {
-  return n == 0 || n == 1;
+static int store_entry(int n) { return n == 0 || n == 1; }
+
+void custom_text_game(int n, const char* text)
+{
+    // A server's TEXT line is accepted but its label text is only taken from replays.
+    (void)n;
+    (void)text;
 }
 
-void custom_text_game(int n, const char* text) {
-  // A server's TEXT line is accepted but its label text is only taken from replays.
-  (void)n;
-  (void)text;
-}
-
-void custom_rpg(int n, const char* text) {
-  if (store_entry(n)) parse_rpg(text ? text : "", get_rpg_stats(n));
+void custom_rpg(int n, const char* text)
+{
+    if (store_entry(n))
+        parse_rpg(text ? text : "", get_rpg_stats(n));
 }
 
 // Reads up to 20 numbers, one token at a time; the joints after the last number keep their values.
-static void rpg_joint_line(int n, const char* text, int field) {
-  RpgJointRow* rows = store_entry(n) ? get_rpg_joints(n) : nullptr;
-  if (!rows) return;
-  const char* s = text;
-  for (int j = 0; j < RPG_JOINT_VALUES; j++) {
-    if (field == 2) {
-      int v = 0;
-      if (!(s = next_line_int(s, &v))) return;
-      rows[j].dm_threshold = v;
-    } else {
-      double v = 0;
-      if (!(s = next_line_double(s, &v))) return;
-      if (field == 0)
-        rows[j].strength = (float)v;
-      else
-        rows[j].speed = (float)v;
+static void rpg_joint_line(int n, const char* text, int field)
+{
+    RpgJointRow* rows = store_entry(n) ? get_rpg_joints(n) : nullptr;
+    if (!rows)
+        return;
+    const char* s = text;
+    for (int j = 0; j < RPG_JOINT_VALUES; j++) {
+        if (field == 2) {
+            int v = 0;
+            if (!(s = next_line_int(s, &v)))
+                return;
+            rows[j].dm_threshold = v;
+        } else {
+            double v = 0;
+            if (!(s = next_line_double(s, &v)))
+                return;
+            if (field == 0)
+                rows[j].strength = (float)v;
+            else
+                rows[j].speed = (float)v;
+        }
     }
-  }
 }
 
-void custom_rpg_strength(int n, const char* text) {
-  rpg_joint_line(n, text, 0);
-}
+void custom_rpg_strength(int n, const char* text) { rpg_joint_line(n, text, 0); }
 
-void custom_rpg_speed(int n, const char* text) {
-  rpg_joint_line(n, text, 1);
-}
+void custom_rpg_speed(int n, const char* text) { rpg_joint_line(n, text, 1); }
 
-void custom_rpg_dm_thresh(int n, const char* text) {
-  rpg_joint_line(n, text, 2);
-}
+void custom_rpg_dm_thresh(int n, const char* text) { rpg_joint_line(n, text, 2); }
 
 // A server may only have files put under "custom/", and only fetched over http(s).
-static int ugc_allowed(const char* text) {
-  char url[DOWNLOAD_TEXT_SIZE], file[DOWNLOAD_TEXT_SIZE];
-  if (sscanf(text, "%255s %255s", url, file) != 2) return 0;
-  return download_url_allowed(url) && strncmp(file, "custom/", 7) == 0 && download_path_allowed(file);
+static int ugc_allowed(const char* text)
+{
+    char url[DOWNLOAD_TEXT_SIZE], file[DOWNLOAD_TEXT_SIZE];
+    if (sscanf(text, "%255s %255s", url, file) != 2)
+        return 0;
+    return download_url_allowed(url) && strncmp(file, "custom/", 7) == 0 && download_path_allowed(file);
 }
 
-void custom_ugc(int n, const char* text) {
-  if (n == -1 || !option_value(OPT_AUTOUPDATE) || !text) return;
-  if (!ugc_allowed(text)) {
-    char line[DOWNLOAD_TEXT_SIZE];
-    fprintf(stderr, "UGC request refused: %s\n", trimmed_copy(text, line, sizeof line));
-    return;
-  }
-  queue_download(text);
+void custom_ugc(int n, const char* text)
+{
+    if (n == -1 || !option_value(OPT_AUTOUPDATE) || !text)
+        return;
+    if (!ugc_allowed(text)) {
+        char line[DOWNLOAD_TEXT_SIZE];
+        fprintf(stderr, "UGC request refused: %s\n", trimmed_copy(text, line, sizeof line));
+        return;
+    }
+    queue_download(text);
 }
 
-void custom_ghost(int n, const char* text) {
-  (void)n;
-  if (!text || parse_ghost(text, get_equipment()) < 1) return;
-  save_player_equipment();
+void custom_ghost(int n, const char* text)
+{
+    (void)n;
+    if (!text || parse_ghost(text, get_equipment()) < 1)
+        return;
+    save_player_equipment();
 }
 
-void custom_money(int n, const char* text) {
-  (void)n;
-  if (text) parse_money(text, get_money());
+void custom_money(int n, const char* text)
+{
+    (void)n;
+    if (text)
+        parse_money(text, get_money());
 }
 
 // Appearance lines go to the received record of their fighter; any other number names none.
-static void store_line(int n, const char* text, CustomParser parser) {
-  PlayerCustoms* entry = get_custom_store(n);
-  if (entry && text) parser(text, entry);
+static void store_line(int n, const char* text, CustomParser parser)
+{
+    PlayerCustoms* entry = get_custom_store(n);
+    if (entry && text)
+        parser(text, entry);
 }
 
-#define STORE_HANDLER(name, parser) \
-  void custom_##name(int n, const char* text) { store_line(n, text, parse_##parser); }
+#define STORE_HANDLER(name, parser)                                                                                    \
+    void custom_##name(int n, const char* text) { store_line(n, text, parse_##parser); }
 
 STORE_HANDLER(bodcol, bodcol)
 STORE_HANDLER(gradcol1, gradcol1)

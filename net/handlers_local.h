@@ -13,13 +13,13 @@ struct GrabRecord;
 
 // What a group of values must be to be kept.
 enum ValueKind {
-  VALUES_POSITION = 0,  // three coordinates
-  VALUES_QUAT,          // a rotation that can be normalised
-  VALUES_SPEED,         // a linear velocity
-  VALUES_SPIN,          // an angular velocity
-  VALUES_STRENGTH,      // a hinge motor's force limit
-  VALUES_MOTOR_SPEED,   // a hinge motor's speed
-  VALUES_ANY            // any finite number
+    VALUES_POSITION = 0,  // three coordinates
+    VALUES_QUAT,          // a rotation that can be normalised
+    VALUES_SPEED,         // a linear velocity
+    VALUES_SPIN,          // an angular velocity
+    VALUES_STRENGTH,      // a hinge motor's force limit
+    VALUES_MOTOR_SPEED,   // a hinge motor's speed
+    VALUES_ANY            // any finite number
 };
 
 /// Fighter n of the current match (0..num_players-1, at most the two fighters); nullptr otherwise.

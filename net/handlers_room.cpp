@@ -4,29 +4,26 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/chatlog.h"
+#include "base/frame_time.h"
+#include "base/sound.h"
+#include "base/user_list.h"
 #include "net/connection.h"
 #include "net/game_connection.h"
+#include "net/game_state.h"
 #include "net/handlers_local.h"
 #include "net/match_commands.h"
 #include "net/net_hooks.h"
 #include "net/player_records.h"
 #include "net/protocol.h"
 #include "net/shouts.h"
-#include "base/user_list.h"
-#include "base/chatlog.h"
-#include "base/frame_time.h"
-#include "net/game_state.h"
-#include "base/sound.h"
 #include "simulation/match_end.h"
 #include "simulation/multiplayer.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
 // The game tab: the chat tab the game connection writes to.
-static void print_game(const char* text, int type)
-{
-    chatlog_print_tab(chatlog_get_server_tab(), text, type);
-}
+static void print_game(const char* text, int type) { chatlog_print_tab(chatlog_get_server_tab(), text, type); }
 
 // Splits the next row of a list whose rows end at TAB or LF; returns the rest, nullptr at the end.
 static const char* next_row(const char* s, char* out, int size)

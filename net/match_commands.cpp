@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "base/chatlog.h"
 #include "net/connection.h"
 #include "net/game_connection.h"
-#include "base/chatlog.h"
 #include "simulation/multiplayer.h"
 #include "simulation/text.h"
 

@@ -2,7 +2,4 @@
 
 static NetHooks hooks = {};
 
-NetHooks* net_hooks()
-{
-    return &hooks;
-}
+NetHooks* net_hooks() { return &hooks; }

@@ -11,15 +11,15 @@
 #define OPENER_VIEW_SIZE 256
 
 struct Opener {
-  char name[OPENER_NAME_SIZE];
-  char text2[OPENER_TEXT_SIZE];  // the second text, shown with its author when `by` is set
-  char author[OPENER_AUTHOR_SIZE];
-  int stats;  // 0: the name alone is shown
-  int wins;
-  int losses;
-  int draws;
-  int extra[3];
-  int by;
+    char name[OPENER_NAME_SIZE];
+    char text2[OPENER_TEXT_SIZE];  // the second text, shown with its author when `by` is set
+    char author[OPENER_AUTHOR_SIZE];
+    int stats;  // 0: the name alone is shown
+    int wins;
+    int losses;
+    int draws;
+    int extra[3];
+    int by;
 };
 
 /// Reads an OPENER text "name stats wins losses draws by x y z author text" into *out (emptied first;

@@ -34,8 +34,8 @@ void load_gui_textures(const char* user)
         if (!row->name || !row->texture)
             continue;
         char file[CUSTOM_PATH_SIZE + 64];
-        const bool user_has_it = has_own && snprintf(file, sizeof file, "%s/%s.tga", own, row->name) < (int)sizeof file &&
-                                 file_exists(file);
+        const bool user_has_it =
+            has_own && snprintf(file, sizeof file, "%s/%s.tga", own, row->name) < (int)sizeof file && file_exists(file);
         if (user_has_it) {
             row->texture->load(own, row->name, false);
             continue;
@@ -47,10 +47,7 @@ void load_gui_textures(const char* user)
     }
 }
 
-void load_own_gui_textures()
-{
-    load_gui_textures(get_login_user_lower());
-}
+void load_own_gui_textures() { load_gui_textures(get_login_user_lower()); }
 
 // "custom/<login>/equipment.dat"; false without a login or for a login that cannot name a folder
 // (said once, with what was not done).

@@ -1,7 +1,7 @@
 #include "net/playback.h"
 
-#include "net/replay_cache.h"
 #include "base/options.h"
+#include "net/replay_cache.h"
 #include "simulation/world.h"
 
 static double playback_speed = 0.0;
@@ -20,10 +20,7 @@ void set_playback_fraction(double fraction) { playback_fraction = fraction; }
 int is_cache_playback() { return replaycache_get_playback(); }
 int get_cache_playback() { return replaycache_get_playback(); }
 
-void set_cache_playback(int on)
-{
-    replaycache_set_playback(on);
-}
+void set_cache_playback(int on) { replaycache_set_playback(on); }
 
 void decay_bruises()
 {

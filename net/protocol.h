@@ -33,20 +33,20 @@
 typedef void (*ProtocolHandler)(int number, const char* text);
 
 struct ProtocolCommand {
-  const char* keyword;    // null on the end row
-  ProtocolHandler game;   // lines from a game server
-  ProtocolHandler replay; // lines of a replay file
-  ProtocolHandler lobby;  // server-list lines of a game-server directory
-  int flags;              // CMD_STATE, CMD_MOVE or CMD_CONTROL, plus CMD_BINARY
+    const char* keyword;     // null on the end row
+    ProtocolHandler game;    // lines from a game server
+    ProtocolHandler replay;  // lines of a replay file
+    ProtocolHandler lobby;   // server-list lines of a game-server directory
+    int flags;               // CMD_STATE, CMD_MOVE or CMD_CONTROL, plus CMD_BINARY
 };
 
 // What one reader keeps between its calls of the dispatcher. Each reader
 // (game connection, replay reader, room-list thread) owns its own.
 struct ProtocolContext {
-  uint8_t pending;               // a block keyword was read; its block comes next
-  int row;                       // row of the last text line, -1 none
-  int number;                    // number of the last text line
-  const ProtocolCommand* table;  // null: protocol_command_table (tests hand in their own)
+    uint8_t pending;               // a block keyword was read; its block comes next
+    int row;                       // row of the last text line, -1 none
+    int number;                    // number of the last text line
+    const ProtocolCommand* table;  // null: protocol_command_table (tests hand in their own)
 };
 
 // The keywords, PROTOCOL_COMMANDS rows and an all-empty end row. Constant, so

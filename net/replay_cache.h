@@ -27,95 +27,95 @@ struct GameState;
 // A pose as the engine holds it: the 3x4 rotation matrix (raw doubles, so a
 // frame put back stands exactly as it was), then the position.
 struct ReplayPose {
-  double rot[12];
-  float pos[3];
+    double rot[12];
+    float pos[3];
 };
 
 // A hand's grip joint: its anchor (the engine's four words) and whether the hand held one.
 struct ReplayGrip {
-  double anchor[4];
-  int32_t held;
+    double anchor[4];
+    int32_t held;
 };
 
 // One slot of the blood-drop pool.
 struct ReplayBlood {
-  float stain[STAIN_SHAPE_FLOATS];  // stain transform, recorded when the drop landed
-  float pos[3];
-  float vel[3];
-  float color[3];  // the drop's colour as drawn
-  int32_t part;    // body part or 21 + joint it came from
-  float size;      // the stain size handed to the renderer
-  int32_t active;  // above 0 while the drop flies
+    float stain[STAIN_SHAPE_FLOATS];  // stain transform, recorded when the drop landed
+    float pos[3];
+    float vel[3];
+    float color[3];  // the drop's colour as drawn
+    int32_t part;    // body part or 21 + joint it came from
+    float size;      // the stain size handed to the renderer
+    int32_t active;  // above 0 while the drop flies
 };
 
 // What the cache keeps of one joint each frame for the scripts' frame queries.
 struct ReplayCacheJoint {
-  double linvel[4];  // of the joint's body; the fourth word is the engine's padding
-  double angvel[4];
-  float anchor[3];   // midpoint of the hinge's two anchors
-  float dm_threshold;     // load that dismembers at the frame's hinge angle
-  float fract_threshold;  // load that fractures at that angle
+    double linvel[4];  // of the joint's body; the fourth word is the engine's padding
+    double angvel[4];
+    float anchor[3];        // midpoint of the hinge's two anchors
+    float dm_threshold;     // load that dismembers at the frame's hinge angle
+    float fract_threshold;  // load that fractures at that angle
 };
 
 // A trigger as a frame shows it: its state byte (the colour it shows) and
 // whether it fired for the first time in this frame.
 struct ReplayTrigger {
-  uint8_t state;
-  uint8_t fired;
+    uint8_t state;
+    uint8_t fired;
 };
 
 // Hits of one frame, per fighter and part (body parts, then 21 + joint).
 struct ReplayImpacts {
-  float sum[2][NUM_PARTS];   // damage of the frame's hits
-  int32_t mark[2][NUM_PARTS];  // the last hit's impact, saturated to an int
+    float sum[2][NUM_PARTS];     // damage of the frame's hits
+    int32_t mark[2][NUM_PARTS];  // the last hit's impact, saturated to an int
 };
 
 struct ReplayFighterTriggers {
-  ReplayTrigger bodies[2][NUM_BODIES];
-  ReplayTrigger joints[2][NUM_JOINTS];
+    ReplayTrigger bodies[2][NUM_BODIES];
+    ReplayTrigger joints[2][NUM_JOINTS];
 };
 
 // The match result as end_match left it.
 struct ReplayResult {
-  int32_t winners[2];  // player index or -1
-  int32_t losers[2];   // the disqualified: player index or -1
-  int32_t match_over;
-  int32_t end_frame;
-  int32_t result_kind;
+    int32_t winners[2];  // player index or -1
+    int32_t losers[2];   // the disqualified: player index or -1
+    int32_t match_over;
+    int32_t end_frame;
+    int32_t result_kind;
 };
 
 // Indices into ReplayCacheFrame.blood_flags.
 enum ReplayBloodFlag {
-  BLOOD_STAINS_APPLIED = 0,  // the frame's stains were drawn while playing forward
-  BLOOD_HAS_EVENTS = 1,
-  BLOOD_STAINS_REMOVED = 2   // taken away again while playing backwards
+    BLOOD_STAINS_APPLIED = 0,  // the frame's stains were drawn while playing forward
+    BLOOD_HAS_EVENTS = 1,
+    BLOOD_STAINS_REMOVED = 2  // taken away again while playing backwards
 };
 
 // One cached frame; fighters 0 and 1. Hands are kept right, then left.
 struct ReplayCacheFrame {
-  int32_t used;                                // 1 once stored
-  float injury[2];
-  GroundImpact ring[2];                        // the ground-impact markers; frame -1, size -1 when none
-  int32_t words[3][2];                         // fighter words: dq, broken_count, dq_time
-  double hand_box[2][2][3];                    // box lengths of the hands, when boxes
-  ReplayGrip grips[2][2];
-  ReplayPose bodies[2][NUM_BODIES];
-  ReplayPose joint_poses[2][NUM_JOINTS];       // the joint spheres
-  ReplayPose objects[MAX_ENV_OBJS];            // objects with a body
-  ReplayBlood blood[MAX_BLOOD_DROPS];
-  float damage[2][NUM_PARTS];                  // bruise values: body parts, then joints
-  ReplayImpacts impacts;
-  int32_t breaks[2][NUM_JOINTS];               // BreakState
-  ReplayCacheJoint joints[2][NUM_JOINTS];
-  ReplayTrigger object_triggers[MAX_ENV_OBJS];
-  ReplayFighterTriggers fighter_triggers;
-  ReplayResult result;
-  int32_t event_drops[REPLAY_BLOOD_EVENTS];    // drop slot of each blood spill of the frame, in order
-  int32_t event_totals[REPLAY_BLOOD_EVENTS];   // the impact total at each spill
-  float hair[2][HAIR_PARTICLES][3];
-  int32_t event_count;
-  uint8_t blood_flags[3];                      // ReplayBloodFlag
-  int32_t replay_index;                        // the game state's next recorded frame
+    int32_t used;  // 1 once stored
+    float injury[2];
+    GroundImpact ring[2];      // the ground-impact markers; frame -1, size -1 when none
+    int32_t words[3][2];       // fighter words: dq, broken_count, dq_time
+    double hand_box[2][2][3];  // box lengths of the hands, when boxes
+    ReplayGrip grips[2][2];
+    ReplayPose bodies[2][NUM_BODIES];
+    ReplayPose joint_poses[2][NUM_JOINTS];  // the joint spheres
+    ReplayPose objects[MAX_ENV_OBJS];       // objects with a body
+    ReplayBlood blood[MAX_BLOOD_DROPS];
+    float damage[2][NUM_PARTS];  // bruise values: body parts, then joints
+    ReplayImpacts impacts;
+    int32_t breaks[2][NUM_JOINTS];  // BreakState
+    ReplayCacheJoint joints[2][NUM_JOINTS];
+    ReplayTrigger object_triggers[MAX_ENV_OBJS];
+    ReplayFighterTriggers fighter_triggers;
+    ReplayResult result;
+    int32_t event_drops[REPLAY_BLOOD_EVENTS];   // drop slot of each blood spill of the frame, in order
+    int32_t event_totals[REPLAY_BLOOD_EVENTS];  // the impact total at each spill
+    float hair[2][HAIR_PARTICLES][3];
+    int32_t event_count;
+    uint8_t blood_flags[3];  // ReplayBloodFlag
+    int32_t replay_index;    // the game state's next recorded frame
 };
 
 /// Allocates the cache of REPLAY_CACHE_FRAMES empty frames. Returns 0, also when it already exists;

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "custom/custom_store.h"
 #include "base/camera_keyframes.h"
+#include "custom/custom_store.h"
 #include "simulation/fight_start.h"
+#include "simulation/paths.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
-#include "simulation/paths.h"
 
 // A replay made with no "VERSION" line predates the new engage placement.
 #define REPLAY_DEFAULT_WORLD_VERSION 10
@@ -24,147 +24,159 @@ static ReplayReadState read_state = {0, 0, nullptr, {0, -1, 0, nullptr}};
 // The file through a chunk buffer: fread once per chunk, each line found in it
 // with memchr and copied whole.
 struct ChunkReader {
-  FILE* file;
-  size_t pos;
-  size_t len;
-  unsigned char data[READ_CHUNK];
+    FILE* file;
+    size_t pos;
+    size_t len;
+    unsigned char data[READ_CHUNK];
 };
 
 static ChunkReader reader;
 
-ReplayReadState* replay_read_state() {
-  return &read_state;
+ReplayReadState* replay_read_state() { return &read_state; }
+
+MatchRules* pending_rules_need()
+{
+    if (!read_state.pending_rules)
+        read_state.pending_rules = (MatchRules*)calloc(1, sizeof(MatchRules));
+    return read_state.pending_rules;
 }
 
-MatchRules* pending_rules_need() {
-  if (!read_state.pending_rules) read_state.pending_rules = (MatchRules*)calloc(1, sizeof(MatchRules));
-  return read_state.pending_rules;
-}
-
-void pending_rules_release() {
-  free(read_state.pending_rules);
-  read_state.pending_rules = nullptr;
+void pending_rules_release()
+{
+    free(read_state.pending_rules);
+    read_state.pending_rules = nullptr;
 }
 
 // Copies up to n bytes into out (null: drops them). Returns the count taken.
-static size_t take_bytes(ChunkReader* r, unsigned char* out, size_t n) {
-  size_t done = 0;
-  while (done < n) {
-    if (r->pos == r->len) {
-      r->len = fread(r->data, 1, sizeof r->data, r->file);
-      r->pos = 0;
-      if (r->len == 0) break;
+static size_t take_bytes(ChunkReader* r, unsigned char* out, size_t n)
+{
+    size_t done = 0;
+    while (done < n) {
+        if (r->pos == r->len) {
+            r->len = fread(r->data, 1, sizeof r->data, r->file);
+            r->pos = 0;
+            if (r->len == 0)
+                break;
+        }
+        size_t step = r->len - r->pos < n - done ? r->len - r->pos : n - done;
+        if (out)
+            memcpy(out + done, r->data + r->pos, step);
+        r->pos += step;
+        done += step;
     }
-    size_t step = r->len - r->pos < n - done ? r->len - r->pos : n - done;
-    if (out) memcpy(out + done, r->data + r->pos, step);
-    r->pos += step;
-    done += step;
-  }
-  return done;
+    return done;
 }
 
 // Reads the block announced by the last line into buf and dispatches it: N, then N - 1 words of
 // which the first REPLAY_BLOCK_WORDS are kept. 0 go on reading lines, 1 the file has ended (or N
 // is not a count).
-static int read_block(ChunkReader* r, char* buf, ProtocolContext* ctx) {
-  uint32_t raw;
-  if (take_bytes(r, (unsigned char*)&raw, sizeof raw) < sizeof raw) {
-    ctx->pending = 0;
-    return 1;
-  }
-  int32_t n = (int32_t)le32toh(raw);
-  if (n <= 0) {
-    ctx->pending = 0;
-    return 1;
-  }
-  int64_t words = (int64_t)n - 1;
-  int keep = words < REPLAY_BLOCK_WORDS ? (int)words : REPLAY_BLOCK_WORDS;
-  size_t got = take_bytes(r, (unsigned char*)buf + 4, 4 * (size_t)keep) / 4;
-  int ended = got < (size_t)keep;
-  if (!ended && words > keep) {
-    size_t rest = 4 * (size_t)(words - keep);
-    ended = take_bytes(r, nullptr, rest) < rest;
-  }
-  // The handler sees only what was read: N is rewritten to the words at hand.
-  raw = htole32((uint32_t)(got + 1));
-  memcpy(buf, &raw, sizeof raw);
-  parse_cmd_replay(buf, ctx);
-  return ended;
+static int read_block(ChunkReader* r, char* buf, ProtocolContext* ctx)
+{
+    uint32_t raw;
+    if (take_bytes(r, (unsigned char*)&raw, sizeof raw) < sizeof raw) {
+        ctx->pending = 0;
+        return 1;
+    }
+    int32_t n = (int32_t)le32toh(raw);
+    if (n <= 0) {
+        ctx->pending = 0;
+        return 1;
+    }
+    int64_t words = (int64_t)n - 1;
+    int keep = words < REPLAY_BLOCK_WORDS ? (int)words : REPLAY_BLOCK_WORDS;
+    size_t got = take_bytes(r, (unsigned char*)buf + 4, 4 * (size_t)keep) / 4;
+    int ended = got < (size_t)keep;
+    if (!ended && words > keep) {
+        size_t rest = 4 * (size_t)(words - keep);
+        ended = take_bytes(r, nullptr, rest) < rest;
+    }
+    // The handler sees only what was read: N is rewritten to the words at hand.
+    raw = htole32((uint32_t)(got + 1));
+    memcpy(buf, &raw, sizeof raw);
+    parse_cmd_replay(buf, ctx);
+    return ended;
 }
 
-static void reset_for_replay() {
-  truncate_recorded_frames(0);
-  clear_all_customs();
-  clear_camera_keyframes();
-  set_world_version(REPLAY_DEFAULT_WORLD_VERSION);
-  read_state.last_frame_number = 0;
-  read_state.replay_write_frame = 0;
-  // A previous file that ended right after a block keyword must not make
-  // this file's first line a block.
-  read_state.context.pending = 0;
-  read_state.context.row = -1;
+static void reset_for_replay()
+{
+    truncate_recorded_frames(0);
+    clear_all_customs();
+    clear_camera_keyframes();
+    set_world_version(REPLAY_DEFAULT_WORLD_VERSION);
+    read_state.last_frame_number = 0;
+    read_state.replay_write_frame = 0;
+    // A previous file that ended right after a block keyword must not make
+    // this file's first line a block.
+    read_state.context.pending = 0;
+    read_state.context.row = -1;
 }
 
-int read_replay_stream(FILE* f) {
-  if (!f) return 1;
-  reset_for_replay();
-  ChunkReader* r = &reader;
-  r->file = f;
-  r->pos = r->len = 0;
-  ProtocolContext* ctx = &read_state.context;
-  alignas(4) char line[REPLAY_LINE_SIZE];
-  int len = 0;
-  int skipping = 0;  // inside a line too long to keep
-  for (;;) {
-    if (r->pos == r->len) {
-      r->len = fread(r->data, 1, sizeof r->data, r->file);
-      r->pos = 0;
-      if (r->len == 0) break;
+int read_replay_stream(FILE* f)
+{
+    if (!f)
+        return 1;
+    reset_for_replay();
+    ChunkReader* r = &reader;
+    r->file = f;
+    r->pos = r->len = 0;
+    ProtocolContext* ctx = &read_state.context;
+    alignas(4) char line[REPLAY_LINE_SIZE];
+    int len = 0;
+    int skipping = 0;  // inside a line too long to keep
+    for (;;) {
+        if (r->pos == r->len) {
+            r->len = fread(r->data, 1, sizeof r->data, r->file);
+            r->pos = 0;
+            if (r->len == 0)
+                break;
+        }
+        // The rest of the line within this chunk at once: up to a line feed or a zero byte.
+        const char* start = (const char*)r->data + r->pos;
+        const size_t avail = r->len - r->pos;
+        const char* feed = (const char*)memchr(start, '\n', avail);
+        size_t span = feed ? (size_t)(feed - start) : avail;
+        const size_t text = strnlen(start, span);
+        const int ended = feed != nullptr || text < span;
+        span = text;
+        if (!skipping) {
+            if ((size_t)len + span > REPLAY_LINE_MAX) {
+                skipping = 1;
+            } else {
+                memcpy(line + len, start, span);
+                len += (int)span;
+            }
+        }
+        r->pos += span;
+        if (!ended)
+            continue;
+        const char ch = start[span];
+        r->pos++;
+        if (skipping || len == 0) {
+            skipping = 0;
+            len = 0;
+            continue;
+        }
+        line[len] = ch;
+        line[len + 1] = '\0';
+        len = 0;
+        parse_cmd_replay(line, ctx);
+        if (ctx->pending && read_block(r, line, ctx) != 0)
+            break;
     }
-    // The rest of the line within this chunk at once: up to a line feed or a zero byte.
-    const char* start = (const char*)r->data + r->pos;
-    const size_t avail = r->len - r->pos;
-    const char* feed = (const char*)memchr(start, '\n', avail);
-    size_t span = feed ? (size_t)(feed - start) : avail;
-    const size_t text = strnlen(start, span);
-    const int ended = feed != nullptr || text < span;
-    span = text;
-    if (!skipping) {
-      if ((size_t)len + span > REPLAY_LINE_MAX) {
-        skipping = 1;
-      } else {
-        memcpy(line + len, start, span);
-        len += (int)span;
-      }
-    }
-    r->pos += span;
-    if (!ended) continue;
-    const char ch = start[span];
-    r->pos++;
-    if (skipping || len == 0) {
-      skipping = 0;
-      len = 0;
-      continue;
-    }
-    line[len] = ch;
-    line[len + 1] = '\0';
-    len = 0;
-    parse_cmd_replay(line, ctx);
-    if (ctx->pending && read_block(r, line, ctx) != 0) break;
-  }
-  r->file = nullptr;
-  get_game_state()->num_recorded = read_state.replay_write_frame + 1;
-  pending_rules_release();
-  return 0;
+    r->file = nullptr;
+    get_game_state()->num_recorded = read_state.replay_write_frame + 1;
+    pending_rules_release();
+    return 0;
 }
 
-int read_replay(const char* path) {
-  FILE* f = path ? fopen_regular(path, "rb") : nullptr;
-  if (!f) {
-    fprintf(stderr, "Unable to open %s\n", path ? path : "");
-    return 1;
-  }
-  int rc = read_replay_stream(f);
-  fclose(f);
-  return rc;
+int read_replay(const char* path)
+{
+    FILE* f = path ? fopen_regular(path, "rb") : nullptr;
+    if (!f) {
+        fprintf(stderr, "Unable to open %s\n", path ? path : "");
+        return 1;
+    }
+    int rc = read_replay_stream(f);
+    fclose(f);
+    return rc;
 }

@@ -17,10 +17,10 @@ struct MatchRules;
 
 // What the replay handlers keep between lines (the game column uses it too).
 struct ReplayReadState {
-  int replay_write_frame;     // recorded frame the lines fill, 0..MAX_RECORDED_FRAMES-1
-  int last_frame_number;      // number of the last "FRAME" line
-  MatchRules* pending_rules;  // rules for the coming "NEWGAME", owned; null when none
-  ProtocolContext context;    // the reader's parse context
+    int replay_write_frame;     // recorded frame the lines fill, 0..MAX_RECORDED_FRAMES-1
+    int last_frame_number;      // number of the last "FRAME" line
+    MatchRules* pending_rules;  // rules for the coming "NEWGAME", owned; null when none
+    ProtocolContext context;    // the reader's parse context
 };
 
 /// The one replay read state; never null.

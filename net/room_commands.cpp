@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "net/connection.h"
-#include "net/match_commands.h"
 #include "net/game_state.h"
+#include "net/match_commands.h"
 #include "simulation/multiplayer.h"
 #include "simulation/text.h"
 

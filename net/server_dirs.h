@@ -26,10 +26,10 @@
 #define SERVERDIR_CONNECT_FAILED 2
 
 struct ServerDirEntry {
-  char ip[SERVER_DIR_IP_SIZE];  // dotted address; empty until the host is resolved, then kept
-  int port;
-  char host[SERVER_DIR_HOST_SIZE];
-  int status;  // SERVERDIR_*: result of the last connect attempt
+    char ip[SERVER_DIR_IP_SIZE];  // dotted address; empty until the host is resolved, then kept
+    int port;
+    char host[SERVER_DIR_HOST_SIZE];
+    int status;  // SERVERDIR_*: result of the last connect attempt
 };
 
 struct NetConnection;
@@ -37,9 +37,9 @@ struct NetConnection;
 // One row of a host table: the host name, a fixed dotted address or null (then
 // the name is resolved), and the port.
 struct ServerDirHost {
-  const char* host;
-  const char* ip;
-  int port;
+    const char* host;
+    const char* ip;
+    int port;
 };
 
 /// The host table of list SERVERDIR_LOBBY or SERVERDIR_GAME (4 rows); nullptr for another list.

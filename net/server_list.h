@@ -40,63 +40,63 @@
 #define SERVER_LIST_USER_SIZE 33
 
 struct ServerListEntry {
-  int index;  // slot number; -1 in a slot that holds no room
-  char server_name[SERVER_LIST_NAME_SIZE];
-  char server_name_copy[SERVER_LIST_NAME_SIZE];
-  char room_name[SERVER_LIST_NAME_SIZE];
-  char description[SERVER_LIST_NAME_SIZE];
-  char players[SERVER_LIST_PLAYERS][SERVER_LIST_PLAYER_SIZE];
-  int max_players;
-  int num_players;   // players in the room
-  int min_belt;      // qi
-  int max_belt;      // qi; 0 or less: no maximum
-  int tournament;    // non-zero: a tournament is in progress
-  int min_bet;
-  int total_bets;
-  int entry_fee;
-  int buddies;       // buddies among the players
-  int password;      // non-zero: a password is needed
-  int reachable;
-  int official;
-  MatchRules rules;  // of the NEWGAME line; never the live game's
+    int index;  // slot number; -1 in a slot that holds no room
+    char server_name[SERVER_LIST_NAME_SIZE];
+    char server_name_copy[SERVER_LIST_NAME_SIZE];
+    char room_name[SERVER_LIST_NAME_SIZE];
+    char description[SERVER_LIST_NAME_SIZE];
+    char players[SERVER_LIST_PLAYERS][SERVER_LIST_PLAYER_SIZE];
+    int max_players;
+    int num_players;  // players in the room
+    int min_belt;     // qi
+    int max_belt;     // qi; 0 or less: no maximum
+    int tournament;   // non-zero: a tournament is in progress
+    int min_bet;
+    int total_bets;
+    int entry_fee;
+    int buddies;   // buddies among the players
+    int password;  // non-zero: a password is needed
+    int reachable;
+    int official;
+    MatchRules rules;  // of the NEWGAME line; never the live game's
 };
 
 struct ServerListSlot {
-  ServerListEntry front;  // written by the refresh thread under entry_lock
-  int changed;            // under flag_lock: front holds news for the readers
-  pthread_mutex_t flag_lock;
-  pthread_mutex_t entry_lock;
-  ServerListEntry back;   // the readers' copy, under back_lock
-  pthread_mutex_t back_lock;
+    ServerListEntry front;  // written by the refresh thread under entry_lock
+    int changed;            // under flag_lock: front holds news for the readers
+    pthread_mutex_t flag_lock;
+    pthread_mutex_t entry_lock;
+    ServerListEntry back;  // the readers' copy, under back_lock
+    pthread_mutex_t back_lock;
 };
 
 struct ServerList {
-  int display_order[SERVER_LIST_SLOTS];  // under order_lock; the first visible_count are valid
-  int order_changed;                     // under order_changed_lock
-  pthread_mutex_t order_changed_lock;
-  pthread_mutex_t order_lock;
-  // Under sort_lock: the sort key, the filters and the user whose belt the filter compares.
-  int sort_column;     // SORT_*
-  int sort_direction;  // 0 ascending, 1 descending
-  unsigned char all_belts;
-  unsigned char hide_password;
-  unsigned char official_only;
-  unsigned char tournaments_only;
-  char user[SERVER_LIST_USER_SIZE];
-  pthread_mutex_t sort_lock;
-  int sort_changed;  // under sort_changed_lock
-  pthread_mutex_t sort_changed_lock;
-  ServerListEntry staging;  // the refresh thread's alone
-  int current_slot;         // the refresh thread's alone; -1 before the first entry
-  ServerListSlot** slots;   // SERVER_LIST_SLOTS slots
-  std::atomic<int> num_entries;
-  std::atomic<int> refreshing;
-  std::atomic<int> visible_count;
-  // Rebuilds: one at a time; a request made while one runs is taken by it.
-  pthread_mutex_t rebuild_lock;
-  std::atomic<int> rebuild_requested;
-  ServerListEntry* scratch;  // the rebuild's copies, under rebuild_lock
-  int refresh_deadline_ms;   // SERVER_REFRESH_DEADLINE_MS; tests shorten it
+    int display_order[SERVER_LIST_SLOTS];  // under order_lock; the first visible_count are valid
+    int order_changed;                     // under order_changed_lock
+    pthread_mutex_t order_changed_lock;
+    pthread_mutex_t order_lock;
+    // Under sort_lock: the sort key, the filters and the user whose belt the filter compares.
+    int sort_column;     // SORT_*
+    int sort_direction;  // 0 ascending, 1 descending
+    unsigned char all_belts;
+    unsigned char hide_password;
+    unsigned char official_only;
+    unsigned char tournaments_only;
+    char user[SERVER_LIST_USER_SIZE];
+    pthread_mutex_t sort_lock;
+    int sort_changed;  // under sort_changed_lock
+    pthread_mutex_t sort_changed_lock;
+    ServerListEntry staging;  // the refresh thread's alone
+    int current_slot;         // the refresh thread's alone; -1 before the first entry
+    ServerListSlot** slots;   // SERVER_LIST_SLOTS slots
+    std::atomic<int> num_entries;
+    std::atomic<int> refreshing;
+    std::atomic<int> visible_count;
+    // Rebuilds: one at a time; a request made while one runs is taken by it.
+    pthread_mutex_t rebuild_lock;
+    std::atomic<int> rebuild_requested;
+    ServerListEntry* scratch;  // the rebuild's copies, under rebuild_lock
+    int refresh_deadline_ms;   // SERVER_REFRESH_DEADLINE_MS; tests shorten it
 };
 
 /// Builds an empty list (slots allocated, all belts shown, other filters off, sort "#+" ascending)

@@ -11,10 +11,10 @@
 #define SHOUT_LINE_SIZE 256
 
 struct Shout {
-  float from[3];
-  float to[3];
-  char text[SHOUT_TEXT_SIZE];
-  int time;  // frame_time_ms when stored
+    float from[3];
+    float to[3];
+    char text[SHOUT_TEXT_SIZE];
+    int time;  // frame_time_ms when stored
 };
 
 /// Stores a shout (text cut to 31 characters; null text stores ""; null points store 0) as the newest.

@@ -42,19 +42,19 @@
 struct NetConnection;
 
 struct SpecLink {
-  NetConnection* connection;  // owned by the link
-  int tab;                    // chat tab the link's lines go to
-  char user[SPEC_LINK_LOGIN_SIZE];
-  char password[SPEC_LINK_LOGIN_SIZE];
-  long long ping_deadline;    // clock seconds after which the next "PING\n" is due
+    NetConnection* connection;  // owned by the link
+    int tab;                    // chat tab the link's lines go to
+    char user[SPEC_LINK_LOGIN_SIZE];
+    char password[SPEC_LINK_LOGIN_SIZE];
+    long long ping_deadline;  // clock seconds after which the next "PING\n" is due
 };
 
 typedef void (*SpecHandler)(int tab, int number, const char* text);
 
 struct SpecCommand {
-  int code;             // -1 on the end row
-  const char* keyword;  // nullptr on the end row
-  SpecHandler handler;  // nullptr: the line has no effect
+    int code;             // -1 on the end row
+    const char* keyword;  // nullptr on the end row
+    SpecHandler handler;  // nullptr: the line has no effect
 };
 
 // The links' keywords, SPEC_COMMANDS rows and the end row.

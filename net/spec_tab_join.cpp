@@ -1,19 +1,19 @@
-#include <netdb.h>
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "base/chatlog.h"
 #include "net/connection.h"
 #include "net/game_connection.h"
+#include "net/game_state.h"
 #include "net/match_commands.h"
 #include "net/net_hooks.h"
 #include "net/server_dirs.h"
 #include "net/spec_link.h"
-#include "base/chatlog.h"
-#include "net/game_state.h"
 #include "simulation/text.h"
 
 // The lobby host through which a chat tab last joined a room; empty at start.

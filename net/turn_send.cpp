@@ -1,15 +1,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "net/connection.h"
-#include "net/game_connection.h"
-#include "net/flow.h"
-#include "net/handlers.h"
-#include "net/net_hooks.h"
-#include "net/match_commands.h"
 #include "base/frame_time.h"
-#include "net/game_state.h"
 #include "base/sound.h"
+#include "net/connection.h"
+#include "net/flow.h"
+#include "net/game_connection.h"
+#include "net/game_state.h"
+#include "net/handlers.h"
+#include "net/match_commands.h"
+#include "net/net_hooks.h"
 #include "simulation/fight_start.h"
 #include "simulation/frame_step.h"
 #include "simulation/ghosts.h"

@@ -40,10 +40,10 @@
 
 // Rows of the web host table.
 enum WebHostId {
-  WEB_HOST_LOGIN = 0,         // the web host; the login page is "/cp/login.php" on it
-  WEB_HOST_SIGNUP = 1,        // the forum host; the sign-up page is "/gen_account.php" on it
-  WEB_HOST_ACCOUNT_SITE = 2,  // the address named in the sign-up failure messages
-  NUM_WEB_HOSTS = 3
+    WEB_HOST_LOGIN = 0,         // the web host; the login page is "/cp/login.php" on it
+    WEB_HOST_SIGNUP = 1,        // the forum host; the sign-up page is "/gen_account.php" on it
+    WEB_HOST_ACCOUNT_SITE = 2,  // the address named in the sign-up failure messages
+    NUM_WEB_HOSTS = 3
 };
 // A host's base address: scheme and host (and port), without a final slash.
 #define WEB_HOST_SIZE 128

@@ -4,18 +4,15 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "base/camera.h"
 #include "render/matrix.h"
 #include "render/vector3.h"
-#include "base/camera.h"
 
 // Per fragment: dot(bump texel, normalised light vector) x decal x colour, all
 // in the texture combiners. The light sits at the camera; its direction is
 // worked out per vertex on the processor at every draw.
 
-static float dot(const float* a, const Vector3& b)
-{
-    return a[0] * b.x + a[1] * b.y + a[2] * b.z;
-}
+static float dot(const float* a, const Vector3& b) { return a[0] * b.x + a[1] * b.y + a[2] * b.z; }
 
 void BumpMesh::compute_light_vectors(const float* pos, const float* rot, const float* scale, const float* eye)
 {

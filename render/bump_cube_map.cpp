@@ -18,12 +18,18 @@ static Vector3 face_direction(int face, int s, int t)
     const float half = CUBE_SIZE / 2.0f;
     const float a = (float)s + 0.5f - half, b = (float)t + 0.5f - half;
     switch (face) {
-    case 0: return Vector3(half, -b, -a);
-    case 1: return Vector3(-half, -b, a);
-    case 2: return Vector3(a, half, b);
-    case 3: return Vector3(a, -half, -b);
-    case 4: return Vector3(a, -b, half);
-    default: return Vector3(-a, -b, -half);
+    case 0:
+        return Vector3(half, -b, -a);
+    case 1:
+        return Vector3(-half, -b, a);
+    case 2:
+        return Vector3(a, half, b);
+    case 3:
+        return Vector3(a, -half, -b);
+    case 4:
+        return Vector3(a, -b, half);
+    default:
+        return Vector3(-a, -b, -half);
     }
 }
 

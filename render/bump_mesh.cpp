@@ -1,5 +1,5 @@
-#include "render/gl.h"
 #include "render/bump_mesh.h"
+#include "render/gl.h"
 
 #include <new>
 
@@ -8,10 +8,7 @@ uint32_t bump_color_texture = 0;
 
 static bool allocation_failure_forced = false;
 
-static bool driver_has_extension(const char* name)
-{
-    return epoxy_has_gl_extension(name);
-}
+static bool driver_has_extension(const char* name) { return epoxy_has_gl_extension(name); }
 
 static BumpExtensionQuery extension_query = driver_has_extension;
 
@@ -24,10 +21,7 @@ void BumpMesh::free_vertices()
     vertex_count = 0;
 }
 
-void bump_force_allocation_failure(bool fail)
-{
-    allocation_failure_forced = fail;
-}
+void bump_force_allocation_failure(bool fail) { allocation_failure_forced = fail; }
 
 BumpVertex* bump_allocate_vertices(int n)
 {
@@ -43,10 +37,7 @@ unsigned char* bump_allocate_bytes(int n)
     return new (std::nothrow) unsigned char[n];
 }
 
-void bump_set_extension_query(BumpExtensionQuery query)
-{
-    extension_query = query ? query : driver_has_extension;
-}
+void bump_set_extension_query(BumpExtensionQuery query) { extension_query = query ? query : driver_has_extension; }
 
 bool bump_mapping_supported()
 {

@@ -15,20 +15,14 @@ static void set3(float* out, const Vector3& v)
     out[2] = v.z;
 }
 
-static Vector3 get3(const float* v)
-{
-    return Vector3(v[0], v[1], v[2]);
-}
+static Vector3 get3(const float* v) { return Vector3(v[0], v[1], v[2]); }
 
 static Vector3 cross(const Vector3& a, const Vector3& b)
 {
     return Vector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
-static float length_squared(const Vector3& v)
-{
-    return v.x * v.x + v.y * v.y + v.z * v.z;
-}
+static float length_squared(const Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
 // The array is allocated before the count is set, so a failed build leaves an
 // empty mesh rather than a count with nothing behind it.
@@ -103,12 +97,12 @@ struct BoxCorner {
 };
 
 static const BoxCorner box_corners[BUMP_BOX_VERTICES] = {
-    {-1, -1, 1, 0, 0},     {1, -1, 1, 0.8f, 0},      {1, 1, 1, 0.8f, 0.25f},   {-1, 1, 1, 0, 0.25f},
-    {-1, -1, -1, 0, 0.75f}, {-1, 1, -1, 0, 0.5f},    {1, 1, -1, 0.8f, 0.5f},   {1, -1, -1, 0.8f, 0.75f},
-    {-1, 1, -1, 0, 0.5f},  {-1, 1, 1, 0, 0.25f},     {1, 1, 1, 0.8f, 0.25f},   {1, 1, -1, 0.8f, 0.5f},
-    {-1, -1, -1, 0, 0.75f}, {1, -1, -1, 0.8f, 0.75f}, {1, -1, 1, 0.8f, 1},     {-1, -1, 1, 0, 1},
-    {1, -1, -1, 1, 0.2f},  {1, 1, -1, 1, 0},         {1, 1, 1, 0.8f, 0},       {1, -1, 1, 0.8f, 0.2f},
-    {-1, -1, -1, 0.8f, 0.4f}, {-1, -1, 1, 1, 0.4f},  {-1, 1, 1, 1, 0.2f},      {-1, 1, -1, 0.8f, 0.2f},
+    {-1, -1, 1, 0, 0},        {1, -1, 1, 0.8f, 0},      {1, 1, 1, 0.8f, 0.25f}, {-1, 1, 1, 0, 0.25f},
+    {-1, -1, -1, 0, 0.75f},   {-1, 1, -1, 0, 0.5f},     {1, 1, -1, 0.8f, 0.5f}, {1, -1, -1, 0.8f, 0.75f},
+    {-1, 1, -1, 0, 0.5f},     {-1, 1, 1, 0, 0.25f},     {1, 1, 1, 0.8f, 0.25f}, {1, 1, -1, 0.8f, 0.5f},
+    {-1, -1, -1, 0, 0.75f},   {1, -1, -1, 0.8f, 0.75f}, {1, -1, 1, 0.8f, 1},    {-1, -1, 1, 0, 1},
+    {1, -1, -1, 1, 0.2f},     {1, 1, -1, 1, 0},         {1, 1, 1, 0.8f, 0},     {1, -1, 1, 0.8f, 0.2f},
+    {-1, -1, -1, 0.8f, 0.4f}, {-1, -1, 1, 1, 0.4f},     {-1, 1, 1, 1, 0.2f},    {-1, 1, -1, 0.8f, 0.2f},
 };
 
 bool BumpMesh::build_box()

@@ -15,8 +15,8 @@ struct DiskMask {
     float inner, outer, start, sweep;
     int slices, loops;
     int flip_x, flip_y;
-    int asked;        // times asked for; the texture comes on the second
-    unsigned last;    // use stamp
+    int asked;      // times asked for; the texture comes on the second
+    unsigned last;  // use stamp
     GLuint texture;
     int half;
 };
@@ -27,9 +27,8 @@ int masks_enabled = 1;
 
 bool same_shape(const DiskMask& m, const DiskMaskShape* s, int flip_x, int flip_y)
 {
-    return m.asked > 0 && m.inner == s->inner && m.outer == s->outer && m.start == s->start &&
-           m.sweep == s->sweep && m.slices == s->slices && m.loops == s->loops && m.flip_x == flip_x &&
-           m.flip_y == flip_y;
+    return m.asked > 0 && m.inner == s->inner && m.outer == s->outer && m.start == s->start && m.sweep == s->sweep &&
+           m.slices == s->slices && m.loops == s->loops && m.flip_x == flip_x && m.flip_y == flip_y;
 }
 
 // Draws the shape's triangles, centred on the middle of a side x side square, into a fresh
@@ -61,9 +60,9 @@ int rasterise(const DiskMaskShape* s, int half, int flip_x, int flip_y, unsigned
     const int complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (complete) {
         glViewport(0, 0, side, side);
-        const GLenum off[] = {GL_SCISSOR_TEST, GL_BLEND,    GL_ALPHA_TEST, GL_DEPTH_TEST,      GL_STENCIL_TEST,
-                              GL_LIGHTING,     GL_FOG,      GL_CULL_FACE,  GL_TEXTURE_2D,      GL_POLYGON_SMOOTH,
-                              GL_MULTISAMPLE,  GL_DITHER,   GL_COLOR_LOGIC_OP, GL_POLYGON_STIPPLE};
+        const GLenum off[] = {GL_SCISSOR_TEST, GL_BLEND,  GL_ALPHA_TEST,     GL_DEPTH_TEST,     GL_STENCIL_TEST,
+                              GL_LIGHTING,     GL_FOG,    GL_CULL_FACE,      GL_TEXTURE_2D,     GL_POLYGON_SMOOTH,
+                              GL_MULTISAMPLE,  GL_DITHER, GL_COLOR_LOGIC_OP, GL_POLYGON_STIPPLE};
         for (GLenum cap : off)
             glDisable(cap);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -136,10 +135,7 @@ GLuint make_mask(const DiskMaskShape* s, int half, int flip_x, int flip_y)
 
 }  // namespace
 
-void disk_masks_enable(int enabled)
-{
-    masks_enabled = enabled != 0;
-}
+void disk_masks_enable(int enabled) { masks_enabled = enabled != 0; }
 
 int disk_mask_view(DiskMaskView* view)
 {

@@ -45,12 +45,11 @@ static void build_ico_sphere(Render* r)
 {
     const float X = 0.525731112119133606f;
     const float Z = 0.850650808352039932f;
-    static const int faces[20][3] = {{0, 4, 1}, {0, 9, 4},  {9, 5, 4},  {4, 5, 8},  {4, 8, 1},
-                                     {8, 10, 1}, {8, 3, 10}, {5, 3, 8},  {5, 2, 3},  {2, 7, 3},
-                                     {7, 10, 3}, {7, 6, 10}, {7, 11, 6}, {11, 0, 6}, {0, 1, 6},
-                                     {6, 1, 10}, {9, 0, 11}, {9, 11, 2}, {9, 2, 5},  {7, 2, 11}};
-    const float v[12][3] = {{-X, 0, Z}, {X, 0, Z},  {-X, 0, -Z}, {X, 0, -Z}, {0, Z, X},  {0, Z, -X},
-                            {0, -Z, X}, {0, -Z, -X}, {Z, X, 0},  {-Z, X, 0}, {Z, -X, 0}, {-Z, -X, 0}};
+    static const int faces[20][3] = {{0, 4, 1}, {0, 9, 4},  {9, 5, 4},  {4, 5, 8},  {4, 8, 1},  {8, 10, 1}, {8, 3, 10},
+                                     {5, 3, 8}, {5, 2, 3},  {2, 7, 3},  {7, 10, 3}, {7, 6, 10}, {7, 11, 6}, {11, 0, 6},
+                                     {0, 1, 6}, {6, 1, 10}, {9, 0, 11}, {9, 11, 2}, {9, 2, 5},  {7, 2, 11}};
+    const float v[12][3] = {{-X, 0, Z}, {X, 0, Z},   {-X, 0, -Z}, {X, 0, -Z}, {0, Z, X},  {0, Z, -X},
+                            {0, -Z, X}, {0, -Z, -X}, {Z, X, 0},   {-Z, X, 0}, {Z, -X, 0}, {-Z, -X, 0}};
     glNewList(r->ico_sphere_list, GL_COMPILE);
     glBegin(GL_TRIANGLES);
     // Reversed corners make every face counter-clockwise seen from outside.
@@ -331,10 +330,9 @@ static void build_capsule_caps(Render* r)
 // The twelve list ids in member order.
 static void list_ids(Render* r, uint32_t* out[12])
 {
-    uint32_t* ids[12] = {&r->ico_sphere_list,   &r->sphere_list,      &r->fine_sphere_list, &r->octagon_list,
-                         &r->xz_disc_list,      &r->ring_list,        &r->xz_ring_list,     &r->marker_quad_list,
-                         &r->wire_box_list,     &r->capsule_body_list, &r->capsule_top_list,
-                         &r->capsule_bottom_list};
+    uint32_t* ids[12] = {&r->ico_sphere_list, &r->sphere_list,       &r->fine_sphere_list, &r->octagon_list,
+                         &r->xz_disc_list,    &r->ring_list,         &r->xz_ring_list,     &r->marker_quad_list,
+                         &r->wire_box_list,   &r->capsule_body_list, &r->capsule_top_list, &r->capsule_bottom_list};
     for (int i = 0; i < 12; i++)
         out[i] = ids[i];
 }

@@ -1,5 +1,5 @@
-#include "render/gl.h"
 #include "render/flames.h"
+#include "render/gl.h"
 
 #include <cstdio>
 #include <vector>
@@ -87,8 +87,8 @@ void draw_flame_particles(const ParticleContext* ctx, const float tint[4], const
     fill_flame_quads(flame_quad_buffer, n, positions.data(), colors.data(), sizes.data(), right, up, tint, false);
     glDrawArrays(GL_TRIANGLES, 0, n * FLAME_PARTICLE_VERTICES);
     if (mirror_tint) {
-        fill_flame_quads(flame_quad_buffer, n, positions.data(), colors.data(), sizes.data(), right, up,
-                         mirror_tint, true);
+        fill_flame_quads(flame_quad_buffer, n, positions.data(), colors.data(), sizes.data(), right, up, mirror_tint,
+                         true);
         glDrawArrays(GL_TRIANGLES, 0, n * FLAME_PARTICLE_VERTICES);
     }
     glDisableClientState(GL_VERTEX_ARRAY);

@@ -16,12 +16,12 @@ void render_set_perspective(float fov);
 /// The vertical field of view of the main perspective in degrees; 50 without a renderer.
 float render_get_fov();
 void render_init_gl_state();
-void render_draw_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                         float length, float radius, int pass, Texture* tex, Texture* bump, int shine);
-void render_draw_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                     const float* size, int pass, Texture* tex, Texture* bump, int shine);
-void render_draw_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                        float radius, int pass, Texture* tex, Texture* bump, int shine);
+void render_draw_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, float length,
+                         float radius, int pass, Texture* tex, Texture* bump, int shine);
+void render_draw_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, const float* size,
+                     int pass, Texture* tex, Texture* bump, int shine);
+void render_draw_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, float radius,
+                        int pass, Texture* tex, Texture* bump, int shine);
 void render_draw_capsule_direct(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
                                 float length, float radius, int pass, Texture* tex, Texture* bump, int shine);
 void render_draw_box_direct(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
@@ -35,8 +35,8 @@ void render_draw_square(float x, float y, float z, float a, float b, float size)
 /// draw_disk_3d untextured.
 void render_draw_disk_3d(const float* pos, float outer_radius, float inner_radius, int segments, int loops,
                          float start_angle, float sweep_angle, int additive);
-void render_draw_disk_3d_textured(const float* pos, float outer_radius, float inner_radius, int segments,
-                                  int loops, float start_angle, float sweep_angle, int additive, Texture* tex);
+void render_draw_disk_3d_textured(const float* pos, float outer_radius, float inner_radius, int segments, int loops,
+                                  float start_angle, float sweep_angle, int additive, Texture* tex);
 void render_add_bloodstain(const float* pos, const float* vel, float size, const float* rgb, const float* shape);
 /// Fills RENDER_STAIN_SHAPE_FLOATS floats; left as they are without a renderer.
 void render_get_stain_shape(float* shape);
@@ -80,8 +80,8 @@ void render_run_text_begin();
 /// In an open run: a glyph quad from (x1, y1) to (x2, y2) sampling `texture` from (s0, t0) to
 /// (s1, t1) in `color`; (white_s, white_t) an opaque white texel of the texture, negative without one;
 /// `left` the texture coordinate the glyph drawn alone leaves current.
-void render_run_glyph(unsigned texture, float x1, float y1, float x2, float y2, float s0, float t0, float s1,
-                      float t1, const float* color, float white_s, float white_t, const float* left);
+void render_run_glyph(unsigned texture, float x1, float y1, float x2, float y2, float s0, float t0, float s1, float t1,
+                      const float* color, float white_s, float white_t, const float* left);
 /// In an open run: the text ends; `started` when it set its glyphs' state, `bind_zero` when it
 /// unbinds its texture.
 void render_run_text_end(int started, int bind_zero);
@@ -125,14 +125,14 @@ void render_set_color_keep_alpha(float r, float g, float b);
 void render_project(float x, float y, float z, double out[3]);
 /// Without a renderer the ray is all zeros.
 void render_unproject(float x, float y, double near_out[3], double far_out[3]);
-void render_draw_hair_strand(const HairParticle* points, const HairStrand* strand, int color, float alpha,
-                             int player, float anchor_x, float anchor_y, float anchor_z, int index);
+void render_draw_hair_strand(const HairParticle* points, const HairStrand* strand, int color, float alpha, int player,
+                             float anchor_x, float anchor_y, float anchor_z, int index);
 void render_draw_hair(const HairParticle* points, const HairStrand* strands, int color, float alpha, int player,
                       float anchor_x, float anchor_y, float anchor_z, int points_per_strand, int count);
 void render_discard_bloodstains();
 /// The flag reaches the renderer as 0 or 1.
-void render_draw_obj_mesh(int player, int part, const float* pos, const float* rot, const float* scale,
-                          Texture* tex, int flag);
+void render_draw_obj_mesh(int player, int part, const float* pos, const float* rot, const float* scale, Texture* tex,
+                          int flag);
 void render_draw_object_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
                                 float length, float radius, int pass, Texture* tex, Texture* bump, bool see_through,
                                 int flag);
@@ -140,43 +140,39 @@ void render_draw_object_box(const float* pos, const float* lin_vel, const float*
                             const float* size, int pass, Texture* tex, Texture* bump, bool see_through, int flag);
 void render_draw_object_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
                                float radius, int pass, Texture* tex, Texture* bump, bool see_through, int flag);
-void render_draw_object_joint(const float* pos, const float* rot, float radius, int pass, int clip_row,
-                              Texture* tex, Texture* bump, bool see_through);
+void render_draw_object_joint(const float* pos, const float* rot, float radius, int pass, int clip_row, Texture* tex,
+                              Texture* bump, bool see_through);
 
-void render_draw_capsule_dreal(const double* pos, const double* lin_vel, const double* ang_vel,
-                               const double* rot, float length, float radius, int pass, Texture* tex,
-                               Texture* bump, int shine);
+void render_draw_capsule_dreal(const double* pos, const double* lin_vel, const double* ang_vel, const double* rot,
+                               float length, float radius, int pass, Texture* tex, Texture* bump, int shine);
 void render_draw_box_dreal(const double* pos, const double* lin_vel, const double* ang_vel, const double* rot,
                            const double* size, int pass, Texture* tex, Texture* bump, int shine);
-void render_draw_sphere_dreal(const double* pos, const double* lin_vel, const double* ang_vel,
-                              const double* rot, float radius, int pass, Texture* tex, Texture* bump, int shine);
+void render_draw_sphere_dreal(const double* pos, const double* lin_vel, const double* ang_vel, const double* rot,
+                              float radius, int pass, Texture* tex, Texture* bump, int shine);
 void render_draw_capsule_direct_dreal(const double* pos, const double* lin_vel, const double* ang_vel,
                                       const double* rot, float length, float radius, int pass, Texture* tex,
                                       Texture* bump, int shine);
-void render_draw_box_direct_dreal(const double* pos, const double* lin_vel, const double* ang_vel,
-                                  const double* rot, const double* size, int pass, Texture* tex, Texture* bump,
-                                  int shine);
-void render_draw_sphere_direct_dreal(const double* pos, const double* lin_vel, const double* ang_vel,
-                                     const double* rot, float radius, int pass, Texture* tex, Texture* bump,
-                                     int shine);
+void render_draw_box_direct_dreal(const double* pos, const double* lin_vel, const double* ang_vel, const double* rot,
+                                  const double* size, int pass, Texture* tex, Texture* bump, int shine);
+void render_draw_sphere_direct_dreal(const double* pos, const double* lin_vel, const double* ang_vel, const double* rot,
+                                     float radius, int pass, Texture* tex, Texture* bump, int shine);
 /// Always width 1.
 void render_draw_line_3d_dreal(const double* a, const double* b);
-void render_draw_joint_dreal(const double* pos, const double* rot, float radius, int pass, int clip_row,
-                             Texture* tex, Texture* bump);
+void render_draw_joint_dreal(const double* pos, const double* rot, float radius, int pass, int clip_row, Texture* tex,
+                             Texture* bump);
 void render_add_bloodstain_dreal(const double* pos, const double* vel, float size, const float* rgb,
                                  const float* shape);
 void render_draw_cylinder_shadowed_dreal(const double* pos, const double* rot, float length, float radius);
-void render_draw_triangle_at_dreal(const double* pos, const double* rot, const float* a, const float* b,
-                                   const float* c, int filled);
+void render_draw_triangle_at_dreal(const double* pos, const double* rot, const float* a, const float* b, const float* c,
+                                   int filled);
 void render_draw_object_capsule_dreal(const double* pos, const double* lin_vel, const double* ang_vel,
                                       const double* rot, float length, float radius, int pass, Texture* tex,
                                       Texture* bump, bool see_through, int flag);
-void render_draw_object_box_dreal(const double* pos, const double* lin_vel, const double* ang_vel,
-                                  const double* rot, const double* size, int pass, Texture* tex, Texture* bump,
-                                  bool see_through, int flag);
-void render_draw_object_sphere_dreal(const double* pos, const double* lin_vel, const double* ang_vel,
-                                     const double* rot, float radius, int pass, Texture* tex, Texture* bump,
-                                     bool see_through, int flag);
+void render_draw_object_box_dreal(const double* pos, const double* lin_vel, const double* ang_vel, const double* rot,
+                                  const double* size, int pass, Texture* tex, Texture* bump, bool see_through,
+                                  int flag);
+void render_draw_object_sphere_dreal(const double* pos, const double* lin_vel, const double* ang_vel, const double* rot,
+                                     float radius, int pass, Texture* tex, Texture* bump, bool see_through, int flag);
 void render_draw_object_joint_dreal(const double* pos, const double* rot, float radius, int pass, int clip_row,
                                     Texture* tex, Texture* bump, bool see_through);
 

@@ -13,10 +13,7 @@ static int pin_driver(struct dl_phdr_info* info, size_t, void*)
     return 0;
 }
 
-void gl_pin_driver()
-{
-    dl_iterate_phdr(pin_driver, nullptr);
-}
+void gl_pin_driver() { dl_iterate_phdr(pin_driver, nullptr); }
 
 void gl_clear_window(float r, float g, float b)
 {
@@ -24,15 +21,9 @@ void gl_clear_window(float r, float g, float b)
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-int gl_error_state()
-{
-    return (int)glGetError();
-}
+int gl_error_state() { return (int)glGetError(); }
 
-int gl_context_version()
-{
-    return epoxy_gl_version();
-}
+int gl_context_version() { return epoxy_gl_version(); }
 
 void gl_read_back_buffer(int w, int h, unsigned char* rgb)
 {

@@ -10,9 +10,9 @@
 // that compare rotations bit for bit rely on this exact path.
 static inline void degree_sin_cos(double angle, double* s, double* c)
 {
-  const double radians = angle * 3.141592653589793 / 180.0;
-  *s = std::sin(radians);
-  *c = std::cos(radians);
+    const double radians = angle * 3.141592653589793 / 180.0;
+    *s = std::sin(radians);
+    *c = std::cos(radians);
 }
 
 #endif

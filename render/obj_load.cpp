@@ -14,8 +14,8 @@ namespace {
 // renderer uses no materials, so none is ever opened.
 class NoMaterials : public tinyobj::MaterialReader {
 public:
-    bool operator()(const std::string&, std::vector<tinyobj::material_t>*, std::map<std::string, int>*,
-                    std::string*, std::string*) override
+    bool operator()(const std::string&, std::vector<tinyobj::material_t>*, std::map<std::string, int>*, std::string*,
+                    std::string*) override
     {
         return true;
     }

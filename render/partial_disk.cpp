@@ -1,5 +1,5 @@
-#include "render/gl.h"
 #include "render/partial_disk.h"
+#include "render/gl.h"
 
 #include <cmath>
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/colors.h"
 #include "custom/customs.h"
 #include "custom/obj_mesh.h"
 #include "render/obj_load.h"
 #include "render/renderer.h"
 #include "render/texture.h"
-#include "base/colors.h"
 #include "simulation/limits.h"
 #include "simulation/paths.h"
 #include "simulation/world.h"

@@ -8,10 +8,7 @@
 #include "simulation/paths.h"
 #include "simulation/world.h"
 
-static bool valid_player(int player)
-{
-    return player >= 0 && player < RENDER_PLAYERS;
-}
+static bool valid_player(int player) { return player >= 0 && player < RENDER_PLAYERS; }
 
 static Texture* bodypart_texture(Texture* (*table)[RENDER_BODY_PARTS], int player, int part)
 {
@@ -27,10 +24,7 @@ static Texture* joint_texture(Texture* (*table)[RENDER_JOINTS], int player, int 
     return table[player][joint];
 }
 
-static Texture* player_texture(Texture** table, int player)
-{
-    return valid_player(player) ? table[player] : nullptr;
-}
+static Texture* player_texture(Texture** table, int player) { return valid_player(player) ? table[player] : nullptr; }
 
 static int load_exact(Texture* tex, const char* dir, const char* name)
 {
@@ -105,10 +99,7 @@ int set_player_joint_texture(int player, int joint, const char* dir)
     return load_part_file(tex, dir, "j_%s", tex ? default_joints[joint].name : "");
 }
 
-int clear_player_joint_texture(int player, int joint)
-{
-    return unload(joint_texture(joint_textures, player, joint));
-}
+int clear_player_joint_texture(int player, int joint) { return unload(joint_texture(joint_textures, player, joint)); }
 
 int set_player_joint_bump(int player, int joint, const char* dir)
 {

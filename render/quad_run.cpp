@@ -29,8 +29,8 @@ struct RunVertex {
 
 struct RunOp {
     int kind;
-    unsigned texture;   // OP_GLYPHS: the page; OP_TEXT_END: 1 when the text bound texture 0 at its end
-    int first, count;   // vertices of OP_RECTS and OP_GLYPHS; OP_TEXT_END: first is 1 when it drew
+    unsigned texture;        // OP_GLYPHS: the page; OP_TEXT_END: 1 when the text bound texture 0 at its end
+    int first, count;        // vertices of OP_RECTS and OP_GLYPHS; OP_TEXT_END: first is 1 when it drew
     float white_s, white_t;  // OP_GLYPHS: an opaque white texel of the page, negative without one
 };
 
@@ -43,7 +43,7 @@ struct RunState {
 
 struct QuadRun {
     bool open;
-    int count;       // vertices gathered
+    int count;  // vertices gathered
     int op_count;
     bool has_glyphs;
     float last_tex[2];  // texture coordinate of the last glyph vertex gathered
@@ -55,10 +55,7 @@ QuadRun quad_run;
 
 }  // namespace
 
-static int enabled(GLenum cap)
-{
-    return glIsEnabled(cap) ? 1 : 0;
-}
+static int enabled(GLenum cap) { return glIsEnabled(cap) ? 1 : 0; }
 
 static void set_cap(GLenum cap, int* now, int want)
 {
@@ -261,8 +258,7 @@ static void draw_pending(PendingDraw* p)
 }
 
 // The op's quads in state `want`: added to the waiting stretch when nothing changes, else after it.
-static void draw_in_state(PendingDraw* p, RunState* now, const RunState* want, const RunOp* op,
-                          bool push_identity)
+static void draw_in_state(PendingDraw* p, RunState* now, const RunState* want, const RunOp* op, bool push_identity)
 {
     if (p->count > 0 &&
         (!same_state(now, want) || p->push_identity != push_identity || op->first != p->first + p->count))
@@ -445,10 +441,7 @@ int render_suspend_quad_run()
     return 1;
 }
 
-bool render_quad_run_is_open()
-{
-    return quad_run.open;
-}
+bool render_quad_run_is_open() { return quad_run.open; }
 
 void render_run_text_begin()
 {
@@ -458,8 +451,8 @@ void render_run_text_begin()
     push_op(r, OP_TEXT_BEGIN);
 }
 
-void render_run_glyph(unsigned texture, float x1, float y1, float x2, float y2, float s0, float t0, float s1,
-                      float t1, const float* color, float white_s, float white_t, const float* left)
+void render_run_glyph(unsigned texture, float x1, float y1, float x2, float y2, float s0, float t0, float s1, float t1,
+                      const float* color, float white_s, float white_t, const float* left)
 {
     QuadRun* r = &quad_run;
     make_room(r, 1);

@@ -9,9 +9,9 @@
 // The state is the caller's.
 
 struct RanmarState {
-  float u[98];  // lag table u[1..97], each in [0, 1); u[0] unused
-  float c, cd, cm;
-  int i97, j97;
+    float u[98];  // lag table u[1..97], each in [0, 1); u[0] unused
+    float c, cd, cm;
+    int i97, j97;
 };
 
 /// Seeds the generator from ij in 0..31328 and kl in 0..30081; seeds out of

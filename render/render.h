@@ -3,8 +3,8 @@
 
 // What other folders include of the renderer core.
 #include "render/matrix.h"
-#include "render/vector3.h"
-#include "render/random.h"
 #include "render/mesh_buffer.h"
+#include "render/random.h"
+#include "render/vector3.h"
 
 #endif

@@ -5,19 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "render/flames.h"
-#include "render/trails.h"
-#include "render/render_hooks.h"
 #include "base/camera.h"
 #include "base/colors.h"
 #include "base/options.h"
+#include "render/flames.h"
+#include "render/render_hooks.h"
+#include "render/trails.h"
 
 static RenderHooks hooks;
 
-RenderHooks* render_hooks()
-{
-    return &hooks;
-}
+RenderHooks* render_hooks() { return &hooks; }
 
 float current_color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 float clear_color[3] = {1.0f, 1.0f, 1.0f};
@@ -25,15 +22,9 @@ float highlight_color[3] = {1.0f, 1.0f, 1.0f};
 
 // The named-colour functions draw through whichever renderer is active, so the
 // colour they set is also the material the next draw takes.
-static void color_output_rgba(float r, float g, float b, float a)
-{
-    render_set_color(r, g, b, a);
-}
+static void color_output_rgba(float r, float g, float b, float a) { render_set_color(r, g, b, a); }
 
-static void color_output_keep_alpha(float r, float g, float b)
-{
-    render_set_color_keep_alpha(r, g, b);
-}
+static void color_output_keep_alpha(float r, float g, float b) { render_set_color_keep_alpha(r, g, b); }
 
 // The options hold the window size; a zero height must not make the aspect infinite.
 static double window_aspect()
@@ -48,14 +39,13 @@ static double window_aspect()
 }
 
 Render::Render()
-    : head_frame_textures(), bodypart_textures(), bodypart_bump_textures(), joint_textures(),
-      joint_bump_textures(), two_tone_textures(), icon_textures(), clan_icon_textures(), ground_textures(),
-      dq_textures(), hair_textures(), obj_textures(), ring_step(0.0f), ring_step_cos(0.0f), ring_step_sin(0.0f),
-      ring_tables(), sphere_detail(2), cylinder_slices(12), saved_modelview(), shade_ramp_texture(0),
-      sprite_disc_texture(0), ico_sphere_list(0), sphere_list(0), fine_sphere_list(0), octagon_list(0),
-      xz_disc_list(0), ring_list(0), xz_ring_list(0), marker_quad_list(0), wire_box_list(0),
-      capsule_body_list(0), capsule_top_list(0), capsule_bottom_list(0), obj_lists(), fov(50.0f),
-      frame_number(0)
+    : head_frame_textures(), bodypart_textures(), bodypart_bump_textures(), joint_textures(), joint_bump_textures(),
+      two_tone_textures(), icon_textures(), clan_icon_textures(), ground_textures(), dq_textures(), hair_textures(),
+      obj_textures(), ring_step(0.0f), ring_step_cos(0.0f), ring_step_sin(0.0f), ring_tables(), sphere_detail(2),
+      cylinder_slices(12), saved_modelview(), shade_ramp_texture(0), sprite_disc_texture(0), ico_sphere_list(0),
+      sphere_list(0), fine_sphere_list(0), octagon_list(0), xz_disc_list(0), ring_list(0), xz_ring_list(0),
+      marker_quad_list(0), wire_box_list(0), capsule_body_list(0), capsule_top_list(0), capsule_bottom_list(0),
+      obj_lists(), fov(50.0f), frame_number(0)
 {
     set_color_output(&color_output_rgba, &color_output_keep_alpha);
     alloc_render_textures(this);
@@ -74,20 +64,11 @@ Render::Render()
 
 // Each renderer's destructor releases the shared resources; doing it here as
 // well means a renderer that forgets still leaves nothing behind.
-Render::~Render()
-{
-    release_render_resources(this);
-}
+Render::~Render() { release_render_resources(this); }
 
-int Render::get_frame() const
-{
-    return frame_number;
-}
+int Render::get_frame() const { return frame_number; }
 
-void Render::set_frame(int frame)
-{
-    frame_number = frame;
-}
+void Render::set_frame(int frame) { frame_number = frame; }
 
 void Render::set_perspective(float new_fov)
 {
@@ -120,10 +101,7 @@ void Render::init_gl_state()
     glLightfv(GL_LIGHT1, GL_SPECULAR, white);
 }
 
-bool Render::init()
-{
-    return false;
-}
+bool Render::init() { return false; }
 
 void Render::release() {}
 
@@ -146,8 +124,8 @@ void Render::begin_frame()
     glEnable(GL_BLEND);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    gluLookAt(camera_pos[0], camera_pos[1], camera_pos[2], camera_target[0], camera_target[1], camera_target[2],
-              0.0, 0.0, 1.0);
+    gluLookAt(camera_pos[0], camera_pos[1], camera_pos[2], camera_target[0], camera_target[1], camera_target[2], 0.0,
+              0.0, 1.0);
     update_sun();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
@@ -162,7 +140,7 @@ void Render::end_frame()
 void Render::push_transform(const float* pos, const float* rot)
 {
     // Column-major: column c holds row elements rot[4r + c] of the engine's matrix.
-    const float m[16] = {rot[0], rot[4], rot[8], 0.0f, rot[1], rot[5], rot[9], 0.0f,
+    const float m[16] = {rot[0], rot[4], rot[8],  0.0f, rot[1], rot[5], rot[9], 0.0f,
                          rot[2], rot[6], rot[10], 0.0f, pos[0], pos[1], pos[2], 1.0f};
     glPushMatrix();
     glMultMatrixf(m);
@@ -179,10 +157,7 @@ void Render::set_material(float r, float g, float b, float a)
     glMaterialf(GL_FRONT, GL_SHININESS, 12.8f);
 }
 
-void Render::set_material_alt(float r, float g, float b, float a)
-{
-    Render::set_material(r, g, b, a);
-}
+void Render::set_material_alt(float r, float g, float b, float a) { Render::set_material(r, g, b, a); }
 
 void Render::set_material_soft(float r, float g, float b, float a)
 {
@@ -233,8 +208,7 @@ void Render::set_viewport_camera_from(const float* pos, const float* size, const
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(eye[0], eye[1], eye[2], target[0], target[1], target[2], 0.0, 0.0, 1.0);
-    glViewport((GLint)pos[0], (GLint)((float)option_value(OPT_HEIGHT) - pos[1]), (GLsizei)size[0],
-               (GLsizei)size[1]);
+    glViewport((GLint)pos[0], (GLint)((float)option_value(OPT_HEIGHT) - pos[1]), (GLsizei)size[0], (GLsizei)size[1]);
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
@@ -334,15 +308,12 @@ void begin_floor_shadow()
     glDepthRange(0.0, 1.5);
 }
 
-void set_floor_shadow_color()
-{
-    glColor4f(0.8f * clear_color[0], 0.8f * clear_color[1], 0.8f * clear_color[2], 0.9f);
-}
+void set_floor_shadow_color() { glColor4f(0.8f * clear_color[0], 0.8f * clear_color[1], 0.8f * clear_color[2], 0.9f); }
 
 void push_floor_shadow_matrix()
 {
     // (x, y, z) -> (x - z, y - 0.4 z, 0): along the light (1, 0.4, 1) onto z = 0.
-    static const float shadow[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
+    static const float shadow[16] = {1.0f,  0.0f,  0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
                                      -1.0f, -0.4f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     glPushMatrix();
     glMultMatrixf(shadow);

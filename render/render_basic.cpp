@@ -1,19 +1,18 @@
-#include "render/gl.h"
 #include "render/render_basic.h"
+#include "render/gl.h"
 
 #include <cstdio>
 #include <new>
 
-#include "render/render_hooks.h"
-#include "render/bump_mesh.h"
 #include "base/options.h"
+#include "render/bump_mesh.h"
+#include "render/render_hooks.h"
 #include "simulation/blood.h"
 
 RenderBasic::RenderBasic()
-    : bump_mapping(false), bump_sphere(nullptr), bump_box(nullptr), bump_capsule(nullptr),
-      shadow_tex_scale(1.0f), shadow_tex_offset_u(0.5f), shadow_tex_offset_v(0.5f)
-{
-}
+    : bump_mapping(false), bump_sphere(nullptr), bump_box(nullptr), bump_capsule(nullptr), shadow_tex_scale(1.0f),
+      shadow_tex_offset_u(0.5f), shadow_tex_offset_v(0.5f)
+{}
 
 // A caller that deletes without release still frees the meshes (their vertex
 // arrays live in process memory, not in the context).
@@ -95,9 +94,8 @@ void RenderBasic::apply_world_shader()
         set_menu_colors();
 }
 
-void RenderBasic::draw_object_capsule(const float* pos, const float* lin_vel, const float* ang_vel,
-                                      const float* rot, float length, float radius, int pass, Texture* tex,
-                                      Texture* bump, bool, int flag)
+void RenderBasic::draw_object_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                                      float length, float radius, int pass, Texture* tex, Texture* bump, bool, int flag)
 {
     draw_capsule(pos, lin_vel, ang_vel, rot, length, radius, pass, tex, bump, flag);
 }
@@ -108,9 +106,8 @@ void RenderBasic::draw_object_box(const float* pos, const float* lin_vel, const 
     draw_box(pos, lin_vel, ang_vel, rot, size, pass, tex, bump, flag);
 }
 
-void RenderBasic::draw_object_sphere(const float* pos, const float* lin_vel, const float* ang_vel,
-                                     const float* rot, float radius, int pass, Texture* tex, Texture* bump, bool,
-                                     int flag)
+void RenderBasic::draw_object_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                                     float radius, int pass, Texture* tex, Texture* bump, bool, int flag)
 {
     draw_sphere(pos, lin_vel, ang_vel, rot, radius, pass, tex, bump, flag);
 }

@@ -49,13 +49,12 @@ public:
     // shine pass afterwards when the colour's alpha is exactly 1 (never in the shadow pass).
     void draw_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, float length,
                       float radius, int pass, Texture* tex, Texture* bump, int shine) override;
-    void draw_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                  const float* size, int pass, Texture* tex, Texture* bump, int shine) override;
+    void draw_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, const float* size,
+                  int pass, Texture* tex, Texture* bump, int shine) override;
     void draw_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, float radius,
                      int pass, Texture* tex, Texture* bump, int shine) override;
     void draw_capsule_direct(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                             float length, float radius, int pass, Texture* tex, Texture* bump,
-                             int shine) override;
+                             float length, float radius, int pass, Texture* tex, Texture* bump, int shine) override;
     void draw_box_direct(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
                          const float* size, int pass, Texture* tex, Texture* bump, int shine) override;
     void draw_sphere_direct(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,

@@ -85,8 +85,8 @@ bool disk_3d_next(DiskStrip* strip, float outer_radius, float inner_radius, Disk
     return true;
 }
 
-void RenderBasic::draw_disk_3d(const float* pos, float outer_radius, float inner_radius, int segments, int,
-                               float, float, int additive, Texture* tex)
+void RenderBasic::draw_disk_3d(const float* pos, float outer_radius, float inner_radius, int segments, int, float,
+                               float, int additive, Texture* tex)
 {
     static const float identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
     glDisable(GL_CULL_FACE);

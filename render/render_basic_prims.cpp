@@ -3,19 +3,16 @@
 
 #include <cmath>
 
+#include "base/camera.h"
 #include "render/bump_mesh.h"
 #include "render/render_basic_local.h"
 #include "render/texture.h"
-#include "base/camera.h"
 
 // The fighters' boxes, capsules and spheres in their three passes, and the
 // shine pass drawn over them. The scene code relies on GL_LIGHTING being on
 // after every one of them.
 
-bool basic_shine_wanted(int shine)
-{
-    return shine != 0 && current_color[3] == 1.0f;
-}
+bool basic_shine_wanted(int shine) { return shine != 0 && current_color[3] == 1.0f; }
 
 void basic_begin_alpha_test()
 {
@@ -37,10 +34,7 @@ bool basic_bump_path(const RenderBasic* r, const BumpMesh* mesh, const Texture* 
     return r->bump_mapping && bump && bump->is_loaded() && mesh && mesh->ready();
 }
 
-unsigned basic_texture_name(const Texture* tex)
-{
-    return tex ? tex->id : 0u;
-}
+unsigned basic_texture_name(const Texture* tex) { return tex ? tex->id : 0u; }
 
 // One atlas for all six faces: the four long faces share u 0-0.8 in four bands
 // of v, the two end faces u 0.8-1.
@@ -205,8 +199,8 @@ static void end_projected_shadow()
     basic_end_shadow();
 }
 
-void RenderBasic::draw_box(const float* pos, const float*, const float*, const float* rot, const float* size,
-                           int pass, Texture* tex, Texture* bump, int shine_flag)
+void RenderBasic::draw_box(const float* pos, const float*, const float*, const float* rot, const float* size, int pass,
+                           Texture* tex, Texture* bump, int shine_flag)
 {
     if (pass == PASS_SHADOW) {
         begin_projected_shadow(this, pos, rot);
@@ -308,8 +302,8 @@ void RenderBasic::draw_capsule(const float* pos, const float*, const float*, con
     glEnable(GL_LIGHTING);
 }
 
-void RenderBasic::draw_sphere(const float* pos, const float*, const float*, const float* rot, float radius,
-                              int pass, Texture* tex, Texture* bump, int shine_flag)
+void RenderBasic::draw_sphere(const float* pos, const float*, const float*, const float* rot, float radius, int pass,
+                              Texture* tex, Texture* bump, int shine_flag)
 {
     if (pass == PASS_SHADOW) {
         basic_sphere_shadow(this, pos, radius);
@@ -353,9 +347,8 @@ void RenderBasic::draw_sphere(const float* pos, const float*, const float*, cons
     glEnable(GL_LIGHTING);
 }
 
-void RenderBasic::draw_capsule_direct(const float* pos, const float* lin_vel, const float* ang_vel,
-                                      const float* rot, float length, float radius, int pass, Texture* tex,
-                                      Texture* bump, int shine)
+void RenderBasic::draw_capsule_direct(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                                      float length, float radius, int pass, Texture* tex, Texture* bump, int shine)
 {
     draw_capsule(pos, lin_vel, ang_vel, rot, length, radius, pass, tex, bump, shine);
 }
@@ -366,9 +359,8 @@ void RenderBasic::draw_box_direct(const float* pos, const float* lin_vel, const 
     draw_box(pos, lin_vel, ang_vel, rot, size, pass, tex, bump, shine);
 }
 
-void RenderBasic::draw_sphere_direct(const float* pos, const float* lin_vel, const float* ang_vel,
-                                     const float* rot, float radius, int pass, Texture* tex, Texture* bump,
-                                     int shine)
+void RenderBasic::draw_sphere_direct(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                                     float radius, int pass, Texture* tex, Texture* bump, int shine)
 {
     draw_sphere(pos, lin_vel, ang_vel, rot, radius, pass, tex, bump, shine);
 }

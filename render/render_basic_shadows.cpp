@@ -75,10 +75,7 @@ static void flush_shadow_run()
     r->fans = 0;
 }
 
-bool basic_shadow_run_open()
-{
-    return shadow_run.open;
-}
+bool basic_shadow_run_open() { return shadow_run.open; }
 
 void basic_begin_shadow()
 {

@@ -133,19 +133,19 @@ namespace {
 
 struct DiskRun {
     bool open;
-    bool asked;            // a disk was asked for: the material it left
-    bool drawn;            // a disk was drawn: the normal and texture coordinate it left
-    int additive;          // blend function of the gathered points
-    unsigned texture;      // mask texture of the gathered quads, 0 for triangles
-    int mask_ok;           // the state at the run's start lets disks take their masks
-    DiskMaskView view;     // the page as the window sees it, when mask_ok
-    int shade_model;       // the shade model the run found, put back at its end
+    bool asked;         // a disk was asked for: the material it left
+    bool drawn;         // a disk was drawn: the normal and texture coordinate it left
+    int additive;       // blend function of the gathered points
+    unsigned texture;   // mask texture of the gathered quads, 0 for triangles
+    int mask_ok;        // the state at the run's start lets disks take their masks
+    DiskMaskView view;  // the page as the window sees it, when mask_ok
+    int shade_model;    // the shade model the run found, put back at its end
     int count;
     int index_count;
-    float x, y;            // offset of the disk being gathered
-    float color[4];        // its colour (the current GL colour when it was asked for)
-    float material[4];     // current_color of the last disk
-    float last_tex[2];     // texture coordinate of the last point drawn
+    float x, y;         // offset of the disk being gathered
+    float color[4];     // its colour (the current GL colour when it was asked for)
+    float material[4];  // current_color of the last disk
+    float last_tex[2];  // texture coordinate of the last point drawn
     float pos[DISK_RUN_VERTICES][2];
     float tex[DISK_RUN_VERTICES][2];
     float col[DISK_RUN_VERTICES][4];
@@ -162,7 +162,7 @@ DiskRun disk_run;
 
 struct DiskShape {
     bool valid;
-    bool fits;  // the shape is held below
+    bool fits;   // the shape is held below
     int result;  // what partial_disk_primitives answered for it
     float inner, outer, start, sweep;
     int slices, loops;
@@ -193,10 +193,7 @@ static void end_disk_state()
     glEnable(GL_CULL_FACE);
 }
 
-static void disk_blend(int additive)
-{
-    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-}
+static void disk_blend(int additive) { glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA); }
 
 static void flush_disk_run()
 {
@@ -431,8 +428,8 @@ static bool gather_mask(const DiskShape* d, float x, float y)
     DiskRun* r = &disk_run;
     if (!r->mask_ok || !d->fits || d->result != 0 || !disk_mask_centred(&r->view, x, y))
         return false;
-    const DiskMaskShape shape = {d->inner, d->outer,  d->start, d->sweep,      d->slices,
-                                 d->loops, d->pos,    d->count, d->index,      d->index_count};
+    const DiskMaskShape shape = {d->inner, d->outer, d->start, d->sweep, d->slices,
+                                 d->loops, d->pos,   d->count, d->index, d->index_count};
     int half = 0;
     const unsigned texture = disk_mask_texture(&shape, &r->view, &half);
     if (!texture)
@@ -577,8 +574,7 @@ void Render::draw_highlight(const float* pos, const float* size, const float* ro
     glEnable(GL_LIGHTING);
 }
 
-void Render::draw_joint_marker(const double* pos, const double* rot, const float* axis, float angle,
-                               float radius)
+void Render::draw_joint_marker(const double* pos, const double* rot, const float* axis, float angle, float radius)
 {
     static const float sizes[10] = {0.05f, 0.045f, 0.04f, 0.035f, 0.03f, 0.025f, 0.02f, 0.015f, 0.01f, 0.005f};
     float posf[3];
@@ -644,8 +640,8 @@ static void begin_flat_triangle()
     glEnable(GL_BLEND);
 }
 
-void Render::draw_triangle_at(const float* pos, const float* rot, const float* a, const float* b,
-                              const float* c, int filled)
+void Render::draw_triangle_at(const float* pos, const float* rot, const float* a, const float* b, const float* c,
+                              int filled)
 {
     begin_flat_triangle();
     push_transform(pos, rot);
@@ -751,7 +747,8 @@ void Render::unproject(float x, float y, double near_out[3], double far_out[3])
     glGetIntegerv(GL_VIEWPORT, viewport);
     // Window row y counted from the top is GL row height - 1 - y.
     double wy = (double)(viewport[3] - (int)y - 1);
-    if (gluUnProject(x, wy, 0.0, modelview, projection, viewport, &near_out[0], &near_out[1], &near_out[2]) != GL_TRUE ||
+    if (gluUnProject(x, wy, 0.0, modelview, projection, viewport, &near_out[0], &near_out[1], &near_out[2]) !=
+            GL_TRUE ||
         gluUnProject(x, wy, 1.0, modelview, projection, viewport, &far_out[0], &far_out[1], &far_out[2]) != GL_TRUE) {
         for (int i = 0; i < 3; i++)
             near_out[i] = far_out[i] = 0.0;

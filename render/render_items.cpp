@@ -3,11 +3,11 @@
 
 #include <cmath>
 
+#include "base/colors.h"
 #include "custom/hair.h"
 #include "custom/obj_mesh.h"
-#include "render/tube.h"
 #include "render/texture.h"
-#include "base/colors.h"
+#include "render/tube.h"
 
 // Hair strands as tubes and attached OBJ items, the two things the shader
 // renderers draw their own way.
@@ -25,8 +25,8 @@ void Render::draw_hair(const HairParticle* points, const HairStrand* strands, in
     }
 }
 
-void Render::draw_hair_strand(const HairParticle* points, const HairStrand* strand, int color, float alpha,
-                              int player, float anchor_x, float anchor_y, float anchor_z, int)
+void Render::draw_hair_strand(const HairParticle* points, const HairStrand* strand, int color, float alpha, int player,
+                              float anchor_x, float anchor_y, float anchor_z, int)
 {
     if (!points || !strand)
         return;
@@ -60,8 +60,8 @@ void Render::draw_hair_strand(const HairParticle* points, const HairStrand* stra
         float radius = strand->start_radius;
         if (p >= 2)
             // Two particles or fewer leave no span to spread the radius over.
-            radius = n > 2 ? strand->start_radius + (strand->end_radius - strand->start_radius) * (float)(p - 2) /
-                                                       (float)(n - 2)
+            radius = n > 2 ? strand->start_radius +
+                                 (strand->end_radius - strand->start_radius) * (float)(p - 2) / (float)(n - 2)
                            : strand->end_radius;
         colors[p][0] = rgb[0], colors[p][1] = rgb[1], colors[p][2] = rgb[2], colors[p][3] = alpha;
         xforms[p][0][0] = radius, xforms[p][0][1] = 0.0, xforms[p][0][2] = 0.0;
@@ -134,8 +134,8 @@ void Render::build_obj_mesh(int player, int part, const ObjMesh* mesh)
     glEndList();
 }
 
-void Render::draw_obj_mesh(int player, int part, const float* pos, const float* rot, const float* scale,
-                           Texture* tex, int)
+void Render::draw_obj_mesh(int player, int part, const float* pos, const float* rot, const float* scale, Texture* tex,
+                           int)
 {
     if (player < 0 || player >= RENDER_PLAYERS || part < 0 || part >= RENDER_BODY_PARTS)
         return;

@@ -12,35 +12,27 @@ void Render::begin_shadow_run() {}
 
 void Render::end_shadow_run() {}
 
-void Render::draw_capsule(const float*, const float*, const float*, const float*, float, float, int, Texture*,
-                          Texture*, int)
-{
-}
+void Render::draw_capsule(const float*, const float*, const float*, const float*, float, float, int, Texture*, Texture*,
+                          int)
+{}
 
-void Render::draw_box(const float*, const float*, const float*, const float*, const float*, int, Texture*,
-                      Texture*, int)
-{
-}
+void Render::draw_box(const float*, const float*, const float*, const float*, const float*, int, Texture*, Texture*,
+                      int)
+{}
 
-void Render::draw_sphere(const float*, const float*, const float*, const float*, float, int, Texture*, Texture*,
-                         int)
-{
-}
+void Render::draw_sphere(const float*, const float*, const float*, const float*, float, int, Texture*, Texture*, int) {}
 
-void Render::draw_capsule_direct(const float*, const float*, const float*, const float*, float, float, int,
-                                 Texture*, Texture*, int)
-{
-}
+void Render::draw_capsule_direct(const float*, const float*, const float*, const float*, float, float, int, Texture*,
+                                 Texture*, int)
+{}
 
 void Render::draw_box_direct(const float*, const float*, const float*, const float*, const float*, int, Texture*,
                              Texture*, int)
-{
-}
+{}
 
-void Render::draw_sphere_direct(const float*, const float*, const float*, const float*, float, int, Texture*,
-                                Texture*, int)
-{
-}
+void Render::draw_sphere_direct(const float*, const float*, const float*, const float*, float, int, Texture*, Texture*,
+                                int)
+{}
 
 void Render::draw_line_3d(const float*, const float*, float) {}
 
@@ -66,19 +58,16 @@ void Render::draw_bloodstains() {}
 
 void Render::discard_bloodstains() {}
 
-void Render::draw_object_capsule(const float*, const float*, const float*, const float*, float, float, int,
-                                 Texture*, Texture*, bool, int)
-{
-}
+void Render::draw_object_capsule(const float*, const float*, const float*, const float*, float, float, int, Texture*,
+                                 Texture*, bool, int)
+{}
 
 void Render::draw_object_box(const float*, const float*, const float*, const float*, const float*, int, Texture*,
                              Texture*, bool, int)
-{
-}
+{}
 
-void Render::draw_object_sphere(const float*, const float*, const float*, const float*, float, int, Texture*,
-                                Texture*, bool, int)
-{
-}
+void Render::draw_object_sphere(const float*, const float*, const float*, const float*, float, int, Texture*, Texture*,
+                                bool, int)
+{}
 
 void Render::draw_object_joint(const float*, const float*, float, int, int, Texture*, Texture*, bool) {}

@@ -6,14 +6,17 @@
 
 #include "render/disk_mask.h"
 #include "render/flames.h"
-#include "render/trails.h"
 #include "render/render_hooks.h"
 #include "render/texture.h"
+#include "render/trails.h"
 
 UiTextureRow ui_textures[NUM_UI_TEXTURES] = {
-    {UI_TEX_SPLATT, "", "splatt1", nullptr},      {UI_TEX_LOGO, "", "logo", nullptr},
-    {UI_TEX_BACKGROUND, "", "background", nullptr}, {UI_TEX_HEADER, "", "header", nullptr},
-    {UI_TEX_INDICATOR, "", "indicator", nullptr}, {UI_TEX_AV_SHADOW, "", "av_shadow", nullptr},
+    {UI_TEX_SPLATT, "", "splatt1", nullptr},
+    {UI_TEX_LOGO, "", "logo", nullptr},
+    {UI_TEX_BACKGROUND, "", "background", nullptr},
+    {UI_TEX_HEADER, "", "header", nullptr},
+    {UI_TEX_INDICATOR, "", "indicator", nullptr},
+    {UI_TEX_AV_SHADOW, "", "av_shadow", nullptr},
     {UI_TEX_NONE, "", nullptr, nullptr},
 };
 
@@ -155,15 +158,9 @@ void delete_gl_texture(uint32_t* id)
     *id = 0;
 }
 
-void delete_shade_ramp_texture(Render* r)
-{
-    delete_gl_texture(&r->shade_ramp_texture);
-}
+void delete_shade_ramp_texture(Render* r) { delete_gl_texture(&r->shade_ramp_texture); }
 
-void delete_sprite_disc_texture(Render* r)
-{
-    delete_gl_texture(&r->sprite_disc_texture);
-}
+void delete_sprite_disc_texture(Render* r) { delete_gl_texture(&r->sprite_disc_texture); }
 
 void release_render_resources(Render* r)
 {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "render/render_basic.h"
 #include "base/colors.h"
 #include "base/options.h"
+#include "render/render_basic.h"
 
 Render* renderer = nullptr;
 
@@ -22,10 +22,7 @@ Texture* dq_textures[RENDER_PLAYERS];
 Texture* hair_textures[RENDER_PLAYERS];
 float ring_tables[RING_TABLES][RING_TABLE_SIZE];
 
-static Render* make_basic()
-{
-    return new RenderBasic();
-}
+static Render* make_basic() { return new RenderBasic(); }
 
 // Until the application names the shader renderers, every choice makes the fixed-function one.
 static const RendererMakers basic_makers = {&make_basic, &make_basic, &make_basic};
@@ -38,10 +35,7 @@ void set_default_renderer_makers(const RendererMakers* m)
     makers = default_makers;
 }
 
-void set_renderer_makers(const RendererMakers* m)
-{
-    makers = m ? m : default_makers;
-}
+void set_renderer_makers(const RendererMakers* m) { makers = m ? m : default_makers; }
 
 void copy_renderer_textures()
 {

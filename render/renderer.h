@@ -72,24 +72,21 @@ public:
                           const float* size, int pass, Texture* tex, Texture* bump, int shine);
     virtual void draw_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
                              float radius, int pass, Texture* tex, Texture* bump, int shine);
-    virtual void draw_capsule_direct(const float* pos, const float* lin_vel, const float* ang_vel,
-                                     const float* rot, float length, float radius, int pass, Texture* tex,
-                                     Texture* bump, int shine);
+    virtual void draw_capsule_direct(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                                     float length, float radius, int pass, Texture* tex, Texture* bump, int shine);
     virtual void draw_box_direct(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
                                  const float* size, int pass, Texture* tex, Texture* bump, int shine);
-    virtual void draw_sphere_direct(const float* pos, const float* lin_vel, const float* ang_vel,
-                                    const float* rot, float radius, int pass, Texture* tex, Texture* bump,
-                                    int shine);
+    virtual void draw_sphere_direct(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                                    float radius, int pass, Texture* tex, Texture* bump, int shine);
     virtual void draw_line_3d(const float* a, const float* b, float width);
     /// clip_row: 0..3, a row of the joint clip table.
-    virtual void draw_joint(const float* pos, const float* rot, float radius, int pass, int clip_row,
-                            Texture* tex, Texture* bump);
+    virtual void draw_joint(const float* pos, const float* rot, float radius, int pass, int clip_row, Texture* tex,
+                            Texture* bump);
     virtual void draw_square(float x, float y, float z, float a, float b, float size);
     /// tex null: untextured.
     virtual void draw_disk_3d(const float* pos, float outer_radius, float inner_radius, int segments, int loops,
                               float start_angle, float sweep_angle, int additive, Texture* tex);
-    virtual void add_bloodstain(const float* pos, const float* vel, float size, const float* rgb,
-                                const float* shape);
+    virtual void add_bloodstain(const float* pos, const float* vel, float size, const float* rgb, const float* shape);
     /// Fills RENDER_STAIN_SHAPE_FLOATS floats; the base leaves them as they are.
     virtual void get_stain_shape(float* shape);
     virtual void draw_blood_drop(const double* pos, const double* vel, float size, int extra);
@@ -112,8 +109,8 @@ public:
     virtual void set_material_alt(float r, float g, float b, float a);
     /// Front material: ambient 0.5 x colour, diffuse 0.765 x colour with alpha a, specular 0.34, shininess 25.6.
     virtual void set_material_soft(float r, float g, float b, float a);
-    virtual void draw_triangle_at(const float* pos, const float* rot, const float* a, const float* b,
-                                  const float* c, int filled);
+    virtual void draw_triangle_at(const float* pos, const float* rot, const float* a, const float* b, const float* c,
+                                  int filled);
     virtual void draw_triangle(const float* a, const float* b, const float* c);
     /// Light 0 towards the normalised camera position: (4n + (1, 0.4, 1), 0).
     virtual void update_sun();
@@ -124,8 +121,7 @@ public:
     /// Looks at `target` from 3 units towards -y; viewport (pos[0], height - pos[1]) of `size`; clears depth, stencil.
     virtual void set_viewport_camera(const float* pos, const float* size, const float* target);
     /// As set_viewport_camera from `eye`.
-    virtual void set_viewport_camera_from(const float* pos, const float* size, const float* eye,
-                                          const float* target);
+    virtual void set_viewport_camera_from(const float* pos, const float* size, const float* eye, const float* target);
     /// set_viewport_camera with doubles.
     virtual void set_viewport_camera_d(const double* pos, const double* size, const double* target);
     /// Pushes the model-view matrix; a 50-degree, aspect 1 projection for the small avatar views.
@@ -136,8 +132,7 @@ public:
     virtual void draw_panel(float x1, float y1, float x2, float y2);
     virtual void draw_rect(float x1, float y1, float x2, float y2);
     virtual void draw_line(float x1, float y1, float x2, float y2, float width);
-    virtual void draw_joint_marker(const double* pos, const double* rot, const float* axis, float angle,
-                                   float radius);
+    virtual void draw_joint_marker(const double* pos, const double* rot, const float* axis, float angle, float radius);
     /// Stores highlight_color.
     virtual void set_highlight_color(float r, float g, float b);
     /// While on, filled surfaces are pushed a little deeper, so a ghost lying on its fighter (or
@@ -154,22 +149,19 @@ public:
     virtual void unproject(float x, float y, double near_out[3], double far_out[3]);
     virtual void draw_hair_strand(const HairParticle* points, const HairStrand* strand, int color, float alpha,
                                   int player, float anchor_x, float anchor_y, float anchor_z, int index);
-    virtual void draw_hair(const HairParticle* points, const HairStrand* strands, int color, float alpha,
-                           int player, float anchor_x, float anchor_y, float anchor_z, int points_per_strand,
-                           int count);
+    virtual void draw_hair(const HairParticle* points, const HairStrand* strands, int color, float alpha, int player,
+                           float anchor_x, float anchor_y, float anchor_z, int points_per_strand, int count);
     virtual void discard_bloodstains();
     virtual void build_obj_mesh(int player, int part, const ObjMesh* mesh);
     virtual void draw_obj_mesh(int player, int part, const float* pos, const float* rot, const float* scale,
                                Texture* tex, int flag);
-    virtual void draw_object_capsule(const float* pos, const float* lin_vel, const float* ang_vel,
-                                     const float* rot, float length, float radius, int pass, Texture* tex,
-                                     Texture* bump, bool see_through, int flag);
+    virtual void draw_object_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                                     float length, float radius, int pass, Texture* tex, Texture* bump,
+                                     bool see_through, int flag);
     virtual void draw_object_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                                 const float* size, int pass, Texture* tex, Texture* bump, bool see_through,
-                                 int flag);
-    virtual void draw_object_sphere(const float* pos, const float* lin_vel, const float* ang_vel,
-                                    const float* rot, float radius, int pass, Texture* tex, Texture* bump,
-                                    bool see_through, int flag);
+                                 const float* size, int pass, Texture* tex, Texture* bump, bool see_through, int flag);
+    virtual void draw_object_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                                    float radius, int pass, Texture* tex, Texture* bump, bool see_through, int flag);
     virtual void draw_object_joint(const float* pos, const float* rot, float radius, int pass, int clip_row,
                                    Texture* tex, Texture* bump, bool see_through);
     /// Opens a run of floor shadows (draws in the shadow pass): what they share is set once, and

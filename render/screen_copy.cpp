@@ -7,10 +7,7 @@
 
 static ScreenCopySize screen_copy = {0, 0, false};
 
-ScreenCopySize* get_screen_copy()
-{
-    return &screen_copy;
-}
+ScreenCopySize* get_screen_copy() { return &screen_copy; }
 
 void set_screen_copy_size(int width, int height)
 {

@@ -1,5 +1,5 @@
-#include "render/gl.h"
 #include "render/texture.h"
+#include "render/gl.h"
 
 #include <cstdio>
 #include <cstring>
@@ -81,20 +81,11 @@ bool Texture::load_exact(const char* dir, const char* file, bool flatten)
     return texture_load_key(this, dir, file, flatten, false);
 }
 
-bool Texture::load_file(const char* dir, const char* file)
-{
-    return load(dir, file, false);
-}
+bool Texture::load_file(const char* dir, const char* file) { return load(dir, file, false); }
 
-bool Texture::is_loaded() const
-{
-    return loaded;
-}
+bool Texture::is_loaded() const { return loaded; }
 
-void Texture::unload()
-{
-    loaded = false;
-}
+void Texture::unload() { loaded = false; }
 
 void Texture::release()
 {

@@ -20,13 +20,13 @@ enum { GRADIENT_SPHERE = 0, GRADIENT_BOX = 1, GRADIENT_CYLINDER = 2 };
 // The GL name lives from construction until release(); nothing deletes it on
 // destruction, so owners call release() first. Main thread only.
 struct Texture {
-    char name[TEXTURE_NAME_SIZE]; // key of the last load request as asked; "" when none or failed
-    uint32_t id;                  // GL texture name; 0 after release()
-    uint8_t* pixels;              // RGBA pixels, only while an image is generated
+    char name[TEXTURE_NAME_SIZE];  // key of the last load request as asked; "" when none or failed
+    uint32_t id;                   // GL texture name; 0 after release()
+    uint8_t* pixels;               // RGBA pixels, only while an image is generated
     int width;
     int height;
-    float tint[3];                // colour of the tinted 2-D draws
-    int max_side;                 // largest image side a load takes; 0 for the GL's largest
+    float tint[3];  // colour of the tinted 2-D draws
+    int max_side;   // largest image side a load takes; 0 for the GL's largest
     bool loaded;
 
     /// An empty texture: a new GL name, 128 x 128, white tint, not loaded.

@@ -192,7 +192,4 @@ void Texture::draw_quad_3d(float x, float y, float z, float s, bool multiply)
     glEnable(GL_CULL_FACE);
 }
 
-void texture_unbind()
-{
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
+void texture_unbind() { glBindTexture(GL_TEXTURE_2D, 0); }

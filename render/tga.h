@@ -10,9 +10,9 @@
 struct TgaImage {
     int width;
     int height;
-    int format;      // GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB or GL_RGBA; 0 for types nothing decodes
-    int components;  // bytes per decoded pixel: 1, 2, 3 or 4
-    uint8_t* pixels; // width x height x components bytes; null when the file holds no pixel data we decode
+    int format;       // GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB or GL_RGBA; 0 for types nothing decodes
+    int components;   // bytes per decoded pixel: 1, 2, 3 or 4
+    uint8_t* pixels;  // width x height x components bytes; null when the file holds no pixel data we decode
 };
 
 // Widest image read (pixels a side): 64 MiB of pixels at most, and a few bytes of run-length

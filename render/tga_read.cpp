@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "simulation/memory.h"
-#include "simulation/text.h"
 #include "simulation/paths.h"
+#include "simulation/text.h"
 
 // TGA files come from downloads and user folders, so every size in the header
 // is checked against what the file holds before anything is allocated, and
@@ -287,8 +287,8 @@ TgaImage* tga_read_stream(FILE* f, const char* name, int* width, int* height, in
     if (max_side > TGA_MAX_SIDE || max_side < 1)
         max_side = TGA_MAX_SIDE;
     if (w > max_side) {
-        fprintf(stderr, "TGA file %s is %i x %i pixels, more than the largest texture %i x %i\n", name, w, ht,
-                max_side, max_side);
+        fprintf(stderr, "TGA file %s is %i x %i pixels, more than the largest texture %i x %i\n", name, w, ht, max_side,
+                max_side);
         return nullptr;
     }
 

@@ -1,5 +1,5 @@
-#include "render/gl.h"
 #include "render/trails.h"
+#include "render/gl.h"
 
 #include <cstdio>
 

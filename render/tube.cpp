@@ -1,5 +1,5 @@
-#include "render/gl.h"
 #include "render/tube.h"
+#include "render/gl.h"
 
 #include "custom/tube_sweep.h"
 
@@ -10,20 +10,11 @@
 #define CALLBACK
 #endif
 
-static void CALLBACK tess_begin(GLenum mode)
-{
-    glBegin(mode);
-}
+static void CALLBACK tess_begin(GLenum mode) { glBegin(mode); }
 
-static void CALLBACK tess_vertex(void* data)
-{
-    glVertex3dv((const GLdouble*)data);
-}
+static void CALLBACK tess_vertex(void* data) { glVertex3dv((const GLdouble*)data); }
 
-static void CALLBACK tess_end()
-{
-    glEnd();
-}
+static void CALLBACK tess_end() { glEnd(); }
 
 // One tessellator for every cap of the run: a tube is drawn every frame per strand.
 static GLUtesselator* cap_tessellator()

@@ -2,13 +2,13 @@
 
 #include <ode/ode.h>
 
+#include "base/colors.h"
+#include "base/options.h"
 #include "custom/hair.h"
 #include "render/forward.h"
 #include "render/renderer.h"
 #include "scene/fight_scene.h"
 #include "scene/fight_scene_local.h"
-#include "base/colors.h"
-#include "base/options.h"
 #include "simulation/world.h"
 
 static BoolFuncDisable* func_disable = nullptr;

@@ -1,15 +1,15 @@
-#include "render/gl.h"
 #include "scene/chat_caches.h"
+#include "render/gl.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "scene/fonts.h"
-#include "scene/fonts_local.h"
 #include "base/colors.h"
 #include "base/options.h"
+#include "scene/fonts.h"
+#include "scene/fonts_local.h"
 
 static SDL_Surface* text_layer_surface = nullptr;
 static GLuint text_layer_tex = 0;
@@ -58,17 +58,14 @@ static void delete_texture(GLuint* id)
     *id = 0;
 }
 
-static int window_height()
-{
-    return option_value(OPT_HEIGHT);
-}
+static int window_height() { return option_value(OPT_HEIGHT); }
 
 void text_layer_init()
 {
     glGenTextures(1, &text_layer_tex);
     // Bytes R, G, B, A in memory whatever the machine's byte order.
-    text_layer_surface = SDL_CreateRGBSurfaceWithFormat(0, TEXT_LAYER_SIZE, TEXT_LAYER_SIZE, 32,
-                                                        SDL_PIXELFORMAT_RGBA32);
+    text_layer_surface =
+        SDL_CreateRGBSurfaceWithFormat(0, TEXT_LAYER_SIZE, TEXT_LAYER_SIZE, 32, SDL_PIXELFORMAT_RGBA32);
     if (!text_layer_surface) {
         fprintf(stderr, "Unable to create the text layer: %s\n", SDL_GetError());
         return;
@@ -86,15 +83,9 @@ void text_layer_free()
     text_layer_surface = nullptr;
 }
 
-unsigned int text_layer_texture()
-{
-    return text_layer_tex;
-}
+unsigned int text_layer_texture() { return text_layer_tex; }
 
-SDL_Surface* text_layer_get_surface()
-{
-    return text_layer_surface;
-}
+SDL_Surface* text_layer_get_surface() { return text_layer_surface; }
 
 void text_layer_clear()
 {
@@ -185,10 +176,7 @@ void text_layer_draw_text_w(int face, float x, float y, const uint16_t* text)
     }
 }
 
-void text_layer_upload()
-{
-    surface_to_texture(text_layer_surface, text_layer_tex);
-}
+void text_layer_upload() { surface_to_texture(text_layer_surface, text_layer_tex); }
 
 void text_layer_draw()
 {
@@ -260,10 +248,7 @@ void chat_fbo_free()
     delete_texture(&chat_fbo_tex);
 }
 
-unsigned int chat_fbo_texture()
-{
-    return chat_fbo_tex;
-}
+unsigned int chat_fbo_texture() { return chat_fbo_tex; }
 
 void chat_fbo_begin()
 {
@@ -308,10 +293,7 @@ void screen_copies_free()
         delete_texture(&screen_copies[i]);
 }
 
-unsigned int screen_copy_texture(int i)
-{
-    return (i >= 0 && i < NUM_SCREEN_COPIES) ? screen_copies[i] : 0;
-}
+unsigned int screen_copy_texture(int i) { return (i >= 0 && i < NUM_SCREEN_COPIES) ? screen_copies[i] : 0; }
 
 // The box around the texels with alpha above 0 of the size x size texture bound to GL_TEXTURE_2D. A
 // cache is refreshed only when the chat changes, so the read-back is rare; the cache is drawn every frame.

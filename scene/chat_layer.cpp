@@ -1,22 +1,19 @@
-#include "render/gl.h"
 #include "scene/chat_layer.h"
+#include "render/gl.h"
 
-#include "scene/chat_caches.h"
-#include "scene/draw_2d.h"
-#include "base/scroll_list.h"
-#include "scene/text.h"
 #include "base/chatlog.h"
 #include "base/colors.h"
 #include "base/options.h"
+#include "base/scroll_list.h"
+#include "scene/chat_caches.h"
+#include "scene/draw_2d.h"
+#include "scene/text.h"
 
 // Chat lines start 8 pixels from the window's left edge and use the small face.
 #define CHAT_X 8.0f
 #define CHAT_FACE 1
 
-static int chat_slot(int first, int item)
-{
-    return ((first + item) % CHAT_LINES + CHAT_LINES) % CHAT_LINES;
-}
+static int chat_slot(int first, int item) { return ((first + item) % CHAT_LINES + CHAT_LINES) % CHAT_LINES; }
 
 // The visible rows of the current tab at x; into the text layer with "chatcache" 2.
 static void draw_rows(float x, int blend)
@@ -38,10 +35,7 @@ static void draw_rows(float x, int blend)
     }
 }
 
-void draw_chat_lines(int blend)
-{
-    draw_rows(CHAT_X, blend);
-}
+void draw_chat_lines(int blend) { draw_rows(CHAT_X, blend); }
 
 void draw_chat_log(float x, float y)
 {

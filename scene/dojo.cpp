@@ -1,12 +1,12 @@
 #include "scene/fight_scene.h"
 
-#include "render/renderer.h"
-#include "scene/fight_scene_local.h"
-#include "render/texture.h"
 #include "base/camera.h"
 #include "base/colors.h"
-#include "net/playback.h"
 #include "net/game_state.h"
+#include "net/playback.h"
+#include "render/renderer.h"
+#include "render/texture.h"
+#include "scene/fight_scene_local.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
 

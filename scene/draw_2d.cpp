@@ -1,9 +1,9 @@
-#include "render/gl.h"
 #include "scene/draw_2d.h"
+#include "render/gl.h"
 
-#include "scene/text.h"
 #include "base/colors.h"
 #include "base/options.h"
+#include "scene/text.h"
 
 void begin_2d()
 {

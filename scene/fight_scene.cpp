@@ -1,12 +1,12 @@
-#include "render/gl.h"
 #include "scene/fight_scene.h"
+#include "render/gl.h"
 
-#include "render/renderer.h"
-#include "scene/fight_scene_local.h"
-#include "render/texture.h"
 #include "base/camera.h"
 #include "base/colors.h"
 #include "base/options.h"
+#include "render/renderer.h"
+#include "render/texture.h"
+#include "scene/fight_scene_local.h"
 #include "simulation/envobj.h"
 #include "simulation/multiplayer.h"
 #include "simulation/rules.h"
@@ -31,20 +31,11 @@ bool own_first_person(int player)
     return (mode == CAMERA_HEAD_0 && player == 0) || (mode == CAMERA_HEAD_1 && player == 1);
 }
 
-bool scene_option(int id)
-{
-    return option_value(id) != 0;
-}
+bool scene_option(int id) { return option_value(id) != 0; }
 
-bool texture_ready(const Texture* tex)
-{
-    return tex && tex->is_loaded();
-}
+bool texture_ready(const Texture* tex) { return tex && tex->is_loaded(); }
 
-void set_hud_text_color()
-{
-    set_named_color_alpha(ui_text_colors[UI_TEXT_TEXT], 1.0f);
-}
+void set_hud_text_color() { set_named_color_alpha(ui_text_colors[UI_TEXT_TEXT], 1.0f); }
 
 void geom_body_velocities(dGeomID geom, double lin[3], double ang[3])
 {
@@ -60,10 +51,7 @@ bool fighter_visible(int player)
     return (scene_option(OPT_VAV) || player < 1) && (scene_option(OPT_ZULI) || player != 0);
 }
 
-bool env_object_opaque(int n)
-{
-    return n >= 0 && n < MAX_ENV_OBJS && opaque_flags[n];
-}
+bool env_object_opaque(int n) { return n >= 0 && n < MAX_ENV_OBJS && opaque_flags[n]; }
 
 void rebuild_opaque_flags()
 {

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "render/renderer.h"
-#include "scene/easing.h"
-#include "scene/fight_scene_local.h"
-#include "render/texture.h"
 #include "base/colors.h"
 #include "base/frame_time.h"
 #include "base/options.h"
+#include "render/renderer.h"
+#include "render/texture.h"
+#include "scene/easing.h"
+#include "scene/fight_scene_local.h"
 #include "simulation/motors.h"
 #include "simulation/vecmath.h"
 #include "simulation/world.h"
@@ -133,8 +133,7 @@ void draw_player_bodies(const GameState* gs, int player, int pass, float alpha)
         if (pass != PASS_SOLID) {
             draw_geom(p->body_geoms[b], pass, nullptr, nullptr, 0, 1.0f);
         } else if (b == BODY_HEAD) {
-            draw_geom(p->body_geoms[b], PASS_TEXTURED, head_texture(player), body_bump(player, b), FIGHTER_SHINE,
-                      1.0f);
+            draw_geom(p->body_geoms[b], PASS_TEXTURED, head_texture(player), body_bump(player, b), FIGHTER_SHINE, 1.0f);
         } else {
             Texture* tex = body_texture(player, b);
             Texture* bump = body_bump(player, b);
@@ -172,15 +171,9 @@ static float joint_sphere_radius(dGeomID geom)
     return geom && dGeomGetClass(geom) == dSphereClass ? (float)dGeomSphereGetRadius(geom) : 0.0f;
 }
 
-static bool fight_running(const GameState* gs)
-{
-    return gs->game_paused == 0 && gs->ghost_mode == 0;
-}
+static bool fight_running(const GameState* gs) { return gs->game_paused == 0 && gs->ghost_mode == 0; }
 
-static void set_rgb_alpha(const float c[3], float alpha)
-{
-    render_set_color(c[0], c[1], c[2], alpha);
-}
+static void set_rgb_alpha(const float c[3], float alpha) { render_set_color(c[0], c[1], c[2], alpha); }
 
 void draw_player_joints(const GameState* gs, int player, int pass, float alpha)
 {

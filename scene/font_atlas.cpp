@@ -93,8 +93,7 @@ static AtlasPage* find_room(FaceAtlas* a, int w, int h, int* x, int* y)
     return shelf_place(&p->shelves, ATLAS_PAGE_SIZE, ATLAS_PAGE_SIZE, w, h, x, y) == 0 ? p : nullptr;
 }
 
-void font_atlas_put(int face, int code, const GlyphTexture* g, int ink_w, int ink_h, const void* pixels,
-                    int pitch)
+void font_atlas_put(int face, int code, const GlyphTexture* g, int ink_w, int ink_h, const void* pixels, int pitch)
 {
     if (face < 0 || face >= NUM_FONT_FACES || code < 0 || code >= GLYPH_CACHE_SIZE)
         return;

@@ -6,20 +6,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "scene/fonts_local.h"
 #include "base/colors.h"
 #include "base/options.h"
+#include "scene/fonts_local.h"
 #include "simulation/text.h"
 
-static float window_width()
-{
-    return (float)option_value(OPT_WIDTH);
-}
+static float window_width() { return (float)option_value(OPT_WIDTH); }
 
-static int glyph_width_of(int face, int code)
-{
-    return glyph_entry(face, code)->glyph_width;
-}
+static int glyph_width_of(int face, int code) { return glyph_entry(face, code)->glyph_width; }
 
 // The glyph quad: the image sits in the top-left corner of its texture, and
 // texture row 0 is the top row of the glyph.
@@ -84,11 +78,11 @@ void draw_glyph_quad(int face, float x, float y, int code)
 // (texture calls), and a colour code may read GL state, so both end the
 // quads before they run.
 struct GlyphBatch {
-    unsigned int bound; // the page bound for the open quads
-    int open;           // inside glBegin
-    int ink_only;       // quads cover only the rendered glyph, not its transparent padding
-    int gather;         // quads go into the renderer's open run of quads instead, at whole pixels
-    float color[4];     // while gathering: the current colour
+    unsigned int bound;  // the page bound for the open quads
+    int open;            // inside glBegin
+    int ink_only;        // quads cover only the rendered glyph, not its transparent padding
+    int gather;          // quads go into the renderer's open run of quads instead, at whole pixels
+    float color[4];      // while gathering: the current colour
 };
 
 // With the usual alpha blending and no depth or stencil test, a texel of alpha 0 leaves the pixel
@@ -158,8 +152,8 @@ static void gather_glyph(const GlyphBatch* b, const GlyphTexture* g, const Glyph
     }
     const float w = (float)(b->ink_only ? p->ink_w : g->tex_width);
     const float h = (float)(b->ink_only ? p->ink_h : g->tex_height);
-    render_run_glyph(p->texture, x, y, x + w, y + h, p->s0, p->t0, left[0], b->ink_only ? p->t_ink : p->t1,
-                     b->color, p->white_s, p->white_t, left);
+    render_run_glyph(p->texture, x, y, x + w, y + h, p->s0, p->t0, left[0], b->ink_only ? p->t_ink : p->t1, b->color,
+                     p->white_s, p->white_t, left);
 }
 
 // The quad of loaded glyph `g` at (x, y): the image's top-left corner there, texture row 0 its top
@@ -358,10 +352,7 @@ static void draw_units(int face, float x, float y, const uint16_t* t, int blend)
     end_glyph_run(&run, 1);
 }
 
-void font_draw_text_w(int face, float x, float y, const uint16_t* text)
-{
-    draw_units(face, x, y, text, 1);
-}
+void font_draw_text_w(int face, float x, float y, const uint16_t* text) { draw_units(face, x, y, text, 1); }
 
 void font_draw_text_chat(int face, float x, float y, const uint16_t* text, int blend)
 {
@@ -523,10 +514,7 @@ void font_text_run_begin(int width, int height)
     text_run_open(width, height);
 }
 
-void font_text_run_clip(int x, int y, int w, int h)
-{
-    text_run_clip(x, y, w, h);
-}
+void font_text_run_clip(int x, int y, int w, int h) { text_run_clip(x, y, w, h); }
 
 void font_text_run_end()
 {
@@ -570,10 +558,7 @@ void font_draw_text_centered_w(int face, float y, const uint16_t* text, float of
     font_draw_text_w(face, window_width() / 2.0f - font_text_width_w(face, text) / 2.0f + offset, y, text);
 }
 
-float font_center_x(int face, const char* text)
-{
-    return window_width() / 2.0f - font_text_width(face, text) / 2.0f;
-}
+float font_center_x(int face, const char* text) { return window_width() / 2.0f - font_text_width(face, text) / 2.0f; }
 
 void draw_glyph_3d(int face, float x, float y, float z, float t, int code)
 {
@@ -616,8 +601,7 @@ void draw_glyph_3d(int face, float x, float y, float z, float t, int code)
     glEnable(GL_CULL_FACE);
 }
 
-void font_draw_text_3d(int face, float x, float y, float z, float ax, float ay, float az, float size,
-                       const char* text)
+void font_draw_text_3d(int face, float x, float y, float z, float ax, float ay, float az, float size, const char* text)
 {
     if (!font_face_get(face) || !text || !text[0])
         return;

@@ -1,5 +1,5 @@
-#include "render/gl.h"
 #include "scene/fonts.h"
+#include "render/gl.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -215,10 +215,7 @@ void font_byte_size(int face, int byte, int* w, int* h)
     *h = b->h;
 }
 
-static float glyph_advance(int face, int code)
-{
-    return (float)glyph_entry(face, code)->glyph_width;
-}
+static float glyph_advance(int face, int code) { return (float)glyph_entry(face, code)->glyph_width; }
 
 float font_text_width(int face, const char* text)
 {

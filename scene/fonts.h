@@ -13,19 +13,19 @@
 // One cached glyph. An entry is valid when `code` equals its index.
 struct GlyphTexture {
     int32_t code;
-    void* surface;       // the rendered glyph (SDL_Surface), kept until the cache is freed
-    uint32_t texture;    // GL texture name, 0 when none
-    int32_t tex_width;   // powers of two holding the glyph; the image sits top left
+    void* surface;      // the rendered glyph (SDL_Surface), kept until the cache is freed
+    uint32_t texture;   // GL texture name, 0 when none
+    int32_t tex_width;  // powers of two holding the glyph; the image sits top left
     int32_t tex_height;
-    int32_t glyph_width; // advance added by every width computation
+    int32_t glyph_width;  // advance added by every width computation
 };
 
 struct FontFace {
     const char* file;
     int point_size;
-    float line_height;   // 1.0 for every face, never changed
-    int fade;            // glyph alpha fades to one half towards the bottom
-    void* font;          // the open TTF_Font, null while the face is closed
+    float line_height;  // 1.0 for every face, never changed
+    int fade;           // glyph alpha fades to one half towards the bottom
+    void* font;         // the open TTF_Font, null while the face is closed
     GlyphTexture glyphs[GLYPH_CACHE_SIZE];
 };
 
@@ -93,8 +93,7 @@ void font_draw_text_centered_w(int face, float y, const uint16_t* text, float of
 /// Returns the x at which 8-bit text is centred on the window.
 float font_center_x(int face, const char* text);
 /// Draws 8-bit text in 3-D, centred on (x, y, z) along the direction (ax, ay, az), glyphs facing the camera.
-void font_draw_text_3d(int face, float x, float y, float z, float ax, float ay, float az, float size,
-                       const char* text);
+void font_draw_text_3d(int face, float x, float y, float z, float ax, float ay, float az, float size, const char* text);
 
 /// Draws one glyph quad at (x, y) with its own GL state; code 10 draws nothing.
 void draw_glyph(int face, float x, float y, int code, int blend);

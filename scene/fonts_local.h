@@ -30,19 +30,18 @@ struct GlyphTexture;
 // Where a cached glyph's image is drawn from: a page of the face's glyph atlas, so the glyphs of a
 // text share one texture, or the glyph's own texture when no page had room.
 struct GlyphPlace {
-    unsigned int texture;  // 0 while the glyph has no image
-    float s0, t0, s1, t1;  // texture coordinates of the power-of-two image's corners
-    float s_ink, t_ink;    // those of the rendered glyph's right and bottom edges
-    int ink_w, ink_h;      // the rendered glyph's size: the rest of the image is transparent
-    float white_s, white_t; // an opaque white texel of the page; negative on the glyph's own texture
-    int trim_x0, trim_y0;   // the box of the glyph's texels that are not fully transparent, from the
-    int trim_x1, trim_y1;   // image's top left corner (x1, y1 past its end); empty when all are
+    unsigned int texture;    // 0 while the glyph has no image
+    float s0, t0, s1, t1;    // texture coordinates of the power-of-two image's corners
+    float s_ink, t_ink;      // those of the rendered glyph's right and bottom edges
+    int ink_w, ink_h;        // the rendered glyph's size: the rest of the image is transparent
+    float white_s, white_t;  // an opaque white texel of the page; negative on the glyph's own texture
+    int trim_x0, trim_y0;    // the box of the glyph's texels that are not fully transparent, from the
+    int trim_x1, trim_y1;    // image's top left corner (x1, y1 past its end); empty when all are
 };
 /// Copies the glyph's power-of-two image (RGBA rows `pitch` bytes apart, `g` holding its sizes and
 /// own texture, the rendered glyph `ink_w` x `ink_h` in its top-left corner) onto a page of the
 /// face's atlas. Needs the GL context; leaves another texture bound.
-void font_atlas_put(int face, int code, const GlyphTexture* g, int ink_w, int ink_h, const void* pixels,
-                    int pitch);
+void font_atlas_put(int face, int code, const GlyphTexture* g, int ink_w, int ink_h, const void* pixels, int pitch);
 /// The place of a loaded glyph (a zero texture when it has none); nullptr for a bad face or code.
 const GlyphPlace* font_atlas_place(int face, int code);
 /// Deletes the face's pages and forgets every place.

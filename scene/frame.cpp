@@ -1,34 +1,28 @@
 #include "scene/frame.h"
 
+#include "base/camera.h"
+#include "base/colors.h"
+#include "base/options.h"
+#include "net/playback.h"
 #include "scene/current_screen.h"
 #include "scene/frame_steps.h"
 #include "scene/scene_hooks.h"
-#include "base/camera.h"
-#include "base/colors.h"
-#include "net/playback.h"
-#include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/world.h"
 
 static int displayed_frames = 0;
 static double altimeter_pos[2] = {0.0, 0.0};
 
-const double* get_altimeter_pos()
-{
-    return altimeter_pos;
-}
+const double* get_altimeter_pos() { return altimeter_pos; }
 
-int get_displayed_frame_count()
-{
-    return displayed_frames;
-}
+int get_displayed_frame_count() { return displayed_frames; }
 
 // Flames move while the fight runs, on the first frame so a fresh fight shows
 // them, and while the flame forge previews an edit in a frozen fight.
 static int flames_due(const GameState* gs)
 {
-    const int running = gs->game_paused == 0 && gs->ghost_mode == 0 &&
-                        (!is_cache_playback() || get_playback_speed() != 0.0);
+    const int running =
+        gs->game_paused == 0 && gs->ghost_mode == 0 && (!is_cache_playback() || get_playback_speed() != 0.0);
     return running || gs->match_frame == 0 || gs->flame_preview == 1;
 }
 
@@ -126,7 +120,4 @@ void display_frame(const MatchRules* rules, const MpMatch* match)
     draw_page_of(s, get_current_screen());
 }
 
-void draw_screen_page()
-{
-    draw_page_of(frame_steps(), get_current_screen());
-}
+void draw_screen_page() { draw_page_of(frame_steps(), get_current_screen()); }

@@ -1,13 +1,10 @@
 #include "scene/frame_hooks.h"
 
-#include "custom/hair.h"
 #include "base/camera_keyframes.h"
+#include "custom/hair.h"
 #include "scene/scene_hooks.h"
 
-void frame_step_hair(int fighter)
-{
-    step_hair(hair_state_get(fighter), 0);
-}
+void frame_step_hair(int fighter) { step_hair(hair_state_get(fighter), 0); }
 
 int frame_camera_path_pos(int frame, float out[3])
 {

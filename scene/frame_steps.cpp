@@ -1,9 +1,11 @@
 #include "scene/frame_steps.h"
 
-#include "render/flames.h"
-#include "net/game_connection.h"
-#include "render/renderer.h"
 #include "render/gl.h"
+#include "base/camera.h"
+#include "base/options.h"
+#include "net/game_connection.h"
+#include "render/flames.h"
+#include "render/renderer.h"
 #include "scene/chat_caches.h"
 #include "scene/chat_layer.h"
 #include "scene/draw_2d.h"
@@ -11,11 +13,9 @@
 #include "scene/frame.h"
 #include "scene/frame_hooks.h"
 #include "scene/hud.h"
-#include "scene/text.h"
-#include "base/camera.h"
-#include "base/options.h"
 #include "scene/project_body.h"
 #include "scene/scene_hooks.h"
+#include "scene/text.h"
 #include "simulation/blood.h"
 #include "simulation/world.h"
 
@@ -27,10 +27,7 @@ static void run_draw_scene()
 
 static int scene_flush = 1;
 
-void set_scene_flush(int on)
-{
-    scene_flush = on;
-}
+void set_scene_flush(int on) { scene_flush = on; }
 
 // The scene is the most of a frame's rasterising. Handed over here, a threaded software
 // rasteriser draws it while this thread builds the HUD and GUI, instead of waiting for the swap;
@@ -59,10 +56,7 @@ static void run_draw_avatars_2d()
     draw_second_icons();
 }
 
-static void run_draw_page(PageFn page)
-{
-    page();
-}
+static void run_draw_page(PageFn page) { page(); }
 
 static void run_text(int face, int align, float x, float y, const char* text)
 {
@@ -140,17 +134,8 @@ static FrameSteps make_default_steps()
 static const FrameSteps real_steps = make_default_steps();
 static const FrameSteps* active_steps = &real_steps;
 
-const FrameSteps* frame_steps()
-{
-    return active_steps;
-}
+const FrameSteps* frame_steps() { return active_steps; }
 
-void set_frame_steps(const FrameSteps* steps)
-{
-    active_steps = steps ? steps : &real_steps;
-}
+void set_frame_steps(const FrameSteps* steps) { active_steps = steps ? steps : &real_steps; }
 
-const FrameSteps* default_frame_steps()
-{
-    return &real_steps;
-}
+const FrameSteps* default_frame_steps() { return &real_steps; }

@@ -18,13 +18,12 @@ void draw_geom(dGeomID geom, int pass, Texture* tex, Texture* bump, int shine, f
     case dCapsuleClass: {
         dReal radius, length;
         dGeomCapsuleGetParams(geom, &radius, &length);
-        render_draw_capsule_dreal(pos, lin, ang, rot, (float)length * scale, (float)radius * scale, pass, tex,
-                                  bump, shine);
+        render_draw_capsule_dreal(pos, lin, ang, rot, (float)length * scale, (float)radius * scale, pass, tex, bump,
+                                  shine);
         break;
     }
     case dSphereClass:
-        render_draw_sphere_dreal(pos, lin, ang, rot, (float)dGeomSphereGetRadius(geom) * scale, pass, tex, bump,
-                                 shine);
+        render_draw_sphere_dreal(pos, lin, ang, rot, (float)dGeomSphereGetRadius(geom) * scale, pass, tex, bump, shine);
         break;
     case dBoxClass: {
         dVector3 sides;
@@ -38,8 +37,8 @@ void draw_geom(dGeomID geom, int pass, Texture* tex, Texture* bump, int shine, f
         dMatrix3 inner_rot;
         dGeomID inner = geom_transform_pose(geom, inner_pos, inner_rot);
         if (inner && dGeomGetClass(inner) == dSphereClass)
-            render_draw_sphere_dreal(inner_pos, lin, ang, inner_rot, (float)dGeomSphereGetRadius(inner) * scale,
-                                     pass, tex, bump, shine);
+            render_draw_sphere_dreal(inner_pos, lin, ang, inner_rot, (float)dGeomSphereGetRadius(inner) * scale, pass,
+                                     tex, bump, shine);
         break;
     }
     default:
@@ -88,8 +87,8 @@ void draw_geom_at_pose(dGeomID geom, const double pos[3], const double rot[12])
     case dCapsuleClass: {
         dReal radius, length;
         dGeomCapsuleGetParams(geom, &radius, &length);
-        render_draw_capsule_dreal(pos, zero3, zero3, rot, (float)length, (float)radius, PASS_SOLID, nullptr,
-                                  nullptr, 0);
+        render_draw_capsule_dreal(pos, zero3, zero3, rot, (float)length, (float)radius, PASS_SOLID, nullptr, nullptr,
+                                  0);
         break;
     }
     case dSphereClass:
@@ -107,8 +106,8 @@ void draw_geom_at_pose(dGeomID geom, const double pos[3], const double rot[12])
         dMatrix3 inner_rot;
         dGeomID inner = geom_transform_pose(geom, inner_pos, inner_rot);
         if (inner && dGeomGetClass(inner) == dSphereClass)
-            render_draw_sphere_dreal(pos, zero3, zero3, rot, (float)dGeomSphereGetRadius(inner), PASS_SOLID,
-                                     nullptr, nullptr, 0);
+            render_draw_sphere_dreal(pos, zero3, zero3, rot, (float)dGeomSphereGetRadius(inner), PASS_SOLID, nullptr,
+                                     nullptr, 0);
         break;
     }
     default:

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "base/colors.h"
+#include "base/options.h"
 #include "render/renderer.h"
 #include "scene/bool_funcs.h"
 #include "scene/fight_scene_local.h"
-#include "base/colors.h"
-#include "base/options.h"
 #include "simulation/envobj.h"
 #include "simulation/ghosts.h"
 #include "simulation/world.h"
@@ -18,15 +18,9 @@
 static float ghost_frame_position;
 static float ghost_alpha = GHOST_START_ALPHA;
 
-float get_ghost_frame_position()
-{
-    return ghost_frame_position;
-}
+float get_ghost_frame_position() { return ghost_frame_position; }
 
-float get_ghost_alpha()
-{
-    return ghost_alpha;
-}
+float get_ghost_alpha() { return ghost_alpha; }
 
 void update_ghost_view(const GameState* gs)
 {

@@ -1,9 +1,9 @@
 #include "scene/fight_scene.h"
 
+#include "base/colors.h"
 #include "net/replay_cache.h"
 #include "render/renderer.h"
 #include "scene/fight_scene_local.h"
-#include "base/colors.h"
 #include "simulation/world.h"
 
 #define GRIP_RADIUS 0.1f

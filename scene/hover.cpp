@@ -2,12 +2,6 @@
 
 static int hover_kind = HOVER_NOTHING;
 
-int get_hover_kind()
-{
-    return hover_kind;
-}
+int get_hover_kind() { return hover_kind; }
 
-void set_hover_kind(int kind)
-{
-    hover_kind = kind;
-}
+void set_hover_kind(int kind) { hover_kind = kind; }

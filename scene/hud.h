@@ -35,17 +35,17 @@ const char* hud_hint_text(const GameState* gs, const MpMatch* match);
 
 // What the hint line depends on, gathered from the game's records.
 struct HudHintState {
-    int replay_shown;      // replay_mode is not 0
+    int replay_shown;  // replay_mode is not 0
     int replay_mode;
-    int connected;         // a server match whose game connection is up
-    int in_room;           // this client is listed in the room (0: it only watches)
-    int own_is_fighter;    // this client's bout is one of the fighters'
-    int queue_position;    // this client's place in the room's queue
-    int bouts_complete;    // every fighter's bout is in the room
-    int waiting;           // the match record's waiting flag
-    int own_held;          // this client's fighter has its moves locked
+    int connected;       // a server match whose game connection is up
+    int in_room;         // this client is listed in the room (0: it only watches)
+    int own_is_fighter;  // this client's bout is one of the fighters'
+    int queue_position;  // this client's place in the room's queue
+    int bouts_complete;  // every fighter's bout is in the room
+    int waiting;         // the match record's waiting flag
+    int own_held;        // this client's fighter has its moves locked
     int matchmaking;
-    int offline;           // game_type 0
+    int offline;  // game_type 0
     int match_over;
     int running_no_ghost;  // the fight runs with no ghost shown
     int fighter_selected;
@@ -94,12 +94,12 @@ struct HudDraw {
     int kind;          // HudDrawKind
     const char* text;  // texts only; valid during the call
     int face;
-    int align;         // HudAlign; right: x is the margin, centred: x is the offset
-    float x, y;        // rings: the centre; rects: the first corner
-    float x2, y2;      // rects: the second corner; rings: inner and outer radius
+    int align;           // HudAlign; right: x is the margin, centred: x is the offset
+    float x, y;          // rings: the centre; rects: the first corner
+    float x2, y2;        // rects: the second corner; rings: inner and outer radius
     float start, sweep;  // rings, degrees
-    int filled;        // rects: 1 filled, 0 outline
-    float rgba[4];     // the drawing colour
+    int filled;          // rects: 1 filled, 0 outline
+    float rgba[4];       // the drawing colour
 };
 typedef void (*HudDrawSpy)(const HudDraw* draw);
 /// Reports every later HUD draw to `spy`; nullptr stops reporting.

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "render/gl.h"
-#include "render/renderer.h"
-#include "scene/fight_scene.h"
-#include "render/texture.h"
 #include "base/options.h"
+#include "render/renderer.h"
+#include "render/texture.h"
+#include "scene/fight_scene.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"
 
@@ -89,11 +89,9 @@ static void draw_head(int i, float t)
         for (int c = 0; c < 3; c++)
             rgb[c] = b * (c == 0 ? 1.0f : 0.0f) + (1.0f - b) * rgb[c];
     render_set_color(rgb[0], rgb[1], rgb[2], 1.0f);
-    float pos[3] = {0.13f * sinf(0.0003f * t), 0.05f * cosf(0.0002f * t),
-                    0.405f * sinf(sinf(0.0001f * PI_F * t))};
+    float pos[3] = {0.13f * sinf(0.0003f * t), 0.05f * cosf(0.0002f * t), 0.405f * sinf(sinf(0.0001f * PI_F * t))};
     Texture* tex = head_texture(i);
-    render_draw_sphere_direct(pos, zero3, zero3, identity_rot, 1.0f, tex ? PASS_TEXTURED : PASS_SOLID, tex,
-                              nullptr, 0);
+    render_draw_sphere_direct(pos, zero3, zero3, identity_rot, 1.0f, tex ? PASS_TEXTURED : PASS_SOLID, tex, nullptr, 0);
 }
 
 static void draw_head_shadow()
@@ -140,8 +138,8 @@ void draw_avatar_badges()
         float a = t * 0.001f;
         const float rot[12] = {cosf(a), -sinf(a), 0, 0, sinf(a), cosf(a), 0, 0, 0, 0, 1, 0};
         render_set_color(1.0f, 1.0f, 1.0f, 1.0f);
-        render_draw_capsule_direct(zero3, zero3, zero3, rot, 1.0f, 0.5f, PASS_TEXTURED,
-                                   renderer->two_tone_textures[i], nullptr, 0);
+        render_draw_capsule_direct(zero3, zero3, zero3, rot, 1.0f, 0.5f, PASS_TEXTURED, renderer->two_tone_textures[i],
+                                   nullptr, 0);
     }
 }
 

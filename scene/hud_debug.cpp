@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "custom/rpg.h"
 #include "base/options.h"
+#include "custom/rpg.h"
 #include "simulation/ghosts.h"
 #include "simulation/joint_break.h"
 #include "simulation/motors.h"
@@ -17,10 +17,7 @@
 #define DEBUG_COLOR 7
 #define DEBUG_LINE_SIZE 256
 
-static void debug_line(float y, const char* text)
-{
-    hud_text_bold(DEBUG_X, y, text, 1);
-}
+static void debug_line(float y, const char* text) { hud_text_bold(DEBUG_X, y, text, 1); }
 
 static void draw_ghost_lines(const GameState* gs)
 {
@@ -70,8 +67,8 @@ static void draw_joint_lines(int player, int joint)
              dJointGetHingeParam(hinge, dParamHiStop));
     debug_line(220.0f, line);
     const dJointFeedback* fb = &p->hinge_feedback[joint];
-    snprintf(line, sizeof line, "jfb F %.1f %.1f %.1f T %.1f %.1f %.1f", fb->f1[0], fb->f1[1], fb->f1[2],
-             fb->t1[0], fb->t1[1], fb->t1[2]);
+    snprintf(line, sizeof line, "jfb F %.1f %.1f %.1f T %.1f %.1f %.1f", fb->f1[0], fb->f1[1], fb->f1[2], fb->t1[0],
+             fb->t1[1], fb->t1[2]);
     debug_line(200.0f, line);
 }
 
@@ -88,8 +85,8 @@ static void draw_body_lines(int player, int body)
     dMass mass;
     dBodyGetMass(b, &mass);
     char line[DEBUG_LINE_SIZE];
-    snprintf(line, sizeof line, "%s lvel %.3f %.3f %.3f avel %.3f %.3f %.3f", name, lv[0], lv[1], lv[2], av[0],
-             av[1], av[2]);
+    snprintf(line, sizeof line, "%s lvel %.3f %.3f %.3f avel %.3f %.3f %.3f", name, lv[0], lv[1], lv[2], av[0], av[1],
+             av[2]);
     debug_line(180.0f, line);
     snprintf(line, sizeof line, "%s pos %.2f %.2f %2f", name, pos[0], pos[1], pos[2]);
     debug_line(160.0f, line);

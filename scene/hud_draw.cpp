@@ -1,12 +1,12 @@
 #include "scene/hud.h"
 #include "scene/hud_local.h"
 
-#include "render/renderer.h"
-#include "scene/fonts.h"
-#include "scene/text.h"
 #include "base/colors.h"
 #include "base/frame_time.h"
 #include "base/options.h"
+#include "render/renderer.h"
+#include "scene/fonts.h"
+#include "scene/text.h"
 #include "simulation/world.h"
 
 static HudDrawSpy draw_spy = nullptr;
@@ -14,10 +14,7 @@ static HudDrawSpy draw_spy = nullptr;
 // current colour is not kept without a renderer.
 static float hud_rgba[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
-void hud_set_draw_spy(HudDrawSpy spy)
-{
-    draw_spy = spy;
-}
+void hud_set_draw_spy(HudDrawSpy spy) { draw_spy = spy; }
 
 static void report(HudDraw* d)
 {
@@ -47,10 +44,7 @@ void hud_color(int id, float alpha)
     set_named_color_alpha(id, alpha);
 }
 
-void hud_color_first(int a, int b, float alpha)
-{
-    hud_color(a != 0 ? a : b, alpha);
-}
+void hud_color_first(int a, int b, float alpha) { hud_color(a != 0 ? a : b, alpha); }
 
 void hud_text(int face, float x, float y, const char* text)
 {
@@ -122,25 +116,13 @@ void hud_rect(float x1, float y1, float x2, float y2, int filled)
         render_draw_rect_outline(x1, y1, x2, y2);
 }
 
-int hud_width()
-{
-    return option_value(OPT_WIDTH);
-}
+int hud_width() { return option_value(OPT_WIDTH); }
 
-int hud_height()
-{
-    return option_value(OPT_HEIGHT);
-}
+int hud_height() { return option_value(OPT_HEIGHT); }
 
-int hud_now()
-{
-    return get_frame_time_ms();
-}
+int hud_now() { return get_frame_time_ms(); }
 
-int hud_text_color()
-{
-    return ui_text_colors[UI_TEXT_TEXT];
-}
+int hud_text_color() { return ui_text_colors[UI_TEXT_TEXT]; }
 
 int hud_player_text_color(const Player* p)
 {

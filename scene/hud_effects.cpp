@@ -1,9 +1,9 @@
 #include "scene/hud.h"
 #include "scene/hud_local.h"
 
+#include "base/options.h"
 #include "net/shouts.h"
 #include "scene/easing.h"
-#include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"

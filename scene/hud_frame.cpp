@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
-#include "custom/downloads.h"
-#include "custom/equipment.h"
-#include "scene/fight_scene.h"
-#include "scene/frame_steps.h"
-#include "scene/current_screen.h"
-#include "scene/scene_hooks.h"
-#include "base/user_list.h"
 #include "base/colors.h"
 #include "base/options.h"
+#include "base/user_list.h"
+#include "custom/downloads.h"
+#include "custom/equipment.h"
+#include "scene/current_screen.h"
+#include "scene/fight_scene.h"
+#include "scene/frame_steps.h"
+#include "scene/scene_hooks.h"
 #include "simulation/fight_start.h"
 #include "simulation/ghosts.h"
 #include "simulation/world.h"
@@ -36,10 +36,7 @@ static void run_script_draw2d()
 #define HUD_TITLE_Y 60.0f
 #define MULTIPLAYER_SCREEN 1
 
-static int hud_text_color()
-{
-    return ui_text_colors[UI_TEXT_TEXT];
-}
+static int hud_text_color() { return ui_text_colors[UI_TEXT_TEXT]; }
 
 static void draw_not_connected(const FrameSteps* s)
 {

@@ -3,10 +3,10 @@
 
 #include <cstdio>
 
+#include "base/options.h"
+#include "net/game_state.h"
 #include "net/player_records.h"
 #include "scene/joint_labels.h"
-#include "net/game_state.h"
-#include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/motors.h"
 #include "simulation/multiplayer.h"
@@ -29,10 +29,7 @@ static const char* const HINT_READY = "Hit SPACE when ready with move";
 static const char* const HINT_SELECT = "Click to Select Player";
 static const char* const HINT_OPPONENT = "Waiting for Opponent";
 
-static const Player* own_fighter()
-{
-    return player_get(get_client_state()->own_player);
-}
+static const Player* own_fighter() { return player_get(get_client_state()->own_player); }
 
 static int own_fighter_held()
 {
@@ -40,21 +37,16 @@ static int own_fighter_held()
     return own && own->moves_in2 != 0;
 }
 
-static int fight_runs_without_ghost(const GameState* gs)
-{
-    return gs->game_paused == 0 && gs->ghost_mode == 0;
-}
+static int fight_runs_without_ghost(const GameState* gs) { return gs->game_paused == 0 && gs->ghost_mode == 0; }
 
 void draw_joint_feedback(const GameState* gs)
 {
     if (!option_value(OPT_FEEDBACK) || !gs)
         return;
     const ClientState* cs = get_client_state();
-    if (cs->game_type == GAME_SERVER && (!bouts_complete() || !own_fighter() || own_fighter_held() ||
-                                         gs->match_over))
+    if (cs->game_type == GAME_SERVER && (!bouts_complete() || !own_fighter() || own_fighter_held() || gs->match_over))
         return;
-    if (cs->selected_joint < 0 || cs->selected_player < 0 || cs->replay_mode != 0 ||
-        fight_runs_without_ghost(gs))
+    if (cs->selected_joint < 0 || cs->selected_player < 0 || cs->replay_mode != 0 || fight_runs_without_ghost(gs))
         return;
     int state = joint_state_get(cs->selected_player, cs->selected_joint);
     char line[HINT_TEXT_SIZE];

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/options.h"
 #include "net/replay_cache.h"
 #include "render/renderer.h"
 #include "scene/fight_scene.h"
-#include "base/options.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "custom/belts.h"
 #include "base/options.h"
+#include "custom/belts.h"
 #include "simulation/fight_start.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
+#include "base/options.h"
 #include "net/handlers.h"
 #include "render/forward.h"
 #include "scene/current_screen.h"
-#include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/multiplayer.h"
 #include "simulation/rules.h"

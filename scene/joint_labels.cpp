@@ -1,11 +1,9 @@
 #include "scene/joint_labels.h"
 
 static const char* const joint_labels[20] = {
-    "NECK", "CHEST", "LUMBAR", "ABS",
-    "RIGHT PECS", "RIGHT SHOULDER", "RIGHT ELBOW", "LEFT PECS",
-    "LEFT SHOULDER", "LEFT ELBOW", "RIGHT WRIST", "LEFT WRIST",
-    "RIGHT GLUTE", "LEFT GLUTE", "RIGHT HIP", "LEFT HIP",
-    "RIGHT KNEE", "LEFT KNEE", "RIGHT ANKLE", "LEFT ANKLE",
+    "NECK",      "CHEST",         "LUMBAR",     "ABS",         "RIGHT PECS",  "RIGHT SHOULDER", "RIGHT ELBOW",
+    "LEFT PECS", "LEFT SHOULDER", "LEFT ELBOW", "RIGHT WRIST", "LEFT WRIST",  "RIGHT GLUTE",    "LEFT GLUTE",
+    "RIGHT HIP", "LEFT HIP",      "RIGHT KNEE", "LEFT KNEE",   "RIGHT ANKLE", "LEFT ANKLE",
 };
 
 const char* joint_screen_name(int joint)
@@ -20,7 +18,13 @@ const char* joint_screen_name(int joint)
 static int forward_contracts(int joint)
 {
     switch (joint) {
-    case 3: case 12: case 13: case 14: case 15: case 18: case 19:
+    case 3:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 18:
+    case 19:
         return 1;
     default:
         return 0;

@@ -1,10 +1,10 @@
 #include "scene/frame.h"
 
-#include "render/renderer.h"
-#include "scene/frame_hooks.h"
 #include "base/camera_keyframes.h"
 #include "base/colors.h"
 #include "base/options.h"
+#include "render/renderer.h"
+#include "scene/frame_hooks.h"
 #include "simulation/world.h"
 
 // The baked path is shown at every second frame: dense enough to read as a line.

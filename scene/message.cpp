@@ -4,17 +4,14 @@
 #include <climits>
 #include <cstdint>
 
-#include "net/flow.h"
 #include "base/frame_time.h"
+#include "net/flow.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
 static CentreMessage message;
 
-static int64_t clamp_ms(int64_t ms)
-{
-    return std::min<int64_t>(std::max<int64_t>(ms, INT_MIN), INT_MAX);
-}
+static int64_t clamp_ms(int64_t ms) { return std::min<int64_t>(std::max<int64_t>(ms, INT_MIN), INT_MAX); }
 
 void show_message(GameState* gs, int font, int color, int seconds, const char* line1, const char* line2,
                   const char* line3, int pause, int shadow_color)
@@ -46,10 +43,7 @@ void clear_message()
         message.lines[i][0] = '\0';
 }
 
-const CentreMessage* get_message()
-{
-    return &message;
-}
+const CentreMessage* get_message() { return &message; }
 
 const char* get_message_line(int i)
 {
@@ -58,7 +52,4 @@ const char* get_message_line(int i)
     return message.lines[i];
 }
 
-int message_is_shown()
-{
-    return message.lines[0][0] != '\0' && get_frame_time_ms() <= message.end_ms;
-}
+int message_is_shown() { return message.lines[0][0] != '\0' && get_frame_time_ms() <= message.end_ms; }

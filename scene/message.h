@@ -14,8 +14,8 @@ struct GameState;
 struct CentreMessage {
     char lines[MESSAGE_LINES][MESSAGE_LINE_SIZE];
     int font;
-    int color;            // named colour id
-    int shadow_color;     // named colour id, 0 no shadow
+    int color;         // named colour id
+    int shadow_color;  // named colour id, 0 no shadow
     int duration_ms;
     int end_ms;           // frame_time_ms after which the message is emptied
     int pause_requested;  // the message froze the running fight

@@ -1,11 +1,11 @@
 #include "scene/frame.h"
 
+#include "base/chatlog.h"
+#include "base/options.h"
 #include "net/flow.h"
 #include "scene/current_screen.h"
 #include "scene/hover.h"
 #include "scene/scene_hooks.h"
-#include "base/chatlog.h"
-#include "base/options.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/options.h"
 #include "render/renderer.h"
 #include "scene/draw_2d.h"
 #include "scene/frame_hooks.h"
 #include "scene/scene_hooks.h"
-#include "base/options.h"
 #include "simulation/world.h"
 
 // The menu art is 344 x 450 pixels about the window centre.
@@ -25,10 +25,7 @@
 
 static double about_angle = 0.0;
 
-double get_about_angle()
-{
-    return about_angle;
-}
+double get_about_angle() { return about_angle; }
 
 void menu_page_positions(unsigned t_ms, float head_bruise, int width, int height, float xy[MENU_PAGE_ROWS][2])
 {
@@ -51,8 +48,8 @@ void draw_menu_page()
 {
     const Player* p1 = player_get(1);
     float xy[MENU_PAGE_ROWS][2];
-    menu_page_positions(SDL_GetTicks(), p1 ? p1->bruise[0] : 0.0f, option_value(OPT_WIDTH),
-                        option_value(OPT_HEIGHT), xy);
+    menu_page_positions(SDL_GetTicks(), p1 ? p1->bruise[0] : 0.0f, option_value(OPT_WIDTH), option_value(OPT_HEIGHT),
+                        xy);
     // Splat first, then the background over it, then the swaying logo and header.
     static const int order[MENU_PAGE_ROWS] = {UI_TEX_SPLATT, UI_TEX_BACKGROUND, UI_TEX_LOGO, UI_TEX_HEADER};
     for (int row : order)

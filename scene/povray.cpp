@@ -92,9 +92,8 @@ static void write_blood(FILE* f)
         const Player* owner = d->owner >= 0 && d->owner < MAX_PLAYERS ? player_get(d->owner) : nullptr;
         float rgb[3];
         get_first_named_color_rgb(owner ? owner->customs.blood_color : 0, COLOR_BLOOD, rgb);
-        fprintf(f, "Blood (%f, %f, %f, %f, %f, %f, %f, %f, %f, %f, %.2f, %.2f, %.2f)\n", p.pos[0], p.pos[1],
-                p.pos[2], d->radius, p.lin[0], p.lin[1], p.lin[2], p.ang[0], p.ang[1], p.ang[2], rgb[0], rgb[1],
-                rgb[2]);
+        fprintf(f, "Blood (%f, %f, %f, %f, %f, %f, %f, %f, %f, %f, %.2f, %.2f, %.2f)\n", p.pos[0], p.pos[1], p.pos[2],
+                d->radius, p.lin[0], p.lin[1], p.lin[2], p.ang[0], p.ang[1], p.ang[2], rgb[0], rgb[1], rgb[2]);
     }
     fputs("}\n", f);
 }
@@ -129,10 +128,7 @@ static void write_joints(FILE* f, int player, int replay_mode)
     }
 }
 
-static int is_torso_part(int j)
-{
-    return j == BODY_BREAST || j == BODY_CHEST || j == BODY_R_PECS || j == BODY_L_PECS;
-}
+static int is_torso_part(int j) { return j == BODY_BREAST || j == BODY_CHEST || j == BODY_R_PECS || j == BODY_L_PECS; }
 
 static void body_color(int player, int j, float out[3])
 {
@@ -181,22 +177,22 @@ static void write_bodies(FILE* f, int player)
             fprintf(f,
                     "Body (%f, %f, %f,  %f, %f, %f,    %f, %f, %f,   %f, %f, %f,   %f, %f, %f,   %f,  %f,  %f, %f, "
                     "%f, %f, %f, %f, %f) //%s sides, pos, rot, vel, angvel\n",
-                    c[0], c[1], c[2], sides[0], sides[1], sides[2], ROT9(s.rot), s.pos[0], s.pos[1], s.pos[2],
-                    s.lin[0], s.lin[1], s.lin[2], s.ang[0], s.ang[1], s.ang[2], name);
+                    c[0], c[1], c[2], sides[0], sides[1], sides[2], ROT9(s.rot), s.pos[0], s.pos[1], s.pos[2], s.lin[0],
+                    s.lin[1], s.lin[2], s.ang[0], s.ang[1], s.ang[2], name);
         } else if (cls == dCapsuleClass) {
             dReal radius = 0, length = 0;
             dGeomCapsuleGetParams(g, &radius, &length);
             fprintf(f,
                     "BodyCapsule (%f, %f, %f,  %f, %f,  %f, %f, %f,  %f, %f, %f,  %f, %f, %f,  %f, %f, %f,  %f, "
                     "%f, %f, %f, %f, %f) //%s sides, pos, rot, vel, angvel\n",
-                    c[0], c[1], c[2], radius, length, ROT9(s.rot), s.pos[0], s.pos[1], s.pos[2], s.lin[0],
-                    s.lin[1], s.lin[2], s.ang[0], s.ang[1], s.ang[2], name);
+                    c[0], c[1], c[2], radius, length, ROT9(s.rot), s.pos[0], s.pos[1], s.pos[2], s.lin[0], s.lin[1],
+                    s.lin[2], s.ang[0], s.ang[1], s.ang[2], name);
         } else {
             fprintf(f,
                     "BodySphere (%f , %f , %f, %f,  %f, %f, %f,  %f, %f, %f,  %f, %f, %f,  %f, %f, %f, %f, %f, "
                     "%f, %f, %f, %f) //%s sides, pos, rot, vel, angvel\n",
-                    c[0], c[1], c[2], dGeomSphereGetRadius(g), ROT9(s.rot), s.pos[0], s.pos[1], s.pos[2],
-                    s.lin[0], s.lin[1], s.lin[2], s.ang[0], s.ang[1], s.ang[2], name);
+                    c[0], c[1], c[2], dGeomSphereGetRadius(g), ROT9(s.rot), s.pos[0], s.pos[1], s.pos[2], s.lin[0],
+                    s.lin[1], s.lin[2], s.ang[0], s.ang[1], s.ang[2], name);
         }
     }
 }
@@ -231,8 +227,8 @@ static void write_env_objects(FILE* f)
             fprintf(f,
                     "EnvSphere (%f, %f, %f, %f,  %f,  %f, %f, %f,  %f, %f, %f,  %f, %f, %f,  %f, %f, %f) //env %i "
                     "sides, pos, rot\n",
-                    c[0], c[1], c[2], see_through, dGeomSphereGetRadius(g), ROT9(s.rot), s.pos[0], s.pos[1],
-                    s.pos[2], i);
+                    c[0], c[1], c[2], see_through, dGeomSphereGetRadius(g), ROT9(s.rot), s.pos[0], s.pos[1], s.pos[2],
+                    i);
         }
     }
 }
@@ -362,12 +358,6 @@ void povray_record_pass()
     povray_write_frame(animation_frames);
 }
 
-int povray_recording()
-{
-    return animation_file ? 1 : 0;
-}
+int povray_recording() { return animation_file ? 1 : 0; }
 
-int povray_recorded_frames()
-{
-    return animation_frames;
-}
+int povray_recorded_frames() { return animation_frames; }

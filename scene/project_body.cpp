@@ -17,12 +17,6 @@ static void project_raised(int player, int body, double rise, double out[2])
     out[1] = win[1];
 }
 
-void project_body_pos(int player, int body, double out[2])
-{
-    project_raised(player, body, 0.0, out);
-}
+void project_body_pos(int player, int body, double out[2]) { project_raised(player, body, 0.0, out); }
 
-void project_body_label_pos(int player, int body, double out[2])
-{
-    project_raised(player, body, BODY_LABEL_RISE, out);
-}
+void project_body_label_pos(int player, int body, double out[2]) { project_raised(player, body, BODY_LABEL_RISE, out); }

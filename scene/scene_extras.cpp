@@ -1,11 +1,11 @@
 #include "scene/fight_scene.h"
 
+#include "base/options.h"
 #include "render/flames.h"
-#include "render/trails.h"
 #include "render/renderer.h"
+#include "render/trails.h"
 #include "scene/bool_funcs.h"
 #include "scene/fight_scene_local.h"
-#include "base/options.h"
 #include "simulation/envobj.h"
 #include "simulation/world.h"
 

@@ -4,15 +4,9 @@
 // The all-time values outlive frames; only a new fight resets them.
 static SceneExtremes extremes = {0.0f, -1, -1, 0.0f, -1, -1, 0.0f, -1, -1, 0.0f, -1, -1};
 
-const SceneExtremes* get_scene_extremes()
-{
-    return &extremes;
-}
+const SceneExtremes* get_scene_extremes() { return &extremes; }
 
-void reset_scene_extremes()
-{
-    extremes = {0.0f, -1, -1, 0.0f, -1, -1, 0.0f, -1, -1, 0.0f, -1, -1};
-}
+void reset_scene_extremes() { extremes = {0.0f, -1, -1, 0.0f, -1, -1, 0.0f, -1, -1, 0.0f, -1, -1}; }
 
 void scene_extremes_new_frame()
 {

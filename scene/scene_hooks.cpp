@@ -2,7 +2,4 @@
 
 static SceneHooks hooks;
 
-SceneHooks* scene_hooks()
-{
-    return &hooks;
-}
+SceneHooks* scene_hooks() { return &hooks; }

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/colors.h"
 #include "scene/fonts.h"
 #include "scene/fonts_local.h"
-#include "base/colors.h"
 
 // Texts of the face-coded path (every GUI text) drawn glyph by glyph cost
 // Mesa's software rasteriser two triangles a glyph; most of them are drawn
@@ -35,20 +35,20 @@ struct CachedStep {
 };
 
 struct CachedText {
-    int used;             // 0 for a free slot
+    int used;  // 0 for a free slot
     unsigned hash;
     int face;
     int face_codes;
     std::vector<uint16_t> text;  // with its terminator
-    int page;             // -1 when no glyph has an image
-    int page_x, page_y;   // the image's top-left texel on its page
-    int height;           // of the laid-out image
+    int page;                    // -1 when no glyph has an image
+    int page_x, page_y;          // the image's top-left texel on its page
+    int height;                  // of the laid-out image
     std::vector<CachedStep> steps;
     unsigned last_drawn;  // the draw counter when it was last drawn
 };
 
 struct TextPage {
-    GLuint texture;       // 0 until first used
+    GLuint texture;  // 0 until first used
     Shelves shelves;
     unsigned last_drawn;  // when a text on it was last drawn
 };

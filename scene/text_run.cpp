@@ -16,18 +16,15 @@ namespace {
 
 struct TextRun {
     bool open;
-    int width, height;       // the target, for GL's bottom-up scissor
-    int clip[4];             // x0, y0, x1, y1 of the texts' clip area, from the top left
-    unsigned texture;        // the page of the waiting quads
+    int width, height;  // the target, for GL's bottom-up scissor
+    int clip[4];        // x0, y0, x1, y1 of the texts' clip area, from the top left
+    unsigned texture;   // the page of the waiting quads
     std::vector<TextQuad> quads;
 };
 
 TextRun text_run;
 
-bool whole(float v)
-{
-    return std::floor(v) == v;
-}
+bool whole(float v) { return std::floor(v) == v; }
 
 // Cuts the span [*a, *b) of a quad, sampling [*sa, *sb), to [lo, hi).
 void cut_span(float* a, float* b, float* sa, float* sb, float lo, float hi)
@@ -72,10 +69,7 @@ void text_quads_draw(unsigned texture, const TextQuad* quads, int count, int col
         glColor4f(saved[0], saved[1], saved[2], saved[3]);
 }
 
-bool text_run_is_open()
-{
-    return text_run.open;
-}
+bool text_run_is_open() { return text_run.open; }
 
 void text_run_open(int width, int height)
 {

@@ -1,9 +1,9 @@
 #include <cstring>
 
+#include "base/chatlog.h"
 #include "net/match_commands.h"
 #include "script/console.h"
 #include "script/lua_host.h"
-#include "base/chatlog.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 

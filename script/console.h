@@ -43,13 +43,13 @@
 typedef void (*ConsoleHandler)(const uint16_t* arg);
 
 struct ConsoleCommand {
-    const char* name;   // the word typed after "/", case-sensitive; null on the end row
-    const char* alias;  // a second word for the same row
-    const char* usage;  // shown by help and by the missing-argument line
+    const char* name;        // the word typed after "/", case-sensitive; null on the end row
+    const char* alias;       // a second word for the same row
+    const char* usage;       // shown by help and by the missing-argument line
     ConsoleHandler handler;  // may be null: the row is matched and does nothing
-    int arg_mode;       // CONSOLE_ARG_*
-    int context;        // CONSOLE_MULTIPLAYER, CONSOLE_SINGLE or CONSOLE_BOTH
-    int in_short_help;  // 1: listed by /help without an argument
+    int arg_mode;            // CONSOLE_ARG_*
+    int context;             // CONSOLE_MULTIPLAYER, CONSOLE_SINGLE or CONSOLE_BOTH
+    int in_short_help;       // 1: listed by /help without an argument
 };
 
 // The 72 rows, then an end row whose name is null. Row order decides which

@@ -4,24 +4,18 @@
 
 #include <cstring>
 
-#include "script/console_local.h"
 #include "base/chatlog.h"
+#include "script/console_local.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
 // Lines that run lines (command files, scripts) count here.
 static int dispatch_depth = 0;
 
-static int is_trim_unit(uint16_t u)
-{
-    return u == ' ' || u == '\t' || u == '\r' || u == '\n';
-}
+static int is_trim_unit(uint16_t u) { return u == ' ' || u == '\t' || u == '\r' || u == '\n'; }
 
 // 8-bit copy of UTF-16 text for messages; "" for null.
-static void to_text(const uint16_t* s, char* out, int size)
-{
-    console_arg_text(s, out, size);
-}
+static void to_text(const uint16_t* s, char* out, int size) { console_arg_text(s, out, size); }
 
 // A redirection names a file in the working directory: no folder, no
 // parent, no control character.
@@ -115,9 +109,9 @@ static int dispatch_line(const uint16_t* line, int origin)
     }
 
     if (too_long) {
-        chatlog_print(tmp_sprintf("/%s refused: a command line holds at most %i characters", c->name,
-                                  CONSOLE_LINE_UNITS - 1),
-                      MSG_INGAME);
+        chatlog_print(
+            tmp_sprintf("/%s refused: a command line holds at most %i characters", c->name, CONSOLE_LINE_UNITS - 1),
+            MSG_INGAME);
         return 0;
     }
 
@@ -208,10 +202,7 @@ int console_dispatch(const uint16_t* line, int origin)
     return result;
 }
 
-int console_dispatch_depth()
-{
-    return dispatch_depth;
-}
+int console_dispatch_depth() { return dispatch_depth; }
 
 int console_run(const char* line, int origin)
 {

@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "script/console.h"
 #include "base/chatlog.h"
-#include "simulation/text.h"
+#include "script/console.h"
 #include "simulation/paths.h"
+#include "simulation/text.h"
 
 // Command files that are running now, outermost first.
 static int exec_depth = 0;

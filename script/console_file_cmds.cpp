@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "base/chatlog.h"
-#include "scene/povray.h"
 #include "net/fighter_looks.h"
+#include "scene/povray.h"
 #include "script/console.h"
 #include "script/console_local.h"
 #include "script/console_ops.h"
@@ -21,15 +21,9 @@ static void print_with(const char* format, const char* name)
     chatlog_print(text, MSG_INGAME);
 }
 
-void cmd_loadmod(const uint16_t* arg)
-{
-    console_load_mod(ConsoleArg(arg).text);
-}
+void cmd_loadmod(const uint16_t* arg) { console_load_mod(ConsoleArg(arg).text); }
 
-void cmd_loadscript(const uint16_t* arg)
-{
-    console_load_script(ConsoleArg(arg).text);
-}
+void cmd_loadscript(const uint16_t* arg) { console_load_script(ConsoleArg(arg).text); }
 
 // The exports write one file of the working folder: a typed name must not
 // reach another folder or replace a hidden file.
@@ -48,10 +42,7 @@ int console_export_world(const char* name)
     return export_world_file(name, &write_players_mod_file, "World information exported to %s");
 }
 
-void cmd_exportworld(const uint16_t* arg)
-{
-    console_export_world(ConsoleArg(arg).text);
-}
+void cmd_exportworld(const uint16_t* arg) { console_export_world(ConsoleArg(arg).text); }
 
 void cmd_exportrules(const uint16_t* arg)
 {
@@ -63,33 +54,20 @@ void cmd_povshot(const uint16_t* arg)
     const ConsoleArg name(arg);
     char path[CONSOLE_PATH_SIZE + sizeof POVRAY_DIR + 1];
     if (!console_file_name_ok(name.text) ||
-        snprintf(path, sizeof path, "%s/%s", POVRAY_DIR, name.text) >= (int)sizeof path ||
-        povray_export(path) != 0) {
+        snprintf(path, sizeof path, "%s/%s", POVRAY_DIR, name.text) >= (int)sizeof path || povray_export(path) != 0) {
         print_with("unable to create file raytrace/%s", name.text);
         return;
     }
     print_with("saved file to raytrace/%s", name.text);
 }
 
-void cmd_loadworldshader(const uint16_t* arg)
-{
-    console_load_world_shader(ConsoleArg(arg).text);
-}
+void cmd_loadworldshader(const uint16_t* arg) { console_load_world_shader(ConsoleArg(arg).text); }
 
-void cmd_exportworldshader(const uint16_t* arg)
-{
-    console_export_world_shader(ConsoleArg(arg).text);
-}
+void cmd_exportworldshader(const uint16_t* arg) { console_export_world_shader(ConsoleArg(arg).text); }
 
-void cmd_loadreplay(const uint16_t* arg)
-{
-    console_load_replay(ConsoleArg(arg).text);
-}
+void cmd_loadreplay(const uint16_t* arg) { console_load_replay(ConsoleArg(arg).text); }
 
-void cmd_savereplay(const uint16_t* arg)
-{
-    console_save_replay(ConsoleArg(arg).text);
-}
+void cmd_savereplay(const uint16_t* arg) { console_save_replay(ConsoleArg(arg).text); }
 
 void cmd_loadplayer(const uint16_t* arg)
 {
@@ -101,7 +79,4 @@ void cmd_loadplayer(const uint16_t* arg)
         load_player_customs(fighter, name);
 }
 
-void cmd_loadgui(const uint16_t* arg)
-{
-    load_gui_textures(ConsoleArg(arg).text);
-}
+void cmd_loadgui(const uint16_t* arg) { load_gui_textures(ConsoleArg(arg).text); }

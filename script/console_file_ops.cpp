@@ -6,35 +6,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/chatlog.h"
 #include "custom/custom_store.h"
 #include "custom/customs.h"
 #include "custom/downloads.h"
 #include "custom/flame_cache.h"
 #include "net/content_server.h"
+#include "net/game_state.h"
 #include "net/match_commands.h"
+#include "net/playback.h"
 #include "script/console.h"
 #include "script/console_local.h"
 #include "script/console_sub_cmds.h"
 #include "script/lua_host.h"
-#include "base/chatlog.h"
-#include "net/game_state.h"
-#include "net/playback.h"
+#include "script/script_hooks.h"
 #include "simulation/fight_start.h"
 #include "simulation/multiplayer.h"
-#include "simulation/physics.h"
 #include "simulation/paths.h"
+#include "simulation/physics.h"
 #include "simulation/replay_writer.h"
 #include "simulation/rules.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
-#include "script/script_hooks.h"
 
 static ScriptHooks hooks;
 
-ScriptHooks* script_hooks()
-{
-    return &hooks;
-}
+ScriptHooks* script_hooks() { return &hooks; }
 
 // Names the file windows and the console hand over are cut to 255 characters.
 #define FILE_OP_NAME_SIZE 256
@@ -48,10 +45,7 @@ static FlameParams flame_cache[FLAME_CACHE_MAX];
 static int flame_cache_records = 0;
 FlameChoice flame_choice = {{0, 0, 0, 0, 0}, 0};
 
-int flame_cache_count()
-{
-    return flame_cache_records;
-}
+int flame_cache_count() { return flame_cache_records; }
 
 // A name typed by the player or sent by a server is a bare file name inside its folder: no
 // separators and nothing hidden or relative.
@@ -244,7 +238,4 @@ void cmd_cacheflames(const uint16_t* arg)
     queue_flame_download();
 }
 
-void cmd_loadflame(const uint16_t* arg)
-{
-    console_load_flames(ConsoleArg(arg).text);
-}
+void cmd_loadflame(const uint16_t* arg) { console_load_flames(ConsoleArg(arg).text); }

@@ -38,21 +38,12 @@
 #define CENTERPRINT_SHOW_FONT 2
 #define WORLD_SHADER_VALUES 4
 
-static void print(const char* text)
-{
-    chatlog_print(text, MSG_INGAME);
-}
+static void print(const char* text) { chatlog_print(text, MSG_INGAME); }
 
 // The argument as 8-bit text ("" when absent).
-void cmd_clear(const uint16_t*)
-{
-    chatlog_clear_all();
-}
+void cmd_clear(const uint16_t*) { chatlog_clear_all(); }
 
-void cmd_chatlines(const uint16_t* arg)
-{
-    chatlog_set_visible_lines(leading_int(ConsoleArg(arg).text));
-}
+void cmd_chatlines(const uint16_t* arg) { chatlog_set_visible_lines(leading_int(ConsoleArg(arg).text)); }
 
 void cmd_set(const uint16_t* arg)
 {
@@ -63,10 +54,7 @@ void cmd_set(const uint16_t* arg)
     console_set_rule(ConsoleArg(arg).text);
 }
 
-void cmd_reset(const uint16_t*)
-{
-    console_reset();
-}
+void cmd_reset(const uint16_t*) { console_reset(); }
 
 void cmd_history(const uint16_t*)
 {
@@ -133,9 +121,7 @@ void cmd_resolution(const uint16_t* arg)
         script_hooks()->request_window_resize(size[0], size[1]);
 }
 
-void cmd_frameskip(const uint16_t*)
-{
-}
+void cmd_frameskip(const uint16_t*) {}
 
 void cmd_option(const uint16_t* arg)
 {
@@ -173,35 +159,17 @@ static void display_toggle(const uint16_t* arg, int option, const char* word)
     print(text);
 }
 
-void cmd_smoothcamera(const uint16_t* arg)
-{
-    display_toggle(arg, OPT_SMOOTHCAM, "smoothcam");
-}
+void cmd_smoothcamera(const uint16_t* arg) { display_toggle(arg, OPT_SMOOTHCAM, "smoothcam"); }
 
-void cmd_altimeter(const uint16_t* arg)
-{
-    display_toggle(arg, OPT_ALTIMETER, "altimeter");
-}
+void cmd_altimeter(const uint16_t* arg) { display_toggle(arg, OPT_ALTIMETER, "altimeter"); }
 
-void cmd_speedometer(const uint16_t* arg)
-{
-    display_toggle(arg, OPT_SPEEDOMETER, "speedometer");
-}
+void cmd_speedometer(const uint16_t* arg) { display_toggle(arg, OPT_SPEEDOMETER, "speedometer"); }
 
-void cmd_damagemeter(const uint16_t* arg)
-{
-    display_toggle(arg, OPT_DAMAGEMETER, "damagemeter");
-}
+void cmd_damagemeter(const uint16_t* arg) { display_toggle(arg, OPT_DAMAGEMETER, "damagemeter"); }
 
-void cmd_scoringmeter(const uint16_t* arg)
-{
-    display_toggle(arg, OPT_SCORINGMETER, "scoringmeter");
-}
+void cmd_scoringmeter(const uint16_t* arg) { display_toggle(arg, OPT_SCORINGMETER, "scoringmeter"); }
 
-void cmd_benchmark(const uint16_t* arg)
-{
-    display_toggle(arg, OPT_BENCHMARK, "benchmark");
-}
+void cmd_benchmark(const uint16_t* arg) { display_toggle(arg, OPT_BENCHMARK, "benchmark"); }
 
 void cmd_smartcamera(const uint16_t* arg)
 {

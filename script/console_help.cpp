@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "script/console.h"
 #include "base/chatlog.h"
+#include "script/console.h"
 #include "simulation/rules.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
@@ -72,12 +72,6 @@ void cmd_help(const uint16_t* arg)
     console_help(topic);
 }
 
-void cmd_fullhelp(const uint16_t*)
-{
-    console_help("full");
-}
+void cmd_fullhelp(const uint16_t*) { console_help("full"); }
 
-void cmd_unknown(const uint16_t*)
-{
-    chatlog_print("Unknown command. Use /help for help.", MSG_INGAME);
-}
+void cmd_unknown(const uint16_t*) { chatlog_print("Unknown command. Use /help for help.", MSG_INGAME); }

@@ -37,15 +37,9 @@
 // A port word: five digits and room to spare.
 #define PORT_WORD_SIZE 16
 
-static int in_server_match()
-{
-    return get_client_state()->game_type == 1;
-}
+static int in_server_match() { return get_client_state()->game_type == 1; }
 
-static void say(const char* text)
-{
-    console_print(text, MSG_INGAME);
-}
+static void say(const char* text) { console_print(text, MSG_INGAME); }
 
 // Sends one line composed of a format with a single "%s"; a line break in the text never starts
 // another line. A failed send loses the contact.
@@ -215,10 +209,7 @@ int console_search_players(const char* pattern)
     return found;
 }
 
-void cmd_search(const uint16_t* arg)
-{
-    console_search_players(ConsoleArg(arg).text);
-}
+void cmd_search(const uint16_t* arg) { console_search_players(ConsoleArg(arg).text); }
 
 void cmd_download(const uint16_t* arg)
 {
@@ -232,10 +223,7 @@ void cmd_download(const uint16_t* arg)
     queue_custom_downloads(name);
 }
 
-void cmd_join(const uint16_t* arg)
-{
-    console_join_room(ConsoleArg(arg).text);
-}
+void cmd_join(const uint16_t* arg) { console_join_room(ConsoleArg(arg).text); }
 
 void cmd_pass(const uint16_t* arg)
 {
@@ -244,15 +232,9 @@ void cmd_pass(const uint16_t* arg)
     send_text_line("pass %s\n", password);
 }
 
-void cmd_login(const uint16_t* arg)
-{
-    console_login(ConsoleArg(arg).text);
-}
+void cmd_login(const uint16_t* arg) { console_login(ConsoleArg(arg).text); }
 
-void cmd_whisper(const uint16_t* arg)
-{
-    console_whisper(ConsoleArg(arg).text);
-}
+void cmd_whisper(const uint16_t* arg) { console_whisper(ConsoleArg(arg).text); }
 
 // The host's first IPv4 address in dotted form. Returns 0, 1 when it does not resolve.
 static int resolve_ipv4(const char* host, char* out, int size)
@@ -329,7 +311,4 @@ void console_lobby(const char* text)
         say(serverdir_status_line(lobby_entry(i)));
 }
 
-void cmd_lobby(const uint16_t* arg)
-{
-    console_lobby(ConsoleArg(arg).text);
-}
+void cmd_lobby(const uint16_t* arg) { console_lobby(ConsoleArg(arg).text); }

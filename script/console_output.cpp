@@ -7,10 +7,7 @@
 // closes it and puts back the one it replaced.
 static FILE* redirect_file = nullptr;
 
-FILE* console_redirect_file()
-{
-    return redirect_file;
-}
+FILE* console_redirect_file() { return redirect_file; }
 
 FILE* console_swap_redirect(FILE* f)
 {
@@ -40,6 +37,4 @@ void console_arg_text(const uint16_t* arg, char* out, int size)
         utf16_to_text(out, arg, size - 1, size);
 }
 
-void console_init()
-{
-}
+void console_init() {}

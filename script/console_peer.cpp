@@ -9,10 +9,10 @@
 // player's own scripts. Nothing that writes files, touches the account or the
 // connection, or ends the program.
 static const char* const peer_rows[] = {
-    "clear",       "chatlines",   "set",          "reset",        "emote",      "echo",
-    "centerprint", "smoothcamera", "altimeter",   "speedometer",  "damagemeter", "scoringmeter",
-    "benchmark",   "smartcamera", "zoomplayer",   "spec",         "enter",      "opener",
-    "help",        "fullhelp",    "loadmod",      "removehooks",  "loadscript",
+    "clear",       "chatlines",    "set",        "reset",       "emote",       "echo",
+    "centerprint", "smoothcamera", "altimeter",  "speedometer", "damagemeter", "scoringmeter",
+    "benchmark",   "smartcamera",  "zoomplayer", "spec",        "enter",       "opener",
+    "help",        "fullhelp",     "loadmod",    "removehooks", "loadscript",
 };
 
 #define SCRIPT_FOLDER "data/script/"

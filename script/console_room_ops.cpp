@@ -1,13 +1,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/chatlog.h"
 #include "net/game_connection.h"
+#include "net/game_state.h"
 #include "net/match_commands.h"
 #include "net/web_login.h"
 #include "script/console.h"
 #include "script/console_ops.h"
-#include "base/chatlog.h"
-#include "net/game_state.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
@@ -16,15 +16,9 @@
 // A name handed to a room command.
 #define ROOM_NAME_ARG_SIZE 256
 
-static int in_server_match()
-{
-    return get_client_state()->game_type == 1;
-}
+static int in_server_match() { return get_client_state()->game_type == 1; }
 
-int console_join_room(const char* name)
-{
-    return join_room(name ? name : "");
-}
+int console_join_room(const char* name) { return join_room(name ? name : ""); }
 
 void console_login(const char* line)
 {

@@ -4,12 +4,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "base/chatlog.h"
 #include "net/flow.h"
 #include "net/match_commands.h"
 #include "script/console.h"
 #include "script/console_local.h"
 #include "shader/world_shader.h"
-#include "base/chatlog.h"
 #include "simulation/fight_start.h"
 #include "simulation/paths.h"
 #include "simulation/rules.h"
@@ -25,16 +25,10 @@
 static char last_world_shader[WORLD_SHADER_NAME_SIZE] = "";
 static ConsoleRuleSpy rule_spy = nullptr;
 
-void console_rule_spy_set(ConsoleRuleSpy spy)
-{
-    rule_spy = spy;
-}
+void console_rule_spy_set(ConsoleRuleSpy spy) { rule_spy = spy; }
 
 // A lost server is reported and dropped here, so no caller repeats it.
-static int send_or_drop(const char* line)
-{
-    return net_send_or_lose(line) ? 2 : 0;
-}
+static int send_or_drop(const char* line) { return net_send_or_lose(line) ? 2 : 0; }
 
 // The bare /set: every game rule as it stood when this game started, with its new value where it
 // changed since. Through console_print, so /set > file keeps the list.
@@ -135,7 +129,4 @@ int console_export_world_shader(const char* name)
     return world_shader_file_op(name, &export_worldshader, "unable to export to ", 1);
 }
 
-const char* console_last_world_shader()
-{
-    return last_world_shader;
-}
+const char* console_last_world_shader() { return last_world_shader; }

@@ -7,10 +7,7 @@
 // The commands whose arguments hold a password (the account's, or a room's).
 static const char* const secret_words[] = {"login", "lo", "pass", "pa", "passwd"};
 
-static int is_blank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+static int is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // The command word of a line: start and length, after blanks and one "/".
 static const char* command_word(const char* line, int* len)

@@ -28,10 +28,7 @@
 #define OBJ_USAGE "Usage: /obj <load|unload|unloadall|loadfull|help>"
 #define OPENER_MOVES_SIZE 256
 
-static void say(const char* text)
-{
-    console_print(text, MSG_INGAME);
-}
+static void say(const char* text) { console_print(text, MSG_INGAME); }
 
 int console_dir(const char* text)
 {
@@ -62,26 +59,17 @@ int console_dir(const char* text)
     return 0;
 }
 
-void cmd_dir(const uint16_t* arg)
-{
-    console_dir(ConsoleArg(arg).text);
-}
+void cmd_dir(const uint16_t* arg) { console_dir(ConsoleArg(arg).text); }
 
 // A music or model path a player types stays inside the custom folders.
-static int custom_path_ok(const char* path)
-{
-    return strncmp(path, "custom/", 7) == 0 && path_is_safe_dirs(path);
-}
+static int custom_path_ok(const char* path) { return strncmp(path, "custom/", 7) == 0 && path_is_safe_dirs(path); }
 
 static int is_word(const char* word, const char* name, const char* alias)
 {
     return strcmp(word, name) == 0 || (alias && strcmp(word, alias) == 0);
 }
 
-static void say_playing()
-{
-    say(tmp_sprintf("Playing: %s", music_get_file()));
-}
+static void say_playing() { say(tmp_sprintf("Playing: %s", music_get_file())); }
 
 // /music play: a file when the word names an .ogg, else a user's folder. Returns 0 playing, 1 the
 // folder holds no track, 2 sound is off, 3 anything else.
@@ -185,10 +173,7 @@ void console_music(const char* text)
     }
 }
 
-void cmd_music(const uint16_t* arg)
-{
-    console_music(ConsoleArg(arg).text);
-}
+void cmd_music(const uint16_t* arg) { console_music(ConsoleArg(arg).text); }
 
 // Prints the message of the first value out of range. Returns 1 when one is.
 static int obj_target_refused(int player, int part, int color)
@@ -237,10 +222,10 @@ void console_obj(const char* text)
         say("/obj unloadall");
         say("/obj loadfull custom/vav/head.obj - load on all bodyparts");
     } else if (strcmp(sub, "load") == 0) {
-        int player = 0, part = 0, color = OBJ_DEFAULT_COLOR, alpha = 255, textured = 1, dynamic = -1,
-            partless = -1, ghosted = 1;
-        sscanf(text, "%*s %255s %i %i %i %i %i %i %i %i", path, &player, &part, &color, &alpha, &textured,
-               &dynamic, &partless, &ghosted);
+        int player = 0, part = 0, color = OBJ_DEFAULT_COLOR, alpha = 255, textured = 1, dynamic = -1, partless = -1,
+            ghosted = 1;
+        sscanf(text, "%*s %255s %i %i %i %i %i %i %i %i", path, &player, &part, &color, &alpha, &textured, &dynamic,
+               &partless, &ghosted);
         if (obj_target_refused(player, part, color))
             return;
         if (load_obj(player, part, path, color, alpha, textured, dynamic, partless, ghosted) == 0)
@@ -275,10 +260,7 @@ void console_obj(const char* text)
     }
 }
 
-void cmd_obj(const uint16_t* arg)
-{
-    console_obj(ConsoleArg(arg).text);
-}
+void cmd_obj(const uint16_t* arg) { console_obj(ConsoleArg(arg).text); }
 
 void console_opener(const char* text)
 {
@@ -292,10 +274,7 @@ void console_opener(const char* text)
         say(line);
 }
 
-void cmd_opener(const uint16_t* arg)
-{
-    console_opener(ConsoleArg(arg).text);
-}
+void cmd_opener(const uint16_t* arg) { console_opener(ConsoleArg(arg).text); }
 
 void console_run_opener(const char* text)
 {
@@ -321,7 +300,4 @@ void console_run_opener(const char* text)
         script_hooks()->run_opener(player, moves);
 }
 
-void cmd_runopener(const uint16_t* arg)
-{
-    console_run_opener(ConsoleArg(arg).text);
-}
+void cmd_runopener(const uint16_t* arg) { console_run_opener(ConsoleArg(arg).text); }

@@ -27,20 +27,11 @@ void history_push(const char* text)
     input_history.push_drop_oldest(text);
 }
 
-void history_newest(char* buffer, int length, int n)
-{
-    input_history.newest(buffer, length, n);
-}
+void history_newest(char* buffer, int length, int n) { input_history.newest(buffer, length, n); }
 
-void history_oldest(char* buffer, int length, int n)
-{
-    input_history.oldest(buffer, length, n);
-}
+void history_oldest(char* buffer, int length, int n) { input_history.oldest(buffer, length, n); }
 
-void history_clear()
-{
-    input_history.clear();
-}
+void history_clear() { input_history.clear(); }
 
 int history_load()
 {

@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-LineRing::LineRing()
-{
-    clear();
-}
+LineRing::LineRing() { clear(); }
 
 void LineRing::clear()
 {
@@ -66,10 +63,7 @@ int LineRing::pop(char* buffer, int length)
 }
 
 // Any n maps into 0..1023, so no index reads outside the ring.
-static int ring_slot(int base)
-{
-    return ((base % LINE_RING_SLOTS) + LINE_RING_SLOTS) % LINE_RING_SLOTS;
-}
+static int ring_slot(int base) { return ((base % LINE_RING_SLOTS) + LINE_RING_SLOTS) % LINE_RING_SLOTS; }
 
 int LineRing::newest(char* buffer, int length, int n) const
 {

@@ -1,8 +1,8 @@
 #include <cstring>
 
+#include "base/chatlog.h"
 #include "script/lua_host.h"
 #include "script/lua_local.h"
-#include "base/chatlog.h"
 #include "simulation/world.h"
 
 // The script API in its fixed registration order; each family adds its rows
@@ -197,10 +197,7 @@ static const LuaApiRow lua_api_rows[] = {
     {nullptr, nullptr},
 };
 
-const LuaApiRow* lua_api_table()
-{
-    return lua_api_rows;
-}
+const LuaApiRow* lua_api_table() { return lua_api_rows; }
 
 // The registry key of the owning host: the address of this variable.
 static const char host_key = 0;

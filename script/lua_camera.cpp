@@ -79,10 +79,7 @@ int lua_set_camera_angle(lua_State* L)
 }
 
 // old moved towards def by the fraction f; a value already at its default stays exact.
-static float towards(float old, float def, float f)
-{
-    return old == def ? old : old + (def - old) * f;
-}
+static float towards(float old, float def, float f) { return old == def ? old : old + (def - old) * f; }
 
 int lua_reset_camera(lua_State* L)
 {

@@ -59,15 +59,9 @@ static const uint16_t* utf16_arg(lua_State* L, int arg)
 }
 
 // An optional font face at `arg`: absent or nil gives the default.
-static int font_arg(lua_State* L, int arg)
-{
-    return lua_isnoneornil(L, arg) ? LUA_DEFAULT_FONT : lua_int_arg(L, arg);
-}
+static int font_arg(lua_State* L, int arg) { return lua_isnoneornil(L, arg) ? LUA_DEFAULT_FONT : lua_int_arg(L, arg); }
 
-static float float_arg(lua_State* L, int arg)
-{
-    return (float)lua_float(luaL_checknumber(L, arg));
-}
+static float float_arg(lua_State* L, int arg) { return (float)lua_float(luaL_checknumber(L, arg)); }
 
 static void float3_arg(lua_State* L, int first, float v[3])
 {
@@ -82,10 +76,7 @@ static void resume_quad_run(int was_open)
         render_begin_quad_run();
 }
 
-static int clamp_int(int v, int lo, int hi)
-{
-    return v < lo ? lo : v > hi ? hi : v;
-}
+static int clamp_int(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 int lua_set_color(lua_State* L)
 {
@@ -99,8 +90,7 @@ int lua_set_color(lua_State* L)
 int lua_draw_text(lua_State* L)
 {
     if (lua_gettop(L) < 3)
-        return lua_usage_error(L,
-                               "Usage: draw_text(string text, number pos_x, number pos_y [, integer font_type])");
+        return lua_usage_error(L, "Usage: draw_text(string text, number pos_x, number pos_y [, integer font_type])");
     const uint16_t* text = utf16_arg(L, 1);
     const float x = float_arg(L, 2), y = float_arg(L, 3);
     text_draw_w(font_arg(L, 4), x, y, text);
@@ -110,8 +100,8 @@ int lua_draw_text(lua_State* L)
 int lua_draw_right_text(lua_State* L)
 {
     if (lua_gettop(L) < 3)
-        return lua_usage_error(
-            L, "Usage: draw_right_text(string text, number pos_x, number pos_y [, integer font_type])");
+        return lua_usage_error(L,
+                               "Usage: draw_right_text(string text, number pos_x, number pos_y [, integer font_type])");
     const uint16_t* text = utf16_arg(L, 1);
     const float x = float_arg(L, 2), y = float_arg(L, 3);
     text_draw_right_w(font_arg(L, 4), x, y, text);
@@ -140,8 +130,7 @@ int lua_draw_boxed_text(lua_State* L)
     const int font = font_arg(L, 7);
     const int run = render_suspend_quad_run();
     if (script_hooks()->draw_wrapped_text)
-        script_hooks()->draw_wrapped_text(text, font, (float)v[0], (float)v[1], (float)v[2], (float)v[3],
-                                          (float)v[4]);
+        script_hooks()->draw_wrapped_text(text, font, (float)v[0], (float)v[1], (float)v[2], (float)v[3], (float)v[4]);
     resume_quad_run(run);
     return 0;
 }
@@ -332,8 +321,7 @@ static void draw_box_shape(const double pos[3], const double rot[12], const doub
 static void draw_capsule_shape(const double pos[3], const double rot[12], float height, float radius)
 {
     render_flush_quad_run();
-    render_draw_object_capsule_dreal(pos, zero3, zero3, rot, height, radius, PASS_SOLID, nullptr, nullptr, false,
-                                     0);
+    render_draw_object_capsule_dreal(pos, zero3, zero3, rot, height, radius, PASS_SOLID, nullptr, nullptr, false, 0);
 }
 
 static void draw_sphere_shape(const double pos[3], const double rot[12], float radius)
@@ -527,8 +515,7 @@ static int push_projection(lua_State* L, const double at[3])
 int lua_get_body_screen_pos(lua_State* L)
 {
     if (lua_gettop(L) < 2)
-        return lua_usage_error(
-            L, "Usage: x, y, z = get_body_screen_pos(integer player_index, integer body_index)");
+        return lua_usage_error(L, "Usage: x, y, z = get_body_screen_pos(integer player_index, integer body_index)");
     int player, body;
     lua_player_body_args(L, &player, &body);
     double pos[3], rot[12];
@@ -539,8 +526,7 @@ int lua_get_body_screen_pos(lua_State* L)
 int lua_get_joint_screen_pos(lua_State* L)
 {
     if (lua_gettop(L) < 2)
-        return lua_usage_error(
-            L, "Usage: x, y, z = get_joint_screen_pos(integer player_index, integer joint_index)");
+        return lua_usage_error(L, "Usage: x, y, z = get_joint_screen_pos(integer player_index, integer joint_index)");
     int player, joint;
     lua_player_joint_args(L, &player, &joint);
     double at[3] = {0, 0, 0};

@@ -36,7 +36,6 @@ static void check_hand(lua_State* L, int hand)
         lua_usage_error(L, "invalid hand id");
 }
 
-
 static void push3(lua_State* L, const double v[3])
 {
     for (int k = 0; k < 3; k++)
@@ -45,10 +44,7 @@ static void push3(lua_State* L, const double v[3])
 
 // The record whose injury is this player's score: the opponent's in a two-player fight; nullptr
 // when the match counts more players than there are records.
-static Player* score_record(int player)
-{
-    return player_get(get_game_state()->num_players - 1 - player);
-}
+static Player* score_record(int player) { return player_get(get_game_state()->num_players - 1 - player); }
 
 // World position of the joint's sphere; zeros while the fighter is not built.
 static void joint_world_pos(int player, int joint, double out[3])
@@ -66,7 +62,8 @@ static void joint_world_pos(int player, int joint, double out[3])
 int lua_set_joint_state(lua_State* L)
 {
     if (lua_gettop(L) < 3)
-        return lua_usage_error(L, "Usage: set_joint_state(integer player_index, integer joint_index, integer joint_state)");
+        return lua_usage_error(
+            L, "Usage: set_joint_state(integer player_index, integer joint_index, integer joint_state)");
     int player, joint;
     lua_player_joint_args(L, &player, &joint);
     const int state = lua_int_arg(L, 3);
@@ -99,14 +96,15 @@ static int push_break_state(lua_State* L, const char* usage, int kind)
 
 int lua_get_joint_fracture(lua_State* L)
 {
-    return push_break_state(
-        L, "Usage: bool fractured = get_joint_fracture(integer player_index, integer joint_index)", BREAK_FRACTURED);
+    return push_break_state(L, "Usage: bool fractured = get_joint_fracture(integer player_index, integer joint_index)",
+                            BREAK_FRACTURED);
 }
 
 int lua_get_joint_dismember(lua_State* L)
 {
-    return push_break_state(
-        L, "Usage: bool dismembered = get_joint_dismember(integer player_index, integer joint_index)", BREAK_DISMEMBERED);
+    return push_break_state(L,
+                            "Usage: bool dismembered = get_joint_dismember(integer player_index, integer joint_index)",
+                            BREAK_DISMEMBERED);
 }
 
 // The break waits for the fight step, which applies it with its blood, points and sound.
@@ -284,7 +282,8 @@ int lua_set_body_rotation(lua_State* L)
 int lua_set_body_force(lua_State* L)
 {
     if (lua_gettop(L) < 5)
-        return lua_usage_error(L, "Usage, set_body_force( integer player, integer bodypart, number x, number y, number z )");
+        return lua_usage_error(
+            L, "Usage, set_body_force( integer player, integer bodypart, number x, number y, number z )");
     int player, body;
     lua_player_body_args(L, &player, &body);
     double f[3];
@@ -299,7 +298,8 @@ int lua_set_body_force(lua_State* L)
 int lua_set_body_torque(lua_State* L)
 {
     if (lua_gettop(L) < 5)
-        return lua_usage_error(L, "Usage, set_body_torque( integer player, integer bodypart, number x, number y, number z )");
+        return lua_usage_error(
+            L, "Usage, set_body_torque( integer player, integer bodypart, number x, number y, number z )");
     int player, body;
     lua_player_body_args(L, &player, &body);
     double t[3];

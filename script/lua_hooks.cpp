@@ -6,17 +6,60 @@
 #include "script/lua_local.h"
 
 static const char* const lua_hook_table[LUA_HOOKS] = {
-    "new_game", "new_mp_game", "enter_frame", "end_game", "leave_game", "enter_freeze", "exit_freeze",
-    "key_up", "key_down", "mouse_button_up", "mouse_button_down", "mouse_move", "player_select",
-    "joint_select", "body_select", "spec_select_player", "draw2d", "draw3d", "play", "camera",
-    "console", "command", "match_begin", "unload", "bout_mouse_down", "bout_mouse_up",
-    "bout_mouse_over", "bout_mouse_outside", "spec_mouse_down", "spec_mouse_up", "spec_mouse_over",
+    "new_game",
+    "new_mp_game",
+    "enter_frame",
+    "end_game",
+    "leave_game",
+    "enter_freeze",
+    "exit_freeze",
+    "key_up",
+    "key_down",
+    "mouse_button_up",
+    "mouse_button_down",
+    "mouse_move",
+    "player_select",
+    "joint_select",
+    "body_select",
+    "spec_select_player",
+    "draw2d",
+    "draw3d",
+    "play",
+    "camera",
+    "console",
+    "command",
+    "match_begin",
+    "unload",
+    "bout_mouse_down",
+    "bout_mouse_up",
+    "bout_mouse_over",
+    "bout_mouse_outside",
+    "spec_mouse_down",
+    "spec_mouse_up",
+    "spec_mouse_over",
     "spec_mouse_outside",
     // API function names: a function can be stored for them, nothing calls it.
-    "set_rpg", "get_obj_pos", "set_obj_pos", "get_obj_sides", "set_obj_sides", "get_obj_rot",
-    "set_obj_rot", "set_obj_force", "set_obj_color", "get_obj_linear_vel", "get_obj_angular_vel",
-    "get_obj_flag", "set_obj_flag", "get_obj_vis", "set_obj_vis", "get_obj_bounce", "set_obj_bounce",
-    "get_obj_mass", "set_obj_mass", "get_bet_info", "get_opener_info",
+    "set_rpg",
+    "get_obj_pos",
+    "set_obj_pos",
+    "get_obj_sides",
+    "set_obj_sides",
+    "get_obj_rot",
+    "set_obj_rot",
+    "set_obj_force",
+    "set_obj_color",
+    "get_obj_linear_vel",
+    "get_obj_angular_vel",
+    "get_obj_flag",
+    "set_obj_flag",
+    "get_obj_vis",
+    "set_obj_vis",
+    "get_obj_bounce",
+    "set_obj_bounce",
+    "get_obj_mass",
+    "set_obj_mass",
+    "get_bet_info",
+    "get_opener_info",
 };
 
 const char* lua_hook_name(int hook)
@@ -132,15 +175,9 @@ int LuaHost::hook_mouse_button(int button, int x, int y, int down)
 int LuaHost::hook_mouse_move(int x, int y) { return run_hook_ints(this, HOOK_MOUSE_MOVE, 2, x, y, 0); }
 void LuaHost::hook_player_select(int player) { run_hook_ints(this, HOOK_PLAYER_SELECT, 1, player, 0, 0); }
 
-void LuaHost::hook_joint_select(int player, int joint)
-{
-    run_hook_ints(this, HOOK_JOINT_SELECT, 2, player, joint, 0);
-}
+void LuaHost::hook_joint_select(int player, int joint) { run_hook_ints(this, HOOK_JOINT_SELECT, 2, player, joint, 0); }
 
-void LuaHost::hook_body_select(int player, int body)
-{
-    run_hook_ints(this, HOOK_BODY_SELECT, 2, player, body, 0);
-}
+void LuaHost::hook_body_select(int player, int body) { run_hook_ints(this, HOOK_BODY_SELECT, 2, player, body, 0); }
 
 void LuaHost::hook_spec_select_player(int player, int body, int joint)
 {
@@ -220,16 +257,10 @@ void LuaHost::hook_bout_mouse_down(int value) { run_hook_ints(this, HOOK_BOUT_MO
 void LuaHost::hook_bout_mouse_up(int value) { run_hook_ints(this, HOOK_BOUT_MOUSE_UP, 1, value, 0, 0); }
 void LuaHost::hook_bout_mouse_over(int value) { run_hook_ints(this, HOOK_BOUT_MOUSE_OVER, 1, value, 0, 0); }
 
-void LuaHost::hook_bout_mouse_outside(int value)
-{
-    run_hook_ints(this, HOOK_BOUT_MOUSE_OUTSIDE, 1, value, 0, 0);
-}
+void LuaHost::hook_bout_mouse_outside(int value) { run_hook_ints(this, HOOK_BOUT_MOUSE_OUTSIDE, 1, value, 0, 0); }
 
 void LuaHost::hook_spec_mouse_down(int value) { run_hook_ints(this, HOOK_SPEC_MOUSE_DOWN, 1, value, 0, 0); }
 void LuaHost::hook_spec_mouse_up(int value) { run_hook_ints(this, HOOK_SPEC_MOUSE_UP, 1, value, 0, 0); }
 void LuaHost::hook_spec_mouse_over(int value) { run_hook_ints(this, HOOK_SPEC_MOUSE_OVER, 1, value, 0, 0); }
 
-void LuaHost::hook_spec_mouse_outside(int value)
-{
-    run_hook_ints(this, HOOK_SPEC_MOUSE_OUTSIDE, 1, value, 0, 0);
-}
+void LuaHost::hook_spec_mouse_outside(int value) { run_hook_ints(this, HOOK_SPEC_MOUSE_OUTSIDE, 1, value, 0, 0); }

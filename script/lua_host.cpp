@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "script/lua_local.h"
 #include "base/chatlog.h"
+#include "script/lua_local.h"
 #include "simulation/paths.h"
 #include "simulation/text.h"
 
@@ -15,15 +15,9 @@
 
 static LuaHost* lua_host = nullptr;
 
-LuaHost* get_lua_host()
-{
-    return lua_host;
-}
+LuaHost* get_lua_host() { return lua_host; }
 
-void set_lua_host(LuaHost* host)
-{
-    lua_host = host;
-}
+void set_lua_host(LuaHost* host) { lua_host = host; }
 
 LuaHost::LuaHost() : state(nullptr), script_error(0)
 {
@@ -184,10 +178,7 @@ int LuaHost::load_script(const char* command)
     return 1;
 }
 
-int LuaHost::load_startup()
-{
-    return load_script("startup.lua");
-}
+int LuaHost::load_startup() { return load_script("startup.lua"); }
 
 void LuaHost::remove_hooks(const char* text)
 {

@@ -61,7 +61,7 @@ enum LuaHookId {
 // holds at most 256 MiB; past that a script gets Lua's "not enough memory".
 struct LuaHost {
     lua_State* state;
-    int script_error;  // 1 after the last script load failed, 0 after one ran
+    int script_error;              // 1 after the last script load failed, 0 after one ran
     int lua_hook_refs[LUA_HOOKS];  // registry reference per hook, LUA_HOOK_UNSET when none
 
     /// Opens the interpreter and runs "startup.lua" (a failure is reported like any script's).

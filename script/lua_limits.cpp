@@ -70,10 +70,7 @@ void lua_budget_check(lua_State* L)
 }
 
 // Runs every LUA_BUDGET_INSTRUCTIONS instructions of any script.
-static void budget_hook(lua_State* L, lua_Debug*)
-{
-    lua_budget_check(L);
-}
+static void budget_hook(lua_State* L, lua_Debug*) { lua_budget_check(L); }
 
 // xpcall's message handler runs inside the error it handles, where Lua calls no hooks: a handler
 // that never ended would never meet its deadline. This one stands between: once the budget is

@@ -6,8 +6,8 @@
 #include "custom/trails.h"
 #include "net/fighter_looks.h"
 #include "net/flow.h"
-#include "render/renderer.h"
 #include "render/player_assets.h"
+#include "render/renderer.h"
 #include "render/texture.h"
 #include "script/lua_local.h"
 #include "simulation/paths.h"
@@ -324,10 +324,7 @@ int lua_set_trail_color(lua_State* L)
     return 0;
 }
 
-static void check_trail_part(lua_State* L, int trail)
-{
-    check_trail(L, trail, "trails part out of range");
-}
+static void check_trail_part(lua_State* L, int trail) { check_trail(L, trail, "trails part out of range"); }
 
 int lua_set_separate_trail_color(lua_State* L)
 {
@@ -403,10 +400,7 @@ int lua_reset_hair(lua_State* L)
 }
 
 // Fighter 0's texture of body part `body`; nullptr without a renderer.
-static Texture* first_fighter_texture(int body)
-{
-    return renderer ? bodypart_textures[0][body] : nullptr;
-}
+static Texture* first_fighter_texture(int body) { return renderer ? bodypart_textures[0][body] : nullptr; }
 
 int lua_set_body_texture(lua_State* L)
 {

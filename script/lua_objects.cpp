@@ -336,15 +336,9 @@ static int push_obj_vel(lua_State* L, const char* usage, int angular)
     return push3(L, out);
 }
 
-int lua_get_obj_linear_vel(lua_State* L)
-{
-    return push_obj_vel(L, "Usage: x, y, z = get_obj_lvel(object_index)", 0);
-}
+int lua_get_obj_linear_vel(lua_State* L) { return push_obj_vel(L, "Usage: x, y, z = get_obj_lvel(object_index)", 0); }
 
-int lua_get_obj_angular_vel(lua_State* L)
-{
-    return push_obj_vel(L, "Usage: x, y, z = get_obj_avel(object_index)", 1);
-}
+int lua_get_obj_angular_vel(lua_State* L) { return push_obj_vel(L, "Usage: x, y, z = get_obj_avel(object_index)", 1); }
 
 int lua_get_num_blood_particles(lua_State* L)
 {

@@ -98,17 +98,38 @@ static int match_class(int c, int cl)
 {
     int res;
     switch (tolower(cl)) {
-    case 'a': res = isalpha(c); break;
-    case 'c': res = iscntrl(c); break;
-    case 'd': res = isdigit(c); break;
-    case 'l': res = islower(c); break;
-    case 'p': res = ispunct(c); break;
-    case 's': res = isspace(c); break;
-    case 'u': res = isupper(c); break;
-    case 'w': res = isalnum(c); break;
-    case 'x': res = isxdigit(c); break;
-    case 'z': res = (c == 0); break;
-    default: return cl == c;
+    case 'a':
+        res = isalpha(c);
+        break;
+    case 'c':
+        res = iscntrl(c);
+        break;
+    case 'd':
+        res = isdigit(c);
+        break;
+    case 'l':
+        res = islower(c);
+        break;
+    case 'p':
+        res = ispunct(c);
+        break;
+    case 's':
+        res = isspace(c);
+        break;
+    case 'u':
+        res = isupper(c);
+        break;
+    case 'w':
+        res = isalnum(c);
+        break;
+    case 'x':
+        res = isxdigit(c);
+        break;
+    case 'z':
+        res = (c == 0);
+        break;
+    default:
+        return cl == c;
     }
     return islower(cl) ? res : !res;
 }
@@ -140,10 +161,14 @@ static int match_bracket_class(int c, const char* p, const char* ec)
 static int single_match(int c, const char* p, const char* ep)
 {
     switch (*p) {
-    case '.': return 1;
-    case '%': return match_class(c, (unsigned char)*(p + 1));
-    case '[': return match_bracket_class(c, p, ep - 1);
-    default: return (unsigned char)*p == c;
+    case '.':
+        return 1;
+    case '%':
+        return match_class(c, (unsigned char)*(p + 1));
+    case '[':
+        return match_bracket_class(c, p, ep - 1);
+    default:
+        return (unsigned char)*p == c;
     }
 }
 
@@ -396,15 +421,9 @@ static int find_aux(lua_State* L, int find)
     return 1;
 }
 
-static int str_find(lua_State* L)
-{
-    return find_aux(L, 1);
-}
+static int str_find(lua_State* L) { return find_aux(L, 1); }
 
-static int str_match(lua_State* L)
-{
-    return find_aux(L, 0);
-}
+static int str_match(lua_State* L) { return find_aux(L, 0); }
 
 static int gmatch_next(lua_State* L)
 {

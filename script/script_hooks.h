@@ -34,8 +34,8 @@ struct ScriptHooks {
     /// Ends the main loop after the current pass.
     void (*quit_game)();
     /// Draws UTF-16 text word-wrapped in the box (x, y, width, height) with that line height.
-    void (*draw_wrapped_text)(const uint16_t* text, int font, float x, float y, float box_width,
-                              float box_height, float line_height);
+    void (*draw_wrapped_text)(const uint16_t* text, int font, float x, float y, float box_width, float box_height,
+                              float line_height);
     /// Makes `id` the current screen and runs its entry (the scripts' menus and lessons).
     void (*set_screen)(int id);
     /// The chat input's line buffer; nullptr before start-up.

@@ -10,10 +10,7 @@
 
 static ScriptTextures* script_textures = nullptr;
 
-ScriptTextures::~ScriptTextures()
-{
-    unload_all();
-}
+ScriptTextures::~ScriptTextures() { unload_all(); }
 
 int ScriptTextures::load(const char* path)
 {
@@ -80,12 +77,6 @@ void ScriptTextures::unload_all()
         free_slot_texture(&slots[i]);
 }
 
-ScriptTextures* get_script_textures()
-{
-    return script_textures;
-}
+ScriptTextures* get_script_textures() { return script_textures; }
 
-void set_script_textures(ScriptTextures* table)
-{
-    script_textures = table;
-}
+void set_script_textures(ScriptTextures* table) { script_textures = table; }

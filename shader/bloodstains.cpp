@@ -2,11 +2,10 @@
 #include "shader/render_shader.h"
 
 #include "base/options.h"
-#include "shader/shader_programs.h"
 #include "shader/queued_passes.h"
+#include "shader/shader_programs.h"
 
-void RenderShader::add_bloodstain(const float* pos, const float* vel, float size, const float* rgb,
-                                  const float* shape)
+void RenderShader::add_bloodstain(const float* pos, const float* vel, float size, const float* rgb, const float* shape)
 {
     if (option_value(OPT_BLOODSTAINS) == 0 || !pos || !vel || !rgb || !shape)
         return;
@@ -102,7 +101,4 @@ void RenderShader::draw_bloodstains()
     draw_floor_patches(this);
 }
 
-void RenderShader::discard_bloodstains()
-{
-    stain_queue.clear();
-}
+void RenderShader::discard_bloodstains() { stain_queue.clear(); }

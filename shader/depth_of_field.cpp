@@ -18,10 +18,7 @@
 
 static DofProbe dof_probe = nullptr;
 
-void set_dof_probe(DofProbe probe)
-{
-    dof_probe = probe;
-}
+void set_dof_probe(DofProbe probe) { dof_probe = probe; }
 
 // Sets a float (n 1 or 2) or, for the samplers and "FilterSwitch", an int uniform of the
 // current program and tells the probe.

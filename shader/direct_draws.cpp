@@ -1,8 +1,8 @@
 // What the shader renderer draws at once instead of queueing: the avatar
 // heads of the interface, 3-D lines, the dojo's square frame and ring, the sun
 // billboard and the floor plane. Each draw leaves GL as the next one expects.
-#include "render/gl.h"
 #include "shader/direct_draws.h"
+#include "render/gl.h"
 
 #include <cmath>
 #include <cstddef>
@@ -23,10 +23,10 @@ void square_frame_vertices(float x, float y, float z, float width, float size, M
 {
     const float h = size * 0.5f, t = width * 0.05f;
     const float corners[SQUARE_FRAME_VERTICES][2] = {
-        {x - h, y - h}, {x + h, y - h},     {x + h, y - h + t}, {x - h, y - h + t},  // bottom
-        {x + h, y - h}, {x + h, y + h},     {x + h - t, y + h}, {x + h - t, y - h},  // right
-        {x + h, y + h}, {x - h, y + h},     {x - h, y + h - t}, {x + h, y + h - t},  // top
-        {x - h, y + h}, {x - h, y - h},     {x - h + t, y - h}, {x - h + t, y + h},  // left
+        {x - h, y - h}, {x + h, y - h}, {x + h, y - h + t}, {x - h, y - h + t},  // bottom
+        {x + h, y - h}, {x + h, y + h}, {x + h - t, y + h}, {x + h - t, y - h},  // right
+        {x + h, y + h}, {x - h, y + h}, {x - h, y + h - t}, {x + h, y + h - t},  // top
+        {x - h, y + h}, {x - h, y - h}, {x - h + t, y - h}, {x - h + t, y + h},  // left
     };
     for (int k = 0; k < SQUARE_FRAME_VERTICES; k++)
         set_xyz(&out[k], corners[k][0], corners[k][1], z);
@@ -81,11 +81,11 @@ void floor_plane_vertices(const float centre[3], MeshVertex out[FLOOR_PLANE_VERT
 {
     const float a = 100.0f, b = 20000.0f;
     const float offsets[FLOOR_PLANE_VERTICES][2] = {
-        {-a, -a}, {a, -a},   {a, a},   {a, a},   {-a, a},  {-a, -a},  // inner square
-        {-a, -a}, {-b, -b},  {b, -b},  {b, -b},  {a, -a},  {-a, -a},  // bottom band
-        {a, -a},  {b, -b},   {b, b},   {b, b},   {a, a},   {a, -a},   // right band
-        {a, a},   {b, b},    {-b, b},  {-b, b},  {-a, a},  {a, a},    // top band
-        {-a, a},  {-b, b},   {-b, -b}, {-b, -b}, {-a, -a}, {-a, a},   // left band
+        {-a, -a}, {a, -a},  {a, a},   {a, a},   {-a, a},  {-a, -a},  // inner square
+        {-a, -a}, {-b, -b}, {b, -b},  {b, -b},  {a, -a},  {-a, -a},  // bottom band
+        {a, -a},  {b, -b},  {b, b},   {b, b},   {a, a},   {a, -a},   // right band
+        {a, a},   {b, b},   {-b, b},  {-b, b},  {-a, a},  {a, a},    // top band
+        {-a, a},  {-b, b},  {-b, -b}, {-b, -b}, {-a, -a}, {-a, a},   // left band
     };
     for (int k = 0; k < FLOOR_PLANE_VERTICES; k++) {
         set_xyz(&out[k], centre[0] + offsets[k][0], centre[1] + offsets[k][1], centre[2]);
@@ -159,8 +159,8 @@ void RenderShader::draw_capsule_direct(const float* pos, const float*, const flo
     draw_direct(this, pos, rot, size, length / radius * 0.5f - 1.0f, &capsule_meshes[2], pass, tex, bump);
 }
 
-void RenderShader::draw_box_direct(const float* pos, const float*, const float*, const float* rot,
-                                   const float* sides, int pass, Texture* tex, Texture* bump, int)
+void RenderShader::draw_box_direct(const float* pos, const float*, const float*, const float* rot, const float* sides,
+                                   int pass, Texture* tex, Texture* bump, int)
 {
     const float size[3] = {sides[0] * 0.5f, sides[1] * 0.5f, sides[2] * 0.5f};
     draw_direct(this, pos, rot, size, 0.0f, &box_meshes[1], pass, tex, bump);

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "base/options.h"
-#include "shader/shader_hooks.h"
 #include "shader/queued_passes.h"
+#include "shader/shader_hooks.h"
 #include "shader/shader_programs.h"
 #include "shader/world_shader.h"
 #include "simulation/blood.h"
@@ -69,7 +69,7 @@ static void identity_texture_matrix()
 static void load_record_transform(const DrawnObject* o)
 {
     const float* b = o->basis;
-    const float m[16] = {b[0], b[3], b[6], 0.0f, b[1], b[4], b[7], 0.0f,
+    const float m[16] = {b[0], b[3], b[6], 0.0f, b[1],           b[4],           b[7],           0.0f,
                          b[2], b[5], b[8], 0.0f, o->position[0], o->position[1], o->position[2], 1.0f};
     glActiveTexture(GL_TEXTURE0);
     glMatrixMode(GL_TEXTURE);

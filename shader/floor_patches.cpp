@@ -52,10 +52,7 @@ int init_floor_patches(RenderShader* r)
     return 0;
 }
 
-static int patch_floor(float coordinate)
-{
-    return (int)std::floor(coordinate / texel_size * cells_per_texel);
-}
+static int patch_floor(float coordinate) { return (int)std::floor(coordinate / texel_size * cells_per_texel); }
 
 // Target device coordinate of world coordinate `w` in the cell at `cell_edge` (u or v) for the
 // patch starting at world coordinate `patch_edge`.

@@ -89,7 +89,6 @@ void RenderShader::get_stain_shape(float* shape)
         shape[2 * k + 1] = ranmar_next(&stain_random);
 }
 
-
 int add_fluid_vertices(RenderShader* r, const FluidVertex* vertices, int n)
 {
     const long used = r->fluid_vertex_end - r->fluid_vertices;

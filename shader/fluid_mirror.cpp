@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "base/options.h"
+#include "shader/queued_passes.h"
 #include "shader/shader_programs.h"
 #include "shader/world_shader.h"
-#include "shader/queued_passes.h"
 
 // Speeds past this smear a drop further than its neighbours reach.
 #define FLUID_MAX_SPEED 15.0f
@@ -22,10 +22,7 @@
 // A missing neighbour: a speck at the origin that adds nothing near the drop.
 #define FLUID_MISSING_SIZE 0.01f
 
-static void set3(float out[3], float x, float y, float z)
-{
-    out[0] = x, out[1] = y, out[2] = z;
-}
+static void set3(float out[3], float x, float y, float z) { out[0] = x, out[1] = y, out[2] = z; }
 
 // One link's place: position and size, and its velocity place; a missing link's stand-in.
 static void place_link(const FluidDrop* link, float pos_size[4], float velocity[3], bool first, float* s)
@@ -66,8 +63,9 @@ void build_fluid_drop_vertices(const FluidDrop* drop, FluidVertex out[6])
     place_link(drop->next1, v.tex2, v.link2_velocity, false, &s);
     place_link(drop->next2, v.link3, v.link3_velocity, false, &s);
     for (int k = 0; k < 3; k++)
-        v.smoothed_velocity[k] = (3.0f * vel[k] + v.smoothed_velocity[k] + v.link1_velocity[k] +
-                                  v.link2_velocity[k] + v.link3_velocity[k]) / 6.0f;
+        v.smoothed_velocity[k] =
+            (3.0f * vel[k] + v.smoothed_velocity[k] + v.link1_velocity[k] + v.link2_velocity[k] + v.link3_velocity[k]) /
+            6.0f;
     v.largest_size = s;
     memcpy(v.color, &drop->color, sizeof v.color);
     for (int i = 0; i < 6; i++) {

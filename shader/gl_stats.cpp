@@ -1,5 +1,5 @@
-#include "render/gl.h"
 #include "shader/gl_stats.h"
+#include "render/gl.h"
 
 #include <cstdio>
 #include <cstring>
@@ -48,10 +48,7 @@ void write_gl_stats(char line[CAPABILITY_LINE_SIZE])
     append_capability(line, option_value(OPT_SOFTSHADOW) ? ",SFT1" : ",SFT0");
 }
 
-static bool has_extension(const char* list, const char* name)
-{
-    return list && strstr(list, name) != nullptr;
-}
+static bool has_extension(const char* list, const char* name) { return list && strstr(list, name) != nullptr; }
 
 int check_gl_extensions(char line[CAPABILITY_LINE_SIZE])
 {

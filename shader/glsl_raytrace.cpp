@@ -32,18 +32,18 @@ const char common_fragment_header[] =
 
 // A full-screen quad in device coordinates; each corner carries its eye ray.
 const char raytrace_vs[] = "varying vec3 raystart;\n"
-                                "varying vec3 raydir;\n"
-                                "void main()\n{\n"
-                                "  gl_Position = vec4(gl_Vertex.xy, 0.0, 1.0);\n"
-                                "  vec4 near = gl_ModelViewProjectionMatrixInverse * vec4(gl_Vertex.xy, -1.0, 1.0);\n"
-                                "  vec4 far = gl_ModelViewProjectionMatrixInverse * vec4(gl_Vertex.xy, 1.0, 1.0);\n"
-                                "  raystart = near.xyz / near.w;\n"
-                                "  raydir = far.xyz / far.w - raystart;\n}\n";
+                           "varying vec3 raydir;\n"
+                           "void main()\n{\n"
+                           "  gl_Position = vec4(gl_Vertex.xy, 0.0, 1.0);\n"
+                           "  vec4 near = gl_ModelViewProjectionMatrixInverse * vec4(gl_Vertex.xy, -1.0, 1.0);\n"
+                           "  vec4 far = gl_ModelViewProjectionMatrixInverse * vec4(gl_Vertex.xy, 1.0, 1.0);\n"
+                           "  raystart = near.xyz / near.w;\n"
+                           "  raydir = far.xyz / far.w - raystart;\n}\n";
 
 const char raytrace_fs[] = "varying vec3 raystart;\n"
-                                "varying vec3 raydir;\n"
-                                "void main()\n{\n"
-                                "  gl_FragColor = vec4(background(raystart, normalize(raydir)), 1.0);\n}\n";
+                           "varying vec3 raydir;\n"
+                           "void main()\n{\n"
+                           "  gl_FragColor = vec4(background(raystart, normalize(raydir)), 1.0);\n}\n";
 
 // The scene mesh (world coordinates, a colour per vertex) seen in a convex
 // mirror: each vertex moves to the point of the reflector where the camera
@@ -56,61 +56,62 @@ const char raytrace_fs[] = "varying vec3 raystart;\n"
 // that of the traced reflections, (1 - 0.1 / (d + 0.1)) x 0.1 for the
 // distance d from the mirror point to the vertex, so the nearest reflection
 // wins and every reflection passes the depth of the part's own surface.
-#define REFLECTION_VS_HEAD \
-    "varying vec3 normal;\n" \
-    "varying vec3 worldpos;\n" \
-    "varying vec3 mirrordir;\n" \
-    "float mirror_error(float a, float b, float phi, float r, float t)\n{\n" \
-    "  vec2 n = vec2(cos(t), sin(t));\n" \
-    "  vec2 u = vec2(a, 0.0) - n * r;\n" \
-    "  vec2 v = b * vec2(cos(phi), sin(phi)) - n * r;\n" \
-    "  return (n.x * u.y - n.y * u.x) / max(length(u), 0.0001) + (n.x * v.y - n.y * v.x) / max(length(v), 0.0001);\n}\n" \
-    "float mirror_angle(float a, float b, float phi, float r, const int steps)\n{\n" \
-    "  float ea = max(a - 0.71 * r, 0.0), eb = max(b - 0.71 * r, 0.0);\n" \
-    "  float t = phi * ea / max(ea + eb, 0.0001);\n" \
-    "  for (int i = 0; i < steps; i++) {\n" \
-    "    float g = mirror_error(a, b, phi, r, t);\n" \
-    "    float slope = (mirror_error(a, b, phi, r, t + 0.001) - g) / 0.001;\n" \
-    "    if (abs(slope) > 0.000001)\n" \
-    "      t = clamp(t - g / slope, 0.0, phi);\n" \
-    "  }\n" \
-    "  return t;\n}\n" \
-    "vec3 mirror_normal(vec3 ce, vec3 cp, float r, const int steps)\n{\n" \
-    "  float a = length(ce);\n" \
-    "  vec3 ex = ce / a;\n" \
-    "  vec3 side = cp - ex * dot(cp, ex);\n" \
-    "  float sl = length(side);\n" \
-    "  if (sl < 0.000001)\n" \
-    "    return ex;\n" \
-    "  vec3 ey = side / sl;\n" \
-    "  float t = mirror_angle(a, length(cp), atan(sl, dot(cp, ex)), r, steps);\n" \
-    "  return ex * cos(t) + ey * sin(t);\n}\n" \
-    "bool mirror_on_sphere(vec3 c, float r, vec3 e, vec3 p, const int steps, out vec3 s)\n{\n" \
-    "  s = p;\n" \
-    "  if (distance(e, c) <= r)\n    return false;\n" \
-    "  vec3 n = mirror_normal(e - c, p - c, r, steps);\n" \
-    "  vec3 m = c + n * r;\n" \
-    "  if (dot(n, e - m) <= 0.0 || dot(n, p - m) <= 0.0)\n    return false;\n" \
-    "  s = m;\n" \
-    "  return true;\n}\n" \
-    "vec3 eye_point()\n{\n" \
+#define REFLECTION_VS_HEAD                                                                                             \
+    "varying vec3 normal;\n"                                                                                           \
+    "varying vec3 worldpos;\n"                                                                                         \
+    "varying vec3 mirrordir;\n"                                                                                        \
+    "float mirror_error(float a, float b, float phi, float r, float t)\n{\n"                                           \
+    "  vec2 n = vec2(cos(t), sin(t));\n"                                                                               \
+    "  vec2 u = vec2(a, 0.0) - n * r;\n"                                                                               \
+    "  vec2 v = b * vec2(cos(phi), sin(phi)) - n * r;\n"                                                               \
+    "  return (n.x * u.y - n.y * u.x) / max(length(u), 0.0001) + (n.x * v.y - n.y * v.x) / max(length(v), "            \
+    "0.0001);\n}\n"                                                                                                    \
+    "float mirror_angle(float a, float b, float phi, float r, const int steps)\n{\n"                                   \
+    "  float ea = max(a - 0.71 * r, 0.0), eb = max(b - 0.71 * r, 0.0);\n"                                              \
+    "  float t = phi * ea / max(ea + eb, 0.0001);\n"                                                                   \
+    "  for (int i = 0; i < steps; i++) {\n"                                                                            \
+    "    float g = mirror_error(a, b, phi, r, t);\n"                                                                   \
+    "    float slope = (mirror_error(a, b, phi, r, t + 0.001) - g) / 0.001;\n"                                         \
+    "    if (abs(slope) > 0.000001)\n"                                                                                 \
+    "      t = clamp(t - g / slope, 0.0, phi);\n"                                                                      \
+    "  }\n"                                                                                                            \
+    "  return t;\n}\n"                                                                                                 \
+    "vec3 mirror_normal(vec3 ce, vec3 cp, float r, const int steps)\n{\n"                                              \
+    "  float a = length(ce);\n"                                                                                        \
+    "  vec3 ex = ce / a;\n"                                                                                            \
+    "  vec3 side = cp - ex * dot(cp, ex);\n"                                                                           \
+    "  float sl = length(side);\n"                                                                                     \
+    "  if (sl < 0.000001)\n"                                                                                           \
+    "    return ex;\n"                                                                                                 \
+    "  vec3 ey = side / sl;\n"                                                                                         \
+    "  float t = mirror_angle(a, length(cp), atan(sl, dot(cp, ex)), r, steps);\n"                                      \
+    "  return ex * cos(t) + ey * sin(t);\n}\n"                                                                         \
+    "bool mirror_on_sphere(vec3 c, float r, vec3 e, vec3 p, const int steps, out vec3 s)\n{\n"                         \
+    "  s = p;\n"                                                                                                       \
+    "  if (distance(e, c) <= r)\n    return false;\n"                                                                  \
+    "  vec3 n = mirror_normal(e - c, p - c, r, steps);\n"                                                              \
+    "  vec3 m = c + n * r;\n"                                                                                          \
+    "  if (dot(n, e - m) <= 0.0 || dot(n, p - m) <= 0.0)\n    return false;\n"                                         \
+    "  s = m;\n"                                                                                                       \
+    "  return true;\n}\n"                                                                                              \
+    "vec3 eye_point()\n{\n"                                                                                            \
     "  return (gl_ModelViewMatrixInverse * vec4(0.0, 0.0, 0.0, 1.0)).xyz;\n}\n"
 
-#define REFLECTION_VS_MAIN(NEAR_AXIS, MIRROR) \
-    "void main()\n{\n" \
-    "  vec4 w = gl_Vertex;\n" \
-    "  normal = gl_Normal;\n" \
-    "  worldpos = w.xyz;\n" \
-    "  mirrordir = vec3(0.0, 0.0, 1.0);\n" \
-    "  gl_FrontColor = gl_Color;\n" \
-    "  gl_Position = gl_ModelViewProjectionMatrix * w;\n" \
-    "  vec3 s;\n" \
-    "  if (distance(w.xyz, " NEAR_AXIS ") < 2.0 * reflectorsphere.w || !" MIRROR ")\n" \
-    "    return;\n" \
-    "  float d = distance(w.xyz, s);\n" \
-    "  mirrordir = (w.xyz - s) / max(d, 0.0001);\n" \
-    "  gl_Position = gl_ModelViewProjectionMatrix * vec4(s, 1.0);\n" \
-    "  float depth = (1.0 - 0.1 / (d + 0.1)) * 0.1;\n" \
+#define REFLECTION_VS_MAIN(NEAR_AXIS, MIRROR)                                                                          \
+    "void main()\n{\n"                                                                                                 \
+    "  vec4 w = gl_Vertex;\n"                                                                                          \
+    "  normal = gl_Normal;\n"                                                                                          \
+    "  worldpos = w.xyz;\n"                                                                                            \
+    "  mirrordir = vec3(0.0, 0.0, 1.0);\n"                                                                             \
+    "  gl_FrontColor = gl_Color;\n"                                                                                    \
+    "  gl_Position = gl_ModelViewProjectionMatrix * w;\n"                                                              \
+    "  vec3 s;\n"                                                                                                      \
+    "  if (distance(w.xyz, " NEAR_AXIS ") < 2.0 * reflectorsphere.w || !" MIRROR ")\n"                                 \
+    "    return;\n"                                                                                                    \
+    "  float d = distance(w.xyz, s);\n"                                                                                \
+    "  mirrordir = (w.xyz - s) / max(d, 0.0001);\n"                                                                    \
+    "  gl_Position = gl_ModelViewProjectionMatrix * vec4(s, 1.0);\n"                                                   \
+    "  float depth = (1.0 - 0.1 / (d + 0.1)) * 0.1;\n"                                                                 \
     "  gl_Position.z = (depth * 2.0 - 1.0) * gl_Position.w;\n}\n"
 
 const char reflection_vs[] = "uniform vec4 reflectorsphere;\n" REFLECTION_VS_HEAD REFLECTION_VS_MAIN(
@@ -120,8 +121,8 @@ const char reflection_vs[] = "uniform vec4 reflectorsphere;\n" REFLECTION_VS_HEA
 // the cylinder mirrors like a circle; along it the mirror point divides the eye's and the
 // vertex's axial offsets as the two legs of the path divide its length. Beyond either end the
 // end sphere mirrors instead.
-const char capsule_reflection_vs[] = "uniform vec4 reflectorsphere;\nuniform vec4 capsule;\n" REFLECTION_VS_HEAD
-    "vec3 nearest_on_axis(vec3 p)\n{\n"
+const char capsule_reflection_vs[] =
+    "uniform vec4 reflectorsphere;\nuniform vec4 capsule;\n" REFLECTION_VS_HEAD "vec3 nearest_on_axis(vec3 p)\n{\n"
     "  vec3 half_axis = normalize(capsule.xyz) * capsule.w * reflectorsphere.w;\n"
     "  float t = clamp(dot(p - reflectorsphere.xyz, half_axis) / max(dot(half_axis, half_axis), 0.0001), -1.0, 1.0);\n"
     "  return reflectorsphere.xyz + half_axis * t;\n}\n"
@@ -146,58 +147,58 @@ const char capsule_reflection_vs[] = "uniform vec4 reflectorsphere;\nuniform vec
     "      return true;\n"
     "    }\n"
     "  }\n"
-    "  return mirror_on_sphere(c + ax * (zs > 0.0 ? half_length : -half_length), r, e, p, 2, s);\n}\n"
-    REFLECTION_VS_MAIN("nearest_on_axis(w.xyz)", "mirror_on_capsule(eye_point(), w.xyz, s)");
+    "  return mirror_on_sphere(c + ax * (zs > 0.0 ? half_length : -half_length), r, e, p, 2, "
+    "s);\n}\n" REFLECTION_VS_MAIN("nearest_on_axis(w.xyz)", "mirror_on_capsule(eye_point(), w.xyz, s)");
 
 // The mirrored point's colour shaded as a hit seen along the mirrored ray, then the background
 // along that ray reflected at the point.
 const char reflection_fs[] = "varying vec3 normal;\n"
-                                  "varying vec3 worldpos;\n"
-                                  "varying vec3 mirrordir;\n"
-                                  "void main()\n{\n"
-                                  "  vec3 n = normalize(normal);\n"
-                                  "  vec3 d = normalize(mirrordir);\n"
-                                  "  vec3 acc = vec3(0.0);\n"
-                                  "  float weight = 1.0;\n"
-                                  "  colorfunc(n, d, gl_Color.rgb, acc, weight);\n"
-                                  "  acc += weight * background(worldpos, reflect(d, n));\n"
-                                  "  gl_FragColor = vec4(acc, 1.0);\n}\n";
+                             "varying vec3 worldpos;\n"
+                             "varying vec3 mirrordir;\n"
+                             "void main()\n{\n"
+                             "  vec3 n = normalize(normal);\n"
+                             "  vec3 d = normalize(mirrordir);\n"
+                             "  vec3 acc = vec3(0.0);\n"
+                             "  float weight = 1.0;\n"
+                             "  colorfunc(n, d, gl_Color.rgb, acc, weight);\n"
+                             "  acc += weight * background(worldpos, reflect(d, n));\n"
+                             "  gl_FragColor = vec4(acc, 1.0);\n}\n";
 
-const char refbackground_fs[] = "uniform vec4 globalcolor;\n"
-                                     "varying vec3 normal;\n"
-                                     "varying vec3 worldpos;\n"
-                                     "void main()\n{\n"
-                                     "  if (worldpos.z < 0.0)\n    discard;\n"
-                                     "  vec3 d = normalize(worldpos - eye_position());\n"
-                                     "  gl_FragColor = vec4(background(worldpos, reflect(d, normalize(normal))), globalcolor.a);\n}\n";
+const char refbackground_fs[] =
+    "uniform vec4 globalcolor;\n"
+    "varying vec3 normal;\n"
+    "varying vec3 worldpos;\n"
+    "void main()\n{\n"
+    "  if (worldpos.z < 0.0)\n    discard;\n"
+    "  vec3 d = normalize(worldpos - eye_position());\n"
+    "  gl_FragColor = vec4(background(worldpos, reflect(d, normalize(normal))), globalcolor.a);\n}\n";
 
 // The eye ray reflected at the surface and traced against `ocount` primitives;
 // the nearest hit is shaded and mirrors the background once more.
-#define TRACE_HEAD \
-    "uniform vec4 globalcolor;\n" \
-    "varying vec3 normal;\n" \
-    "varying vec3 worldpos;\n" \
-    "float hit_sphere(vec3 o, vec3 d, vec4 s)\n{\n" \
-    "  vec3 oc = o - s.xyz;\n" \
-    "  float b = dot(oc, d);\n" \
-    "  float h = b * b - dot(oc, oc) + s.w * s.w;\n" \
+#define TRACE_HEAD                                                                                                     \
+    "uniform vec4 globalcolor;\n"                                                                                      \
+    "varying vec3 normal;\n"                                                                                           \
+    "varying vec3 worldpos;\n"                                                                                         \
+    "float hit_sphere(vec3 o, vec3 d, vec4 s)\n{\n"                                                                    \
+    "  vec3 oc = o - s.xyz;\n"                                                                                         \
+    "  float b = dot(oc, d);\n"                                                                                        \
+    "  float h = b * b - dot(oc, oc) + s.w * s.w;\n"                                                                   \
     "  return h < 0.0 ? -1.0 : -b - sqrt(h);\n}\n"
 
-#define TRACE_MAIN(TRIES) \
-    "void main()\n{\n" \
-    "  if (worldpos.z < 0.0)\n    discard;\n" \
-    "  vec3 d = normalize(worldpos - eye_position());\n" \
-    "  vec3 r = reflect(d, normalize(normal));\n" \
-    "  float best = 1000000.0;\n" \
-    "  vec3 hn = vec3(0.0, 0.0, 1.0);\n" \
-    "  vec4 hc = vec4(0.0);\n" TRIES \
-    "  if (best >= 1000000.0)\n    discard;\n" \
-    "  vec3 hp = worldpos + r * best;\n" \
-    "  vec3 acc = vec3(0.0);\n" \
-    "  float weight = 1.0;\n" \
-    "  colorfunc(hn, r, hc.rgb, acc, weight);\n" \
-    "  acc += weight * background(hp, reflect(r, hn));\n" \
-    "  gl_FragColor = vec4(acc, globalcolor.a);\n" \
+#define TRACE_MAIN(TRIES)                                                                                              \
+    "void main()\n{\n"                                                                                                 \
+    "  if (worldpos.z < 0.0)\n    discard;\n"                                                                          \
+    "  vec3 d = normalize(worldpos - eye_position());\n"                                                               \
+    "  vec3 r = reflect(d, normalize(normal));\n"                                                                      \
+    "  float best = 1000000.0;\n"                                                                                      \
+    "  vec3 hn = vec3(0.0, 0.0, 1.0);\n"                                                                               \
+    "  vec4 hc = vec4(0.0);\n" TRIES "  if (best >= 1000000.0)\n    discard;\n"                                        \
+    "  vec3 hp = worldpos + r * best;\n"                                                                               \
+    "  vec3 acc = vec3(0.0);\n"                                                                                        \
+    "  float weight = 1.0;\n"                                                                                          \
+    "  colorfunc(hn, r, hc.rgb, acc, weight);\n"                                                                       \
+    "  acc += weight * background(hp, reflect(r, hn));\n"                                                              \
+    "  gl_FragColor = vec4(acc, globalcolor.a);\n"                                                                     \
     "  gl_FragDepth = (1.0 - 0.1 / (best + 0.1)) * 0.1;\n}\n"
 
 const char raytracespheres_fs[] =
@@ -210,11 +211,11 @@ const char raytracespheres_fs[] =
     "    hn = normalize(o + d * t - s.xyz);\n"
     "    hc = c;\n"
     "  }\n}\n" TRACE_MAIN("  try_sphere(worldpos, r, s0, c0, best, hn, hc);\n"
-                         "  if (ocount > 1)\n    try_sphere(worldpos, r, s1, c1, best, hn, hc);\n"
-                         "  if (ocount > 2)\n    try_sphere(worldpos, r, s2, c2, best, hn, hc);\n"
-                         "  if (ocount > 3)\n    try_sphere(worldpos, r, s3, c3, best, hn, hc);\n"
-                         "  if (ocount > 4)\n    try_sphere(worldpos, r, s4, c4, best, hn, hc);\n"
-                         "  if (ocount > 5)\n    try_sphere(worldpos, r, s5, c5, best, hn, hc);\n");
+                          "  if (ocount > 1)\n    try_sphere(worldpos, r, s1, c1, best, hn, hc);\n"
+                          "  if (ocount > 2)\n    try_sphere(worldpos, r, s2, c2, best, hn, hc);\n"
+                          "  if (ocount > 3)\n    try_sphere(worldpos, r, s3, c3, best, hn, hc);\n"
+                          "  if (ocount > 4)\n    try_sphere(worldpos, r, s4, c4, best, hn, hc);\n"
+                          "  if (ocount > 5)\n    try_sphere(worldpos, r, s5, c5, best, hn, hc);\n");
 
 // "s": centre and radius, "a": axis and half length.
 const char raytracecylinders_fs[] =
@@ -271,5 +272,6 @@ const char raytraceboxes_fs[] =
     "  if (tin > tout || tin <= 0.001 || tin >= best)\n    return;\n"
     "  best = tin;\n"
     "  hn = normalize(nin);\n"
-    "  hc = c;\n}\n" TRACE_MAIN("  try_box(worldpos, r, sa, sb, sc, sd, se, sf, sg, sh, best, hn, hc);\n"
-                                "  if (ocount > 1)\n    try_box(worldpos, r, si, sj, sk, sl, sm, sn, so, sp, best, hn, hc);\n");
+    "  hc = c;\n}\n" TRACE_MAIN(
+        "  try_box(worldpos, r, sa, sb, sc, sd, se, sf, sg, sh, best, hn, hc);\n"
+        "  if (ocount > 1)\n    try_box(worldpos, r, si, sj, sk, sl, sm, sn, so, sp, best, hn, hc);\n");

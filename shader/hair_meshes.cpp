@@ -23,10 +23,7 @@ static_assert(sizeof(TubeVertex) == sizeof(MeshVertex), "a tube vertex is a mesh
 static TubeVertex strand_tube[STRAND_MAX_RECORDS];
 static MeshVertex strand_records[STRAND_MAX_RECORDS];
 
-static int clamp_int(int v, int lo, int hi)
-{
-    return v < lo ? lo : v > hi ? hi : v;
-}
+static int clamp_int(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // Whether any of the strand's particles moved since its copy was taken.
 static bool strand_moved(const HairParticle* points, int segments)
@@ -116,10 +113,7 @@ static void set_strand_color(Render* r, const HairStrand* strand, int color, flo
     r->set_color(rgb[0], rgb[1], rgb[2], alpha);
 }
 
-static bool strands_as_meshes()
-{
-    return option_value(OPT_REFLECTION) != 0 && option_value(OPT_HAIRQUALITY) != 0;
-}
+static bool strands_as_meshes() { return option_value(OPT_REFLECTION) != 0 && option_value(OPT_HAIRQUALITY) != 0; }
 
 void RenderShader::draw_hair_strand(const HairParticle* points, const HairStrand* strand, int color, float alpha,
                                     int player, float anchor_x, float anchor_y, float anchor_z, int index)

@@ -25,7 +25,7 @@ namespace {
 struct MergeGrid {
     int* heads;  // first vertex of each bucket, -1 for none
     int head_capacity;
-    int* next;   // the next vertex of the same bucket
+    int* next;  // the next vertex of the same bucket
     int next_capacity;
     unsigned mask;
 };
@@ -49,10 +49,7 @@ float grid_scaled(float x)
     return s;
 }
 
-int grid_cell(float x)
-{
-    return (int)floorf(grid_scaled(x));
-}
+int grid_cell(float x) { return (int)floorf(grid_scaled(x)); }
 
 // The cells along one axis that may hold a vertex agreeing with coordinate x: [*low, *high].
 void grid_span(float x, int* low, int* high)
@@ -240,8 +237,7 @@ int build_shadow_volume(MeshBuffer* mesh, const MeshVertex* vertices, int triang
     const int n = 3 * triangles;
     mesh->unique_count = 0;
     if (triangles > MESH_MAX_SHADOW_TRIANGLES) {
-        fprintf(stderr, "Refused shadow volume of %d triangles: more than %d\n", triangles,
-                MESH_MAX_SHADOW_TRIANGLES);
+        fprintf(stderr, "Refused shadow volume of %d triangles: more than %d\n", triangles, MESH_MAX_SHADOW_TRIANGLES);
         mesh->upload(nullptr, sizeof(PlainVertex), 0, nullptr, 0, false);
         return 1;
     }
@@ -304,7 +300,7 @@ int build_shadow_volume(MeshBuffer* mesh, const MeshVertex* vertices, int triang
                 continue;
             }
             const uint16_t quad[6] = {(uint16_t)(3 * t + k), (uint16_t)(3 * t + j), (uint16_t)m.corner_a,
-                                      (uint16_t)m.corner_a, (uint16_t)m.corner_b, (uint16_t)(3 * t + k)};
+                                      (uint16_t)m.corner_a,  (uint16_t)m.corner_b,  (uint16_t)(3 * t + k)};
             memcpy(&w.indices[written], quad, sizeof quad);
             written += 6;
         }

@@ -60,7 +60,6 @@ void dome_texcoords(MeshVertex* first, MeshVertex* last);
 /// the smaller, so a triangle across the wrap of a repeating texture does not span all of it.
 void fix_texcoord_seams(MeshVertex* first, MeshVertex* last);
 
-
 // The shape meshes, built once by init in this order (build_shape_meshes runs them all). Entry d
 // of the sphere, capsule and joint arrays holds subdivision depth d, 1 to 4; a builder that runs
 // out of memory leaves its remaining entries empty.

@@ -11,9 +11,8 @@ static const float kPi = 3.1415927f;
 
 // The unit octahedron's faces, counter-clockwise from outside; the first four are the upper half.
 static const float octahedron[8][3][3] = {
-    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},   {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-    {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
-    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},   {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+    {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
     {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
 };
 
@@ -76,8 +75,8 @@ void spherical_texcoords(MeshVertex* first, MeshVertex* last)
 // The position scaled to unit length; a zero position stays zero.
 static void unit_position(const MeshVertex* v, float n[3])
 {
-    const float len = sqrtf(v->position[0] * v->position[0] + v->position[1] * v->position[1] +
-                            v->position[2] * v->position[2]);
+    const float len =
+        sqrtf(v->position[0] * v->position[0] + v->position[1] * v->position[1] + v->position[2] * v->position[2]);
     for (int i = 0; i < 3; i++)
         n[i] = len != 0.0f ? v->position[i] / len : 0.0f;
 }

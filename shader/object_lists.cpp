@@ -26,10 +26,7 @@ static void load_transform(const float basis[9], const float position[3], float 
     glMatrixMode(GL_MODELVIEW);
 }
 
-void load_texture_transform(const float basis[9], const float position[3])
-{
-    load_transform(basis, position, 1.0f);
-}
+void load_texture_transform(const float basis[9], const float position[3]) { load_transform(basis, position, 1.0f); }
 
 void load_mirrored_texture_transform(const float basis[9], const float position[3])
 {
@@ -54,8 +51,7 @@ void draw_object_lists(RenderShader* r, uint32_t plain, uint32_t textured, int c
         tint[k] = ws->sunshine_color[k] * (color_mode == COLOR_REFLECTED ? ws->mirror_color[k] : 1.0f);
     glUseProgram(plain);
     int stencil_id = 0;
-    const DrawnObject* lists[2][2] = {{r->body_objects, r->body_objects_end},
-                                      {r->world_objects, r->world_objects_end}};
+    const DrawnObject* lists[2][2] = {{r->body_objects, r->body_objects_end}, {r->world_objects, r->world_objects_end}};
     for (const auto& list : lists)
         for (const DrawnObject* o = list[0]; o < list[1]; o++) {
             const bool with_texture =

@@ -35,11 +35,7 @@
 #define JOINT_MAIN 4
 #define JOINT_REFLECTION 3
 
-
-static bool loaded(const Texture* t)
-{
-    return t && t->is_loaded();
-}
+static bool loaded(const Texture* t) { return t && t->is_loaded(); }
 
 static_assert(JOINT_SHAPES == JOINT_CLIP_ROWS, "one joint shape per clip row");
 
@@ -107,9 +103,8 @@ static void scaled_basis(const float* rot, const float size[3], float basis[9])
 }
 
 // The fields every queued record shares; shape-specific ones are the caller's.
-static void fill_common(RenderShader* r, DrawnObject* o, const float* pos, const float* lin_vel,
-                        const float* ang_vel, int pass, bool see_through, int object_class, Texture* tex,
-                        Texture* bump)
+static void fill_common(RenderShader* r, DrawnObject* o, const float* pos, const float* lin_vel, const float* ang_vel,
+                        int pass, bool see_through, int object_class, Texture* tex, Texture* bump)
 {
     memcpy(o->position, pos, sizeof o->position);
     memcpy(o->linear_velocity, lin_vel ? lin_vel : r->zero_vector, sizeof o->linear_velocity);
@@ -177,8 +172,7 @@ static void queue_capsule(RenderShader* r, const QueueChoice& q, const float* po
 }
 
 static void queue_box(RenderShader* r, const QueueChoice& q, const float* pos, const float* lin_vel,
-                      const float* ang_vel, const float* rot, const float* sides, int pass, Texture* tex,
-                      Texture* bump)
+                      const float* ang_vel, const float* rot, const float* sides, int pass, Texture* tex, Texture* bump)
 {
     if (pass == PASS_SHADOW) {
         // The mean of the half sides' roots, squared: a cube of side 2r gives r.
@@ -281,18 +275,17 @@ void RenderShader::draw_sphere(const float* pos, const float* lin_vel, const flo
     queue_sphere(this, fighter_queue(this), pos, lin_vel, ang_vel, rot, radius, pass, tex, bump);
 }
 
-void RenderShader::draw_joint(const float* pos, const float* rot, float radius, int pass, int clip_row,
-                              Texture* tex, Texture* bump)
+void RenderShader::draw_joint(const float* pos, const float* rot, float radius, int pass, int clip_row, Texture* tex,
+                              Texture* bump)
 {
     queue_joint(this, fighter_queue(this), pos, rot, radius, pass, clip_row, tex, bump);
 }
 
-void RenderShader::draw_object_capsule(const float* pos, const float* lin_vel, const float* ang_vel,
-                                       const float* rot, float length, float radius, int pass, Texture* tex,
-                                       Texture* bump, bool see_through, int)
+void RenderShader::draw_object_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                                       float length, float radius, int pass, Texture* tex, Texture* bump,
+                                       bool see_through, int)
 {
-    queue_capsule(this, object_queue(this, see_through), pos, lin_vel, ang_vel, rot, length, radius, pass, tex,
-                  bump);
+    queue_capsule(this, object_queue(this, see_through), pos, lin_vel, ang_vel, rot, length, radius, pass, tex, bump);
 }
 
 void RenderShader::draw_object_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
@@ -301,9 +294,8 @@ void RenderShader::draw_object_box(const float* pos, const float* lin_vel, const
     queue_box(this, object_queue(this, see_through), pos, lin_vel, ang_vel, rot, size, pass, tex, bump);
 }
 
-void RenderShader::draw_object_sphere(const float* pos, const float* lin_vel, const float* ang_vel,
-                                      const float* rot, float radius, int pass, Texture* tex, Texture* bump,
-                                      bool see_through, int)
+void RenderShader::draw_object_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                                      float radius, int pass, Texture* tex, Texture* bump, bool see_through, int)
 {
     queue_sphere(this, object_queue(this, see_through), pos, lin_vel, ang_vel, rot, radius, pass, tex, bump);
 }
@@ -326,9 +318,8 @@ static float strand_last_ring(const HairStrand* strand)
     return strand->start_radius + (strand->end_radius - strand->start_radius) * (float)(s - 1) / (float)(s - 2);
 }
 
-void RenderShader::draw_hair(const HairParticle* points, const HairStrand* strands, int color, float alpha,
-                             int player, float anchor_x, float anchor_y, float anchor_z, int points_per_strand,
-                             int count)
+void RenderShader::draw_hair(const HairParticle* points, const HairStrand* strands, int color, float alpha, int player,
+                             float anchor_x, float anchor_y, float anchor_z, int points_per_strand, int count)
 {
     if (option_value(OPT_REFLECTION) == 0 || option_value(OPT_HAIRQUALITY) == 0) {
         Render::draw_hair(points, strands, color, alpha, player, anchor_x, anchor_y, anchor_z, points_per_strand,
@@ -356,8 +347,7 @@ void RenderShader::draw_hair(const HairParticle* points, const HairStrand* stran
         if (!o)
             return;
         const int pass = strand->texture_mode != 0 && loaded(tex) ? PASS_TEXTURED : PASS_SOLID;
-        fill_common(this, o, head, zero_vector, zero_vector, pass, false, opaque ? 0 : CLASS_SCENE, tex,
-                    empty_texture);
+        fill_common(this, o, head, zero_vector, zero_vector, pass, false, opaque ? 0 : CLASS_SCENE, tex, empty_texture);
         memcpy(o->basis, identity_basis, sizeof identity_basis);
         o->shape = SHAPE_SPHERE;
         o->bound_radius = o->inner_radius = strand_last_ring(strand);

@@ -97,8 +97,8 @@ void set_occluder_uniforms(const RenderShader* r, const DrawnObject* object, uin
     static const char* const names[OCCLUDERS_PER_RECORD] = {"occa", "occb", "occc", "occd", "occe", "occf",
                                                             "occg", "occh", "occi", "occj", "occk", "occl"};
     ShadowSphere chosen[OCCLUDERS_PER_RECORD];
-    const int n = choose_occluders(r->shadow_spheres, (int)(r->shadow_sphere_end - r->shadow_spheres),
-                                   object->position, get_world_shader()->ambient_light_dir, chosen);
+    const int n = choose_occluders(r->shadow_spheres, (int)(r->shadow_sphere_end - r->shadow_spheres), object->position,
+                                   get_world_shader()->ambient_light_dir, chosen);
     for (int k = 0; k < OCCLUDERS_PER_RECORD; k++) {
         const GLint at = glGetUniformLocation(program, names[k]);
         if (k < n)

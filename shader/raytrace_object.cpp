@@ -28,10 +28,7 @@ RenderShaderRaytrace::RenderShaderRaytrace()
     hair_as_scene_objects = true;
 }
 
-RenderShaderRaytrace::~RenderShaderRaytrace()
-{
-    reflection_mesh.mesh.destroy();
-}
+RenderShaderRaytrace::~RenderShaderRaytrace() { reflection_mesh.mesh.destroy(); }
 
 bool RenderShaderRaytrace::init()
 {
@@ -43,16 +40,12 @@ bool RenderShaderRaytrace::init()
         fputs("Ray tracing renderer not available\n", stderr);
         return false;
     }
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     save_gl_stats(capability_line);
     return true;
 }
 
-void RenderShaderRaytrace::release()
-{
-    RenderShader::release();
-}
+void RenderShaderRaytrace::release() { RenderShader::release(); }
 
 void load_shiny_uniforms()
 {

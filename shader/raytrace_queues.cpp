@@ -147,9 +147,8 @@ void trace_capsule(RenderShaderRaytrace* r, const DrawnObject* o, float length, 
 
 }  // namespace
 
-void RenderShaderRaytrace::draw_capsule(const float* pos, const float* lin_vel, const float* ang_vel,
-                                        const float* rot, float length, float radius, int pass, Texture* tex,
-                                        Texture* bump, int shine)
+void RenderShaderRaytrace::draw_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                                        float length, float radius, int pass, Texture* tex, Texture* bump, int shine)
 {
     const QueueEnds before = queue_ends(this);
     RenderShader::draw_capsule(pos, lin_vel, ang_vel, rot, length, radius, pass, tex, bump, shine);
@@ -158,12 +157,11 @@ void RenderShaderRaytrace::draw_capsule(const float* pos, const float* lin_vel, 
 }
 
 void RenderShaderRaytrace::draw_object_capsule(const float* pos, const float* lin_vel, const float* ang_vel,
-                                               const float* rot, float length, float radius, int pass,
-                                               Texture* tex, Texture* bump, bool see_through, int flag)
+                                               const float* rot, float length, float radius, int pass, Texture* tex,
+                                               Texture* bump, bool see_through, int flag)
 {
     const QueueEnds before = queue_ends(this);
-    RenderShader::draw_object_capsule(pos, lin_vel, ang_vel, rot, length, radius, pass, tex, bump, see_through,
-                                      flag);
+    RenderShader::draw_object_capsule(pos, lin_vel, ang_vel, rot, length, radius, pass, tex, bump, see_through, flag);
     if (const DrawnObject* o = finish_record(this, before, &capsule_meshes[1]))
         trace_capsule(this, o, length, radius);
 }
@@ -178,8 +176,8 @@ void RenderShaderRaytrace::draw_box(const float* pos, const float* lin_vel, cons
 }
 
 void RenderShaderRaytrace::draw_object_box(const float* pos, const float* lin_vel, const float* ang_vel,
-                                           const float* rot, const float* size, int pass, Texture* tex,
-                                           Texture* bump, bool see_through, int flag)
+                                           const float* rot, const float* size, int pass, Texture* tex, Texture* bump,
+                                           bool see_through, int flag)
 {
     const QueueEnds before = queue_ends(this);
     RenderShader::draw_object_box(pos, lin_vel, ang_vel, rot, size, pass, tex, bump, see_through, flag);
@@ -187,9 +185,8 @@ void RenderShaderRaytrace::draw_object_box(const float* pos, const float* lin_ve
         add_trace_primitive(this, TRACE_BOX, o->position, o->basis, 0.0f, o->color);
 }
 
-void RenderShaderRaytrace::draw_sphere(const float* pos, const float* lin_vel, const float* ang_vel,
-                                       const float* rot, float radius, int pass, Texture* tex, Texture* bump,
-                                       int shine)
+void RenderShaderRaytrace::draw_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
+                                       float radius, int pass, Texture* tex, Texture* bump, int shine)
 {
     // Listed twice, one occluder would darken its neighbours twice.
     if (pass == PASS_SHADOW && has_shadow_sphere(this, pos, radius))
@@ -201,8 +198,8 @@ void RenderShaderRaytrace::draw_sphere(const float* pos, const float* lin_vel, c
 }
 
 void RenderShaderRaytrace::draw_object_sphere(const float* pos, const float* lin_vel, const float* ang_vel,
-                                              const float* rot, float radius, int pass, Texture* tex,
-                                              Texture* bump, bool see_through, int flag)
+                                              const float* rot, float radius, int pass, Texture* tex, Texture* bump,
+                                              bool see_through, int flag)
 {
     if (pass == PASS_SHADOW && has_shadow_sphere(this, pos, radius))
         return;
@@ -222,8 +219,8 @@ void RenderShaderRaytrace::draw_joint(const float* pos, const float* rot, float 
         add_trace_primitive(this, TRACE_SPHERE, o->position, o->basis, 0.0f, o->color);
 }
 
-void RenderShaderRaytrace::draw_object_joint(const float* pos, const float* rot, float radius, int pass,
-                                             int clip_row, Texture* tex, Texture* bump, bool see_through)
+void RenderShaderRaytrace::draw_object_joint(const float* pos, const float* rot, float radius, int pass, int clip_row,
+                                             Texture* tex, Texture* bump, bool see_through)
 {
     const QueueEnds before = queue_ends(this);
     RenderShader::draw_object_joint(pos, rot, radius, pass, clip_row, tex, bump, see_through);
@@ -232,8 +229,8 @@ void RenderShaderRaytrace::draw_object_joint(const float* pos, const float* rot,
 }
 
 void RenderShaderRaytrace::draw_hair(const HairParticle* points, const HairStrand* strands, int color, float alpha,
-                                     int player, float anchor_x, float anchor_y, float anchor_z,
-                                     int points_per_strand, int count)
+                                     int player, float anchor_x, float anchor_y, float anchor_z, int points_per_strand,
+                                     int count)
 {
     DrawnObject* first = world_objects_end;
     RenderShader::draw_hair(points, strands, color, alpha, player, anchor_x, anchor_y, anchor_z, points_per_strand,

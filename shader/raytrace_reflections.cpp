@@ -23,10 +23,7 @@
 #define SHAPE_SPHERE 0
 #define SHAPE_CAPSULE 1
 
-static bool loaded(const Texture* t)
-{
-    return t && t->is_loaded();
-}
+static bool loaded(const Texture* t) { return t && t->is_loaded(); }
 
 // basis x v (row-major basis).
 static void turn(const float basis[9], const float v[3], float out[3])
@@ -39,16 +36,14 @@ int build_reflection_mesh(RenderShaderRaytrace* r)
 {
     ReflectionMesh* m = &r->reflection_mesh;
     int v = 0, i = 0, left_out = 0;
-    const DrawnObject* lists[2][2] = {{r->body_objects, r->body_objects_end},
-                                      {r->world_objects, r->world_objects_end}};
+    const DrawnObject* lists[2][2] = {{r->body_objects, r->body_objects_end}, {r->world_objects, r->world_objects_end}};
     for (const auto& list : lists)
         for (const DrawnObject* o = list[0]; o < list[1]; o++) {
             const MeshBuffer* src = o->copy_mesh ? &o->copy_mesh->mesh : nullptr;
             if (!src || !src->vertex_copy || !src->index_copy || src->vertex_count <= 0)
                 continue;
             // 16-bit indices reach no further: the records past the limit are not mirrored.
-            if (left_out > 0 || v + src->vertex_count > MESH_MAX_VERTICES ||
-                i + src->index_count > MESH_MAX_VERTICES) {
+            if (left_out > 0 || v + src->vertex_count > MESH_MAX_VERTICES || i + src->index_count > MESH_MAX_VERTICES) {
                 left_out++;
                 continue;
             }
@@ -149,8 +144,9 @@ int trace_candidates(const RenderShaderRaytrace* r, const DrawnObject* o, int ki
 
 static int batch_limit(int kind)
 {
-    return kind == TRACE_SPHERE ? TRACE_BATCH_SPHERES : kind == TRACE_CAPSULE ? TRACE_BATCH_CAPSULES
-                                                                                : TRACE_BATCH_BOXES;
+    return kind == TRACE_SPHERE    ? TRACE_BATCH_SPHERES
+           : kind == TRACE_CAPSULE ? TRACE_BATCH_CAPSULES
+                                   : TRACE_BATCH_BOXES;
 }
 
 int trace_batches(int kind, int count, int* sizes)
@@ -164,8 +160,9 @@ int trace_batches(int kind, int count, int* sizes)
 
 uint32_t trace_batch_program(int kind, int n)
 {
-    const char* name = kind == TRACE_SPHERE ? "sh_raytracespheres" : kind == TRACE_CAPSULE ? "sh_raytracecylinders"
-                                                                                            : "sh_raytraceboxes";
+    const char* name = kind == TRACE_SPHERE    ? "sh_raytracespheres"
+                       : kind == TRACE_CAPSULE ? "sh_raytracecylinders"
+                                               : "sh_raytraceboxes";
     char prefix[64];
     snprintf(prefix, sizeof prefix, "const int ocount = %d;", n);
     for (const ShaderProgram* row = shader_program_table; row->name; row++)
@@ -180,8 +177,8 @@ static void set_primitive_uniforms(uint32_t program, int kind, int i, const Trac
     char name[4];
     if (kind == TRACE_BOX) {
         // Eight per box: "sa" .. "sh" for the first, "si" .. "sp" for the second.
-        const float* vectors[8] = {t->color, t->data, t->data + 4, t->data + 8, t->data + 12, t->data + 16,
-                                   t->data + 20, t->data + 24};
+        const float* vectors[8] = {t->color,     t->data,      t->data + 4,  t->data + 8,
+                                   t->data + 12, t->data + 16, t->data + 20, t->data + 24};
         for (int k = 0; k < 8; k++) {
             snprintf(name, sizeof name, "s%c", 'a' + 8 * i + k);
             glUniform4fv(glGetUniformLocation(program, name), 1, vectors[k]);

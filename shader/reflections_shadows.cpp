@@ -24,8 +24,7 @@ static void draw_mirror_images(RenderShader* r)
     glDisable(GL_ALPHA_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const DrawnObject* lists[2][2] = {{r->body_objects, r->body_objects_end},
-                                      {r->world_objects, r->world_objects_end}};
+    const DrawnObject* lists[2][2] = {{r->body_objects, r->body_objects_end}, {r->world_objects, r->world_objects_end}};
     for (int l = 0; l < 2; l++)
         for (const DrawnObject* o = lists[l][0]; o < lists[l][1]; o++) {
             if (!mirrored(o, l == 1))
@@ -64,8 +63,7 @@ static void draw_shadow_volumes(RenderShader* r, bool reflection)
     glStencilFunc(GL_ALWAYS, 0, 255);
     glDepthFunc(GL_GREATER);
     glUseProgram(program);
-    const DrawnObject* lists[2][2] = {{r->body_objects, r->body_objects_end},
-                                      {r->world_objects, r->world_objects_end}};
+    const DrawnObject* lists[2][2] = {{r->body_objects, r->body_objects_end}, {r->world_objects, r->world_objects_end}};
     for (const auto& list : lists)
         for (const DrawnObject* o = list[0]; o < list[1]; o++) {
             MeshBuffer* volume = &o->reflection_mesh->shadow_volume;

@@ -1,11 +1,12 @@
-#include "render/gl.h"
 #include "shader/render_shader.h"
+#include "render/gl.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
+#include "base/options.h"
 #include "render/screen_copy.h"
 #include "render/texture.h"
 #include "shader/mesh_build.h"
@@ -13,7 +14,6 @@
 #include "shader/shader_programs.h"
 #include "shader/stain_hook.h"
 #include "shader/world_shader.h"
-#include "base/options.h"
 
 const float identity_basis[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 const float identity_rotation[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
@@ -155,8 +155,7 @@ bool RenderShader::init()
         return false;
     }
     // Errors left from before are not the meshes' doing.
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     build_shape_meshes(this);
     if (init_shader_programs() != 0) {
         append_capability(capability_line, ",FAIL\n");

@@ -75,13 +75,13 @@ struct DrawnObject {
     float linear_velocity[3];
     float color[4];
     float highlight_color[3];
-    int pass_type;      // 0 plain, 2 textured
+    int pass_type;  // 0 plain, 2 textured
     bool see_through;
-    float konstant;     // capsule stretch
-    int shape;          // 0 sphere, 1 capsule, 2 box, 3 item mesh
+    float konstant;  // capsule stretch
+    int shape;       // 0 sphere, 1 capsule, 2 box, 3 item mesh
     float bound_radius;
     float inner_radius;
-    int object_class;   // 0 fighters and see-through records, 3 scene objects
+    int object_class;           // 0 fighters and see-through records, 3 scene objects
     MeshPair* main_mesh;        // drawn by the main pass
     MeshPair* reflection_mesh;  // drawn mirrored; its shadow volume casts the stencil shadow
     MeshPair* copy_mesh;        // the ray tracer's: its kept copy goes into the scene it mirrors; null for none
@@ -266,8 +266,8 @@ public:
     // pass 1 adds occluder spheres instead. The shine flag is the fixed-function renderer's.
     void draw_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, float length,
                       float radius, int pass, Texture* tex, Texture* bump, int shine) override;
-    void draw_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                  const float* size, int pass, Texture* tex, Texture* bump, int shine) override;
+    void draw_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, const float* size,
+                  int pass, Texture* tex, Texture* bump, int shine) override;
     void draw_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, float radius,
                      int pass, Texture* tex, Texture* bump, int shine) override;
     /// clip_row: the row of joint_shape_table (0..3); other rows queue nothing.
@@ -279,11 +279,9 @@ public:
                              float length, float radius, int pass, Texture* tex, Texture* bump, bool see_through,
                              int flag) override;
     void draw_object_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                         const float* size, int pass, Texture* tex, Texture* bump, bool see_through,
-                         int flag) override;
+                         const float* size, int pass, Texture* tex, Texture* bump, bool see_through, int flag) override;
     void draw_object_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                            float radius, int pass, Texture* tex, Texture* bump, bool see_through,
-                            int flag) override;
+                            float radius, int pass, Texture* tex, Texture* bump, bool see_through, int flag) override;
     void draw_object_joint(const float* pos, const float* rot, float radius, int pass, int clip_row, Texture* tex,
                            Texture* bump, bool see_through) override;
     /// Builds each enabled strand's tube and queues it (opaque hair with the fighters, else with
@@ -296,8 +294,7 @@ public:
 
     // Drawn at once with the object programs, in the state the caller set up.
     void draw_capsule_direct(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                             float length, float radius, int pass, Texture* tex, Texture* bump,
-                             int shine) override;
+                             float length, float radius, int pass, Texture* tex, Texture* bump, int shine) override;
     void draw_box_direct(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
                          const float* size, int pass, Texture* tex, Texture* bump, int shine) override;
     void draw_sphere_direct(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
@@ -321,8 +318,7 @@ public:
     /// Eight (x, y) pairs in [0, 1) from the renderer's own stream: the eight x first.
     void get_stain_shape(float* shape) override;
     /// Queues a stain for draw_bloodstains (nothing with option "bloodstains" off).
-    void add_bloodstain(const float* pos, const float* vel, float size, const float* rgb,
-                        const float* shape) override;
+    void add_bloodstain(const float* pos, const float* vel, float size, const float* rgb, const float* shape) override;
     /// Takes the queued stains; the stain list is empty afterwards.
     void draw_bloodstains() override;
     /// Empties the queued stains without drawing them (their storage is kept).
@@ -424,8 +420,8 @@ public:
     // refuses it for the frame with one line on standard error). Fighter records reflect (class 1).
     void draw_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, float length,
                       float radius, int pass, Texture* tex, Texture* bump, int shine) override;
-    void draw_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                  const float* size, int pass, Texture* tex, Texture* bump, int shine) override;
+    void draw_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, const float* size,
+                  int pass, Texture* tex, Texture* bump, int shine) override;
     /// An occluder sphere already listed with the same centre and radius is not listed again.
     void draw_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, float radius,
                      int pass, Texture* tex, Texture* bump, int shine) override;
@@ -435,11 +431,9 @@ public:
                              float length, float radius, int pass, Texture* tex, Texture* bump, bool see_through,
                              int flag) override;
     void draw_object_box(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                         const float* size, int pass, Texture* tex, Texture* bump, bool see_through,
-                         int flag) override;
+                         const float* size, int pass, Texture* tex, Texture* bump, bool see_through, int flag) override;
     void draw_object_sphere(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot,
-                            float radius, int pass, Texture* tex, Texture* bump, bool see_through,
-                            int flag) override;
+                            float radius, int pass, Texture* tex, Texture* bump, bool see_through, int flag) override;
     void draw_object_joint(const float* pos, const float* rot, float radius, int pass, int clip_row, Texture* tex,
                            Texture* bump, bool see_through) override;
     /// RenderShader's strands, every one queued with the scene objects as an item mesh.

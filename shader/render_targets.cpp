@@ -3,15 +3,12 @@
 
 #include <cstdio>
 
-#include "shader/shader_hooks.h"
 #include "base/options.h"
+#include "shader/shader_hooks.h"
 
 static bool (*target_refusal)(int index) = nullptr;
 
-void set_render_target_refusal(bool (*refuse)(int index))
-{
-    target_refusal = refuse;
-}
+void set_render_target_refusal(bool (*refuse)(int index)) { target_refusal = refuse; }
 
 int create_render_target(RenderShader* r, int width, int height)
 {
@@ -63,10 +60,7 @@ static void delete_targets_from(RenderShader* r, int first)
         r->render_target_count = first;
 }
 
-void delete_render_targets(RenderShader* r)
-{
-    delete_targets_from(r, 0);
-}
+void delete_render_targets(RenderShader* r) { delete_targets_from(r, 0); }
 
 // Appends one target; true when GL raised no error.
 static bool add_checked(RenderShader* r, int width, int height)
@@ -78,8 +72,7 @@ int create_render_targets(RenderShader* r)
 {
     const int w = option_value(OPT_WIDTH), h = option_value(OPT_HEIGHT);
     // Earlier errors are not the targets' doing.
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     delete_render_targets(r);
     bool ok = add_checked(r, w / 4, h / 4);
     if (ok) {
@@ -165,7 +158,7 @@ void draw_screen_bands(int tex_w, int tex_h)
     const int w = option_value(OPT_WIDTH), h = option_value(OPT_HEIGHT);
     for (int i = 0; i < SCREEN_BANDS; i++) {
         const ScreenBand b = screen_band(i, w, h, tex_w, tex_h);
-        const float corners[6][4] = {{-1.0f, b.y0, 0.0f, b.t0}, {1.0f, b.y0, b.s, b.t0}, {1.0f, b.y1, b.s, b.t1},
+        const float corners[6][4] = {{-1.0f, b.y0, 0.0f, b.t0}, {1.0f, b.y0, b.s, b.t0},   {1.0f, b.y1, b.s, b.t1},
                                      {1.0f, b.y1, b.s, b.t1},   {-1.0f, b.y1, 0.0f, b.t1}, {-1.0f, b.y0, 0.0f, b.t0}};
         for (int k = 0; k < 6; k++) {
             BandVertex* v = &vertices[i * 6 + k];

@@ -2,8 +2,8 @@
 // the lighting of the frame before it, the mirrored background and the
 // queueing of the fight after it.
 
-#include "render/gl.h"
 #include "shader/scene_pass.h"
+#include "render/gl.h"
 
 #include <cstring>
 

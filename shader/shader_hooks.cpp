@@ -2,12 +2,6 @@
 
 static ShaderHooks installed{};
 
-void set_shader_hooks(const ShaderHooks* hooks)
-{
-    installed = hooks ? *hooks : ShaderHooks{};
-}
+void set_shader_hooks(const ShaderHooks* hooks) { installed = hooks ? *hooks : ShaderHooks{}; }
 
-const ShaderHooks* get_shader_hooks()
-{
-    return &installed;
-}
+const ShaderHooks* get_shader_hooks() { return &installed; }

@@ -1,5 +1,5 @@
-#include "render/gl.h"
 #include "shader/shader_programs.h"
+#include "render/gl.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,10 +15,7 @@ int ground_ao_level = 0;
 
 static bool (*row_refusal)(int row) = nullptr;
 
-void set_shader_row_refusal(bool (*refuse)(int row))
-{
-    row_refusal = refuse;
-}
+void set_shader_row_refusal(bool (*refuse)(int row)) { row_refusal = refuse; }
 
 // The log's size comes from the driver, so a long log is printed whole.
 static std::string shader_log(GLuint shader)
@@ -133,20 +130,11 @@ void compute_shader_features()
         option_get(OPT_RAYTRACING)->value = 0;
 }
 
-static uint32_t row_program(int row)
-{
-    return *shader_program_table[row].handle;
-}
+static uint32_t row_program(int row) { return *shader_program_table[row].handle; }
 
-static bool on(int option)
-{
-    return option_value(option) != 0;
-}
+static bool on(int option) { return option_value(option) != 0; }
 
-static void switch_off(int option)
-{
-    option_get(option)->value = 0;
-}
+static void switch_off(int option) { option_get(option)->value = 0; }
 
 // Whether every row whose features are exactly `features` (or, with `bit`, contain it) linked.
 static bool rows_linked(int features, bool bit)
@@ -175,10 +163,7 @@ static int ao_level(int kind)
     return level;
 }
 
-static int level_index(int level)
-{
-    return level == SHADER_FEATURE_AO12 ? 2 : level == SHADER_FEATURE_AO6 ? 1 : 0;
-}
+static int level_index(int level) { return level == SHADER_FEATURE_AO12 ? 2 : level == SHADER_FEATURE_AO6 ? 1 : 0; }
 
 static void choose_ambient_occlusion()
 {
@@ -256,8 +241,10 @@ void report_shader_features()
                 continue;
             a->ground = row_program(row);
             best = p->features;
-            ground_ao_level = best == SHADER_FEATURE_AO12 ? 12 : best == SHADER_FEATURE_AO6 ? 6
-                              : best == SHADER_FEATURE_AO4 ? 4 : 0;
+            ground_ao_level = best == SHADER_FEATURE_AO12  ? 12
+                              : best == SHADER_FEATURE_AO6 ? 6
+                              : best == SHADER_FEATURE_AO4 ? 4
+                                                           : 0;
         }
     }
 
@@ -274,7 +261,8 @@ void report_shader_features()
         choose_ambient_occlusion_and_bumps();
     } else {
         if (on(OPT_BUMPMAPPING)) {
-            if (rows_linked(SHADER_FEATURE_BUMP, false) && rows_linked(SHADER_FEATURE_TCGEN | SHADER_FEATURE_BUMP, false)) {
+            if (rows_linked(SHADER_FEATURE_BUMP, false) &&
+                rows_linked(SHADER_FEATURE_TCGEN | SHADER_FEATURE_BUMP, false)) {
                 fprintf(stderr, "Bumpmapping supported\n");
                 a->difftex_bump = row_program(25);
                 a->difftex_tcgen_bump = row_program(29);

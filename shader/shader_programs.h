@@ -42,15 +42,15 @@
 #define SHADER_FEATURE_RAYTRACE 8192
 
 struct ShaderProgram {
-    const char* prefix;           // before the header and the fragment source; "" for most rows
-    const char* name;             // null on the end row
-    uint32_t* handle;             // receives the linked program; 0 there after a failed row
-    const char* header;           // null or common_fragment_header
+    const char* prefix;  // before the header and the fragment source; "" for most rows
+    const char* name;    // null on the end row
+    uint32_t* handle;    // receives the linked program; 0 there after a failed row
+    const char* header;  // null or common_fragment_header
     const char* fragment_source;
     const char* vertex_source;
-    int features;                 // SHADER_FEATURE_* bits
-    int linked;                   // 1 once linked and accepted
-    uint32_t vertex_shader;       // GL ids of the row's shader objects
+    int features;            // SHADER_FEATURE_* bits
+    int linked;              // 1 once linked and accepted
+    uint32_t vertex_shader;  // GL ids of the row's shader objects
     uint32_t fragment_shader;
 };
 

@@ -6,8 +6,10 @@
 
 static uint32_t program_ids[NUM_SHADER_PROGRAMS];
 
-#define ROW(prefix, name, n, header, fs, vs, features) \
-    {prefix, name, &program_ids[n], header, fs, vs, features, 0, 0, 0}
+#define ROW(prefix, name, n, header, fs, vs, features)                                                                 \
+    {                                                                                                                  \
+        prefix, name, &program_ids[n], header, fs, vs, features, 0, 0, 0                                               \
+    }
 
 #define H common_fragment_header
 

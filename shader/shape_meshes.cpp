@@ -29,10 +29,7 @@ static MeshVertex* new_records(int n)
     return v;
 }
 
-static int pow4(int e)
-{
-    return 1 << (2 * e);
-}
+static int pow4(int e) { return 1 << (2 * e); }
 
 static void build_pair(MeshPair* pair, MeshVertex* v, int count, int surface_flags, int shadow_flags)
 {
@@ -251,25 +248,13 @@ static void build_joint_meshes(RenderShader* r, int shape)
     }
 }
 
-void build_joint_meshes_0(RenderShader* r)
-{
-    build_joint_meshes(r, 0);
-}
+void build_joint_meshes_0(RenderShader* r) { build_joint_meshes(r, 0); }
 
-void build_joint_meshes_1(RenderShader* r)
-{
-    build_joint_meshes(r, 1);
-}
+void build_joint_meshes_1(RenderShader* r) { build_joint_meshes(r, 1); }
 
-void build_joint_meshes_2(RenderShader* r)
-{
-    build_joint_meshes(r, 2);
-}
+void build_joint_meshes_2(RenderShader* r) { build_joint_meshes(r, 2); }
 
-void build_joint_meshes_3(RenderShader* r)
-{
-    build_joint_meshes(r, 3);
-}
+void build_joint_meshes_3(RenderShader* r) { build_joint_meshes(r, 3); }
 
 void build_dome_mesh(RenderShader* r)
 {

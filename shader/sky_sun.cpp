@@ -24,10 +24,7 @@ static void normalise2(float v[2])
     v[0] /= len, v[1] /= len;
 }
 
-static float elevation_value(const float v[2])
-{
-    return v[0] * (1.0f - v[1]);
-}
+static float elevation_value(const float v[2]) { return v[0] * (1.0f - v[1]); }
 
 void sky_elevation(float r, float* c, float* s)
 {
@@ -55,10 +52,7 @@ void sky_elevation(float r, float* c, float* s)
     *s = m[1];
 }
 
-static float dot3(const float a[3], const float b[3])
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+static float dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 static uint8_t channel_byte(float v)
 {

@@ -22,10 +22,7 @@ void reset_sphere_tree(SphereTree* tree)
     tree->heap_count = 0;
 }
 
-static int used_slots(const SphereTree* tree)
-{
-    return (int)(tree->next_free - tree->nodes);
-}
+static int used_slots(const SphereTree* tree) { return (int)(tree->next_free - tree->nodes); }
 
 int add_tree_sphere(SphereTree* tree, const float center[3], float radius, void* payload)
 {

@@ -2,10 +2,10 @@
 
 static void (*reset_stains_fn)() = nullptr;
 
-void set_renderer_reset_stains(void (*fn)()) {
-  reset_stains_fn = fn;
-}
+void set_renderer_reset_stains(void (*fn)()) { reset_stains_fn = fn; }
 
-void renderer_reset_stains() {
-  if (reset_stains_fn) reset_stains_fn();
+void renderer_reset_stains()
+{
+    if (reset_stains_fn)
+        reset_stains_fn();
 }

@@ -4,8 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "render/renderer.h"
 #include "base/colors.h"
+#include "render/renderer.h"
 #include "shader/shader_programs.h"
 
 const WorldShaderSetting worldshader_setting_table[NUM_WORLDSHADER_SETTINGS + 1] = {
@@ -83,10 +83,7 @@ const LightingModel* find_lighting_model(const char* name)
     return nullptr;
 }
 
-WorldShader* get_world_shader()
-{
-    return &world_shader;
-}
+WorldShader* get_world_shader() { return &world_shader; }
 
 static void store3(float* out, float a, float b, float c)
 {
@@ -137,26 +134,57 @@ int set_background(unsigned int id, float first, float second, float third)
         return 1;
     }
     switch (id) {
-    case 0: store_color4(w->background_color, first, second, third); break;
-    case 1: store_color4(w->mirror_color, first, second, third); break;
-    case 2: store_color4(w->floor_color, first, second, third); break;
-    case 3: store_color4(w->sunshine_color, first, second, third); break;
-    case 4: store_color4(w->ambient_color, first, second, third); break;
-    case 5: w->fog_distance = first; break;
+    case 0:
+        store_color4(w->background_color, first, second, third);
+        break;
+    case 1:
+        store_color4(w->mirror_color, first, second, third);
+        break;
+    case 2:
+        store_color4(w->floor_color, first, second, third);
+        break;
+    case 3:
+        store_color4(w->sunshine_color, first, second, third);
+        break;
+    case 4:
+        store_color4(w->ambient_color, first, second, third);
+        break;
+    case 5:
+        w->fog_distance = first;
+        break;
     // NaN counts as set: only an exact 0 switches a flag off.
-    case 6: w->sharp_shadow = !(first == 0.0f); break;
-    case 7: w->sky_on = !(first == 0.0f); break;
-    case 8: store_direction(w->ambient_light_dir, first, second, third); break;
-    case 9: store_direction(w->sun_light_dir, first, second, third); break;
-    case 10: store3(w->sunbeam_color, first, second, third); break;
-    case 11: store3(w->sun_color, first, second, third); break;
-    case 12: store3(w->sky_color, first, second, third); break;
-    case 13: store3(w->polar_light_color, first, second, third); break;
-    case 14: store_direction(w->polar_light_dir, first, second, third); break;
-    case 15: w->sky_blend_power = first; break;
+    case 6:
+        w->sharp_shadow = !(first == 0.0f);
+        break;
+    case 7:
+        w->sky_on = !(first == 0.0f);
+        break;
+    case 8:
+        store_direction(w->ambient_light_dir, first, second, third);
+        break;
+    case 9:
+        store_direction(w->sun_light_dir, first, second, third);
+        break;
+    case 10:
+        store3(w->sunbeam_color, first, second, third);
+        break;
+    case 11:
+        store3(w->sun_color, first, second, third);
+        break;
+    case 12:
+        store3(w->sky_color, first, second, third);
+        break;
+    case 13:
+        store3(w->polar_light_color, first, second, third);
+        break;
+    case 14:
+        store_direction(w->polar_light_dir, first, second, third);
+        break;
+    case 15:
+        w->sky_blend_power = first;
+        break;
     default:
-        store3(color_table[WORLDSHADER_UI_COLOR_ROW + (int)id - WORLDSHADER_FIRST_UI_COLOR].rgb, first, second,
-               third);
+        store3(color_table[WORLDSHADER_UI_COLOR_ROW + (int)id - WORLDSHADER_FIRST_UI_COLOR].rgb, first, second, third);
         break;
     }
     return 0;
@@ -185,22 +213,54 @@ int get_shader(unsigned int id, float out[4])
         return 1;
     }
     switch (id) {
-    case 0: read3(out, w->background_color, w->background_color[3]); break;
-    case 1: read3(out, w->mirror_color, w->mirror_color[3]); break;
-    case 2: read3(out, w->floor_color, w->floor_color[3]); break;
-    case 3: read3(out, w->sunshine_color, w->sunshine_color[3]); break;
-    case 4: read3(out, w->ambient_color, w->ambient_color[3]); break;
-    case 5: out[0] = w->fog_distance; break;
-    case 6: out[0] = w->sharp_shadow ? 1.0f : 0.0f; break;
-    case 7: out[0] = w->sky_on ? 1.0f : 0.0f; break;
-    case 8: read3(out, w->ambient_light_dir, 1.0f); break;
-    case 9: read3(out, w->sun_light_dir, 1.0f); break;
-    case 10: read3(out, w->sunbeam_color, 1.0f); break;
-    case 11: read3(out, w->sun_color, 1.0f); break;
-    case 12: read3(out, w->sky_color, 1.0f); break;
-    case 13: read3(out, w->polar_light_color, 1.0f); break;
-    case 14: read3(out, w->polar_light_dir, 1.0f); break;
-    case 15: out[0] = w->sky_blend_power; break;
+    case 0:
+        read3(out, w->background_color, w->background_color[3]);
+        break;
+    case 1:
+        read3(out, w->mirror_color, w->mirror_color[3]);
+        break;
+    case 2:
+        read3(out, w->floor_color, w->floor_color[3]);
+        break;
+    case 3:
+        read3(out, w->sunshine_color, w->sunshine_color[3]);
+        break;
+    case 4:
+        read3(out, w->ambient_color, w->ambient_color[3]);
+        break;
+    case 5:
+        out[0] = w->fog_distance;
+        break;
+    case 6:
+        out[0] = w->sharp_shadow ? 1.0f : 0.0f;
+        break;
+    case 7:
+        out[0] = w->sky_on ? 1.0f : 0.0f;
+        break;
+    case 8:
+        read3(out, w->ambient_light_dir, 1.0f);
+        break;
+    case 9:
+        read3(out, w->sun_light_dir, 1.0f);
+        break;
+    case 10:
+        read3(out, w->sunbeam_color, 1.0f);
+        break;
+    case 11:
+        read3(out, w->sun_color, 1.0f);
+        break;
+    case 12:
+        read3(out, w->sky_color, 1.0f);
+        break;
+    case 13:
+        read3(out, w->polar_light_color, 1.0f);
+        break;
+    case 14:
+        read3(out, w->polar_light_dir, 1.0f);
+        break;
+    case 15:
+        out[0] = w->sky_blend_power;
+        break;
     default: {
         const float* rgb = color_table[WORLDSHADER_UI_COLOR_ROW + (int)id - WORLDSHADER_FIRST_UI_COLOR].rgb;
         out[0] = rgb[0];

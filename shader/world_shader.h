@@ -80,8 +80,8 @@ struct WorldShaderPreset {
     WorldShaderPresetVector background_color, mirror_color, floor_color, sunshine_color, ambient_color;
     WorldShaderPresetValue fog_distance;
     WorldShaderPresetFlag sharp_shadow, sky_on;
-    WorldShaderPresetVector ambient_light_dir, sun_light_dir, sunbeam_color, sun_color, sky_color,
-        polar_light_color, polar_light_dir;
+    WorldShaderPresetVector ambient_light_dir, sun_light_dir, sunbeam_color, sun_color, sky_color, polar_light_color,
+        polar_light_dir;
     WorldShaderPresetValue sky_blend_power;
     float ui_colors[NUM_WORLDSHADER_SETTINGS - WORLDSHADER_FIRST_UI_COLOR][3];
 };

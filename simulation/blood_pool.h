@@ -12,15 +12,15 @@
 #include "simulation/limits.h"
 
 struct BloodDrop {
-  dGeomID geom;            // sphere of radius 0.1 in the fight space, collision slot 7
-  dBodyID body;            // box mass of density 0.1, sides 1
-  int32_t life;            // 50 when spilled, 0 inactive
-  int32_t blood_color_id;  // named colour of the owner's blood, 0 = default
-  float color[3];          // resolved r, g, b of blood_color_id
-  int32_t part;            // body part or 21 + joint it came from
-  int32_t owner;           // fighter whose blood it is
-  float radius;            // drawn size
-  float base_radius;       // 0.005 .. 0.025, differs per drop
+    dGeomID geom;            // sphere of radius 0.1 in the fight space, collision slot 7
+    dBodyID body;            // box mass of density 0.1, sides 1
+    int32_t life;            // 50 when spilled, 0 inactive
+    int32_t blood_color_id;  // named colour of the owner's blood, 0 = default
+    float color[3];          // resolved r, g, b of blood_color_id
+    int32_t part;            // body part or 21 + joint it came from
+    int32_t owner;           // fighter whose blood it is
+    float radius;            // drawn size
+    float base_radius;       // 0.005 .. 0.025, differs per drop
 };
 
 /// Creates the bodies and geoms of all drops in the built world, inactive, bodies and geoms disabled.

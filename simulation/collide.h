@@ -20,27 +20,27 @@
 
 // One contact of the step, kept for scoring after the world step.
 struct ContactRecord {
-  dJointFeedback feedback;  // filled by the world step: force and torque on side A, then B
-  int32_t part_a;           // body 0-20, joint 21-40, -1 other
-  int32_t part_b;
-  int32_t player_a;         // -1 for a non-fighter
-  int32_t player_b;
-  double vel_cross[3];      // side A's linear velocity cross side B's
-  double pos[3];            // contact position
-  double speed;             // distance between the two velocities, 0 below 5
-  uint8_t touched_kind;     // GeomOwnerKind of the non-fighter side
+    dJointFeedback feedback;  // filled by the world step: force and torque on side A, then B
+    int32_t part_a;           // body 0-20, joint 21-40, -1 other
+    int32_t part_b;
+    int32_t player_a;  // -1 for a non-fighter
+    int32_t player_b;
+    double vel_cross[3];   // side A's linear velocity cross side B's
+    double pos[3];         // contact position
+    double speed;          // distance between the two velocities, 0 below 5
+    uint8_t touched_kind;  // GeomOwnerKind of the non-fighter side
 };
 
 // Slots of ClientState::collision_stats.
 enum CollisionStat {
-  STAT_FIGHTER_CONTACTS = 0,  // calls between two different fighters' parts
-  STAT_FIGHTER_SETS = 1,      // contact sets between two different fighters
-  STAT_SELF_CONTACTS = 2,     // calls within one fighter
-  STAT_STATIC_PAIRS = 3,      // pairs with a static geom or an object
-  STAT_CALLS = 4,             // callback calls
-  STAT_COLLIDED = 5,          // calls that reached the engine's collide
-  STAT_PRODUCED = 6,          // calls that produced contacts
-  STAT_SKIPPED = 7            // pairs skipped as joined or held
+    STAT_FIGHTER_CONTACTS = 0,  // calls between two different fighters' parts
+    STAT_FIGHTER_SETS = 1,      // contact sets between two different fighters
+    STAT_SELF_CONTACTS = 2,     // calls within one fighter
+    STAT_STATIC_PAIRS = 3,      // pairs with a static geom or an object
+    STAT_CALLS = 4,             // callback calls
+    STAT_COLLIDED = 5,          // calls that reached the engine's collide
+    STAT_PRODUCED = 6,          // calls that produced contacts
+    STAT_SKIPPED = 7            // pairs skipped as joined or held
 };
 
 /// Near callback for dSpaceCollide over the fight or ghost space; `data` is unused.

@@ -14,16 +14,16 @@
 
 // A live hinge between two objects: its construction values, then the hinge.
 struct EnvJoint {
-  dSpaceID space;
-  dWorldID world;
-  float pos[3];  // anchor
-  float axis[3];
-  float range_hi;
-  float range_lo;
-  float strength;  // motor force limit
-  float velocity;  // motor speed
-  int32_t visible;
-  dJointID hinge;
+    dSpaceID space;
+    dWorldID world;
+    float pos[3];  // anchor
+    float axis[3];
+    float range_hi;
+    float range_lo;
+    float strength;  // motor force limit
+    float velocity;  // motor speed
+    int32_t visible;
+    dJointID hinge;
 };
 
 /// Builds every defined object, its ghost copy, every defined object joint and its marker

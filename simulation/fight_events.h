@@ -31,74 +31,74 @@
 #define STAIN_SHAPE_FLOATS 16
 
 enum FightEventKind {
-  FIGHT_EVENT_NONE,
-  // Messages and options.
-  FIGHT_EVENT_CLEAR_MESSAGE,
-  FIGHT_EVENT_SHOW_MESSAGE,  // text 0..2, arg0 seconds
-  FIGHT_EVENT_CHAT_MESSAGE,  // text 0, arg0 message type
-  FIGHT_EVENT_OPTION_SET,    // text 0 option name, arg0 value
-  // Ground-impact markers.
-  FIGHT_EVENT_GROUND_IMPACT_SET,     // arg0 fighter, pos
-  FIGHT_EVENT_GROUND_IMPACTS_CLEAR,
-  FIGHT_EVENT_GROUND_IMPACT_SHRINK,  // arg0 fighter, arg1 match frame
-  FIGHT_EVENT_GROUND_IMPACT_PUT,     // arg0 fighter, arg1 frame, arg2 colour, pos, value0 size
-  // The fight's view.
-  FIGHT_EVENT_HUD_RESET,
-  FIGHT_EVENT_FIGHT_START_VIEW,   // arg0 own fighter
-  FIGHT_EVENT_RESTART_LOCK_TIME,  // arg0 ms
-  FIGHT_EVENT_TURN_ALERT_STOP,
-  // Sounds.
-  FIGHT_EVENT_FRAME_SOUNDS,
-  FIGHT_EVENT_DISMEMBER_SOUNDS,
-  FIGHT_EVENT_FREEZE_ENTER_SOUND,
-  FIGHT_EVENT_FREEZE_EXIT_SOUND,
-  FIGHT_EVENT_FIGHT_START_SOUNDS,
-  FIGHT_EVENT_GRIP_SOUND,     // arg0 fighter
-  FIGHT_EVENT_TRIGGER_SOUND,  // arg0 trigger sound 1..7
-  FIGHT_EVENT_SHOUT_SOUND,
-  // Blood drawn.
-  FIGHT_EVENT_BLOODSTAIN_ADD,  // pos, vel, value0 size, rgb, shape
-  FIGHT_EVENT_BLOODSTAINS_RESET,
-  FIGHT_EVENT_BLOOD_DROPS_BEGIN,
-  FIGHT_EVENT_BLOOD_DROP_ADD,  // pos, vel, value0 size, arg0 part, rgb
-  FIGHT_EVENT_BLOOD_DROPS_END,
-  // The match ended and the game flow it starts.
-  FIGHT_EVENT_FINISH_MATCH,
-  FIGHT_EVENT_NEXT_REPLAY,
-  FIGHT_EVENT_REPLAY_REWIND,  // arg0 flag
-  FIGHT_EVENT_RESTART_REPLAY,
-  FIGHT_EVENT_SET_CACHE_PLAYBACK,  // arg0 on
-  FIGHT_EVENT_DISCONNECT_AND_RESET,
-  FIGHT_EVENT_END_TURN,  // arg0 flag
-  FIGHT_EVENT_REQUEST_NEW_GAME,
-  // The replay cache and the frame events (kept headless too).
-  FIGHT_EVENT_REPLAY_CACHE_CLEAR,
-  FIGHT_EVENT_REPLAY_CACHE_STORE_FRAME,   // arg0 match frame
-  FIGHT_EVENT_REPLAY_CACHE_STORE_JOINTS,  // arg0 match frame
-  FIGHT_EVENT_REPLAY_CACHE_STORE_STATE,   // the game state as it is when handed out
-  FIGHT_EVENT_REPLAY_CACHE_ADD_EVENT,     // arg0 match frame, arg1 drop
-  FIGHT_EVENT_REPLAY_CACHE_ADD_HIT,       // arg0 match frame, arg1 fighter, arg2 part, value0 damage, value1 impact
-  FIGHT_EVENT_REPLAY_CACHE_STORE_BLOOD,   // arg0 match frame, arg1 drop, shape
-  FIGHT_EVENT_FRAME_EVENTS_CLEAR,
-  FIGHT_EVENT_FRAME_SPEECH_STORE,  // arg0 match frame
-  // Trails, hair and looks (kept headless too).
-  FIGHT_EVENT_TRAILS_RESET,
-  FIGHT_EVENT_TRAILS_UPDATE,
-  FIGHT_EVENT_HAIR_RELOAD_ALL,
-  FIGHT_EVENT_COMMIT_RECEIVED_CUSTOMS,  // arg0 game type
-  FIGHT_EVENT_KINDS
+    FIGHT_EVENT_NONE,
+    // Messages and options.
+    FIGHT_EVENT_CLEAR_MESSAGE,
+    FIGHT_EVENT_SHOW_MESSAGE,  // text 0..2, arg0 seconds
+    FIGHT_EVENT_CHAT_MESSAGE,  // text 0, arg0 message type
+    FIGHT_EVENT_OPTION_SET,    // text 0 option name, arg0 value
+    // Ground-impact markers.
+    FIGHT_EVENT_GROUND_IMPACT_SET,  // arg0 fighter, pos
+    FIGHT_EVENT_GROUND_IMPACTS_CLEAR,
+    FIGHT_EVENT_GROUND_IMPACT_SHRINK,  // arg0 fighter, arg1 match frame
+    FIGHT_EVENT_GROUND_IMPACT_PUT,     // arg0 fighter, arg1 frame, arg2 colour, pos, value0 size
+    // The fight's view.
+    FIGHT_EVENT_HUD_RESET,
+    FIGHT_EVENT_FIGHT_START_VIEW,   // arg0 own fighter
+    FIGHT_EVENT_RESTART_LOCK_TIME,  // arg0 ms
+    FIGHT_EVENT_TURN_ALERT_STOP,
+    // Sounds.
+    FIGHT_EVENT_FRAME_SOUNDS,
+    FIGHT_EVENT_DISMEMBER_SOUNDS,
+    FIGHT_EVENT_FREEZE_ENTER_SOUND,
+    FIGHT_EVENT_FREEZE_EXIT_SOUND,
+    FIGHT_EVENT_FIGHT_START_SOUNDS,
+    FIGHT_EVENT_GRIP_SOUND,     // arg0 fighter
+    FIGHT_EVENT_TRIGGER_SOUND,  // arg0 trigger sound 1..7
+    FIGHT_EVENT_SHOUT_SOUND,
+    // Blood drawn.
+    FIGHT_EVENT_BLOODSTAIN_ADD,  // pos, vel, value0 size, rgb, shape
+    FIGHT_EVENT_BLOODSTAINS_RESET,
+    FIGHT_EVENT_BLOOD_DROPS_BEGIN,
+    FIGHT_EVENT_BLOOD_DROP_ADD,  // pos, vel, value0 size, arg0 part, rgb
+    FIGHT_EVENT_BLOOD_DROPS_END,
+    // The match ended and the game flow it starts.
+    FIGHT_EVENT_FINISH_MATCH,
+    FIGHT_EVENT_NEXT_REPLAY,
+    FIGHT_EVENT_REPLAY_REWIND,  // arg0 flag
+    FIGHT_EVENT_RESTART_REPLAY,
+    FIGHT_EVENT_SET_CACHE_PLAYBACK,  // arg0 on
+    FIGHT_EVENT_DISCONNECT_AND_RESET,
+    FIGHT_EVENT_END_TURN,  // arg0 flag
+    FIGHT_EVENT_REQUEST_NEW_GAME,
+    // The replay cache and the frame events (kept headless too).
+    FIGHT_EVENT_REPLAY_CACHE_CLEAR,
+    FIGHT_EVENT_REPLAY_CACHE_STORE_FRAME,   // arg0 match frame
+    FIGHT_EVENT_REPLAY_CACHE_STORE_JOINTS,  // arg0 match frame
+    FIGHT_EVENT_REPLAY_CACHE_STORE_STATE,   // the game state as it is when handed out
+    FIGHT_EVENT_REPLAY_CACHE_ADD_EVENT,     // arg0 match frame, arg1 drop
+    FIGHT_EVENT_REPLAY_CACHE_ADD_HIT,       // arg0 match frame, arg1 fighter, arg2 part, value0 damage, value1 impact
+    FIGHT_EVENT_REPLAY_CACHE_STORE_BLOOD,   // arg0 match frame, arg1 drop, shape
+    FIGHT_EVENT_FRAME_EVENTS_CLEAR,
+    FIGHT_EVENT_FRAME_SPEECH_STORE,  // arg0 match frame
+    // Trails, hair and looks (kept headless too).
+    FIGHT_EVENT_TRAILS_RESET,
+    FIGHT_EVENT_TRAILS_UPDATE,
+    FIGHT_EVENT_HAIR_RELOAD_ALL,
+    FIGHT_EVENT_COMMIT_RECEIVED_CUSTOMS,  // arg0 game type
+    FIGHT_EVENT_KINDS
 };
 
 // One thing that happened, with its data; the fields a kind does not name stay zero.
 struct FightEvent {
-  int32_t kind;
-  int32_t arg[3];
-  float value[2];
-  float rgb[3];
-  double pos[3];
-  double vel[3];
-  float shape[STAIN_SHAPE_FLOATS];
-  int32_t text[3];  // offsets into the record's text; -1 none
+    int32_t kind;
+    int32_t arg[3];
+    float value[2];
+    float rgb[3];
+    double pos[3];
+    double vel[3];
+    float shape[STAIN_SHAPE_FLOATS];
+    int32_t text[3];  // offsets into the record's text; -1 none
 };
 
 /// A zeroed event of `kind` without texts.

@@ -6,11 +6,12 @@ static_assert(std::is_trivially_copyable<FightHooks>::value, "FightHooks is copi
 
 static FightHooks hooks;
 
-void set_fight_hooks(const FightHooks* h) {
-  if (h)
-    hooks = *h;
-  else
-    hooks = FightHooks{};
+void set_fight_hooks(const FightHooks* h)
+{
+    if (h)
+        hooks = *h;
+    else
+        hooks = FightHooks{};
 }
 
 const FightHooks* fight_hooks() { return &hooks; }

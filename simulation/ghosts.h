@@ -18,32 +18,32 @@
 #define GHOST_FRAME_OBJS 16
 
 // Bits of GhostMode::flags. 1, 2 and 16 go on to the drawing code in ghost_flags.
-#define GHOST_MODE_TURN_LENGTH 4   // length from the first turn length instead of the row
-#define GHOST_MODE_HIDE_AGAIN 8    // choosing the row again hides the ghosts
+#define GHOST_MODE_TURN_LENGTH 4  // length from the first turn length instead of the row
+#define GHOST_MODE_HIDE_AGAIN 8   // choosing the row again hides the ghosts
 
 // One playback row: how long the preview runs and how fast it is shown.
 struct GhostMode {
-  int32_t id;
-  const char* name;
-  float speed;
-  int32_t length;  // frames; -1 where GHOST_MODE_TURN_LENGTH gives it
-  int32_t flags;   // GHOST_MODE_* bits and the drawing bits
+    int32_t id;
+    const char* name;
+    float speed;
+    int32_t length;  // frames; -1 where GHOST_MODE_TURN_LENGTH gives it
+    int32_t flags;   // GHOST_MODE_* bits and the drawing bits
 };
 
 // A geom's pose as drawn: position, quaternion (w, x, y, z) and sizes (box
 // lengths; sphere radius first; capsule radius and length; else zeros).
 struct GhostPose {
-  float pos[3];
-  float quat[4];
-  float sides[3];
+    float pos[3];
+    float quat[4];
+    float sides[3];
 };
 
 // One frame of the preview: both ghosts' bodies, then their joint spheres,
 // then the first ghost objects (zeros where there is none).
 struct GhostFrame {
-  GhostPose bodies[NUM_FIGHTERS][NUM_BODIES];
-  GhostPose joints[NUM_FIGHTERS][NUM_JOINTS];
-  GhostPose objects[GHOST_FRAME_OBJS];
+    GhostPose bodies[NUM_FIGHTERS][NUM_BODIES];
+    GhostPose joints[NUM_FIGHTERS][NUM_JOINTS];
+    GhostPose objects[GHOST_FRAME_OBJS];
 };
 
 /// Playback row 0..NUM_GHOST_MODES-1; nullptr out of range.

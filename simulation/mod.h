@@ -14,18 +14,18 @@
 
 // Parse contexts: which record the statements of the following lines change.
 enum ParseContext {
-  CTX_NONE = 0,
-  CTX_BODY = 1,
-  CTX_JOINT = 2,
-  CTX_WORLD = 3,
-  CTX_BLOOD = 4,
-  CTX_HOLD = 5,
-  CTX_HOLD_ACTIVE = 6,
-  CTX_RELAX = 7,
-  CTX_RELAX_ACTIVE = 8,
-  CTX_ENV_OBJ = 9,
-  CTX_ENV_OBJ_JOINT = 10,
-  CTX_GAMERULE = 11
+    CTX_NONE = 0,
+    CTX_BODY = 1,
+    CTX_JOINT = 2,
+    CTX_WORLD = 3,
+    CTX_BLOOD = 4,
+    CTX_HOLD = 5,
+    CTX_HOLD_ACTIVE = 6,
+    CTX_RELAX = 7,
+    CTX_RELAX_ACTIVE = 8,
+    CTX_ENV_OBJ = 9,
+    CTX_ENV_OBJ_JOINT = 10,
+    CTX_GAMERULE = 11
 };
 
 // Rows of the statement table.
@@ -38,10 +38,10 @@ enum ParseContext {
 // One statement: the handler gets the trimmed parameter (nullptr for rows
 // without one) and answers 0 when it took the statement, 1 when it refused it.
 struct ModCmd {
-  const char* keyword;  // null on the closing row
-  int (*handler)(const char* param);
-  int32_t context_mask;  // carried for the table's readers; the handlers decide
-  int32_t needs_param;   // 1 when the statement takes a parameter
+    const char* keyword;  // null on the closing row
+    int (*handler)(const char* param);
+    int32_t context_mask;  // carried for the table's readers; the handlers decide
+    int32_t needs_param;   // 1 when the statement takes a parameter
 };
 
 // The statement table: NUM_MOD_CMDS rows and a closing row with a null keyword.

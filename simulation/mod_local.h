@@ -31,21 +31,21 @@
 #define MOD_PLAYERS 2
 
 struct ModParse {
-  int32_t context;  // ParseContext
-  int32_t player;   // 0 or 1
-  int32_t body;     // -1 none
-  int32_t joint;    // -1 none
-  int32_t object;   // current environment object, -1 none
-  int32_t object2;
-  int32_t env_joint;  // current object joint, -1 none
-  int32_t single_template;  // no "player" statement yet: both fighters share player 0's tables
-  int32_t version_seen;
-  int32_t version;
-  int32_t pos_seen;  // a "pos" statement moved a body or joint
-  char message[MOD_MESSAGE_SIZE];
-  BodyDef bodies[MOD_PLAYERS][NUM_BODIES + 1];
-  JointDef joints[MOD_PLAYERS][NUM_JOINTS + 1];
-  WorldDef world;
+    int32_t context;  // ParseContext
+    int32_t player;   // 0 or 1
+    int32_t body;     // -1 none
+    int32_t joint;    // -1 none
+    int32_t object;   // current environment object, -1 none
+    int32_t object2;
+    int32_t env_joint;        // current object joint, -1 none
+    int32_t single_template;  // no "player" statement yet: both fighters share player 0's tables
+    int32_t version_seen;
+    int32_t version;
+    int32_t pos_seen;  // a "pos" statement moved a body or joint
+    char message[MOD_MESSAGE_SIZE];
+    BodyDef bodies[MOD_PLAYERS][NUM_BODIES + 1];
+    JointDef joints[MOD_PLAYERS][NUM_JOINTS + 1];
+    WorldDef world;
 };
 
 /// The one parse state; lives for the whole run.

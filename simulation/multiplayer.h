@@ -24,102 +24,102 @@ struct MatchRules;
 
 // Line order of format_state_lines.
 enum StateLine {
-  STATE_POS = 0,
-  STATE_QAT = 1,
-  STATE_LINVEL = 2,
-  STATE_ANGVEL = 3,
-  STATE_CRUSH = 4,
-  STATE_FRACT = 5,
-  STATE_HINGEVEL = 6,
-  STATE_HINGEFMAX = 7,
-  STATE_JOINT = 8,
-  STATE_GRIP = 9
+    STATE_POS = 0,
+    STATE_QAT = 1,
+    STATE_LINVEL = 2,
+    STATE_ANGVEL = 3,
+    STATE_CRUSH = 4,
+    STATE_FRACT = 5,
+    STATE_HINGEVEL = 6,
+    STATE_HINGEFMAX = 7,
+    STATE_JOINT = 8,
+    STATE_GRIP = 9
 };
 
 // Line order of format_state_lines_binary.
 enum StateLineBinary {
-  STATE_BIN_POS = 0,
-  STATE_BIN_LINVEL = 1,
-  STATE_BIN_ANGVEL = 2,
-  STATE_BIN_QAT = 3,
-  STATE_BIN_CRUSH = 4,
-  STATE_BIN_FRACT = 5,
-  STATE_BIN_HINGEFMAX = 6,
-  STATE_BIN_HINGEVEL = 7,
-  STATE_BIN_JOINT = 8,
-  STATE_BIN_GRIP = 9
+    STATE_BIN_POS = 0,
+    STATE_BIN_LINVEL = 1,
+    STATE_BIN_ANGVEL = 2,
+    STATE_BIN_QAT = 3,
+    STATE_BIN_CRUSH = 4,
+    STATE_BIN_FRACT = 5,
+    STATE_BIN_HINGEFMAX = 6,
+    STATE_BIN_HINGEVEL = 7,
+    STATE_BIN_JOINT = 8,
+    STATE_BIN_GRIP = 9
 };
 
 // A room client's record as its BOUT line carries it (read by the match
 // protocol; the simulation only keeps it).
 struct BoutRecord {
-  int32_t client_id;
-  int32_t unfilled_a;
-  int32_t games_played;  // also the qi the belt is named after
-  int32_t value9;
-  int32_t value10;
-  int32_t rank;
-  int32_t streak;
-  int32_t value5;
-  int32_t unfilled_b;
-  int32_t value11;
-  int32_t flags;
-  int32_t value8;
-  char nick[276];
-  char country[5];
-  int32_t country_index;  // -1 none
-  char clan[33];
-  int32_t tag;
+    int32_t client_id;
+    int32_t unfilled_a;
+    int32_t games_played;  // also the qi the belt is named after
+    int32_t value9;
+    int32_t value10;
+    int32_t rank;
+    int32_t streak;
+    int32_t value5;
+    int32_t unfilled_b;
+    int32_t value11;
+    int32_t flags;
+    int32_t value8;
+    char nick[276];
+    char country[5];
+    int32_t country_index;  // -1 none
+    char clan[33];
+    int32_t tag;
 };
 
 // One client of the current room.
 struct Bout {
-  char nick[BOUT_TEXT_SIZE];
-  char aux_text[BOUT_TEXT_SIZE];  // kept for the match protocol
-  int32_t client_id;
-  BoutRecord record;
-  int32_t valid;
-  int32_t qi;      // belt points
-  int32_t rank;    // below 1: unranked
-  int32_t streak;
-  char belt_text[BOUT_TEXT_SIZE];  // "%s BELT, RANK %i" or "%s BELT, UNRANKED"
+    char nick[BOUT_TEXT_SIZE];
+    char aux_text[BOUT_TEXT_SIZE];  // kept for the match protocol
+    int32_t client_id;
+    BoutRecord record;
+    int32_t valid;
+    int32_t qi;    // belt points
+    int32_t rank;  // below 1: unranked
+    int32_t streak;
+    char belt_text[BOUT_TEXT_SIZE];  // "%s BELT, RANK %i" or "%s BELT, UNRANKED"
 };
 
 // The pending result of a server match; zeroed at every fight start.
 struct MpMatch {
-  int32_t game_values[2];  // first value of the last GAME or WIN line, per fighter
-  int32_t game_scores[2];
-  int32_t game_frame;      // frame of the last GAME line
-  int32_t net_word_a;      // kept for the match protocol
-  int32_t result_pending;  // 1 from a WIN line until the result is applied
-  int32_t net_word_b;      // kept for the match protocol
-  int32_t win_extra;       // last argument of the WIN line
-  int32_t win_frame;
-  int32_t lost_frame[2];
-  int32_t lost_code[2];
-  float lost_pos[2][3];    // position of the LOST or WIN line
-  int32_t win_values2[2];
-  int32_t win_bout[2];     // bout index of each fighter, -1 none
-  int32_t win_kind;
-  Bout win_bouts[2];       // the fighters' bouts when the WIN line came (client_id -1: none)
-  int32_t waiting;         // the server waits for the other player (the HUD's hint)
-  int32_t compact;         // smaller avatar panel; names drawn as offline
-  int32_t ready;           // this client sent "READY" for the next match
+    int32_t game_values[2];  // first value of the last GAME or WIN line, per fighter
+    int32_t game_scores[2];
+    int32_t game_frame;      // frame of the last GAME line
+    int32_t net_word_a;      // kept for the match protocol
+    int32_t result_pending;  // 1 from a WIN line until the result is applied
+    int32_t net_word_b;      // kept for the match protocol
+    int32_t win_extra;       // last argument of the WIN line
+    int32_t win_frame;
+    int32_t lost_frame[2];
+    int32_t lost_code[2];
+    float lost_pos[2][3];  // position of the LOST or WIN line
+    int32_t win_values2[2];
+    int32_t win_bout[2];  // bout index of each fighter, -1 none
+    int32_t win_kind;
+    Bout win_bouts[2];  // the fighters' bouts when the WIN line came (client_id -1: none)
+    int32_t waiting;    // the server waits for the other player (the HUD's hint)
+    int32_t compact;    // smaller avatar panel; names drawn as offline
+    int32_t ready;      // this client sent "READY" for the next match
 };
 
 // What a TEAMS line lists.
 struct TeamsList {
-  int32_t num_players;
-  int32_t num_teams;
-  int32_t teams[2];  // only the two fighters' teams are kept
+    int32_t num_players;
+    int32_t num_teams;
+    int32_t teams[2];  // only the two fighters' teams are kept
 };
 
 // The batch store: what a fighter's batched lines (B_GRIP, B_JOINT) carried.
 struct BatchSlot {
-  int32_t grip_l[2];  // per fighter
-  int32_t grip_r[2];
-  int32_t joints[2][NUM_JOINTS];
-  int32_t unused;
+    int32_t grip_l[2];  // per fighter
+    int32_t grip_r[2];
+    int32_t joints[2][NUM_JOINTS];
+    int32_t unused;
 };
 
 /// Bout i (0..31) of the room list; nullptr out of range.
@@ -161,9 +161,8 @@ void mp_set_game_scores(int frame, const int32_t values[2], const int32_t* score
 /// WIN and WIN2 lines: stores the result for the frame step to apply. Arrays hold 2 entries; null
 /// scores take the fighters' scores rounded. A bout index other than -1 outside 0..31 counts as -1.
 /// A frame outside 0..MAX_RECORDED_FRAMES is clamped into that range (with a warning).
-void mp_set_win(int frame, int kind, const int32_t bout_index[2], const int32_t values2[2],
-                const int32_t values[2], const int32_t* scores, const float positions[2][3],
-                int extra);
+void mp_set_win(int frame, int kind, const int32_t bout_index[2], const int32_t values2[2], const int32_t values[2],
+                const int32_t* scores, const float positions[2][3], int extra);
 /// LOST line: fighter `player` (0..1, below num_players) lost at frame with code; null position keeps
 /// the stored one. 0 ok, 1 no such fighter, 2 a frame outside 0..MAX_RECORDED_FRAMES (nothing stored).
 int mp_set_lost(int frame, int player, int code, const float* position);

@@ -65,7 +65,7 @@ int path_join_bare(char* out, size_t capacity, const char* folder, const char* n
 // One directory being listed. handle is nullptr when the directory could not
 // be opened: that tells a missing or unreadable folder from an empty one.
 struct DirListing {
-  DIR* handle;
+    DIR* handle;
 };
 
 /// Opens path for listing; the object (category 14) comes back even when the directory cannot be opened, with
@@ -92,9 +92,9 @@ int get_data_root_not_writable();
 // or a crash leaves any old file as it was.
 #define SAFE_FILE_PATH_MAX 1023
 struct SafeFile {
-  FILE* f;
-  char path[SAFE_FILE_PATH_MAX + 1];
-  char tmp[SAFE_FILE_PATH_MAX + 5];
+    FILE* f;
+    char path[SAFE_FILE_PATH_MAX + 1];
+    char tmp[SAFE_FILE_PATH_MAX + 5];
 };
 
 /// Opens sf->tmp for writing ("wb") for path. 0 ok; 1 cannot create (errno tells why), or a path

@@ -10,11 +10,11 @@
 #define FRAME_FLAG_LINVEL 0x2
 #define FRAME_FLAG_ANGVEL 0x4
 #define FRAME_FLAG_POS 0x8
-#define FRAME_FLAG_BODY_STATE 0xF  // all four body-state groups
-#define FRAME_FLAG_CRUSH 0x10      // a joint dismembered
-#define FRAME_FLAG_MOTOR_VEL 0x40  // restore hinge velocities from a kept frame
-#define FRAME_FLAG_MOTOR_FMAX 0x80 // restore hinge force limits from a kept frame
-#define FRAME_FLAG_FRACT 0x100     // a joint fractured
+#define FRAME_FLAG_BODY_STATE 0xF   // all four body-state groups
+#define FRAME_FLAG_CRUSH 0x10       // a joint dismembered
+#define FRAME_FLAG_MOTOR_VEL 0x40   // restore hinge velocities from a kept frame
+#define FRAME_FLAG_MOTOR_FMAX 0x80  // restore hinge force limits from a kept frame
+#define FRAME_FLAG_FRACT 0x100      // a joint fractured
 #define FRAME_FLAG_EMOTE 0x200
 #define FRAME_FLAG_BODY_EVENT 0x1000  // a body event with value 1
 
@@ -24,28 +24,28 @@
 // One frame of a fight: the moves made in it and the state before its step.
 // Two fighter slots.
 struct RecordedFrame {
-  int32_t frame;  // match frame
-  double quat[2][NUM_BODIES][4];
-  double pos[2][NUM_BODIES][3];
-  double angvel[2][NUM_BODIES][3];
-  double linvel[2][NUM_BODIES][3];
-  double motor_fmax[2][NUM_JOINTS];
-  double motor_vel[2][NUM_JOINTS];
-  int32_t joint_state[2][NUM_JOINTS];  // joint-state requests, 0 none
-  int32_t joint_break[2][NUM_JOINTS];  // 1 dismembered, 2 fractured, 0 none
-  int32_t body_event[2][NUM_BODIES];
-  float injury[2];
-  float score[2];
-  int32_t changes[2];  // 0: the fighter has no move lines in a replay
-  int32_t flags[2];    // FRAME_FLAG_* bits
-  int32_t grip_r[2];   // grip requests: 0 none, 1 close, 2 open
-  int32_t grip_l[2];
-  char emote[2][76];
-  double env_pos[FRAME_ENV_OBJS][3];  // k-th moving object in definition order
-  double env_quat[FRAME_ENV_OBJS][4];
-  double env_angvel[FRAME_ENV_OBJS][3];
-  double env_linvel[FRAME_ENV_OBJS][3];
-  uint8_t has_env;
+    int32_t frame;  // match frame
+    double quat[2][NUM_BODIES][4];
+    double pos[2][NUM_BODIES][3];
+    double angvel[2][NUM_BODIES][3];
+    double linvel[2][NUM_BODIES][3];
+    double motor_fmax[2][NUM_JOINTS];
+    double motor_vel[2][NUM_JOINTS];
+    int32_t joint_state[2][NUM_JOINTS];  // joint-state requests, 0 none
+    int32_t joint_break[2][NUM_JOINTS];  // 1 dismembered, 2 fractured, 0 none
+    int32_t body_event[2][NUM_BODIES];
+    float injury[2];
+    float score[2];
+    int32_t changes[2];  // 0: the fighter has no move lines in a replay
+    int32_t flags[2];    // FRAME_FLAG_* bits
+    int32_t grip_r[2];   // grip requests: 0 none, 1 close, 2 open
+    int32_t grip_l[2];
+    char emote[2][76];
+    double env_pos[FRAME_ENV_OBJS][3];  // k-th moving object in definition order
+    double env_quat[FRAME_ENV_OBJS][4];
+    double env_angvel[FRAME_ENV_OBJS][3];
+    double env_linvel[FRAME_ENV_OBJS][3];
+    uint8_t has_env;
 };
 
 /// Allocates the store of MAX_RECORDED_FRAMES zeroed frames once. 0 ok (also when already allocated), 1 out of memory.

@@ -20,9 +20,9 @@
 // One camera keyframe as a replay carries it. The camera belongs to the game;
 // the replay_camera_key fight hook reads its keyframes.
 struct ReplayCameraKey {
-  int32_t frame;     // match frame; 0 after the first slot ends the list
-  float target[3];   // look-at point
-  float pos[3];      // camera position
+    int32_t frame;    // match frame; 0 after the first slot ends the list
+    float target[3];  // look-at point
+    float pos[3];     // camera position
 };
 
 /// Writes the current fight to path through "<path>.tmp", which replaces any old file only once it is

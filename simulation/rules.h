@@ -42,55 +42,55 @@
 #define RULE_TYPE_INT 2
 
 struct RuleDef {
-  int32_t id;        // -1 on an end row
-  const char* name;  // null on an end row
-  const char* alias;
-  int32_t one;       // always 1
-  int32_t type;      // RULE_TYPE_*
+    int32_t id;        // -1 on an end row
+    const char* name;  // null on an end row
+    const char* alias;
+    int32_t one;   // always 1
+    int32_t type;  // RULE_TYPE_*
 };
 
 // One rule set. Plain data, copied whole and compared byte for byte, so every
 // gap is an explicit field that stays zero.
 struct MatchRules {
-  int32_t matchframes;
-  int32_t turnframes[MAX_TURNFRAMES];  // each 1..500, used cyclically
-  int32_t turnframes_count;            // 1..32 once set
-  char turnframes_text[RULE_TEXT_SIZE];
-  int32_t batch;
-  int32_t fixed_turn_until;
-  int32_t fixed_turn_frames;
-  int32_t reactiontime;  // seconds
-  int32_t engagedistance;
-  int32_t engageheight;
-  int32_t engagerotation;
-  int32_t engagespace;
-  char engage_text[RULE_TEXT_SIZE];  // last engageplayerpos or engageplayerrot text
-  float engage_pos[2][3];
-  int32_t engage_rot[2][3];  // degrees about x, y, z
-  uint8_t engage_set;        // 1 when engage_pos was given completely
-  uint8_t engage_pad[3];
-  int32_t damage;
-  int32_t flags;  // RULE_FLAG_*
-  int32_t sumo;   // 0 or 1
-  char mod[RULE_TEXT_SIZE];
-  // Passed through from the protocol lines without meaning here: line
-  // fields 11, 24 and 16, in this order.
-  int32_t carried[3];
-  int32_t dojotype;
-  int32_t dojosize;
-  int32_t dismemberthreshold;
-  int32_t fracturethreshold;
-  int32_t pointthreshold;
-  int32_t num_players;    // 1 or 2
-  int32_t player_groups;  // 1
-  int32_t num_teams;      // 0 or 2..num_players-1
-  int32_t teams[2];
-  int32_t dqtimeout;
-  float gravity[3];  // m/s^2 per axis
-  int32_t dqflag;
-  int32_t rpg;
-  int32_t drawwinner;
-  int32_t maxcontacts;  // 8..128
+    int32_t matchframes;
+    int32_t turnframes[MAX_TURNFRAMES];  // each 1..500, used cyclically
+    int32_t turnframes_count;            // 1..32 once set
+    char turnframes_text[RULE_TEXT_SIZE];
+    int32_t batch;
+    int32_t fixed_turn_until;
+    int32_t fixed_turn_frames;
+    int32_t reactiontime;  // seconds
+    int32_t engagedistance;
+    int32_t engageheight;
+    int32_t engagerotation;
+    int32_t engagespace;
+    char engage_text[RULE_TEXT_SIZE];  // last engageplayerpos or engageplayerrot text
+    float engage_pos[2][3];
+    int32_t engage_rot[2][3];  // degrees about x, y, z
+    uint8_t engage_set;        // 1 when engage_pos was given completely
+    uint8_t engage_pad[3];
+    int32_t damage;
+    int32_t flags;  // RULE_FLAG_*
+    int32_t sumo;   // 0 or 1
+    char mod[RULE_TEXT_SIZE];
+    // Passed through from the protocol lines without meaning here: line
+    // fields 11, 24 and 16, in this order.
+    int32_t carried[3];
+    int32_t dojotype;
+    int32_t dojosize;
+    int32_t dismemberthreshold;
+    int32_t fracturethreshold;
+    int32_t pointthreshold;
+    int32_t num_players;    // 1 or 2
+    int32_t player_groups;  // 1
+    int32_t num_teams;      // 0 or 2..num_players-1
+    int32_t teams[2];
+    int32_t dqtimeout;
+    float gravity[3];  // m/s^2 per axis
+    int32_t dqflag;
+    int32_t rpg;
+    int32_t drawwinner;
+    int32_t maxcontacts;  // 8..128
 };
 
 /// Row `row` (0..NUM_RULE_ROWS-1) of the rule table, end rows included; nullptr out of range.

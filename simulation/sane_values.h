@@ -14,29 +14,29 @@
 #include "simulation/world.h"
 
 enum SaneKind {
-  SANE_POSITION = 0,  // a coordinate of a position or anchor (m)
-  SANE_SIZE,          // a side, radius or length of an object (m)
-  SANE_PART_SIZE,     // a side, radius or length of a fighter's part or joint sphere (m)
-  SANE_MASS,          // a body's total mass (kg)
-  SANE_DENSITY,       // a body's density (kg/m^3)
-  SANE_FORCE,         // a constant force or thrust component (N)
-  SANE_SPEED,         // a linear velocity component (m/s)
-  SANE_SPIN,          // an angular velocity component (rad/s)
-  SANE_GRAVITY,       // a gravity component (m/s^2)
-  SANE_STRENGTH,      // a hinge motor's force limit
-  SANE_MOTOR_SPEED,   // a hinge motor's speed (rad/s)
-  SANE_FRICTION,      // a friction coefficient
-  SANE_BOUNCE,        // a restitution (ODE's own range)
-  SANE_ANGLE,         // an Euler angle or hinge stop (rad)
-  SANE_QUAT,          // a quaternion component before normalising
-  SANE_KINDS
+    SANE_POSITION = 0,  // a coordinate of a position or anchor (m)
+    SANE_SIZE,          // a side, radius or length of an object (m)
+    SANE_PART_SIZE,     // a side, radius or length of a fighter's part or joint sphere (m)
+    SANE_MASS,          // a body's total mass (kg)
+    SANE_DENSITY,       // a body's density (kg/m^3)
+    SANE_FORCE,         // a constant force or thrust component (N)
+    SANE_SPEED,         // a linear velocity component (m/s)
+    SANE_SPIN,          // an angular velocity component (rad/s)
+    SANE_GRAVITY,       // a gravity component (m/s^2)
+    SANE_STRENGTH,      // a hinge motor's force limit
+    SANE_MOTOR_SPEED,   // a hinge motor's speed (rad/s)
+    SANE_FRICTION,      // a friction coefficient
+    SANE_BOUNCE,        // a restitution (ODE's own range)
+    SANE_ANGLE,         // an Euler angle or hinge stop (rad)
+    SANE_QUAT,          // a quaternion component before normalising
+    SANE_KINDS
 };
 
 struct SaneRange {
-  const char* name;  // what the warnings call it
-  double lo;
-  double hi;
-  double fallback;  // what a value that is not a number becomes
+    const char* name;  // what the warnings call it
+    double lo;
+    double hi;
+    double fallback;  // what a value that is not a number becomes
 };
 
 // Contact joints one collision pass may create. The exact step's cost grows

@@ -12,7 +12,7 @@
 #include <ode/ode.h>
 
 struct Vec3d {
-  double x, y, z;
+    double x, y, z;
 };
 
 /// Returns the cross product (a, b, c) x (d, e, f).

@@ -23,10 +23,7 @@ struct Key {
     float pos[3];
 };
 
-Key key_at(int frame, float base)
-{
-    return Key{frame, {base, base + 1, base + 2}, {base + 3, base + 4, base + 5}};
-}
+Key key_at(int frame, float base) { return Key{frame, {base, base + 1, base + 2}, {base + 3, base + 4, base + 5}}; }
 
 class CameraKeyframesTest : public testing::Test {
 protected:
@@ -209,7 +206,7 @@ TEST_F(CameraKeyframesTest, FourOrMoreUseTheNextThree)
         {20, lagrange(1, 4, 2, -3, 0.5)},    // h = 1: L1..L4
         {45, lagrange(4, 2, -3, -3, 0.5)},   // h = N-3
         {80, lagrange(2, -3, -3, -3, 0.5)},  // h = N-2
-        {100, -3.0},                          // h = N-1
+        {100, -3.0},                         // h = N-1
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.frame);

@@ -1,6 +1,6 @@
-#include "base/camera.h"
-#include "app/camera_view.h"
 #include "app/camera_modes.h"
+#include "app/camera_view.h"
+#include "base/camera.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,7 @@ const int W = CAMERA_KEY_FORWARD, S = CAMERA_KEY_BACK, A = CAMERA_KEY_LEFT, D = 
 const int Q = CAMERA_KEY_DOWN, E = CAMERA_KEY_UP;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-int shifted(int bits)
-{
-    return CAMERA_KEY_SHIFTED(bits);
-}
+int shifted(int bits) { return CAMERA_KEY_SHIFTED(bits); }
 
 void expect_finite_camera()
 {
@@ -116,13 +113,13 @@ TEST_F(CameraTest, OrbitKeyRotationPerPass)
         float angle;  // after one pass from 0
     };
     const Row rows[] = {
-        {D, 16, 3.0f},                 // 1.5 x 2
-        {A, 16, 357.0f},               // -3, wrapped
-        {shifted(D), 16, 1.5f},        // Shift halves the turn
+        {D, 16, 3.0f},           // 1.5 x 2
+        {A, 16, 357.0f},         // -3, wrapped
+        {shifted(D), 16, 1.5f},  // Shift halves the turn
         {shifted(A), 16, 358.5f},
-        {D, 32, 6.0f},                 // twice the frame time, twice the turn
+        {D, 32, 6.0f},  // twice the frame time, twice the turn
         {D, 8, 1.5f},
-        {A | D, 16, 0.0f},             // both keys of the pair cancel
+        {A | D, 16, 0.0f},  // both keys of the pair cancel
         {shifted(A | D), 16, 0.0f},
     };
     for (const Row& row : rows) {
@@ -277,9 +274,9 @@ TEST_F(CameraTest, OrbitalCameraMovesHorizontally)
     camera_keys_orbital(shifted(A));
     EXPECT_FLOAT_EQ(camera_state()->angle, 93.0f);
     camera_orbital_place();
-    const double dist = std::sqrt(std::pow(camera_pos[0] - camera_target[0], 2) +
-                                  std::pow(camera_pos[1] - camera_target[1], 2) +
-                                  std::pow(camera_pos[2] - camera_target[2], 2));
+    const double dist =
+        std::sqrt(std::pow(camera_pos[0] - camera_target[0], 2) + std::pow(camera_pos[1] - camera_target[1], 2) +
+                  std::pow(camera_pos[2] - camera_target[2], 2));
     EXPECT_NEAR(dist, camera_state()->hyp, 1e-4);
 }
 
@@ -514,13 +511,10 @@ TEST_F(CameraWorldTest, FightViewFromEngageDistance)
         float hyp;
     };
     const Row rows[] = {
-        {500, 0, 1, 7.0f},   // live: 500 x 0.014
-        {500, 1, 1, 8.5f},   // replay with the smart camera: 500 / 200 + 6.5
-        {500, 1, 0, 7.0f},
-        {100, 1, 1, 5.0f},
-        {100, 0, 1, 4.5f},   // outside 401..690
-        {690, 0, 1, 9.66f},
-        {700, 0, 1, 4.5f},
+        {500, 0, 1, 7.0f},                                         // live: 500 x 0.014
+        {500, 1, 1, 8.5f},                                         // replay with the smart camera: 500 / 200 + 6.5
+        {500, 1, 0, 7.0f},  {100, 1, 1, 5.0f}, {100, 0, 1, 4.5f},  // outside 401..690
+        {690, 0, 1, 9.66f}, {700, 0, 1, 4.5f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.engage << " replay " << row.replay_mode << " smart " << row.smartcam);

@@ -1,21 +1,21 @@
-#include "base/camera.h"
 #include "app/camera_modes.h"
+#include "base/camera.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "gui/screens.h"
-#include "net/flow.h"
 #include "render/gl.h"
-#include "render/renderer.h"
-#include "base/chatlog.h"
 #include "app/fight_hooks_install.h"
 #include "app/game_flow.h"
+#include "base/chatlog.h"
 #include "base/options.h"
+#include "gui/screens.h"
+#include "net/flow.h"
+#include "render/renderer.h"
 #include "simulation/simulation.h"
-#include "tests/render/render_test_env.h"
 #include "tests/app/gl_game.h"
+#include "tests/render/render_test_env.h"
 #include "tests/support/classic_world.h"
 #include "tests/support/layer_hooks.h"
 

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/chat_tabs.h"
-#include "scene/fonts.h"
-#include "base/scroll_list.h"
 #include "base/colors.h"
 #include "base/options.h"
+#include "base/scroll_list.h"
+#include "gui/chat_tabs.h"
+#include "scene/fonts.h"
 #include "tests/support/layer_hooks.h"
 
 namespace {

@@ -13,21 +13,15 @@
 namespace {
 
 struct DrawCall {
-    int kind; // 4: r, g, b, a; 3: r, g, b with the alpha kept
+    int kind;  // 4: r, g, b, a; 3: r, g, b with the alpha kept
     float c[4];
 };
 
 std::vector<DrawCall> draw_calls;
 
-void record_rgba(float r, float g, float b, float a)
-{
-    draw_calls.push_back({4, {r, g, b, a}});
-}
+void record_rgba(float r, float g, float b, float a) { draw_calls.push_back({4, {r, g, b, a}}); }
 
-void record_keep_alpha(float r, float g, float b)
-{
-    draw_calls.push_back({3, {r, g, b, 0.0f}});
-}
+void record_keep_alpha(float r, float g, float b) { draw_calls.push_back({3, {r, g, b, 0.0f}}); }
 
 class ColorsTest : public ::testing::Test {
 protected:
@@ -152,9 +146,9 @@ TEST_F(ColorsTest, ClampedLowersOnlyOverBrightComponents)
         int id;
         float r, g, b;
     } cases[] = {
-        {33, 1, 1, 0.3f},   // gold
-        {40, 0.3f, 1, 0.3f}, // toxic
-        {50, 1, 1, 1},       // pure
+        {33, 1, 1, 0.3f},     // gold
+        {40, 0.3f, 1, 0.3f},  // toxic
+        {50, 1, 1, 1},        // pure
         {5, 0.16f, 0.66f, 0.86f},
     };
     for (const Case& c : cases) {
@@ -191,9 +185,13 @@ TEST_F(ColorsTest, SetFunctionsPassTheColourToTheDrawingOutput)
         {"set_named_color", [](const float*) { set_named_color(33); }, {4, {1.3f, 1, 0.3f, 1}}},
         {"set_named_color_alpha", [](const float*) { set_named_color_alpha(2, 0.3f); }, {4, {1, 0, 0, 0.3f}}},
         {"set_named_color_rgb", [](const float*) { set_named_color_rgb(10); }, {3, {0, 1, 0, 0}}},
-        {"set_first_named_color default", [](const float*) { set_first_named_color(0, 5); }, {4, {0.16f, 0.66f, 0.86f, 1}}},
+        {"set_first_named_color default",
+         [](const float*) { set_first_named_color(0, 5); },
+         {4, {0.16f, 0.66f, 0.86f, 1}}},
         {"set_first_named_color own", [](const float*) { set_first_named_color(7, 5); }, {4, {0.01f, 0.01f, 0.01f, 1}}},
-        {"set_first_named_color_alpha", [](const float*) { set_first_named_color_alpha(0, 4, 0.5f); }, {4, {0, 0, 1, 0.5f}}},
+        {"set_first_named_color_alpha",
+         [](const float*) { set_first_named_color_alpha(0, 4, 0.5f); },
+         {4, {0, 0, 1, 0.5f}}},
         {"set_color_vec3", [](const float* v) { set_color_vec3(v); }, {4, {0.1f, 0.2f, 0.3f, 1}}},
         {"set_color_vec4", [](const float* v) { set_color_vec4(v); }, {4, {0.1f, 0.2f, 0.3f, 0.4f}}},
     };
@@ -250,7 +248,7 @@ TEST_F(ColorsTest, LerpCopiesFromAboveOneAndMixesOtherwise)
         float t;
         float expected[3];
     } cases[] = {
-        {1.5f, {1, 0.5f, 0}}, {1.0f, {1, 0.5f, 0}},    {0.0f, {0, 0.5f, 1}},
+        {1.5f, {1, 0.5f, 0}},       {1.0f, {1, 0.5f, 0}},   {0.0f, {0, 0.5f, 1}},
         {0.5f, {0.5f, 0.5f, 0.5f}}, {-1.0f, {-1, 0.5f, 2}},
     };
     for (const Case& c : cases) {
@@ -349,4 +347,4 @@ TEST_F(ColorsTest, FirstNonNullPrefersTheFirst)
     EXPECT_EQ(first_non_null(nullptr, nullptr), nullptr);
 }
 
-} // namespace
+}  // namespace

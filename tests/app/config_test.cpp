@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <future>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <stdio.h>
 #include <string>
@@ -22,53 +22,52 @@
 
 namespace {
 
-const char* const kDefaultFile =
-    "#Automatically generated from Setup. Don't edit\n"
-    "mousebuttons \"3\"\n"
-    "backgroundclick \"1\"\n"
-    "volume \"128\"\n"
-    "musicvolume \"40\"\n"
-    "chattoggle \"96\"\n"
-    "fullscreen \"0\"\n"
-    "autosave_rpl \"1\"\n"
-    "rememberrules \"0\"\n"
-    "framerate \"30\"\n"
-    "shaders \"0\"\n"
-    "fluid \"1\"\n"
-    "reflection \"1\"\n"
-    "softshadow \"1\"\n"
-    "ambientocclusion \"1\"\n"
-    "bumpmapping \"1\"\n"
-    "raytracing \"0\"\n"
-    "particles \"1\"\n"
-    "trails \"1\"\n"
-    "hair \"1\"\n"
-    "hairquality \"0\"\n"
-    "bodytextures \"1\"\n"
-    "noreload \"1\"\n"
-    "width \"1280\"\n"
-    "height \"720\"\n"
-    "fixedframerate \"1\"\n"
-    "replaycache \"1\"\n"
-    "beginner \"1\"\n"
-    "shout \"1\"\n"
-    "dismember \"1\"\n"
-    "fight_alert \"1\"\n"
-    "freeze \"1\"\n"
-    "game_over \"1\"\n"
-    "grading \"1\"\n"
-    "grip \"1\"\n"
-    "hit \"1\"\n"
-    "impact \"1\"\n"
-    "joint \"1\"\n"
-    "menu \"1\"\n"
-    "none \"1\"\n"
-    "pain \"1\"\n"
-    "ready \"1\"\n"
-    "select_player \"1\"\n"
-    "splash \"1\"\n"
-    "swoosh \"1\"\n"
-    "weapon \"1\"\n";
+const char* const kDefaultFile = "#Automatically generated from Setup. Don't edit\n"
+                                 "mousebuttons \"3\"\n"
+                                 "backgroundclick \"1\"\n"
+                                 "volume \"128\"\n"
+                                 "musicvolume \"40\"\n"
+                                 "chattoggle \"96\"\n"
+                                 "fullscreen \"0\"\n"
+                                 "autosave_rpl \"1\"\n"
+                                 "rememberrules \"0\"\n"
+                                 "framerate \"30\"\n"
+                                 "shaders \"0\"\n"
+                                 "fluid \"1\"\n"
+                                 "reflection \"1\"\n"
+                                 "softshadow \"1\"\n"
+                                 "ambientocclusion \"1\"\n"
+                                 "bumpmapping \"1\"\n"
+                                 "raytracing \"0\"\n"
+                                 "particles \"1\"\n"
+                                 "trails \"1\"\n"
+                                 "hair \"1\"\n"
+                                 "hairquality \"0\"\n"
+                                 "bodytextures \"1\"\n"
+                                 "noreload \"1\"\n"
+                                 "width \"1280\"\n"
+                                 "height \"720\"\n"
+                                 "fixedframerate \"1\"\n"
+                                 "replaycache \"1\"\n"
+                                 "beginner \"1\"\n"
+                                 "shout \"1\"\n"
+                                 "dismember \"1\"\n"
+                                 "fight_alert \"1\"\n"
+                                 "freeze \"1\"\n"
+                                 "game_over \"1\"\n"
+                                 "grading \"1\"\n"
+                                 "grip \"1\"\n"
+                                 "hit \"1\"\n"
+                                 "impact \"1\"\n"
+                                 "joint \"1\"\n"
+                                 "menu \"1\"\n"
+                                 "none \"1\"\n"
+                                 "pain \"1\"\n"
+                                 "ready \"1\"\n"
+                                 "select_player \"1\"\n"
+                                 "splash \"1\"\n"
+                                 "swoosh \"1\"\n"
+                                 "weapon \"1\"\n";
 
 std::string read_file(const std::string& path)
 {
@@ -141,21 +140,20 @@ TEST_F(ConfigTest, FreshSaveWritesTheDefaultFile)
 
 TEST_F(ConfigTest, HandWrittenFileReadsAndWritesBackWithUnknownKeys)
 {
-    write_file(path,
-               "mousebuttons \"7\"\r\n"
-               "\n"
-               "backgroundclick\t\"-3\"\n"
-               "  width   \"5000\"  \n"
-               "height   \"240\"\t\r\n"
-               "framerate \"45\"\n"
-               "# a comment\n"
-               "myownkey \"keep me\"\n"
-               "volume \t \" 90 \"\n"
-               "shaders \"1\"\n"
-               "mod \"aikido.vkm\"\n"
-               "trailing \"x y\"\n"
-               "lonely\n"
-               "pain \"0\"\n");
+    write_file(path, "mousebuttons \"7\"\r\n"
+                     "\n"
+                     "backgroundclick\t\"-3\"\n"
+                     "  width   \"5000\"  \n"
+                     "height   \"240\"\t\r\n"
+                     "framerate \"45\"\n"
+                     "# a comment\n"
+                     "myownkey \"keep me\"\n"
+                     "volume \t \" 90 \"\n"
+                     "shaders \"1\"\n"
+                     "mod \"aikido.vkm\"\n"
+                     "trailing \"x y\"\n"
+                     "lonely\n"
+                     "pain \"0\"\n");
     ASSERT_EQ(0, config_read(config, path.c_str()));
     load_settings();
 
@@ -176,57 +174,56 @@ TEST_F(ConfigTest, HandWrittenFileReadsAndWritesBackWithUnknownKeys)
     EXPECT_EQ(0, get_video_settings_changed());
 
     ASSERT_EQ(0, save_settings());
-    const std::string expected =
-        "#Automatically generated from Setup. Don't edit\n"
-        "mousebuttons \"7\"\n"
-        "backgroundclick \"0\"\n"
-        "width \"1280\"\n"
-        "height \"240\"\n"
-        "framerate \"30\"\n"
-        "myownkey \"keep me\"\n"
-        "volume \"90\"\n"
-        "shaders \"1\"\n"
-        "mod \"aikido.vkm\"\n"
-        "trailing \"x y\"\n"
-        "lonely \"\"\n"
-        "pain \"0\"\n"
-        "musicvolume \"40\"\n"
-        "chattoggle \"96\"\n"
-        "fullscreen \"0\"\n"
-        "autosave_rpl \"1\"\n"
-        "rememberrules \"0\"\n"
-        "fluid \"1\"\n"
-        "reflection \"1\"\n"
-        "softshadow \"1\"\n"
-        "ambientocclusion \"1\"\n"
-        "bumpmapping \"1\"\n"
-        "raytracing \"0\"\n"
-        "particles \"1\"\n"
-        "trails \"1\"\n"
-        "hair \"1\"\n"
-        "hairquality \"0\"\n"
-        "bodytextures \"1\"\n"
-        "noreload \"1\"\n"
-        "fixedframerate \"1\"\n"
-        "replaycache \"1\"\n"
-        "beginner \"1\"\n"
-        "shout \"1\"\n"
-        "dismember \"1\"\n"
-        "fight_alert \"1\"\n"
-        "freeze \"1\"\n"
-        "game_over \"1\"\n"
-        "grading \"1\"\n"
-        "grip \"1\"\n"
-        "hit \"1\"\n"
-        "impact \"1\"\n"
-        "joint \"1\"\n"
-        "menu \"1\"\n"
-        "none \"1\"\n"
-        "ready \"1\"\n"
-        "select_player \"1\"\n"
-        "splash \"1\"\n"
-        "swoosh \"1\"\n"
-        "weapon \"1\"\n";
+    const std::string expected = "#Automatically generated from Setup. Don't edit\n"
+                                 "mousebuttons \"7\"\n"
+                                 "backgroundclick \"0\"\n"
+                                 "width \"1280\"\n"
+                                 "height \"240\"\n"
+                                 "framerate \"30\"\n"
+                                 "myownkey \"keep me\"\n"
+                                 "volume \"90\"\n"
+                                 "shaders \"1\"\n"
+                                 "mod \"aikido.vkm\"\n"
+                                 "trailing \"x y\"\n"
+                                 "lonely \"\"\n"
+                                 "pain \"0\"\n"
+                                 "musicvolume \"40\"\n"
+                                 "chattoggle \"96\"\n"
+                                 "fullscreen \"0\"\n"
+                                 "autosave_rpl \"1\"\n"
+                                 "rememberrules \"0\"\n"
+                                 "fluid \"1\"\n"
+                                 "reflection \"1\"\n"
+                                 "softshadow \"1\"\n"
+                                 "ambientocclusion \"1\"\n"
+                                 "bumpmapping \"1\"\n"
+                                 "raytracing \"0\"\n"
+                                 "particles \"1\"\n"
+                                 "trails \"1\"\n"
+                                 "hair \"1\"\n"
+                                 "hairquality \"0\"\n"
+                                 "bodytextures \"1\"\n"
+                                 "noreload \"1\"\n"
+                                 "fixedframerate \"1\"\n"
+                                 "replaycache \"1\"\n"
+                                 "beginner \"1\"\n"
+                                 "shout \"1\"\n"
+                                 "dismember \"1\"\n"
+                                 "fight_alert \"1\"\n"
+                                 "freeze \"1\"\n"
+                                 "game_over \"1\"\n"
+                                 "grading \"1\"\n"
+                                 "grip \"1\"\n"
+                                 "hit \"1\"\n"
+                                 "impact \"1\"\n"
+                                 "joint \"1\"\n"
+                                 "menu \"1\"\n"
+                                 "none \"1\"\n"
+                                 "ready \"1\"\n"
+                                 "select_player \"1\"\n"
+                                 "splash \"1\"\n"
+                                 "swoosh \"1\"\n"
+                                 "weapon \"1\"\n";
     EXPECT_EQ(expected, read_file(path));
 
     // What the program wrote reads back to the same file.
@@ -333,8 +330,8 @@ TEST_F(ConfigTest, VolumesAndTheChatKey)
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.audio_on << " " << row.volume << " " << row.music);
         config_free(config);
-        write_file(path, std::string("volume \"") + row.volume + "\"\nmusicvolume \"" + row.music +
-                             "\"\nchattoggle \"9\"\n");
+        write_file(path,
+                   std::string("volume \"") + row.volume + "\"\nmusicvolume \"" + row.music + "\"\nchattoggle \"9\"\n");
         ASSERT_EQ(0, config_read(config, path.c_str()));
         if (row.audio_on)
             sound_enable();
@@ -392,18 +389,17 @@ TEST_F(ConfigTest, RememberedRules)
     config_free(config);
     config_init(config);
 
-    write_file(path,
-               "rememberrules \"1\"\n"
-               "mod \"judo.vkm\"\n"
-               "matchframes \"1200\"\n"
-               "turnframes \"20,30,40\"\n"
-               "dismemberment \"1\"\n"
-               "fracture \"0\"\n"
-               "gravity \"1 2\"\n"
-               "sumo \"3\"\n"
-               "engageplayerpos \"0,2,0, 0,0,4\"\n"
-               "maxcontacts \"16\"\n"
-               "rpg \"7\"\n");
+    write_file(path, "rememberrules \"1\"\n"
+                     "mod \"judo.vkm\"\n"
+                     "matchframes \"1200\"\n"
+                     "turnframes \"20,30,40\"\n"
+                     "dismemberment \"1\"\n"
+                     "fracture \"0\"\n"
+                     "gravity \"1 2\"\n"
+                     "sumo \"3\"\n"
+                     "engageplayerpos \"0,2,0, 0,0,4\"\n"
+                     "maxcontacts \"16\"\n"
+                     "rpg \"7\"\n");
     ASSERT_EQ(0, config_read(config, path.c_str()));
     load_settings();
     EXPECT_NE(7, rules->rpg);  // remembered, never applied

@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/sdl.h"
+#include "base/camera.h"
 #include "base/camera_keyframes.h"
 #include "base/colors.h"
 #include "base/options.h"
-#include "net/fight_hooks_fill.h"
 #include "gui/gui_hooks.h"
 #include "modmaker/mod_maker_hooks.h"
+#include "net/fight_hooks_fill.h"
 #include "net/net_hooks.h"
 #include "scene/scene_hooks.h"
 #include "script/script_hooks.h"
-#include "base/camera.h"
 #include "simulation/fight_hooks.h"
-#include "app/sdl.h"
 
 namespace {
 

@@ -147,8 +147,8 @@ TEST(NextPowerOfTwo, Table)
         int n;
         int expected;
     };
-    const Row rows[] = {{-5, 1}, {0, 1}, {1, 1},          {2, 2},       {3, 4},
-                        {1024, 1024}, {1025, 2048}, {1 << 30, 1 << 30}, {(1 << 30) + 1, -1}};
+    const Row rows[] = {
+        {-5, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {1024, 1024}, {1025, 2048}, {1 << 30, 1 << 30}, {(1 << 30) + 1, -1}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.n);
         EXPECT_EQ(row.expected, next_power_of_two(row.n));

@@ -9,18 +9,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "gui/screens.h"
-#include "net/flow.h"
-#include "net/replay_cache.h"
-#include "scene/message.h"
-#include "base/chatlog.h"
 #include "app/autosave_writer.h"
 #include "app/fight_hooks_install.h"
-#include "base/filelist.h"
-#include "net/game_state.h"
 #include "app/match_result.h"
-#include "base/options.h"
 #include "app/startup.h"
+#include "base/chatlog.h"
+#include "base/filelist.h"
+#include "base/options.h"
+#include "gui/screens.h"
+#include "net/flow.h"
+#include "net/game_state.h"
+#include "net/replay_cache.h"
+#include "scene/message.h"
 #include "simulation/simulation.h"
 #include "tests/app/offline_game_fixture.h"
 #include "tests/support/classic_world.h"
@@ -39,8 +39,8 @@ int chat_lines_starting(const std::string& prefix)
     int n = 0;
     for (int i = 0; t && i < t->count; i++) {
         std::string line;
-        for (const uint16_t* c = chatlog_get_tab_line(chatlog_get_current_tab(), (t->first + i) % CHAT_LINES)->text;
-             *c; c++)
+        for (const uint16_t* c = chatlog_get_tab_line(chatlog_get_current_tab(), (t->first + i) % CHAT_LINES)->text; *c;
+             c++)
             line += *c < 128 ? (char)*c : '#';
         if (line.compare(0, prefix.size(), prefix) == 0)
             n++;
@@ -110,22 +110,85 @@ TEST_F(GameFlowTest, ResultTexts)
         {"dq no winner", RESULT_DQ, 0, 0, 0, {-1, -1}, {1, -1}, 0, 0, {"DISQUALIFIED!", "DRAW !", ""}, 1},
         {"dq winner", RESULT_DQ, 0, 0, 0, {0, -1}, {1, -1}, 0, 0, {"DISQUALIFIED!", "zuli  WINS !", ""}, 1},
         {"min turns", RESULT_SCORE, 2, 0, 0, {0, -1}, {-1, -1}, 0, 0, {"Match won below minimum turns.", "", ""}, 0},
-        {"streak", RESULT_SCORE, 0, 1, 3, {0, -1}, {-1, -1}, 0, 3,
-         {"zuli  WINS !", "STREAK 3", "+25 MV, 20 games to Yellow Belt"}, 0},
-        {"streak too short", RESULT_SCORE, 0, 1, 3, {0, -1}, {-1, -1}, 0, 2,
-         {"zuli  WINS !", "+25 MV, 20 games to Yellow Belt", ""}, 0},
+        {"streak",
+         RESULT_SCORE,
+         0,
+         1,
+         3,
+         {0, -1},
+         {-1, -1},
+         0,
+         3,
+         {"zuli  WINS !", "STREAK 3", "+25 MV, 20 games to Yellow Belt"},
+         0},
+        {"streak too short",
+         RESULT_SCORE,
+         0,
+         1,
+         3,
+         {0, -1},
+         {-1, -1},
+         0,
+         2,
+         {"zuli  WINS !", "+25 MV, 20 games to Yellow Belt", ""},
+         0},
         {"upgrade", RESULT_SCORE, 1, 1, 3, {0, -1}, {-1, -1}, 19, 0, {"UPGRADED!", "zuli - Yellow BELT", ""}, 0},
-        {"no upgrade", RESULT_SCORE, 1, 1, 3, {0, -1}, {-1, -1}, 5, 0,
-         {"zuli  WINS !", "+25 MV, 15 games to Yellow Belt", ""}, 0},
+        {"no upgrade",
+         RESULT_SCORE,
+         1,
+         1,
+         3,
+         {0, -1},
+         {-1, -1},
+         5,
+         0,
+         {"zuli  WINS !", "+25 MV, 15 games to Yellow Belt", ""},
+         0},
         // The currency line: the winner's gain, the games to the next belt and that belt's name.
-        {"server win", RESULT_SCORE, 0, 1, 3, {0, -1}, {-1, -1}, 150, 0,
-         {"zuli  WINS !", "+25 MV, 50 games to Blue Belt", ""}, 0},
-        {"server win at the top", RESULT_SCORE, 0, 1, 3, {0, -1}, {-1, -1}, 1000000, 0,
-         {"zuli  WINS !", "+25 MV, 0 games to Elite Belt", ""}, 0},
-        {"server dq", RESULT_DQ, 0, 1, 3, {0, -1}, {1, -1}, 999, 0,
-         {"DISQUALIFIED!", "zuli  WINS !", "+25 MV, 1 games to Black Belt"}, 1},
-        {"server min turns", RESULT_SCORE, 2, 1, 3, {0, -1}, {-1, -1}, 150, 0,
-         {"Match won below minimum turns.", "", ""}, 0},
+        {"server win",
+         RESULT_SCORE,
+         0,
+         1,
+         3,
+         {0, -1},
+         {-1, -1},
+         150,
+         0,
+         {"zuli  WINS !", "+25 MV, 50 games to Blue Belt", ""},
+         0},
+        {"server win at the top",
+         RESULT_SCORE,
+         0,
+         1,
+         3,
+         {0, -1},
+         {-1, -1},
+         1000000,
+         0,
+         {"zuli  WINS !", "+25 MV, 0 games to Elite Belt", ""},
+         0},
+        {"server dq",
+         RESULT_DQ,
+         0,
+         1,
+         3,
+         {0, -1},
+         {1, -1},
+         999,
+         0,
+         {"DISQUALIFIED!", "zuli  WINS !", "+25 MV, 1 games to Black Belt"},
+         1},
+        {"server min turns",
+         RESULT_SCORE,
+         2,
+         1,
+         3,
+         {0, -1},
+         {-1, -1},
+         150,
+         0,
+         {"Match won below minimum turns.", "", ""},
+         0},
         {"server two winners", RESULT_SCORE, 0, 1, 3, {0, 1}, {-1, -1}, 150, 0, {"zuli & vav  WINS !", "", ""}, 0},
     };
     new_local_game();

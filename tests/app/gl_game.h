@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "render/renderer.h"
-#include "base/chatlog.h"
 #include "app/fight_hooks_install.h"
+#include "base/chatlog.h"
+#include "render/renderer.h"
 #include "simulation/simulation.h"
 #include "tests/support/classic_world.h"
 

@@ -15,12 +15,12 @@
 
 #include <ode/ode.h>
 
-#include "gui/screens.h"
-#include "base/chatlog.h"
 #include "app/fight_hooks_install.h"
 #include "app/game_flow.h"
 #include "app/input.h"
+#include "base/chatlog.h"
 #include "base/options.h"
+#include "gui/screens.h"
 #include "simulation/simulation.h"
 
 static void joint_centre(int joint, double out[3])

@@ -6,13 +6,13 @@
 
 #include <cmath>
 
-#include "custom/hair.h"
-#include "script/lua_host.h"
-#include "base/config.h"
-#include "base/camera_keyframes.h"
 #include "app/joint_actions.h"
 #include "app/sdl.h"
 #include "app/sdl_local.h"
+#include "base/camera_keyframes.h"
+#include "base/config.h"
+#include "custom/hair.h"
+#include "script/lua_host.h"
 #include "simulation/frame_step.h"
 #include "simulation/motors.h"
 #include "tests/app/offline_game_fixture.h"
@@ -26,15 +26,9 @@ const int kWidth = 1280;
 const int kHeight = 720;
 const float kFov = 50.0f;
 
-int key_down(int key, int scancode, int mods = 0)
-{
-    return handle_key(get_game_state(), key, scancode, mods, 1);
-}
+int key_down(int key, int scancode, int mods = 0) { return handle_key(get_game_state(), key, scancode, mods, 1); }
 
-int key_up(int key, int scancode, int mods = 0)
-{
-    return handle_key(get_game_state(), key, scancode, mods, 0);
-}
+int key_up(int key, int scancode, int mods = 0) { return handle_key(get_game_state(), key, scancode, mods, 0); }
 
 void press(int key, int scancode, int mods = 0)
 {
@@ -66,11 +60,16 @@ TEST_F(InputTest, CameraKeyTable)
     struct Case {
         int key, scancode, bit;
     } cases[] = {
-        {SDLK_w, SDL_SCANCODE_W, CAMERA_KEY_FORWARD},  {SDLK_UP, SDL_SCANCODE_UP, CAMERA_KEY_FORWARD},
-        {SDLK_KP_8, SDL_SCANCODE_KP_8, CAMERA_KEY_FORWARD}, {SDLK_s, SDL_SCANCODE_S, CAMERA_KEY_BACK},
-        {SDLK_KP_2, SDL_SCANCODE_KP_2, CAMERA_KEY_BACK}, {SDLK_LEFT, SDL_SCANCODE_LEFT, CAMERA_KEY_LEFT},
-        {SDLK_d, SDL_SCANCODE_D, CAMERA_KEY_RIGHT},     {SDLK_KP_6, SDL_SCANCODE_KP_6, CAMERA_KEY_RIGHT},
-        {SDLK_q, SDL_SCANCODE_Q, CAMERA_KEY_DOWN},      {SDLK_e, SDL_SCANCODE_E, CAMERA_KEY_UP},
+        {SDLK_w, SDL_SCANCODE_W, CAMERA_KEY_FORWARD},
+        {SDLK_UP, SDL_SCANCODE_UP, CAMERA_KEY_FORWARD},
+        {SDLK_KP_8, SDL_SCANCODE_KP_8, CAMERA_KEY_FORWARD},
+        {SDLK_s, SDL_SCANCODE_S, CAMERA_KEY_BACK},
+        {SDLK_KP_2, SDL_SCANCODE_KP_2, CAMERA_KEY_BACK},
+        {SDLK_LEFT, SDL_SCANCODE_LEFT, CAMERA_KEY_LEFT},
+        {SDLK_d, SDL_SCANCODE_D, CAMERA_KEY_RIGHT},
+        {SDLK_KP_6, SDL_SCANCODE_KP_6, CAMERA_KEY_RIGHT},
+        {SDLK_q, SDL_SCANCODE_Q, CAMERA_KEY_DOWN},
+        {SDLK_e, SDL_SCANCODE_E, CAMERA_KEY_UP},
         {SDLK_z, SDL_SCANCODE_Z, 0},
     };
     for (const Case& c : cases) {
@@ -104,17 +103,17 @@ TEST_F(InputTest, SpeedStepTable)
         double (*step)(double);
         double from, to;
     } cases[] = {
-        {playback_speed_step_up, 0.095, 0.105},  {playback_speed_step_down, 0.012, 0.0},
-        {playback_speed_step_up, 2.0, 3.0},      {playback_speed_step_down, 0.5, 0.4},
-        {playback_speed_step_up, 0.0, 0.01},     {playback_speed_step_down, 0.0, -0.01},
+        {playback_speed_step_up, 0.095, 0.105},   {playback_speed_step_down, 0.012, 0.0},
+        {playback_speed_step_up, 2.0, 3.0},       {playback_speed_step_down, 0.5, 0.4},
+        {playback_speed_step_up, 0.0, 0.01},      {playback_speed_step_down, 0.0, -0.01},
         {playback_speed_step_down, 0.003, -0.01}, {playback_speed_step_up, -0.004, 0.01},
-        {playback_speed_step_down, 0.1, 0.09},   {playback_speed_step_down, 0.11, 0.01},
-        {playback_speed_step_down, 1.0, 0.9},    {playback_speed_step_down, 1.5, 0.5},
+        {playback_speed_step_down, 0.1, 0.09},    {playback_speed_step_down, 0.11, 0.01},
+        {playback_speed_step_down, 1.0, 0.9},     {playback_speed_step_down, 1.5, 0.5},
         {playback_speed_step_down, -0.99, -1.99}, {playback_speed_step_up, -0.1, -0.09},
-        {playback_speed_step_up, -1.0, -0.9},    {playback_speed_step_up, 0.99, 1.99},
-        {playback_speed_step_up, -0.104, 0.0},   {playback_speed_step_down, 0.104, 0.0},
-        {playback_speed_fine_up, 0.5, 0.51},     {playback_speed_fine_up, 0.999, 1.999},
-        {playback_speed_fine_down, 1.0, 0.99},   {playback_speed_fine_down, -0.999, -1.999},
+        {playback_speed_step_up, -1.0, -0.9},     {playback_speed_step_up, 0.99, 1.99},
+        {playback_speed_step_up, -0.104, 0.0},    {playback_speed_step_down, 0.104, 0.0},
+        {playback_speed_fine_up, 0.5, 0.51},      {playback_speed_fine_up, 0.999, 1.999},
+        {playback_speed_fine_down, 1.0, 0.99},    {playback_speed_fine_down, -0.999, -1.999},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
@@ -197,9 +196,9 @@ TEST_F(InputTest, LegacyKeyCodes)
     struct Case {
         int key, legacy;
     } cases[] = {
-        {SDLK_F1, 282}, {SDLK_F12, 293}, {SDLK_UP, 273},     {SDLK_KP_0, 256},   {SDLK_KP_9, 265},
-        {SDLK_LSHIFT, 304}, {SDLK_RGUI, 311}, {SDLK_PAGEDOWN, 281}, {SDLK_KP_ENTER, 271}, {SDLK_a, 'a'},
-        {SDLK_SPACE, ' '}, {SDLK_CAPSLOCK, 301}, {SDLK_F15, 296},
+        {SDLK_F1, 282},     {SDLK_F12, 293},      {SDLK_UP, 273},       {SDLK_KP_0, 256},     {SDLK_KP_9, 265},
+        {SDLK_LSHIFT, 304}, {SDLK_RGUI, 311},     {SDLK_PAGEDOWN, 281}, {SDLK_KP_ENTER, 271}, {SDLK_a, 'a'},
+        {SDLK_SPACE, ' '},  {SDLK_CAPSLOCK, 301}, {SDLK_F15, 296},
     };
     for (const Case& c : cases)
         EXPECT_EQ(sdl_to_legacy_key(c.key), c.legacy) << c.key;
@@ -222,12 +221,12 @@ TEST_F(InputTest, FunctionKeysFiveToEightTakeAScreenshotOnRelease)
         SDL_Scancode scancode;
         int mods;
         int shot;
-    } rows[] = {{SDLK_F4, SDL_SCANCODE_F4, 0, 0},          {SDLK_F5, SDL_SCANCODE_F5, 0, 1},
-                {SDLK_F6, SDL_SCANCODE_F6, 0, 1},          {SDLK_F7, SDL_SCANCODE_F7, 0, 1},
-                {SDLK_F8, SDL_SCANCODE_F8, 0, 1},          {SDLK_F9, SDL_SCANCODE_F9, 0, 0},
-                {SDLK_F7, SDL_SCANCODE_F7, KMOD_LCTRL, 0}, {SDLK_F7, SDL_SCANCODE_F7, KMOD_RCTRL, 0},
+    } rows[] = {{SDLK_F4, SDL_SCANCODE_F4, 0, 0},           {SDLK_F5, SDL_SCANCODE_F5, 0, 1},
+                {SDLK_F6, SDL_SCANCODE_F6, 0, 1},           {SDLK_F7, SDL_SCANCODE_F7, 0, 1},
+                {SDLK_F8, SDL_SCANCODE_F8, 0, 1},           {SDLK_F9, SDL_SCANCODE_F9, 0, 0},
+                {SDLK_F7, SDL_SCANCODE_F7, KMOD_LCTRL, 0},  {SDLK_F7, SDL_SCANCODE_F7, KMOD_RCTRL, 0},
                 {SDLK_F5, SDL_SCANCODE_F5, KMOD_LSHIFT, 0}, {SDLK_F6, SDL_SCANCODE_F6, KMOD_LALT, 0},
-                {SDLK_F8, SDL_SCANCODE_F8, KMOD_LGUI, 0},  {SDLK_F5, SDL_SCANCODE_F5, KMOD_NUM, 1}};
+                {SDLK_F8, SDL_SCANCODE_F8, KMOD_LGUI, 0},   {SDLK_F5, SDL_SCANCODE_F5, KMOD_NUM, 1}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << SDL_GetKeyName(r.key) << " mods " << r.mods);
         sdl_state()->screenshot_pending = 0;

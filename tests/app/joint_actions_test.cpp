@@ -30,8 +30,18 @@ TEST_F(JointActionsTest, CanEditJointsRefusals)
         {"replay", [] { get_client_state()->replay_mode = 1; }, 1, 1},
         {"no joint", [] { get_client_state()->selected_joint = -1; }, 0, 1},
         {"no player", [] { get_client_state()->selected_player = -1; }, 1, 1},
-        {"spectator", [] { get_client_state()->game_type = GAME_SERVER; get_client_state()->own_player = -1; }, 1, 1},
-        {"live", [] { ghost_off(); get_game_state()->game_paused = 0; }, 1, 1},
+        {"spectator",
+         [] {
+             get_client_state()->game_type = GAME_SERVER;
+             get_client_state()->own_player = -1;
+         },
+         1, 1},
+        {"live",
+         [] {
+             ghost_off();
+             get_game_state()->game_paused = 0;
+         },
+         1, 1},
         {"over", [] { get_game_state()->match_over = 1; }, 1, 1},
         {"broken", [] { player_get(0)->joint_records[2].state = BREAK_FRACTURED; }, 1, 0},
         {"bouts missing",
@@ -191,12 +201,20 @@ TEST_F(JointActionsTest, RunOpener)
         int joints[NUM_JOINTS];  // expected; 0 = unchanged
         int grip_l, grip_r;
     } cases[] = {
-        {"all forward", "ffffffffffffffffffff+-", 0,
-         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, GRIP_CLOSED, GRIP_OPEN},
+        {"all forward",
+         "ffffffffffffffffffff+-",
+         0,
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         GRIP_CLOSED,
+         GRIP_OPEN},
         {"two held", "hh", 0, {3, 3}, GRIP_NONE, GRIP_NONE},
         {"letters and gaps", "fbhrx.b", 0, {1, 2, 3, 4, 0, 0, 2}, GRIP_NONE, GRIP_NONE},
-        {"no grips allowed", "ffffffffffffffffffff++", RULE_FLAG_NO_GRIP,
-         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, GRIP_OPEN, GRIP_OPEN},
+        {"no grips allowed",
+         "ffffffffffffffffffff++",
+         RULE_FLAG_NO_GRIP,
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         GRIP_OPEN,
+         GRIP_OPEN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,9 +251,6 @@ TEST_F(JointActionsTest, PrintOpener)
     EXPECT_EQ(print_opener(-1), 1);
 }
 
-TEST_F(JointActionsTest, RtghostIsNotSentOffline)
-{
-    EXPECT_EQ(net_send_rtghost(), 1);
-}
+TEST_F(JointActionsTest, RtghostIsNotSentOffline) { EXPECT_EQ(net_send_rtghost(), 1); }
 
 }  // namespace

@@ -335,10 +335,10 @@ TEST_F(Md5CheckListTest, ResultsAndMessages)
          "md5: can't open nosuch-" + d + "\nmd5: no files checked\n"},
         {"missing file beside a match", std::string(abc_hex) + "  nosuch-" + d + "\n" + abc_hex + "  " + d + "\n", 2,
          "md5: can't open nosuch-" + d + "\n"},
-        {"missing wins over mismatch",
-         std::string(zero_hex) + "  " + d + "\n" + abc_hex + "  nosuch-" + d + "\n", 2,
+        {"missing wins over mismatch", std::string(zero_hex) + "  " + d + "\n" + abc_hex + "  nosuch-" + d + "\n", 2,
          "md5: MD5 check failed for '" + d + "'\nmd5: can't open nosuch-" + d + "\n"},
-        {"upper-case digits skipped silently", std::string(abc_hex_upper) + "  " + d + "\n", 3, "md5: no files checked\n"},
+        {"upper-case digits skipped silently", std::string(abc_hex_upper) + "  " + d + "\n", 3,
+         "md5: no files checked\n"},
         {"unknown mode character", std::string(abc_hex) + " #" + d + "\n", 3,
          "md5: unrecognized line: " + std::string(abc_hex) + " #" + d + "\nmd5: no files checked\n"},
         {"no space after digits", std::string(abc_hex) + "*" + d + "\n", 3, "md5: no files checked\n"},
@@ -405,7 +405,7 @@ TEST_F(Md5CheckListTest, VerboseNamesArePaddedToFourteen)
     EXPECT_EQ(err, short_name + std::string(14 - short_name.size(), ' ') + " OK\n");
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 

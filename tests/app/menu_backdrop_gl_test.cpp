@@ -16,19 +16,19 @@
 
 #include <gtest/gtest.h>
 
+#include "render/gl.h"
 #include "app/game_flow.h"
 #include "app/sdl.h"
 #include "app/startup.h"
 #include "gui/screens.h"
+#include "net/flow.h"
 #include "net/game_state.h"
 #include "net/playback.h"
-#include "render/gl.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "scene/frame.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
-#include "net/flow.h"
 #include "tests/support/gl_window.h"
 
 namespace {
@@ -142,8 +142,9 @@ std::string run_menu_over_replay(int antialiasing, int draw_passes, MenuRun* out
         return "cannot prepare the run folder";
     const std::string aa = std::to_string(antialiasing);
     const std::string width = std::to_string(kWidth), height = std::to_string(kHeight);
-    const char* argv[] = {"vorlanik", "-width", width.c_str(), "-height", height.c_str(), "-shaders", "0",
-                          "-antialiasing", aa.c_str(), "-fixedframerate", "0", "-framerate", "30", nullptr};
+    const char* argv[] = {
+        "vorlanik",      "-width",   width.c_str(),     "-height", height.c_str(), "-shaders", "0",
+        "-antialiasing", aa.c_str(), "-fixedframerate", "0",       "-framerate",   "30",       nullptr};
     AppCallbacks callbacks{};
     game_open((int)(sizeof argv / sizeof argv[0]) - 1, (char**)argv, &callbacks);
     main_loop_open(&callbacks);

@@ -21,10 +21,7 @@ class MusicTest : public ::testing::Test {
 protected:
     ScratchDir scratch;
 
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(0, audio_test_open());
-    }
+    static void SetUpTestSuite() { ASSERT_EQ(0, audio_test_open()); }
 
     static void TearDownTestSuite()
     {
@@ -222,9 +219,15 @@ TEST_F(MusicTest, TracksOutsideTheCustomFoldersAreRefused)
     std::filesystem::copy_file(std::string(VK_TRACK_DIR) + "/track1.ogg", "outside/x.ogg");
     const std::string absolute = std::filesystem::absolute("custom/alice/track2.ogg").string();
     const std::string rows[] = {
-        "custom/../x.ogg",        "custom/alice/../../x.ogg", "custom/./../outside/x.ogg",
-        "custom//../x.ogg",       "x.ogg",                    "outside/x.ogg",
-        "custom/..",              absolute,                   "./custom/alice/track1.ogg",
+        "custom/../x.ogg",
+        "custom/alice/../../x.ogg",
+        "custom/./../outside/x.ogg",
+        "custom//../x.ogg",
+        "x.ogg",
+        "outside/x.ogg",
+        "custom/..",
+        absolute,
+        "./custom/alice/track1.ogg",
         "custom/alice/./track1.ogg",
     };
     for (const std::string& path : rows) {

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/fight_hooks_install.h"
+#include "base/chatlog.h"
+#include "base/options.h"
 #include "net/flow.h"
 #include "render/renderer.h"
 #include "scene/frame.h"
-#include "base/chatlog.h"
-#include "app/fight_hooks_install.h"
-#include "base/options.h"
 #include "simulation/simulation.h"
-#include "tests/render/render_test_env.h"
 #include "tests/app/gl_game.h"
+#include "tests/render/render_test_env.h"
 #include "tests/support/classic_world.h"
 
 // The offline fight as the window shows it: frame callbacks between the

@@ -15,16 +15,16 @@
 #include <cstring>
 #include <string>
 
-#include "gui/screens.h"
-#include "net/replay_cache.h"
-#include "base/camera.h"
-#include "base/chatlog.h"
 #include "app/fight_hooks_install.h"
 #include "app/game_flow.h"
-#include "net/playback.h"
-#include "base/frame_time.h"
 #include "app/input.h"
+#include "base/camera.h"
+#include "base/chatlog.h"
+#include "base/frame_time.h"
 #include "base/options.h"
+#include "gui/screens.h"
+#include "net/playback.h"
+#include "net/replay_cache.h"
 #include "simulation/simulation.h"
 #include "tests/support/classic_world.h"
 

@@ -1,5 +1,5 @@
-#include "base/options.h"
 #include "base/chatlog.h"
+#include "base/options.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
 
 namespace {
 
@@ -60,25 +59,82 @@ struct DefaultRow {
 
 // In id order: every other module addresses options by these ids.
 const DefaultRow expected_defaults[NUM_OPTIONS] = {
-    {"altimeter", 0, 1}, {"speedometer", 0, 1}, {"damagemeter", 0, 1}, {"scoringmeter", 1, 1},
-    {"hud", 1, 1}, {"gui", 1, 1}, {"score", 1, 1}, {"timer", 1, 1},
-    {"chat", 1, 1}, {"spectator", 1, 1}, {"debug", 0, 1}, {"name", 1, 1},
-    {"emote", 1, 1}, {"shout", 1, 1}, {"button", 0, 1}, {"text", 1, 1},
-    {"hint", 1, 1}, {"feedback", 1, 1}, {"message", 1, 1}, {"info", 1, 1},
-    {"replayspeed", 1, 1}, {"cursor", 0, 1}, {"vav", 1, 1}, {"zuli", 1, 1},
-    {"blood", 1, 1}, {"sound", 1, 1}, {"mousebuttons", 3, 1}, {"backgroundclick", 1, 1},
-    {"rumble", 0, 1}, {"music", 1, 1}, {"smartcam", 0, 1}, {"width", 1280, 1},
-    {"height", 720, 1}, {"antialiasing", 1, 1}, {"benchmark", 0, 1}, {"fullscreen", 0, 1},
-    {"autosave", 1, 1}, {"rememberrules", 0, 1}, {"autoupdate", 1, 1}, {"bruise", 1, 1},
-    {"motionblur", 0, 1}, {"bloodstains", 1, 1}, {"exhibition", 0, 1}, {"reflection", 1, 1},
-    {"smoothcam", 1, 1}, {"framerate", 30, 1}, {"avatar", 1, 1}, {"fluid", 1, 1},
-    {"softshadow", 1, 1}, {"ambientocclusion", 1, 1}, {"bumpmapping", 1, 1}, {"bodytextures", 1, 1},
-    {"depthoffield", 0, 0}, {"anaglyphic", 0, 0}, {"shaders", 0, 1}, {"noreload", 1, 0},
-    {"equipment", 1, 1}, {"money", 1, 1}, {"turnalert", 1, 1}, {"beginner", 1, 1},
-    {"animatedhead", 0, 1}, {"floortexture", 1, 1}, {"fixedframerate", 1, 1}, {"particles", 1, 1},
-    {"trails", 1, 1}, {"keyframes", 0, 1}, {"ghostcache", 0, 1}, {"replaycache", 1, 1},
-    {"bloodstainremove", 0, 1}, {"chatcache", 1, 1}, {"raytracing", 0, 0}, {"hair", 1, 1},
-    {"obj", 1, 1}, {"grip", 1, 1}, {"flag", 1, 1}, {"dl", 1, 1},
+    {"altimeter", 0, 1},
+    {"speedometer", 0, 1},
+    {"damagemeter", 0, 1},
+    {"scoringmeter", 1, 1},
+    {"hud", 1, 1},
+    {"gui", 1, 1},
+    {"score", 1, 1},
+    {"timer", 1, 1},
+    {"chat", 1, 1},
+    {"spectator", 1, 1},
+    {"debug", 0, 1},
+    {"name", 1, 1},
+    {"emote", 1, 1},
+    {"shout", 1, 1},
+    {"button", 0, 1},
+    {"text", 1, 1},
+    {"hint", 1, 1},
+    {"feedback", 1, 1},
+    {"message", 1, 1},
+    {"info", 1, 1},
+    {"replayspeed", 1, 1},
+    {"cursor", 0, 1},
+    {"vav", 1, 1},
+    {"zuli", 1, 1},
+    {"blood", 1, 1},
+    {"sound", 1, 1},
+    {"mousebuttons", 3, 1},
+    {"backgroundclick", 1, 1},
+    {"rumble", 0, 1},
+    {"music", 1, 1},
+    {"smartcam", 0, 1},
+    {"width", 1280, 1},
+    {"height", 720, 1},
+    {"antialiasing", 1, 1},
+    {"benchmark", 0, 1},
+    {"fullscreen", 0, 1},
+    {"autosave", 1, 1},
+    {"rememberrules", 0, 1},
+    {"autoupdate", 1, 1},
+    {"bruise", 1, 1},
+    {"motionblur", 0, 1},
+    {"bloodstains", 1, 1},
+    {"exhibition", 0, 1},
+    {"reflection", 1, 1},
+    {"smoothcam", 1, 1},
+    {"framerate", 30, 1},
+    {"avatar", 1, 1},
+    {"fluid", 1, 1},
+    {"softshadow", 1, 1},
+    {"ambientocclusion", 1, 1},
+    {"bumpmapping", 1, 1},
+    {"bodytextures", 1, 1},
+    {"depthoffield", 0, 0},
+    {"anaglyphic", 0, 0},
+    {"shaders", 0, 1},
+    {"noreload", 1, 0},
+    {"equipment", 1, 1},
+    {"money", 1, 1},
+    {"turnalert", 1, 1},
+    {"beginner", 1, 1},
+    {"animatedhead", 0, 1},
+    {"floortexture", 1, 1},
+    {"fixedframerate", 1, 1},
+    {"particles", 1, 1},
+    {"trails", 1, 1},
+    {"keyframes", 0, 1},
+    {"ghostcache", 0, 1},
+    {"replaycache", 1, 1},
+    {"bloodstainremove", 0, 1},
+    {"chatcache", 1, 1},
+    {"raytracing", 0, 0},
+    {"hair", 1, 1},
+    {"obj", 1, 1},
+    {"grip", 1, 1},
+    {"flag", 1, 1},
+    {"dl", 1, 1},
     {"hairquality", 0, 1},
 };
 
@@ -159,12 +215,24 @@ TEST_F(OptionsTest, CommandLineFillsOptionsAndFileArguments)
         {"negative number", {"-smartcam", "-5"}, "", 0, "", 0, {{OPT_SMARTCAM, -5}}},
         {"huge number saturates", {"-width", "99999999999"}, "", 0, "", 0, {{OPT_WIDTH, INT_MAX}}},
         {"value argument is read again", {"-height", "game.rpl"}, "game.rpl", 1, "", 0, {{OPT_HEIGHT, 0}}},
-        {"value argument that names an option", {"-width", "-shaders", "2"}, "", 0, "", 0, {{OPT_WIDTH, 0}, {OPT_SHADERS, 2}}},
+        {"value argument that names an option",
+         {"-width", "-shaders", "2"},
+         "",
+         0,
+         "",
+         0,
+         {{OPT_WIDTH, 0}, {OPT_SHADERS, 2}}},
         {"switch once", {"-raytracing"}, "", 0, "", 0, {{OPT_RAYTRACING, 1}}},
         {"switch twice counts twice", {"-raytracing", "-raytracing"}, "", 0, "", 0, {{OPT_RAYTRACING, 2}}},
         {"switch adds to its default", {"-noreload"}, "", 0, "", 0, {{OPT_NORELOAD, 2}}},
         {"switch ignores the next argument", {"-depthoffield", "7"}, "", 0, "", 0, {{OPT_DEPTHOFFIELD, 1}}},
-        {"any leading character works as dash", {"+width", "640", "xraytracing"}, "", 0, "", 0, {{OPT_WIDTH, 640}, {OPT_RAYTRACING, 1}}},
+        {"any leading character works as dash",
+         {"+width", "640", "xraytracing"},
+         "",
+         0,
+         "",
+         0,
+         {{OPT_WIDTH, 640}, {OPT_RAYTRACING, 1}}},
         {"names are case-sensitive", {"-Width", "800"}, "", 0, "", 0, {{OPT_WIDTH, 1280}}},
         {"bare name without leading character", {"width", "800"}, "", 0, "", 0, {{OPT_WIDTH, 1280}}},
         {"unknown and empty arguments ignored", {"-nosuch", "", "-", "5"}, "", 0, "", 0, {{OPT_WIDTH, 1280}}},
@@ -282,8 +350,8 @@ struct SetByNameCase {
     const char* name;
     int value;
     int result;
-    int id;     // row to look at, -1 for none
-    int stored; // its value afterwards
+    int id;      // row to look at, -1 for none
+    int stored;  // its value afterwards
 };
 
 TEST_F(OptionsTest, SetOptionByNameResults)
@@ -339,4 +407,4 @@ TEST_F(OptionsTest, ChatCacheAloneAsksForAChatRedraw)
     }
 }
 
-} // namespace
+}  // namespace

@@ -13,10 +13,10 @@
 #include "app/sdl.h"
 #include "gui/chat_input.h"
 #include "gui/gui_manager.h"
-#include "gui/utf8_text_field.h"
 #include "gui/login_window.h"
 #include "gui/screens.h"
 #include "gui/screens_local.h"
+#include "gui/utf8_text_field.h"
 #include "net/web_login.h"
 #include "simulation/world.h"
 #include "tests/gui/gui_fonts.h"
@@ -118,7 +118,8 @@ TEST_F(SdlEventsTest, CtrlHotKeysInBothReleaseOrders)
     };
     for (const auto& c : cases) {
         for (bool ctrl_up_first : {false, true}) {
-            SCOPED_TRACE(std::string("Ctrl+") + (char)c.key + (ctrl_up_first ? ", Ctrl up first" : ", letter up first"));
+            SCOPED_TRACE(std::string("Ctrl+") + (char)c.key +
+                         (ctrl_up_first ? ", Ctrl up first" : ", letter up first"));
             TearDown();
             SetUp();
             ctrl_key(c.key, ctrl_up_first);

@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "render/renderer.h"
 #include "base/camera.h"
 #include "base/chatlog.h"
 #include "base/options.h"
+#include "render/renderer.h"
 #include "scene/current_screen.h"
 #include "scene/povray.h"
 #include "simulation/world.h"
@@ -74,10 +74,7 @@ public:
 
 std::vector<int> frame_repeats;
 
-void record_frame(int)
-{
-    frame_repeats.push_back(is_frame_repeat());
-}
+void record_frame(int) { frame_repeats.push_back(is_frame_repeat()); }
 
 struct KeyCall {
     int key;
@@ -348,10 +345,7 @@ TEST_F(SdlWindowTest, CtrlReturnReleaseTogglesFullScreen)
     }
 }
 
-int take_key(int, int, int, int)
-{
-    return 1;
-}
+int take_key(int, int, int, int) { return 1; }
 
 TEST_F(SdlWindowTest, CtrlF7RecordsEveryDrawnPassUnlessTheGameTakesTheKey)
 {
@@ -361,10 +355,8 @@ TEST_F(SdlWindowTest, CtrlF7RecordsEveryDrawnPassUnlessTheGameTakesTheKey)
         int (*keyboard)(int, int, int, int);
         int records;
     } cases[] = {
-        {SDLK_F7, KMOD_LCTRL, &record_key, 1},
-        {SDLK_F7, KMOD_RCTRL | KMOD_NUM, &record_key, 1},
-        {SDLK_F7, KMOD_NONE, &record_key, 0},
-        {SDLK_F6, KMOD_LCTRL, &record_key, 0},
+        {SDLK_F7, KMOD_LCTRL, &record_key, 1}, {SDLK_F7, KMOD_RCTRL | KMOD_NUM, &record_key, 1},
+        {SDLK_F7, KMOD_NONE, &record_key, 0},  {SDLK_F6, KMOD_LCTRL, &record_key, 0},
         {SDLK_F7, KMOD_LCTRL, &take_key, 0},
     };
     auto press = [](AppCallbacks* cb, SDL_Keycode key, Uint16 mod) {

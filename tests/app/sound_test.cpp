@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/fight_driver.h"
 #include "app/fight_hooks_install.h"
+#include "bench/fight_driver.h"
 #include "net/fight_events_apply.h"
 #include "net/fight_hooks_fill.h"
 #include "net/frame_events.h"
@@ -114,10 +114,7 @@ protected:
         }
     }
 
-    static void busy_channel(int ch)
-    {
-        Mix_PlayChannel(ch, marker, -1);
-    }
+    static void busy_channel(int ch) { Mix_PlayChannel(ch, marker, -1); }
 
     // The effect of `set` that a channel started since it was marked; -1 for none or another set's.
     static int played_on(int channel, int set)
@@ -219,13 +216,12 @@ TEST_F(SoundTest, HitThresholdsPickEffectVolumeAndInterrupt)
         int volume;
     };
     const Row rows[] = {
-        {600, 0, 11, 64}, {600, 1, -1, 0},    {9000, 0, 15, 128}, {9000, 1, 15, 128},
+        {600, 0, 11, 64},   {600, 1, -1, 0},  {9000, 0, 15, 128}, {9000, 1, 15, 128},
         {1500, 0, 12, 128}, {2500, 1, -1, 0}, {500, 0, -1, 0},    {0.5f, 0, -1, 0},
     };
     for (int player = 0; player < 2; player++) {
         for (const Row& row : rows) {
-            SCOPED_TRACE(testing::Message() << "fighter " << player << " grown " << row.grown << " busy "
-                                            << row.busy);
+            SCOPED_TRACE(testing::Message() << "fighter " << player << " grown " << row.grown << " busy " << row.busy);
             mark_channels();
             if (row.busy)
                 busy_channel(player);
@@ -261,7 +257,7 @@ TEST_F(SoundTest, ImpactRowRepeatedByEitherFighterPlaysOnce)
         int volume;
     };
     const Row rows[] = {
-        {0, 15, 19, 128}, {1, 12, -1, 0},  {0, 11, -1, 0},  {0, 60, 17, 128}, {1, 60, -1, 0},
+        {0, 15, 19, 128}, {1, 12, -1, 0},   {0, 11, -1, 0}, {0, 60, 17, 128}, {1, 60, -1, 0},
         {1, 4, 21, 25},   {0, 0.5f, -1, 0}, {0, 4, -1, 0},  {0, 6, 18, 25},   {0, 25, 16, 128},
     };
     for (const Row& row : rows) {
@@ -341,7 +337,7 @@ TEST_F(SoundTest, MatchEndSoundsByResult)
         int effect;
     };
     // The trigger result plays in both sets on channel 7; the loser's cuts the winner's.
-    const Row rows[] = {{0, 0, 0, 7, SOUND_WIN}, {0, 1, 1, 7, SOUND_WIN}, {1, -1, 1, 0, SOUND_DRAW},
+    const Row rows[] = {{0, 0, 0, 7, SOUND_WIN},   {0, 1, 1, 7, SOUND_WIN}, {1, -1, 1, 0, SOUND_DRAW},
                         {1, -1, 0, 1, SOUND_DRAW}, {2, 1, 0, 7, SOUND_DQ},  {3, 0, 1, 7, SOUND_TRIGGER}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "result " << row.kind << " winner " << row.winner);
@@ -362,8 +358,8 @@ TEST_F(SoundTest, KiaiComparesLoadedSamplesAndNeverReadsAMissingOne)
         int set1_plays;
     };
     const Row rows[] = {
-        {"zuli", "vav", 1, 0},       // one voice: one shout
-        {"zuli", "ukeko", 1, 1},     // two voices
+        {"zuli", "vav", 1, 0},    // one voice: one shout
+        {"zuli", "ukeko", 1, 1},  // two voices
         {nullptr, "ukeko", 0, 1},
         {"zuli", nullptr, 1, 0},
     };
@@ -483,9 +479,9 @@ TEST_F(SoundLoadTest, CustomFolderThenVoiceFolderThenDefaults)
         uint32_t samples;
     };
     const Row rows[] = {
-        {"ukeko", 0, 55, 5055},  {"ukeko", 0, 1, 5002},  {"ukeko", 0, 0, 3001}, {"ukeko", 0, 7, 1007},
-        {"bob", 1, 55, 6055},    {"bob", 1, 0, 3001},    {"bob", 1, 1, 3002},   {"bob", 0, 0, 1000},
-        {"bob", 2, 0, 1000},     {"bob", -3, 0, 1000},   {"varoro", 0, 1, 3002}, {"nobody", 1, 67, 1067},
+        {"ukeko", 0, 55, 5055}, {"ukeko", 0, 1, 5002}, {"ukeko", 0, 0, 3001},  {"ukeko", 0, 7, 1007},
+        {"bob", 1, 55, 6055},   {"bob", 1, 0, 3001},   {"bob", 1, 1, 3002},    {"bob", 0, 0, 1000},
+        {"bob", 2, 0, 1000},    {"bob", -3, 0, 1000},  {"varoro", 0, 1, 3002}, {"nobody", 1, 67, 1067},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.name << " voice " << row.voice << " effect " << row.effect);

@@ -117,8 +117,7 @@ TEST_F(Flames, WithSinkOnNoParticleLiesBelowTheFloor)
         SCOPED_TRACE(sink);
         free_flame_contexts();
         ASSERT_EQ(0, create_flame_contexts());
-        FlameParams f = make_flame({{0, BODY_R_FOOT}, {4, (float)sink}, {20, 100}, {17, 100},
-                                    {33, -40}, {2, 100}});
+        FlameParams f = make_flame({{0, BODY_R_FOOT}, {4, (float)sink}, {20, 100}, {17, 100}, {33, -40}, {2, 100}});
         FlameParams still = f;
         set_flame_param(&still, 1, 0);
         float lowest = 1e9f;
@@ -190,8 +189,8 @@ TEST_F(Flames, ANegativeRadiusCountsAsNone)
     const int sphere = part_of_class(dSphereClass);
     ASSERT_GE(sphere, 0);
     // emit_scale -300 makes the sphere's radius negative; sink_body with radius -5 as well.
-    FlameParams f = make_flame({{0, (float)sphere}, {19, -300}, {20, 100}, {17, 50}, {49, 1},
-                                {50, (float)sphere}, {51, -5}, {33, 0}, {4, 0}});
+    FlameParams f = make_flame(
+        {{0, (float)sphere}, {19, -300}, {20, 100}, {17, 50}, {49, 1}, {50, (float)sphere}, {51, -5}, {33, 0}, {4, 0}});
     testing::internal::CaptureStderr();
     draw_flame_random();
     EXPECT_EQ(1, run_flame_slot(fighter, &f, flame_contexts[0]));

@@ -31,10 +31,7 @@ namespace {
 long allocations = 0;
 
 #if defined(__SANITIZE_ADDRESS__)
-void count_malloc(const volatile void*, size_t)
-{
-    allocations++;
-}
+void count_malloc(const volatile void*, size_t) { allocations++; }
 void ignore_free(const volatile void*) {}
 #endif
 
@@ -150,10 +147,7 @@ void ref_offset(const HairSlot& s, float radius, int j, float o[3])
     o[2] = r * sinf(s.position_y) * cosf(s.position_x);
 }
 
-float ref_angle(const HairSlot& s)
-{
-    return (float)((double)s.angle * 3.141592653589793 / 180.0);
-}
+float ref_angle(const HairSlot& s) { return (float)((double)s.angle * 3.141592653589793 / 180.0); }
 
 // The growth direction g and root direction d of a strand.
 void ref_dirs(const RefFrame& f, const HairSlot& s, float sign, float d[3], float g[3])
@@ -240,8 +234,8 @@ void ref_step(const RefFrame& f, const HairSlot* slots, float sign, bool settle,
                 const float q = h[0] * h[0] + h[1] * h[1] + h[2] * h[2];
                 const float r2 = f.radius * f.radius;
                 if (q < r2) {
-                    float w = (V[k][0] * h[0] + V[k][1] * h[1] + V[k][2] * h[2]) / q +
-                              0.4f * f.radius * (1.0f - q / r2);
+                    float w =
+                        (V[k][0] * h[0] + V[k][1] * h[1] + V[k][2] * h[2]) / q + 0.4f * f.radius * (1.0f - q / r2);
                     if (w < 0)
                         w = 0;
                     for (int c = 0; c < 3; c++)
@@ -583,4 +577,3 @@ TEST_F(HairSim, StepAllocatesNothing)
 }
 
 }  // namespace
-

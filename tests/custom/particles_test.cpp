@@ -43,7 +43,7 @@ TEST_F(Particles, SourceMakesRateTimesStepUpToTheGroupsRoom)
         float dt, rate;
         int expected;
     } rows[] = {
-        {1.0f, 30.0f, 30}, {0.25f, 40.0f, 10}, {1.0f, 0.0f, 0}, {1.0f, -5.0f, 0},
+        {1.0f, 30.0f, 30},     {0.25f, 40.0f, 10},  {1.0f, 0.0f, 0},        {1.0f, -5.0f, 0},
         {1.0f, 5000.0f, 1000}, {1.0f, 1e30f, 1000}, {1.0f, INFINITY, 1000}, {1.0f, NAN, 0},
     };
     const PDPoint at({1.0f, 2.0f, 3.0f});

@@ -64,7 +64,10 @@ TEST(Tube, MeshVertexCountFollowsTheSizeFormula)
 {
     struct Row {
         int sides, npoints, expected;
-    } rows[] = {{5, 4, 60}, {3, 4, 6 * 4 + 6 * 2}, {5, 6, 6 * 6 * 3 + 6 * 4}, {10, 12, 6 * 11 * 9 + 6 * 9},
+    } rows[] = {{5, 4, 60},
+                {3, 4, 6 * 4 + 6 * 2},
+                {5, 6, 6 * 6 * 3 + 6 * 4},
+                {10, 12, 6 * 11 * 9 + 6 * 9},
                 {20, 12, 6 * 21 * 9 + 6 * 19}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.sides << " sides, " << r.npoints << " points");
@@ -136,8 +139,8 @@ TEST(Tube, PathLengthRunsAlongTheTubeAndCarriesAcrossCalls)
     set_texgen_mode(1);
     const int m = tube_mesh_vertex_count(again.ncp(), 5);
     again.out.assign(m + 64, TubeVertex{});
-    const int w = extrude_tube_mesh(again.ncp(), again.c(), again.c(), kUpZ, 5, again.p(), nullptr,
-                                    again.out.data(), (int)again.out.size());
+    const int w = extrude_tube_mesh(again.ncp(), again.c(), again.c(), kUpZ, 5, again.p(), nullptr, again.out.data(),
+                                    (int)again.out.size());
     ASSERT_GT(w, 0);
     EXPECT_FLOAT_EQ(6.0f, again.out[w - 1].v) << "front ring at 3 + 3";
     EXPECT_EQ(1, get_texgen_mode());

@@ -16,32 +16,36 @@
 namespace {
 
 // Opens name in the editor and writes it with `save` to data/mod/<out>.vkm.
-void open_and_write(const char* name, int (*save)(WorldDef*, const char*), const char* out) {
-  mod_warnings_reset();
-  load_mod_for_editor(name);
-  if (save(mod_world_finish(), out) != 0) abort();
+void open_and_write(const char* name, int (*save)(WorldDef*, const char*), const char* out)
+{
+    mod_warnings_reset();
+    load_mod_for_editor(name);
+    if (save(mod_world_finish(), out) != 0)
+        abort();
 }
 
 int export_compact(WorldDef* world, const char* name) { return mod_export_file(world, name); }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_files::enter_scratch("editor_save", {"data/mod"});
-  game_state_defaults();
-  return 0;
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_files::enter_scratch("editor_save", {"data/mod"});
+    game_state_defaults();
+    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz_files::write("data/mod/fuzz.vkm", data, size);
-  const struct {
-    int (*save)(WorldDef*, const char*);
-    const char* what;
-  } writers[] = {{&write_mod, "editor save"}, {&export_compact, "editor export"}};
-  for (const auto& w : writers) {
-    open_and_write("fuzz.vkm", w.save, "data/mod/a");
-    open_and_write("a.vkm", w.save, "data/mod/b");
-    fuzz_files::same_files("data/mod/a.vkm", "data/mod/b.vkm", w.what);
-  }
-  return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz_files::write("data/mod/fuzz.vkm", data, size);
+    const struct {
+        int (*save)(WorldDef*, const char*);
+        const char* what;
+    } writers[] = {{&write_mod, "editor save"}, {&export_compact, "editor export"}};
+    for (const auto& w : writers) {
+        open_and_write("fuzz.vkm", w.save, "data/mod/a");
+        open_and_write("a.vkm", w.save, "data/mod/b");
+        fuzz_files::same_files("data/mod/a.vkm", "data/mod/b.vkm", w.what);
+    }
+    return 0;
 }

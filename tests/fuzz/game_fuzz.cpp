@@ -23,50 +23,58 @@
 
 namespace {
 
-void apply_and_step(bool abort_when_slow) {
-  for (int p = 0; p < NUM_FIGHTERS; p++) apply_server_player_state(p);
-  fuzz_frames::step_frames(10, abort_when_slow);
+void apply_and_step(bool abort_when_slow)
+{
+    for (int p = 0; p < NUM_FIGHTERS; p++)
+        apply_server_player_state(p);
+    fuzz_frames::step_frames(10, abort_when_slow);
 }
 
 // The lines from a server match's first turn, stepped as the game would.
-void run_lines(const uint8_t* data, size_t size, bool abort_when_slow) {
-  fuzz_frames::start_server_match();
-  net_fighters_clear();
-  ProtocolContext ctx;
-  protocol_context_init(&ctx);
+void run_lines(const uint8_t* data, size_t size, bool abort_when_slow)
+{
+    fuzz_frames::start_server_match();
+    net_fighters_clear();
+    ProtocolContext ctx;
+    protocol_context_init(&ctx);
 
-  std::string line;
-  int lines = 0;
-  for (size_t i = 0; i <= size; i++) {
-    if (i < size && data[i] != '\n') {
-      // The connection hands over no line longer than this.
-      if (line.size() < PROTOCOL_LINE_MAX) line.push_back((char)data[i]);
-      continue;
+    std::string line;
+    int lines = 0;
+    for (size_t i = 0; i <= size; i++) {
+        if (i < size && data[i] != '\n') {
+            // The connection hands over no line longer than this.
+            if (line.size() < PROTOCOL_LINE_MAX)
+                line.push_back((char)data[i]);
+            continue;
+        }
+        line.push_back('\n');
+        parse_cmd(CMD_GAME, line.c_str(), &ctx);
+        line.clear();
+        if (++lines % 16 == 0)
+            apply_and_step(abort_when_slow);
     }
-    line.push_back('\n');
-    parse_cmd(CMD_GAME, line.c_str(), &ctx);
-    line.clear();
-    if (++lines % 16 == 0) apply_and_step(abort_when_slow);
-  }
-  apply_and_step(abort_when_slow);
-  fuzz_frames::check_bodies_finite("after the lines");
-  // The next input builds its own world. Freed here, the run frees what it built, so libFuzzer's
-  // leak check sees as many frees as allocations and does not run every input twice.
-  destroy_world();
+    apply_and_step(abort_when_slow);
+    fuzz_frames::check_bodies_finite("after the lines");
+    // The next input builds its own world. Freed here, the run frees what it built, so libFuzzer's
+    // leak check sees as many frees as allocations and does not run every input twice.
+    destroy_world();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_frames::init_world("game");
-  return 0;
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_frames::init_world("game");
+    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz_frames::slowest_frame_ms() = 0;
-  run_lines(data, size, false);
-  // The simulation is deterministic: a slow input is slow again. A frame over the budget once only
-  // (the sanitizer's allocator emptying its quarantine, a busy machine) is not a finding.
-  if (fuzz_frames::slowest_frame_ms() > fuzz_frames::frame_budget_ms()) run_lines(data, size, true);
-  return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz_frames::slowest_frame_ms() = 0;
+    run_lines(data, size, false);
+    // The simulation is deterministic: a slow input is slow again. A frame over the budget once only
+    // (the sanitizer's allocator emptying its quarantine, a busy machine) is not a finding.
+    if (fuzz_frames::slowest_frame_ms() > fuzz_frames::frame_budget_ms())
+        run_lines(data, size, true);
+    return 0;
 }

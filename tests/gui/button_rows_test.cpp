@@ -105,7 +105,7 @@ TEST(ButtonRowShift, MovesOnlyWhatStartsTooFarLeft)
         int min_x;
         int shift;
     } cases[] = {
-        {{100, 200, 50}, 5, 0}, {{5, 20, 40}, 5, 0}, {{4, 20, 40}, 5, 1},
+        {{100, 200, 50}, 5, 0},  {{5, 20, 40}, 5, 0},       {{4, 20, 40}, 5, 1},
         {{60, 175, -74}, 5, 79}, {{74, 189, 300}, 120, 46},
     };
     for (const Case& c : cases) {
@@ -117,11 +117,14 @@ TEST(ButtonRowShift, MovesOnlyWhatStartsTooFarLeft)
 TEST_F(ButtonRowsTest, OptionsAdvancedCancelOk)
 {
     ::Setup setup(top);
-    Row row{"Options", setup.window(),
+    Row row{"Options",
+            setup.window(),
             {{"Advanced", setup.advanced_button(), nullptr, 0},
              {"Cancel", setup.cancel_button(), setup.advanced_button(), 15},
              {"OK", setup.ok_button(), setup.cancel_button(), 15}},
-            300, BUTTON_ROW_MIN_X, {}};
+            300,
+            BUTTON_ROW_MIN_X,
+            {}};
     for (int r = 0; r < SETUP_ROWS; r++) {
         gcn::Widget* ws[4] = {setup.label(r), setup.box(r), setup.field(r), setup.slider(r)};
         for (gcn::Widget* w : ws)
@@ -138,9 +141,12 @@ TEST_F(ButtonRowsTest, GameRulesCancelOkBesideNewGame)
 {
     GameRules rules(top);
     gcn::CheckBox* box = rules.new_game_box();
-    Row row{"Game Rules", rules.form(),
+    Row row{"Game Rules",
+            rules.form(),
             {{"Cancel", rules.cancel_button(), nullptr, 0}, {"OK", rules.ok_button(), rules.cancel_button(), 10}},
-            290, box->getX() + box->getWidth() + 10, {box}};
+            290,
+            box->getX() + box->getWidth() + 10,
+            {box}};
     for (int r = 0; r < NUM_GAME_RULES; r++) {
         gcn::Widget* ws[3] = {rules.label(r), rules.field(r), rules.box(r)};
         for (gcn::Widget* w : ws)
@@ -153,9 +159,12 @@ TEST_F(ButtonRowsTest, GameRulesCancelOkBesideNewGame)
 TEST_F(ButtonRowsTest, SoundsCancelOk)
 {
     Sounds sounds(top);
-    Row row{"Sounds", sounds.window(),
+    Row row{"Sounds",
+            sounds.window(),
             {{"Cancel", sounds.cancel_button(), nullptr, 0}, {"OK", sounds.ok_button(), sounds.cancel_button(), 20}},
-            300, BUTTON_ROW_MIN_X, {}};
+            300,
+            BUTTON_ROW_MIN_X,
+            {}};
     for (int r = 0; r < NUM_SOUND_CATEGORIES; r++) {
         row.others.push_back(sounds.label(r));
         row.others.push_back(sounds.box(r));
@@ -167,9 +176,13 @@ TEST_F(ButtonRowsTest, ShadersCloseLoad)
 {
     Shaders shaders(top);
     gcn::CheckBox* box = shaders.auto_load_box();
-    Row row{"Shaders", shaders.window(),
-            {{"Close", shaders.close_button(), nullptr, 0}, {"Load", shaders.load_button(), shaders.close_button(), 10}},
-            250, box->getX() + box->getWidth() + 10, {box, shaders.list()->getParent()}};
+    Row row{
+        "Shaders",
+        shaders.window(),
+        {{"Close", shaders.close_button(), nullptr, 0}, {"Load", shaders.load_button(), shaders.close_button(), 10}},
+        250,
+        box->getX() + box->getWidth() + 10,
+        {box, shaders.list()->getParent()}};
     check_row(row);
 }
 

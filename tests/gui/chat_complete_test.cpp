@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/user_list.h"
 #include "gui/chat_edit.h"
 #include "gui/command_list_model.h"
 #include "script/history.h"
-#include "base/user_list.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"
 #include "tests/script/run_folder_fixture.h"
@@ -111,7 +111,7 @@ TEST_F(ChatComplete, CommandsAndArgumentsTable)
 // Names and lines one character either side of their buffers' ends.
 TEST_F(ChatComplete, BufferEdgesTable)
 {
-    const std::string fits = std::string(CHAT_CANDIDATE_SIZE - 5, 'r') + ".tbm";  // 32 characters
+    const std::string fits = std::string(CHAT_CANDIDATE_SIZE - 5, 'r') + ".tbm";      // 32 characters
     const std::string too_long = std::string(CHAT_CANDIDATE_SIZE - 4, 'q') + ".tbm";  // 33
     for (const std::string& name : {fits, too_long})
         std::ofstream(dir + "/data/mod/" + name) << "x\n";
@@ -277,12 +277,8 @@ TEST(ChatPaste, LinesTable)
         std::vector<std::string> lines;
         int new_caret;
     } rows[] = {
-        {"ab", 1, "XY", {"aXYb"}, 3},
-        {"ab", 2, "XY", {"abXY"}, 4},
-        {"", 0, "one\ntwo", {"one", "two"}, 7},
-        {"ab", 1, "X\nY", {"aX", "Yb"}, 4},
-        {"ab", 99, "\nc", {"ab", "c"}, 4},
-        {"x", 0, "", {"x"}, 0},
+        {"ab", 1, "XY", {"aXYb"}, 3},       {"ab", 2, "XY", {"abXY"}, 4},      {"", 0, "one\ntwo", {"one", "two"}, 7},
+        {"ab", 1, "X\nY", {"aX", "Yb"}, 4}, {"ab", 99, "\nc", {"ab", "c"}, 4}, {"x", 0, "", {"x"}, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.paste);
@@ -324,12 +320,15 @@ TEST(CommandListModelTest, FiltersTable)
         const char* filter;
         std::vector<std::string> names;
     } rows[] = {
-        {"lo", {"loadflame", "loadgui", "loadmod", "loadplayer", "loadreplay", "loadscript", "loadworldshader",
-                "lobby", "lockdown", "login"}},
-        {"LO", {"loadflame", "loadgui", "loadmod", "loadplayer", "loadreplay", "loadscript", "loadworldshader",
-                "lobby", "lockdown", "login"}},
-        {"r", {"ranking", "realtimeghost", "reconnect", "refresh", "rememberme", "removebuddy", "removehooks",
-               "reset", "resolution", "rules", "runopener"}},
+        {"lo",
+         {"loadflame", "loadgui", "loadmod", "loadplayer", "loadreplay", "loadscript", "loadworldshader", "lobby",
+          "lockdown", "login"}},
+        {"LO",
+         {"loadflame", "loadgui", "loadmod", "loadplayer", "loadreplay", "loadscript", "loadworldshader", "lobby",
+          "lockdown", "login"}},
+        {"r",
+         {"ranking", "realtimeghost", "reconnect", "refresh", "rememberme", "removebuddy", "removehooks", "reset",
+          "resolution", "rules", "runopener"}},
         {"ch", {"chatlines"}},
         {"zzz", {}},
     };

@@ -14,19 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "app/input.h"
+#include "app/sdl.h"
+#include "base/chatlog.h"
 #include "gui/chat_input.h"
 #include "gui/chat_tabs.h"
 #include "gui/command_list.h"
 #include "gui/edit_field.h"
-#include "gui/text_event.h"
 #include "gui/gui_manager.h"
 #include "gui/screens.h"
 #include "gui/screens_local.h"
+#include "gui/text_event.h"
 #include "gui/utf8_text_field.h"
 #include "script/history.h"
-#include "base/chatlog.h"
-#include "app/sdl.h"
-#include "app/input.h"
 #include "simulation/world.h"
 #include "tests/gui/gui_fonts.h"
 #include "tests/support/gl_window.h"

@@ -16,6 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "app/game_flow.h"
+#include "app/startup.h"
+#include "base/filelist.h"
+#include "base/options.h"
+#include "base/sound.h"
 #include "custom/custom_store.h"
 #include "custom/customs.h"
 #include "gui/file_browsers.h"
@@ -29,15 +34,10 @@
 #include "net/replay_cache.h"
 #include "script/console_ops.h"
 #include "script/console_rule_spy.h"
-#include "base/filelist.h"
-#include "app/game_flow.h"
-#include "base/options.h"
-#include "base/sound.h"
-#include "app/startup.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
-#include "tests/gui/gui_fonts.h"
 #include "tests/app/gl_game.h"
+#include "tests/gui/gui_fonts.h"
 #include "tests/support/gl_window.h"
 
 namespace fs = std::filesystem;
@@ -372,8 +372,8 @@ TEST_F(BrowserTest, FlameBrowserStepsWrapAndTypedNumbersAreClamped)
         const char* after;
     };
     const Row rows[] = {
-        {0, "9", "0", "0"}, {1, "0", "17", "9"}, {2, "3", "2", "4"}, {3, "10", "load", "10"},
-        {4, "25", "load", "10"}, {4, "-3", "load", "0"},
+        {0, "9", "0", "0"},      {1, "0", "17", "9"},     {2, "3", "2", "4"},
+        {3, "10", "load", "10"}, {4, "25", "load", "10"}, {4, "-3", "load", "0"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.before) + " " + r.id);

@@ -35,10 +35,7 @@
 
 namespace {
 
-FlameParams* flame()
-{
-    return &player_get(0)->customs.flames[0];
-}
+FlameParams* flame() { return &player_get(0)->customs.flames[0]; }
 
 int row_of(const char* name)
 {
@@ -231,8 +228,8 @@ protected:
         FlameForgeTest::SetUp();
         dir = std::filesystem::current_path().string() + "/FlameForgeBrowser-" + std::to_string(getpid()) + ".tmp";
         std::filesystem::create_directories(dir + "/bin");
-        std::ofstream(dir + "/bin/mozilla") << "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" +
-                                                   dir + "/args.log'\n";
+        std::ofstream(dir + "/bin/mozilla")
+            << "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" + dir + "/args.log'\n";
         ASSERT_EQ(0, chmod((dir + "/bin/mozilla").c_str(), 0755));
         const char* path = getenv("PATH");
         saved_path = path ? path : "";

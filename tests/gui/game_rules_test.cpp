@@ -26,10 +26,7 @@ namespace {
 
 std::vector<std::string> calls;
 
-void spy(const char* op, const char* text)
-{
-    calls.push_back(std::string(op) + (text[0] ? " " : "") + text);
-}
+void spy(const char* op, const char* text) { calls.push_back(std::string(op) + (text[0] ? " " : "") + text); }
 
 class GameRulesTest : public testing::Test {
 protected:
@@ -61,10 +58,7 @@ protected:
         console_rule_spy_set(nullptr);
         get_client_state()->game_type = GAME_OFFLINE;
     }
-    void press(const char* id)
-    {
-        form->action(gcn::ActionEvent(form->ok_button(), id));
-    }
+    void press(const char* id) { form->action(gcn::ActionEvent(form->ok_button(), id)); }
     gcn::Container* top = nullptr;
     GameRules* form = nullptr;
     static GuiFonts fonts;

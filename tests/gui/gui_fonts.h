@@ -14,16 +14,13 @@
 #include <filesystem>
 #include <string>
 
-#include "scene/text.h"
 #include "base/colors.h"
 #include "base/options.h"
+#include "scene/text.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/test_fonts.h"
 
-inline void gui_fonts_set_rgba(float r, float g, float b, float a)
-{
-    glColor4f(r, g, b, a);
-}
+inline void gui_fonts_set_rgba(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
 
 inline void gui_fonts_set_rgb(float r, float g, float b)
 {

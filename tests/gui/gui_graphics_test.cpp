@@ -6,6 +6,7 @@
 #include "render/gl.h"
 #include "gui/gui_graphics.h"
 
+#include <gtest/gtest.h>
 #include <guichan/gui.hpp>
 #include <guichan/listmodel.hpp>
 #include <guichan/opengl/openglgraphics.hpp>
@@ -21,7 +22,6 @@
 #include <guichan/widgets/textbox.hpp>
 #include <guichan/widgets/textfield.hpp>
 #include <guichan/widgets/window.hpp>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -138,7 +138,6 @@ protected:
     std::unique_ptr<TrueTypeFont> font;
 };
 
-
 TEST_F(GuiGraphicsTest, WidgetsDrawTheSamePixels)
 {
     TrueTypeFont password(1), coded(2), pale(3);
@@ -246,7 +245,8 @@ TEST_F(GuiGraphicsTest, PrimitivesDrawTheSamePixels)
 {
     const gcn::Color ink(200, 40, 10, 255), glass(10, 90, 250, 128), none(255, 255, 255, 0);
     const PrimitiveCase cases[] = {
-        {"filled rectangles", [&](gcn::Graphics* g, TrueTypeFont*) {
+        {"filled rectangles",
+         [&](gcn::Graphics* g, TrueTypeFont*) {
              g->setColor(ink);
              g->fillRectangle(gcn::Rectangle(-5, -5, 40, 30));
              g->fillRectangle(gcn::Rectangle(60, 10, -20, 15));  // negative width
@@ -254,7 +254,8 @@ TEST_F(GuiGraphicsTest, PrimitivesDrawTheSamePixels)
              g->setColor(glass);
              g->fillRectangle(gcn::Rectangle(10, 10, 200, 200));  // past the clip area
          }},
-        {"straight lines every way", [&](gcn::Graphics* g, TrueTypeFont*) {
+        {"straight lines every way",
+         [&](gcn::Graphics* g, TrueTypeFont*) {
              for (int i = 0; i < 8; i++) {
                  g->setColor(gcn::Color(30 * i, 255 - 30 * i, 90, i % 2 ? 255 : 150));
                  g->drawLine(5 + i, 5 + 3 * i, 90 - i, 5 + 3 * i);
@@ -265,13 +266,14 @@ TEST_F(GuiGraphicsTest, PrimitivesDrawTheSamePixels)
              g->drawLine(20, 80, 20, 80);
              g->drawLine(-10, 90, 400, 90);  // past both ends of the clip area
          }},
-        {"slanted lines, outlines and points", [&](gcn::Graphics* g, TrueTypeFont*) {
+        {"slanted lines, outlines and points",
+         [&](gcn::Graphics* g, TrueTypeFont*) {
              g->setColor(ink);
              g->drawLine(5, 5, 60, 40);
              g->drawLine(60, 5, 5, 40);
              g->drawLine(70, 5, 75, 60);
              g->drawLine(-20, 2, 40, 70);  // from outside the clip area into it
-             g->drawPoint(10, 8);           // on the clip area's corner
+             g->drawPoint(10, 8);          // on the clip area's corner
              g->setColor(glass);
              g->drawLine(80, 60, 140, 50);
              g->drawRectangle(gcn::Rectangle(10, 50, 40, 20));
@@ -279,7 +281,8 @@ TEST_F(GuiGraphicsTest, PrimitivesDrawTheSamePixels)
              for (int i = 0; i < 20; i++)
                  g->drawPoint(5 + 7 * i, 95 + (i % 3));
          }},
-        {"alpha 0 draws nothing", [&](gcn::Graphics* g, TrueTypeFont*) {
+        {"alpha 0 draws nothing",
+         [&](gcn::Graphics* g, TrueTypeFont*) {
              g->setColor(none);
              g->fillRectangle(gcn::Rectangle(0, 0, 400, 400));
              g->drawLine(0, 0, 100, 100);
@@ -289,7 +292,8 @@ TEST_F(GuiGraphicsTest, PrimitivesDrawTheSamePixels)
              g->setColor(ink);
              g->fillRectangle(gcn::Rectangle(20, 20, 10, 10));
          }},
-        {"opaque rectangles over earlier ones", [&](gcn::Graphics* g, TrueTypeFont* f) {
+        {"opaque rectangles over earlier ones",
+         [&](gcn::Graphics* g, TrueTypeFont* f) {
              g->setColor(glass);
              g->fillRectangle(gcn::Rectangle(0, 0, 200, 160));  // a translucent body
              g->setColor(ink);
@@ -312,7 +316,8 @@ TEST_F(GuiGraphicsTest, PrimitivesDrawTheSamePixels)
              g->setColor(gcn::Color(240, 240, 240, 255));
              g->fillRectangle(gcn::Rectangle(-20, -20, 120, 120));  // the body's corner and the caption
          }},
-        {"additive blending set by direct GL", [&](gcn::Graphics* g, TrueTypeFont*) {
+        {"additive blending set by direct GL",
+         [&](gcn::Graphics* g, TrueTypeFont*) {
              gui_graphics_prepare_direct_gl(g);
              glEnable(GL_BLEND);
              glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -323,7 +328,8 @@ TEST_F(GuiGraphicsTest, PrimitivesDrawTheSamePixels)
              gui_graphics_prepare_direct_gl(g);
              glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
          }},
-        {"text between primitives keeps its order", [&](gcn::Graphics* g, TrueTypeFont* f) {
+        {"text between primitives keeps its order",
+         [&](gcn::Graphics* g, TrueTypeFont* f) {
              g->setColor(ink);
              g->fillRectangle(gcn::Rectangle(0, 0, 200, 14));
              f->setColor(250, 250, 250, 255);

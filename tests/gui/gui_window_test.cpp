@@ -86,13 +86,12 @@ TEST_F(GuiWindows, TheHubAnswersEveryDisplayThroughItsTable)
 {
     set_gui_manager(new GuiManager());
     GuiManager* gui = get_gui_manager();
-    const int with_window[] = {SCREEN_MULTIPLAYER, SCREEN_REPLAYS,     SCREEN_MODS,        SCREEN_SHADERS,
-                               SCREEN_FLAME_BROWSER, SCREEN_SAVE_REPLAY, SCREEN_SCRIPTS,    SCREEN_SOUNDS,
-                               SCREEN_OPTIONS,     SCREEN_GAME_RULES,  SCREEN_MAIN_MENU,   SCREEN_SETUP_MENU,
-                               SCREEN_FREE_PLAY_MENU, SCREEN_FIGHT_SCHOOL_MENU, SCREEN_UTILS_MENU,
-                               SCREEN_CHAT_INPUT,  SCREEN_LOGIN,       SCREEN_REGISTER,    SCREEN_CREATE_ROOM,
-                               SCREEN_FLAME_FORGE, SCREEN_HAIR_MAKER,  SCREEN_HUD,         SCREEN_BUDDY_LIST,
-                               SCREEN_COMMAND_LIST, SCREEN_CREDITS};
+    const int with_window[] = {
+        SCREEN_MULTIPLAYER, SCREEN_REPLAYS,    SCREEN_MODS,           SCREEN_SHADERS,           SCREEN_FLAME_BROWSER,
+        SCREEN_SAVE_REPLAY, SCREEN_SCRIPTS,    SCREEN_SOUNDS,         SCREEN_OPTIONS,           SCREEN_GAME_RULES,
+        SCREEN_MAIN_MENU,   SCREEN_SETUP_MENU, SCREEN_FREE_PLAY_MENU, SCREEN_FIGHT_SCHOOL_MENU, SCREEN_UTILS_MENU,
+        SCREEN_CHAT_INPUT,  SCREEN_LOGIN,      SCREEN_REGISTER,       SCREEN_CREATE_ROOM,       SCREEN_FLAME_FORGE,
+        SCREEN_HAIR_MAKER,  SCREEN_HUD,        SCREEN_BUDDY_LIST,     SCREEN_COMMAND_LIST,      SCREEN_CREDITS};
     for (int id = -1; id <= NUM_SCREENS; id++) {
         SCOPED_TRACE(id);
         bool expected = false;

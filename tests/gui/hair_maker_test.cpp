@@ -22,17 +22,11 @@
 
 namespace {
 
-HairSlot* hair()
-{
-    return player_get(0)->customs.hair;
-}
+HairSlot* hair() { return player_get(0)->customs.hair; }
 
 enum { ENABLED = 0, POSITION_X = 2, POSITION_Y = 3, SEGMENTS = 5, SLICES = 6 };
 
-std::string caption(int p, int v)
-{
-    return std::string(hair_param_table[p].name) + ": " + std::to_string(v);
-}
+std::string caption(int p, int v) { return std::string(hair_param_table[p].name) + ": " + std::to_string(v); }
 
 std::string id(int kind, int s, int p)
 {
@@ -115,7 +109,7 @@ TEST_F(HairMakerTest, StepsStayInTheRowsRangeAndOnTheirSlot)
         int expected;
     };
     const Case cases[] = {
-        {SLICES, 10, 2, 10}, {SEGMENTS, 1, 3, 1},   {SLICES, 5, 2, 6},
+        {SLICES, 10, 2, 10}, {SEGMENTS, 1, 3, 1},       {SLICES, 5, 2, 6},
         {SEGMENTS, 5, 3, 4}, {POSITION_Y, 450, 2, 360}, {ENABLED, 1, 2, 1},
     };
     for (const Case& c : cases) {

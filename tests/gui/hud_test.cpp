@@ -6,13 +6,13 @@
 #include "render/gl.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <guichan/key.hpp>
 #include <guichan/keyevent.hpp>
 #include <guichan/opengl/openglgraphics.hpp>
 #include <guichan/widgets/container.hpp>
 #include <guichan/widgets/label.hpp>
 #include <guichan/widgets/textbox.hpp>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "base/chatlog.h"
+#include "base/options.h"
 #include "gui/bout_click_list_box.h"
 #include "gui/hud.h"
 #include "gui/list_models.h"
@@ -30,9 +32,7 @@
 #include "gui/vk_pop_list_box.h"
 #include "gui/vk_scroll_area.h"
 #include "net/handlers.h"
-#include "base/chatlog.h"
 #include "net/playback.h"
-#include "base/options.h"
 #include "simulation/multiplayer.h"
 #include "simulation/rules.h"
 #include "simulation/text.h"
@@ -263,12 +263,12 @@ TEST_F(HudWindowTest, TimerAndTurnLabels)
         const char* turn;  // nullptr: hidden
     };
     const Case cases[] = {
-        {1, {10}, 0, 120, 3, 0, "380", nullptr},        // one turn length: never shown
-        {2, {10, 20}, 0, 0, 3, 0, "500", "20"},          // several, live: the current turn's
-        {3, {5, 6, 7}, 0, 499, 4, 0, "1", "6"},          // the list is used cyclically
-        {2, {10, 20}, 1, 60, 0, 0, "440", nullptr},     // replay playback hides it
-        {2, {10, 20}, 0, 500, 0, 0, "0", "10"},          // no frames left
-        {2, {10, 20}, 0, 200, 0, 1, "0", "10"},          // match over
+        {1, {10}, 0, 120, 3, 0, "380", nullptr},     // one turn length: never shown
+        {2, {10, 20}, 0, 0, 3, 0, "500", "20"},      // several, live: the current turn's
+        {3, {5, 6, 7}, 0, 499, 4, 0, "1", "6"},      // the list is used cyclically
+        {2, {10, 20}, 1, 60, 0, 0, "440", nullptr},  // replay playback hides it
+        {2, {10, 20}, 0, 500, 0, 0, "0", "10"},      // no frames left
+        {2, {10, 20}, 0, 200, 0, 1, "0", "10"},      // match over
     };
     hud->open();
     for (const Case& c : cases) {
@@ -304,9 +304,8 @@ TEST_F(HudWindowTest, SpeedLabelOnlyInCachedPlayback)
         const char* text;
     };
     const Case cases[] = {
-        {1, 1, 1, 0, 1.0, "1.00x"}, {1, 1, 1, 0, 0.25, "0.25x"}, {1, 1, 1, 1, 1.0, "Pause"},
-        {0, 1, 1, 0, 1.0, ""},      {1, 0, 1, 0, 1.0, ""},       {1, 1, 0, 0, 1.0, ""},
-        {1, 2, 1, 0, 1.0, ""},
+        {1, 1, 1, 0, 1.0, "1.00x"}, {1, 1, 1, 0, 0.25, "0.25x"}, {1, 1, 1, 1, 1.0, "Pause"}, {0, 1, 1, 0, 1.0, ""},
+        {1, 0, 1, 0, 1.0, ""},      {1, 1, 0, 0, 1.0, ""},       {1, 2, 1, 0, 1.0, ""},
     };
     hud->open();
     const double saved_speed = get_playback_speed();
@@ -465,7 +464,10 @@ TEST_F(HudWindowTest, ADragReleasedRightOfTheDrawnListRunsTheHighlightedRow)
         int row;
         const char* line;
     } cases[] = {
-        {112, 2, "mute alice"}, {130, 3, "unmute alice"}, {148, 7, "nudge down alice"}, {60, 12, "fknock alice"},
+        {112, 2, "mute alice"},
+        {130, 3, "unmute alice"},
+        {148, 7, "nudge down alice"},
+        {60, 12, "fknock alice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -490,9 +492,19 @@ TEST_F(HudWindowTest, PopUpCommandsPrintTheirLines)
         int row;
         const char* line;
     } cases[] = {
-        {0, "whisper neo hi"}, {1, "kick neo"},    {2, "mute neo"},       {3, "unmute neo"},
-        {4, "fspec neo"},      {5, "fenter neo"},  {6, "nudge up neo"},   {7, "nudge down neo"},
-        {8, "scramble"},       {9, "op neo"},      {10, "de op neo"},     {11, "sp" "ec all neo"},
+        {0, "whisper neo hi"},
+        {1, "kick neo"},
+        {2, "mute neo"},
+        {3, "unmute neo"},
+        {4, "fspec neo"},
+        {5, "fenter neo"},
+        {6, "nudge up neo"},
+        {7, "nudge down neo"},
+        {8, "scramble"},
+        {9, "op neo"},
+        {10, "de op neo"},
+        {11, "sp"
+             "ec all neo"},
         {12, "fknock neo"},
     };
     for (const auto& c : cases) {

@@ -15,6 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/startup.h"
+#include "base/md5.h"
+#include "base/options.h"
 #include "gui/create_room.h"
 #include "gui/gui_manager.h"
 #include "gui/list_models.h"
@@ -24,16 +27,13 @@
 #include "gui/vk_multi_list_box.h"
 #include "net/connection.h"
 #include "net/game_connection.h"
+#include "net/game_state.h"
 #include "net/handlers.h"
 #include "net/net_hooks.h"
 #include "net/server_dirs.h"
 #include "net/server_list.h"
-#include "net/game_state.h"
-#include "base/md5.h"
-#include "app/startup.h"
-#include "base/options.h"
-#include "tests/gui/gui_fonts.h"
 #include "tests/app/offline_game_fixture.h"
+#include "tests/gui/gui_fonts.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scripted_peer.h"
 
@@ -149,10 +149,7 @@ protected:
         }
         return true;
     }
-    static void press(gcn::ActionListener* w, const char* id)
-    {
-        w->action(gcn::ActionEvent(nullptr, id));
-    }
+    static void press(gcn::ActionListener* w, const char* id) { w->action(gcn::ActionEvent(nullptr, id)); }
 
     ServerList list;
     NetConnection conn;
@@ -202,8 +199,10 @@ TEST_F(OnlineRoomsTest, RepaintsGoOnWhileThePeerStallsMidList)
     ASSERT_TRUE(peer.listening());
     // Half a room list, then silence until the test has drawn its frames; then the peer closes.
     std::atomic<bool> released{false};
-    peer.accept().send(room_lines("one", 0) + room_lines("two", 1) + "VORLANIK 30\nSERVER 0; gs three\n")
-        .wait_for(&released).close();
+    peer.accept()
+        .send(room_lines("one", 0) + room_lines("two", 1) + "VORLANIK 30\nSERVER 0; gs three\n")
+        .wait_for(&released)
+        .close();
     point_hosts(SERVERDIR_GAME, peer.port());
     serverlist_destroy(&list);
     ASSERT_EQ(0, serverlist_init(&list));
@@ -232,10 +231,7 @@ TEST_F(OnlineRoomsTest, RepaintsGoOnWhileThePeerStallsMidList)
 
 // The pending room's options go out at its first NEWGAME; a later room never gets them.
 CreateRoom* create_window = nullptr;
-void send_create_options()
-{
-    create_window->send_options();
-}
+void send_create_options() { create_window->send_options(); }
 
 TEST_F(OnlineRoomsTest, CreateOptionsReachTheCreatedRoomOnly)
 {
@@ -256,14 +252,33 @@ TEST_F(OnlineRoomsTest, CreateOptionsReachTheCreatedRoomOnly)
         .send("FORWARD 0;" + later.address() + "\n")
         .expect("QUIT\n");
     const std::string greeting = "VORLANIK 30\n";
-    game.accept().send(greeting).expect(mlogin("alice", "secret")).expect("TUTORIAL 0;alice 1\n")
-        .expect("VERSION 0;2 4.7\n").send(kNewGame).expect("passwd pw\n").expect("maxclients 8\n")
-        .expect("minbelt 20\n").expect("maxbelt 199\n").expect("desc fun\n").send(kNewGame).expect("QUIT\n");
+    game.accept()
+        .send(greeting)
+        .expect(mlogin("alice", "secret"))
+        .expect("TUTORIAL 0;alice 1\n")
+        .expect("VERSION 0;2 4.7\n")
+        .send(kNewGame)
+        .expect("passwd pw\n")
+        .expect("maxclients 8\n")
+        .expect("minbelt 20\n")
+        .expect("maxbelt 199\n")
+        .expect("desc fun\n")
+        .send(kNewGame)
+        .expect("QUIT\n");
     // The second created room never starts a game before the player moves on.
-    quiet.accept().send(greeting).expect(mlogin("alice", "secret")).expect("TUTORIAL 0;alice 1\n")
-        .expect("VERSION 0;2 4.7\n").expect("QUIT\n");
-    later.accept().send(greeting).expect(mlogin("alice", "secret")).expect("TUTORIAL 0;alice 1\n")
-        .expect("VERSION 0;2 4.7\n").send(kNewGame).expect("QUIT\n");
+    quiet.accept()
+        .send(greeting)
+        .expect(mlogin("alice", "secret"))
+        .expect("TUTORIAL 0;alice 1\n")
+        .expect("VERSION 0;2 4.7\n")
+        .expect("QUIT\n");
+    later.accept()
+        .send(greeting)
+        .expect(mlogin("alice", "secret"))
+        .expect("TUTORIAL 0;alice 1\n")
+        .expect("VERSION 0;2 4.7\n")
+        .send(kNewGame)
+        .expect("QUIT\n");
     lobby.start();
     game.start();
     quiet.start();
@@ -287,8 +302,7 @@ TEST_F(OnlineRoomsTest, CreateOptionsReachTheCreatedRoomOnly)
     EXPECT_FALSE(c.is_open());
     EXPECT_TRUE(c.options_pending());
     EXPECT_STREQ("fresh room", get_joined_room_name());
-    ASSERT_TRUE(pump_until([&] { return game.transcript().find("desc fun\n") != std::string::npos; }))
-        << game.report();
+    ASSERT_TRUE(pump_until([&] { return game.transcript().find("desc fun\n") != std::string::npos; })) << game.report();
     EXPECT_FALSE(c.options_pending());
     EXPECT_EQ("", c.field(CREATE_ROW_PASSWORD)->getText());
 

@@ -3,13 +3,13 @@
 
 #include "render/gl.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <guichan/actionevent.hpp>
 #include <guichan/font.hpp>
-#include <guichan/widgets/button.hpp>
 #include <guichan/opengl/openglgraphics.hpp>
+#include <guichan/widgets/button.hpp>
 #include <guichan/widgets/container.hpp>
-#include <SDL.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
 #include "gui/buddy_list.h"
 #include "gui/create_room.h"
 #include "gui/login_window.h"
@@ -31,9 +32,8 @@
 #include "gui/vk_multi_list_box.h"
 #include "gui/vk_scroll_area.h"
 #include "net/buddies.h"
-#include "net/web_login.h"
 #include "net/game_state.h"
-#include "base/options.h"
+#include "net/web_login.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"
 #include "tests/gui/gui_fonts.h"
@@ -79,10 +79,7 @@ protected:
         option_table[OPT_HEIGHT].value = 720;
         screens_set_current(SCREEN_PLAY);
     }
-    static void press(gcn::ActionListener* w, const char* id)
-    {
-        w->action(gcn::ActionEvent(nullptr, id));
-    }
+    static void press(gcn::ActionListener* w, const char* id) { w->action(gcn::ActionEvent(nullptr, id)); }
     void draw_and_save(const char* name)
     {
         glClearColor(0.2f, 0.3f, 0.4f, 1);
@@ -150,9 +147,8 @@ TEST(EmailRule, RefusesTheMalformedAddressesOnly)
         const char* email;
         int refused;
     } cases[] = {
-        {"", 0},           {"a@b.c", 0},      {"a.b@c", 0},   {"first.last@host", 0},
-        {"a@bc", 1},       {"@b.c", 1},       {"a@.b", 1},    {"ab.c", 1},
-        {".@bc", 1},       {"x.y.z@w", 0},    {"a@b", 1},     {"ab@c.d.e", 0},
+        {"", 0},     {"a@b.c", 0}, {"a.b@c", 0}, {"first.last@host", 0}, {"a@bc", 1}, {"@b.c", 1},
+        {"a@.b", 1}, {"ab.c", 1},  {".@bc", 1},  {"x.y.z@w", 0},         {"a@b", 1},  {"ab@c.d.e", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.email);
@@ -167,8 +163,8 @@ TEST(LastSeen, BoundariesOfEachUnit)
         int ago;
         const char* text;
     } cases[] = {
-        {0, "seconds ago"},       {59, "seconds ago"},     {60, "1 minutes ago"}, {3599, "59 minutes ago"},
-        {3600, "1 hours ago"},    {86399, "23 hours ago"}, {86400, "1 days ago"}, {-1, "never seen"},
+        {0, "seconds ago"},    {59, "seconds ago"},     {60, "1 minutes ago"}, {3599, "59 minutes ago"},
+        {3600, "1 hours ago"}, {86399, "23 hours ago"}, {86400, "1 days ago"}, {-1, "never seen"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ago);
@@ -183,7 +179,8 @@ TEST(LastSeen, BoundariesOfEachUnit)
 
 TEST(BuddyClock, IsThePosixFormulaOfTheLocalTime)
 {
-    for (const char* when : {"1970-01-01 00:00:00", "2000-02-29 12:34:56", "2026-12-31 23:59:59", "2037-03-01 01:00:00"}) {
+    for (const char* when :
+         {"1970-01-01 00:00:00", "2000-02-29 12:34:56", "2026-12-31 23:59:59", "2037-03-01 01:00:00"}) {
         SCOPED_TRACE(when);
         struct tm t = {};
         ASSERT_NE(nullptr, strptime(when, "%Y-%m-%d %H:%M:%S", &t));

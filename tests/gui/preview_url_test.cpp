@@ -40,8 +40,8 @@ protected:
 TEST_F(PreviewUrl, FlameKeepsTheNameAsTypedThenAllFiftyTwoValuesInTableOrder)
 {
     const int n = flame_preview_url(url.get(), "my zawesome flame", &flame);
-    const std::string expected = std::string(CONTENT_SERVER_DEFAULT_URL) +
-                                 "/zuli_flame.php?preview=1&name=my zawesome flame" + pairs_of(flame);
+    const std::string expected =
+        std::string(CONTENT_SERVER_DEFAULT_URL) + "/zuli_flame.php?preview=1&name=my zawesome flame" + pairs_of(flame);
     EXPECT_EQ(expected, url.get());
     EXPECT_EQ((int)expected.size(), n);
     const std::string tail = "&sink_body_radius=0";
@@ -55,12 +55,8 @@ TEST_F(PreviewUrl, NameCharactersThatWouldEndItsValueAreEncoded)
         const char* encoded;
     };
     const Case cases[] = {
-        {"&x=1#", "%26x=1%23"},
-        {"50% off?", "50%25 off%3F"},
-        {"tab\there\nline\x7f", "tab%09here%0Aline%7F"},
-        {"plain name", "plain name"},
-        {"caf\xc3\xa9", "caf\xc3\xa9"},
-        {"", ""},
+        {"&x=1#", "%26x=1%23"},       {"50% off?", "50%25 off%3F"},   {"tab\there\nline\x7f", "tab%09here%0Aline%7F"},
+        {"plain name", "plain name"}, {"caf\xc3\xa9", "caf\xc3\xa9"}, {"", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

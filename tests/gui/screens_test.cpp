@@ -7,8 +7,8 @@
 #include <guichan/actionevent.hpp>
 #include <guichan/font.hpp>
 #include <guichan/widgets/checkbox.hpp>
-#include <guichan/widgets/label.hpp>
 #include <guichan/widgets/container.hpp>
+#include <guichan/widgets/label.hpp>
 #include <guichan/widgets/textbox.hpp>
 #include <guichan/widgets/textfield.hpp>
 #include <stdlib.h>
@@ -20,6 +20,14 @@
 #include <fstream>
 #include <string>
 
+#include "app/input.h"
+#include "app/sdl.h"
+#include "app/sdl_local.h"
+#include "base/chatlog.h"
+#include "base/config.h"
+#include "base/options.h"
+#include "base/scroll_list.h"
+#include "base/settings_changes.h"
 #include "gui/chat_tabs.h"
 #include "gui/credits.h"
 #include "gui/game_rules.h"
@@ -31,15 +39,7 @@
 #include "gui/vk_button.h"
 #include "scene/fonts.h"
 #include "scene/frame_hooks.h"
-#include "base/config.h"
-#include "base/scroll_list.h"
 #include "script/browser.h"
-#include "base/chatlog.h"
-#include "app/input.h"
-#include "app/sdl.h"
-#include "app/sdl_local.h"
-#include "base/settings_changes.h"
-#include "base/options.h"
 #include "simulation/world.h"
 #include "tests/gui/gui_fonts.h"
 #include "tests/support/gl_window.h"
@@ -114,8 +114,8 @@ TEST_F(ScreensTest, TogglePairsPerDisplay)
             const bool stays = id == SCREEN_HUD || id == SCREEN_CHAT_INPUT;
             EXPECT_EQ(stays ? opened : 0, gui()->is_display_open(id));
             EXPECT_EQ(tabbing_on || id == SCREEN_HUD ? 0 : tab_start, gui()->tabbing_enabled());
-            const bool tabled = std::find(std::begin(gives_input_back), std::end(gives_input_back), id) !=
-                                std::end(gives_input_back);
+            const bool tabled =
+                std::find(std::begin(gives_input_back), std::end(gives_input_back), id) != std::end(gives_input_back);
             EXPECT_EQ(opened && tabled ? 1 : 0, get_game_input_enabled());
         }
     }
@@ -191,10 +191,10 @@ TEST_F(ScreensTest, ScreenBackPerScreen)
 TEST_F(ScreensTest, ScreenBackFromEveryScreen)
 {
     const int back_to[NUM_SCREENS] = {
-        16, 0, 0, 0, 0, 0, 0, 0, 0, 0,   // 0-9: play opens the main menu
-        0,  0, 17, 0, 0, 0, 0, 16, 0, 0, // 10-19: options back to setup, setup to the main menu
-        16, 16, 17, 0, 0, 0, 0, 0, 16, 0, // 20-29: free-play and fight-school menus, utils, chat
-        29, 1, 0, 0, 0, 0, 0, 0, 0,      // 30-38: register to login, create room to the room browser
+        16, 0,  0,  0, 0, 0, 0, 0,  0,  0,  // 0-9: play opens the main menu
+        0,  0,  17, 0, 0, 0, 0, 16, 0,  0,  // 10-19: options back to setup, setup to the main menu
+        16, 16, 17, 0, 0, 0, 0, 0,  16, 0,  // 20-29: free-play and fight-school menus, utils, chat
+        29, 1,  0,  0, 0, 0, 0, 0,  0,      // 30-38: register to login, create room to the room browser
     };
     const int displays[] = {1, 2, 3, 4, 5, 6, 7, 8, 12, 14, 16, 17, 20, 21, 22, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
     for (int from = 0; from < NUM_SCREENS; from++) {

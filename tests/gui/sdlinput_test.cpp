@@ -4,9 +4,9 @@
 #include "gui/sdlinput.h"
 #include "gui/text_event.h"
 
+#include <gtest/gtest.h>
 #include <guichan/exception.hpp>
 #include <guichan/key.hpp>
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
@@ -50,20 +50,55 @@ TEST(SdlInput, KeyTable)
         SDL_Keycode sym;
         int key;
     } rows[] = {
-        {SDLK_BACKSPACE, 1018}, {SDLK_TAB, 9},           {SDLK_RETURN, 10},       {SDLK_KP_ENTER, 10},
-        {SDLK_ESCAPE, 1016},    {SDLK_SPACE, 32},        {SDLK_DELETE, 1013},     {SDLK_CAPSLOCK, 1017},
-        {SDLK_F1, 1019},        {SDLK_F2, 1020},         {SDLK_F3, 1021},         {SDLK_F4, 1022},
-        {SDLK_F5, 1023},        {SDLK_F6, 1024},         {SDLK_F7, 1025},         {SDLK_F8, 1026},
-        {SDLK_F9, 1027},        {SDLK_F10, 1028},        {SDLK_F11, 1029},        {SDLK_F12, 1030},
-        {SDLK_F13, 1031},       {SDLK_F14, 1032},        {SDLK_F15, 1033},        {SDLK_PRINTSCREEN, 1034},
-        {SDLK_SCROLLLOCK, 1035}, {SDLK_PAUSE, 1036},     {SDLK_INSERT, 1010},     {SDLK_HOME, 1011},
-        {SDLK_PAGEUP, 1012},    {SDLK_END, 1014},        {SDLK_PAGEDOWN, 1015},   {SDLK_RIGHT, 1040},
-        {SDLK_LEFT, 1039},      {SDLK_DOWN, 1042},       {SDLK_UP, 1041},         {SDLK_NUMLOCKCLEAR, 1037},
-        {SDLK_LCTRL, 1004},     {SDLK_LSHIFT, 1002},     {SDLK_LALT, 1000},       {SDLK_LGUI, 1008},
-        {SDLK_RCTRL, 1005},     {SDLK_RSHIFT, 1003},     {SDLK_RALT, 1001},       {SDLK_RGUI, 1009},
+        {SDLK_BACKSPACE, 1018},
+        {SDLK_TAB, 9},
+        {SDLK_RETURN, 10},
+        {SDLK_KP_ENTER, 10},
+        {SDLK_ESCAPE, 1016},
+        {SDLK_SPACE, 32},
+        {SDLK_DELETE, 1013},
+        {SDLK_CAPSLOCK, 1017},
+        {SDLK_F1, 1019},
+        {SDLK_F2, 1020},
+        {SDLK_F3, 1021},
+        {SDLK_F4, 1022},
+        {SDLK_F5, 1023},
+        {SDLK_F6, 1024},
+        {SDLK_F7, 1025},
+        {SDLK_F8, 1026},
+        {SDLK_F9, 1027},
+        {SDLK_F10, 1028},
+        {SDLK_F11, 1029},
+        {SDLK_F12, 1030},
+        {SDLK_F13, 1031},
+        {SDLK_F14, 1032},
+        {SDLK_F15, 1033},
+        {SDLK_PRINTSCREEN, 1034},
+        {SDLK_SCROLLLOCK, 1035},
+        {SDLK_PAUSE, 1036},
+        {SDLK_INSERT, 1010},
+        {SDLK_HOME, 1011},
+        {SDLK_PAGEUP, 1012},
+        {SDLK_END, 1014},
+        {SDLK_PAGEDOWN, 1015},
+        {SDLK_RIGHT, 1040},
+        {SDLK_LEFT, 1039},
+        {SDLK_DOWN, 1042},
+        {SDLK_UP, 1041},
+        {SDLK_NUMLOCKCLEAR, 1037},
+        {SDLK_LCTRL, 1004},
+        {SDLK_LSHIFT, 1002},
+        {SDLK_LALT, 1000},
+        {SDLK_LGUI, 1008},
+        {SDLK_RCTRL, 1005},
+        {SDLK_RSHIFT, 1003},
+        {SDLK_RALT, 1001},
+        {SDLK_RGUI, 1009},
         {SDLK_MODE, 1038},
         // No row: the SDL key code itself, so letters are their lower-case character.
-        {SDLK_a, 'a'},          {SDLK_1, '1'},           {SDLK_KP_4, (int)SDLK_KP_4},
+        {SDLK_a, 'a'},
+        {SDLK_1, '1'},
+        {SDLK_KP_4, (int)SDLK_KP_4},
         {SDLK_F16, (int)SDLK_F16},
     };
     for (const Row& r : rows) {
@@ -78,9 +113,15 @@ TEST(SdlInput, KeyPadWithAndWithoutNumLock)
         SDL_Keycode sym;
         int with_num_lock;
     } rows[] = {
-        {SDLK_KP_1, gcn::Key::END},  {SDLK_KP_2, gcn::Key::DOWN}, {SDLK_KP_3, gcn::Key::PAGE_DOWN},
-        {SDLK_KP_4, gcn::Key::LEFT}, {SDLK_KP_5, 0},              {SDLK_KP_6, gcn::Key::RIGHT},
-        {SDLK_KP_7, gcn::Key::HOME}, {SDLK_KP_8, gcn::Key::UP},   {SDLK_KP_9, gcn::Key::PAGE_UP},
+        {SDLK_KP_1, gcn::Key::END},
+        {SDLK_KP_2, gcn::Key::DOWN},
+        {SDLK_KP_3, gcn::Key::PAGE_DOWN},
+        {SDLK_KP_4, gcn::Key::LEFT},
+        {SDLK_KP_5, 0},
+        {SDLK_KP_6, gcn::Key::RIGHT},
+        {SDLK_KP_7, gcn::Key::HOME},
+        {SDLK_KP_8, gcn::Key::UP},
+        {SDLK_KP_9, gcn::Key::PAGE_UP},
         {SDLK_KP_0, gcn::Key::INSERT},
     };
     for (const Row& r : rows) {
@@ -116,9 +157,12 @@ TEST(SdlInput, ModifiersAndKeyUp)
         Uint16 mod;
         bool shift, control, alt, meta;
     } rows[] = {
-        {KMOD_NONE, false, false, false, false}, {KMOD_LSHIFT, true, false, false, false},
-        {KMOD_RSHIFT, true, false, false, false}, {KMOD_RCTRL, false, true, false, false},
-        {KMOD_LALT, false, false, true, false},  {KMOD_RGUI, false, false, false, true},
+        {KMOD_NONE, false, false, false, false},
+        {KMOD_LSHIFT, true, false, false, false},
+        {KMOD_RSHIFT, true, false, false, false},
+        {KMOD_RCTRL, false, true, false, false},
+        {KMOD_LALT, false, false, true, false},
+        {KMOD_RGUI, false, false, false, true},
         {KMOD_NUM | KMOD_CAPS, false, false, false, false},
         {KMOD_LCTRL | KMOD_LALT | KMOD_LGUI | KMOD_RSHIFT, true, true, true, true},
     };
@@ -163,8 +207,7 @@ TEST(SdlInput, MouseButtons)
             input.pushInput(e);
             gcn::MouseInput m = input.dequeueMouseInput();
             EXPECT_EQ(r.button, m.getButton());
-            EXPECT_EQ(type == SDL_MOUSEBUTTONDOWN ? gcn::MouseInput::PRESSED : gcn::MouseInput::RELEASED,
-                      m.getType());
+            EXPECT_EQ(type == SDL_MOUSEBUTTONDOWN ? gcn::MouseInput::PRESSED : gcn::MouseInput::RELEASED, m.getType());
             EXPECT_EQ(17, m.getX());
             EXPECT_EQ(29, m.getY());
         }

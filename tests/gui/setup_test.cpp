@@ -13,14 +13,14 @@
 
 #include <string>
 
-#include "gui/sdlinput.h"
-#include "gui/setup.h"
-#include "gui/text_gui.h"
-#include "base/config.h"
 #include "app/input.h"
+#include "base/config.h"
 #include "base/music.h"
 #include "base/options.h"
 #include "base/settings_changes.h"
+#include "gui/sdlinput.h"
+#include "gui/setup.h"
+#include "gui/text_gui.h"
 #include "tests/gui/gui_fonts.h"
 #include "tests/support/gl_window.h"
 
@@ -30,17 +30,36 @@ const int W = 800;
 const int H = 600;
 
 const char* const captions[SETUP_ROWS] = {
-    "Mouse Buttons", "Background Click", "Effects Volume", "Music Volume", "Chat Toggle", "Fullscreen",
-    "Autosave replays", "Remember Game Rules", "Lower Frame Rate Cap", "Shaders", "    Fluid Blood",
-    "    Reflections", "    Soft Shadows", "    Ambient Occlusion", "    Bump-mapping", "    Ray Tracing",
-    "Particles", "Trails", "Hair", "Shader Hair", "Body Textures", "Disable Graphics Reloading",
-    "Window Width ", "Window Height",
+    "Mouse Buttons",
+    "Background Click",
+    "Effects Volume",
+    "Music Volume",
+    "Chat Toggle",
+    "Fullscreen",
+    "Autosave replays",
+    "Remember Game Rules",
+    "Lower Frame Rate Cap",
+    "Shaders",
+    "    Fluid Blood",
+    "    Reflections",
+    "    Soft Shadows",
+    "    Ambient Occlusion",
+    "    Bump-mapping",
+    "    Ray Tracing",
+    "Particles",
+    "Trails",
+    "Hair",
+    "Shader Hair",
+    "Body Textures",
+    "Disable Graphics Reloading",
+    "Window Width ",
+    "Window Height",
 };
 
 // The option behind each graphics row 8..20.
 const int graphics_options[13] = {
-    OPT_FRAMERATE, OPT_SHADERS, OPT_FLUID, OPT_REFLECTION, OPT_SOFTSHADOW, OPT_AMBIENTOCCLUSION,
-    OPT_BUMPMAPPING, OPT_RAYTRACING, OPT_PARTICLES, OPT_TRAILS, OPT_HAIR, OPT_HAIRQUALITY, OPT_BODYTEXTURES,
+    OPT_FRAMERATE,  OPT_SHADERS,   OPT_FLUID,  OPT_REFLECTION, OPT_SOFTSHADOW,  OPT_AMBIENTOCCLUSION, OPT_BUMPMAPPING,
+    OPT_RAYTRACING, OPT_PARTICLES, OPT_TRAILS, OPT_HAIR,       OPT_HAIRQUALITY, OPT_BODYTEXTURES,
 };
 
 class SetupTest : public GuiFontsSuite<W, H> {
@@ -67,10 +86,7 @@ protected:
         music_set_volume(saved_music);
         settings_change_count = 0;
     }
-    void press(const char* id)
-    {
-        setup->action(gcn::ActionEvent(setup->advanced_button(), id));
-    }
+    void press(const char* id) { setup->action(gcn::ActionEvent(setup->advanced_button(), id)); }
     // The window's OK and the close that leaving the options screen makes.
     void ok()
     {
@@ -220,9 +236,9 @@ TEST_F(SetupTest, KeyNamesRoundTripThroughSdlCodes)
         const char* name;
     };
     const Case names[] = {
-        {9, "Tab"}, {10, "Enter"}, {32, "Space"}, {1000, "Left Alt"}, {1001, "Right ALT"},
-        {1016, "Escape"}, {1018, "Backspace"}, {1019, "F1"}, {1023, "F5"}, {1033, "F15"},
-        {1034, "Print"}, {1038, "Alt Graph"}, {1042, "Down"}, {'a', "a"}, {'`', "`"},
+        {9, "Tab"},       {10, "Enter"},       {32, "Space"},  {1000, "Left Alt"}, {1001, "Right ALT"},
+        {1016, "Escape"}, {1018, "Backspace"}, {1019, "F1"},   {1023, "F5"},       {1033, "F15"},
+        {1034, "Print"},  {1038, "Alt Graph"}, {1042, "Down"}, {'a', "a"},         {'`', "`"},
     };
     for (const Case& c : names)
         EXPECT_EQ(c.name, key_name(c.key)) << c.key;

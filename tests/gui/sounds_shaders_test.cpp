@@ -14,6 +14,9 @@
 #include <fstream>
 #include <string>
 
+#include "app/startup.h"
+#include "base/filelist.h"
+#include "base/sound.h"
 #include "gui/list_models.h"
 #include "gui/screens.h"
 #include "gui/screens_local.h"
@@ -23,9 +26,6 @@
 #include "gui/vk_list_box.h"
 #include "script/console_ops.h"
 #include "shader/world_shader.h"
-#include "base/filelist.h"
-#include "base/sound.h"
-#include "app/startup.h"
 #include "tests/gui/gui_fonts.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/layer_hooks.h"
@@ -33,8 +33,8 @@
 namespace {
 
 const char* const category_names[NUM_SOUND_CATEGORIES] = {
-    "shout", "dismember", "fight_alert", "freeze", "game_over", "grading", "grip", "hit", "impact",
-    "joint", "menu", "none", "pain", "ready", "select_player", "splash", "swoosh", "weapon",
+    "shout", "dismember", "fight_alert", "freeze", "game_over", "grading",       "grip",   "hit",    "impact",
+    "joint", "menu",      "none",        "pain",   "ready",     "select_player", "splash", "swoosh", "weapon",
 };
 
 class WindowTest : public testing::Test {
@@ -140,8 +140,7 @@ protected:
     void select(int row) { shaders->list()->setSelected(row); }
     void key(int value)
     {
-        gcn::KeyEvent e(shaders->list(), false, false, false, false, gcn::KeyEvent::PRESSED, false,
-                        gcn::Key(value));
+        gcn::KeyEvent e(shaders->list(), false, false, false, false, gcn::KeyEvent::PRESSED, false, gcn::Key(value));
         shaders->keyPressed(e);
     }
     void press(const char* id) { shaders->action(gcn::ActionEvent(shaders->list(), id)); }

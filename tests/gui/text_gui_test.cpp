@@ -4,12 +4,12 @@
 
 #include "gui/text_gui.h"
 
+#include <gtest/gtest.h>
 #include <guichan/actionlistener.hpp>
 #include <guichan/exception.hpp>
 #include <guichan/key.hpp>
 #include <guichan/keyevent.hpp>
 #include <guichan/widgets/container.hpp>
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
@@ -420,8 +420,9 @@ TEST(EditBox, TextOnlyWhenEditable)
         const char* want;
         int want_column;
     } rows[] = {
-        {true, "\xc3\xa9", "first\nse\xc3\xa9"
-                           "cond",
+        {true, "\xc3\xa9",
+         "first\nse\xc3\xa9"
+         "cond",
          4},
         {true, "", "first\nsecond", 2},
         {false, "xyz", "first\nsecond", 2},
@@ -458,8 +459,7 @@ TEST(EditBox, PrintableKeysInsertNothing)
     gcn::KeyEvent enter(&box, false, false, false, false, gcn::KeyEvent::PRESSED, false, gcn::Key(gcn::Key::ENTER));
     box.keyPressed(enter);
     EXPECT_EQ("a\nb", box.getText());
-    gcn::KeyEvent back(&box, false, false, false, false, gcn::KeyEvent::PRESSED, false,
-                       gcn::Key(gcn::Key::BACKSPACE));
+    gcn::KeyEvent back(&box, false, false, false, false, gcn::KeyEvent::PRESSED, false, gcn::Key(gcn::Key::BACKSPACE));
     box.keyPressed(back);
     EXPECT_EQ("ab", box.getText());
 }

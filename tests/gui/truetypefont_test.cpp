@@ -4,11 +4,11 @@
 #include "render/gl.h"
 #include "gui/truetypefont.h"
 
+#include <gtest/gtest.h>
 #include <guichan/exception.hpp>
 #include <guichan/opengl/openglgraphics.hpp>
 #include <guichan/rectangle.hpp>
 #include <guichan/widgets/container.hpp>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -132,7 +132,6 @@ protected:
 
     gcn::OpenGLGraphics graphics{W, H};
 };
-
 
 TEST_F(TrueTypeFontTest, StartsBlackOpaqueOnItsFace)
 {
@@ -291,10 +290,7 @@ TEST_F(TrueTypeFontTest, RectangleAfterTextIsNotTextured)
     struct State {
         GLboolean textured, blended;
         GLint env;
-        bool operator==(const State& o) const
-        {
-            return textured == o.textured && blended == o.blended && env == o.env;
-        }
+        bool operator==(const State& o) const { return textured == o.textured && blended == o.blended && env == o.env; }
     };
     auto state = []() {
         State s;
@@ -393,9 +389,9 @@ TEST_F(TrueTypeFontTest, NamedColours)
         TrueTypeFont font(1);
         font.setNamedColor(r.id, r.alpha);
         const float* rgb = color_table[r.row].rgb;
-        EXPECT_EQ(gcn::Color((int)(rgb[0] * 255.0f), (int)(rgb[1] * 255.0f), (int)(rgb[2] * 255.0f),
-                             (int)(r.alpha * 255.0f)),
-                  font.getColor());
+        EXPECT_EQ(
+            gcn::Color((int)(rgb[0] * 255.0f), (int)(rgb[1] * 255.0f), (int)(rgb[2] * 255.0f), (int)(r.alpha * 255.0f)),
+            font.getColor());
     }
 }
 

@@ -7,9 +7,9 @@
 #include "render/gl.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <guichan/opengl/openglgraphics.hpp>
 #include <guichan/widgets/container.hpp>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -43,10 +43,7 @@ pid_t start(const char* const* argv)
 }
 
 // Returns true once the process has ended (its status in *status).
-bool ended(pid_t pid, int* status)
-{
-    return waitpid(pid, status, WNOHANG) == pid;
-}
+bool ended(pid_t pid, int* status) { return waitpid(pid, status, WNOHANG) == pid; }
 
 struct TypingWindow {
     SDL_Window* window = nullptr;

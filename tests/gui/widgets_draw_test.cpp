@@ -5,15 +5,17 @@
 
 #include "render/gl.h"
 
+#include <gtest/gtest.h>
 #include <guichan/opengl/openglgraphics.hpp>
 #include <guichan/widgets/container.hpp>
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/options.h"
+#include "base/user_list.h"
 #include "gui/bout_click_list_box.h"
 #include "gui/list_models.h"
 #include "gui/text_gui.h"
@@ -24,8 +26,6 @@
 #include "net/server_list.h"
 #include "render/renderer.h"
 #include "render/texture.h"
-#include "base/user_list.h"
-#include "base/options.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"
 #include "tests/gui/gui_fonts.h"
@@ -259,10 +259,10 @@ TEST_F(WidgetsDrawTest, ScrollAreaHasFlatButtonsAndNoTrack)
     // Base (0, 0, 0, 191) over the translucent white background on white: one flat grey.
     unsigned char corner[3], middle[3], marker[3], track[3];
     const int bar_x = 100 + 100 - 12;
-    gl_test_read_pixel(bar_x, 100, corner);             // where a bevel would put its light edge
+    gl_test_read_pixel(bar_x, 100, corner);  // where a bevel would put its light edge
     gl_test_read_pixel(bar_x + 2, 100 + 10, middle);
-    gl_test_read_pixel(bar_x + 6, 100 + 14, marker);    // the marker starts under the up button
-    gl_test_read_pixel(bar_x + 6, 100 + 160, track);    // below the marker: no track drawn
+    gl_test_read_pixel(bar_x + 6, 100 + 14, marker);  // the marker starts under the up button
+    gl_test_read_pixel(bar_x + 6, 100 + 160, track);  // below the marker: no track drawn
     EXPECT_NEAR(64, corner[0], 3);
     EXPECT_EQ(corner[0], middle[0]);
     EXPECT_GT(marker[0], 200);

@@ -17,20 +17,20 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
+#include "base/filelist.h"
+#include "base/user_list.h"
 #include "custom/belts.h"
 #include "gui/bout_click_list_box.h"
-#include "gui/text_gui.h"
-#include "gui/vk_button.h"
 #include "gui/list_models.h"
 #include "gui/text_event.h"
+#include "gui/text_gui.h"
 #include "gui/utf8_text_field.h"
+#include "gui/vk_button.h"
 #include "gui/vk_list_box.h"
 #include "gui/vk_multi_list_box.h"
 #include "net/protocol.h"
 #include "net/server_list.h"
-#include "base/user_list.h"
-#include "base/filelist.h"
-#include "app/startup.h"
 #include "simulation/memory.h"
 #include "simulation/multiplayer.h"
 #include "simulation/world.h"
@@ -149,7 +149,13 @@ TEST(UTF8TextField, KeysStepOverWholeCharacters)
         {"two backspaces empty it", "a" + e_acute, 3, {gcn::Key::BACKSPACE, gcn::Key::BACKSPACE}, "", 0},
         {"left over a two-byte letter", e_acute, 2, {gcn::Key::LEFT}, e_acute, 0},
         {"right over a two-byte letter", e_acute, 0, {gcn::Key::RIGHT}, e_acute, 2},
-        {"delete a three-byte letter", "\xe2\x82\xac" "b", 0, {gcn::Key::DELETE}, "b", 0},
+        {"delete a three-byte letter",
+         "\xe2\x82\xac"
+         "b",
+         0,
+         {gcn::Key::DELETE},
+         "b",
+         0},
         {"backspace a four-byte letter", "x\xf0\x9f\x98\x80", 5, {gcn::Key::BACKSPACE}, "x", 1},
         {"escape empties from the middle", "ab" + e_acute + "cd", 2, {gcn::Key::ESCAPE}, "", 0},
         {"home and end", "ab" + e_acute, 1, {gcn::Key::END}, "ab" + e_acute, 4},
@@ -158,7 +164,14 @@ TEST(UTF8TextField, KeysStepOverWholeCharacters)
         {"backspace at 0 does nothing", "ab", 0, {gcn::Key::BACKSPACE}, "ab", 0},
         // Not UTF-8: a Latin-1 "é" and a cut three-byte sequence are single bytes to the keys.
         {"Latin-1 byte backspaced", "a\xe9", 2, {gcn::Key::BACKSPACE}, "a", 1},
-        {"lone continuation byte", "a\xa9" "b", 3, {gcn::Key::LEFT, gcn::Key::LEFT}, "a\xa9" "b", 1},
+        {"lone continuation byte",
+         "a\xa9"
+         "b",
+         3,
+         {gcn::Key::LEFT, gcn::Key::LEFT},
+         "a\xa9"
+         "b",
+         1},
         {"cut sequence at the end", "a\xe2\x82", 3, {gcn::Key::BACKSPACE}, "a\xe2", 2},
         {"cut sequence stepped right", "\xe2\x82z", 0, {gcn::Key::RIGHT, gcn::Key::RIGHT}, "\xe2\x82z", 2},
         {"overlong lead deleted", "\xc0\xafz", 0, {gcn::Key::DELETE}, "\xafz", 0},
@@ -250,11 +263,7 @@ TEST_F(FileModelTest, FilterKeepsCaseInsensitivePrefixesElseShowsAll)
         const char* filter;
         std::vector<std::string> want;
     } cases[] = {
-        {"ro", {"Rock.rpl", "ROLL.rpl"}},
-        {"RoC", {"Rock.rpl"}},
-        {"zzz", all},
-        {"", all},
-        {"paper.rpl-longer", all},
+        {"ro", {"Rock.rpl", "ROLL.rpl"}}, {"RoC", {"Rock.rpl"}}, {"zzz", all}, {"", all}, {"paper.rpl-longer", all},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);
@@ -289,8 +298,7 @@ TEST_F(FileModelTest, FirstLetterSearchesOnFromTheCurrentRowAndWrapsOnce)
         {'r', 5, 1},   // last row selected: wraps to the top
         {'R', 0, 3},   // case-sensitive
         {'a', 0, -1},  // k = 0 does not wrap
-        {'a', 3, 0},
-        {'z', 2, -1},
+        {'a', 3, 0},  {'z', 2, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.c << " from " << c.current);
@@ -312,7 +320,9 @@ TEST_F(FileModelTest, RowsPastTheFilteredOnesAreEmpty)
 
 TEST_F(FileModelTest, EveryByteKeySelectsTheNameItBegins)
 {
-    names({"alpha", "\x80one", "\xc8tude", "\xff" "end"});
+    names({"alpha", "\x80one", "\xc8tude",
+           "\xff"
+           "end"});
     struct Case {
         int key;
         int want;  // the selection after the key, from row 0
@@ -440,9 +450,8 @@ TEST_F(BoutModelTest, RowTextsAndColours)
         int colour;
         float alpha;  // not selected
     } cases[] = {
-        {0, "$ann", 3, 0.7f},   {1, " bob", 16, 0.7f},      {2, " cid(MC)", 10, 0.7f},
-        {3, " dan", 77, 0.7f},  {4, "dee(MC,afk)", 8, 0.56f}, {5, "eve(MC)", 8, 0.56f},
-        {6, "fay(afk)", 8, 0.56f}, {7, "gus", 16, 0.56f},
+        {0, "$ann", 3, 0.7f},         {1, " bob", 16, 0.7f},    {2, " cid(MC)", 10, 0.7f}, {3, " dan", 77, 0.7f},
+        {4, "dee(MC,afk)", 8, 0.56f}, {5, "eve(MC)", 8, 0.56f}, {6, "fay(afk)", 8, 0.56f}, {7, "gus", 16, 0.56f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -477,14 +486,11 @@ TEST(RoomBelts, RestrictedFontUnlessTheRangeAdmitsTheQi)
         int min, max, qi;
         int admits;
     } cases[] = {
-        {0, 0, 500, 1},      // no limits: normal font
-        {0, 500, 500, 0},    // maximum belt equal to the qi: restricted
-        {0, 501, 500, 1},
-        {500, 0, 500, 1},    // minimum equal to the qi admits
-        {501, 0, 500, 0},
-        {-1, 0, 500, 0},     // negative limits are never admitted
-        {0, -1, 500, 0},
-        {100, 1000, 500, 1},
+        {0, 0, 500, 1},                      // no limits: normal font
+        {0, 500, 500, 0},                    // maximum belt equal to the qi: restricted
+        {0, 501, 500, 1}, {500, 0, 500, 1},  // minimum equal to the qi admits
+        {501, 0, 500, 0}, {-1, 0, 500, 0},   // negative limits are never admitted
+        {0, -1, 500, 0},  {100, 1000, 500, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " qi " << c.qi);

@@ -32,10 +32,7 @@ struct Size {
 // The toolkit keeps a container's children to itself; a pointer to the member, taken through a
 // class of our own, reads them without touching the toolkit.
 struct ChildrenOf : gcn::Container {
-    static std::list<gcn::Widget*> of(gcn::Container* c)
-    {
-        return c->*(&ChildrenOf::mWidgets);
-    }
+    static std::list<gcn::Widget*> of(gcn::Container* c) { return c->*(&ChildrenOf::mWidgets); }
 };
 
 // Every shown window at any depth under `w` (some windows sit in a frame of their own).
@@ -50,14 +47,13 @@ void shown_windows(gcn::Widget* w, std::vector<gcn::Window*>* out)
             shown_windows(child, out);
 }
 
-class WindowSizes : public testing::TestWithParam<Size> {
-};
+class WindowSizes : public testing::TestWithParam<Size> {};
 
 // The screens that open a window of their own over the fight.
 const int window_screens[] = {
-    SCREEN_MULTIPLAYER, SCREEN_REPLAYS,  SCREEN_MODS,        SCREEN_SHADERS,     SCREEN_FLAME_BROWSER,
-    SCREEN_SAVE_REPLAY, SCREEN_SCRIPTS,  SCREEN_SOUNDS,      SCREEN_OPTIONS,     SCREEN_GAME_RULES,
-    SCREEN_LOGIN,       SCREEN_REGISTER, SCREEN_CREATE_ROOM, SCREEN_FLAME_FORGE, SCREEN_HAIR_MAKER,
+    SCREEN_MULTIPLAYER, SCREEN_REPLAYS,      SCREEN_MODS,        SCREEN_SHADERS,     SCREEN_FLAME_BROWSER,
+    SCREEN_SAVE_REPLAY, SCREEN_SCRIPTS,      SCREEN_SOUNDS,      SCREEN_OPTIONS,     SCREEN_GAME_RULES,
+    SCREEN_LOGIN,       SCREEN_REGISTER,     SCREEN_CREATE_ROOM, SCREEN_FLAME_FORGE, SCREEN_HAIR_MAKER,
     SCREEN_BUDDY_LIST,  SCREEN_COMMAND_LIST,
 };
 

@@ -9,8 +9,8 @@
 #include <guichan/widgets/radiobutton.hpp>
 
 #include <cmath>
-#include <ode/ode.h>
 #include <functional>
+#include <ode/ode.h>
 
 #include "simulation/grips.h"
 #include "simulation/physics.h"
@@ -104,8 +104,8 @@ TEST_F(ModMakerBody, NonPositiveSizesAndSoundsOutside0To7AreRefused)
     struct Row {
         int tab, field;
         const char* typed;
-    } rows[] = {{0, 9, "0"}, {0, 11, "-1"}, {1, 4, "0"}, {1, 6, "-0.5"}, {1, 7, "8"}, {1, 7, "-1"},
-                {1, 7, "-2147483648"}};
+    } rows[] = {{0, 9, "0"}, {0, 11, "-1"}, {1, 4, "0"},          {1, 6, "-0.5"},
+                {1, 7, "8"}, {1, 7, "-1"},  {1, 7, "-2147483648"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.field << " " << r.typed);
         page(r.tab);
@@ -133,17 +133,20 @@ TEST_F(ModMakerBody, TriggerColoursAreUnclampedAndSetTheColourFlag)
         const char* typed;
         float component;
         const char* shown;
-    } rows[] = {{0, "300", 300 / 255.0f, "300"},       {1, "-1", -1 / 255.0f, "-1"},
-                {2, "128", 128 / 255.0f, "128"},       {3, "1e30", 1 / 255.0f, "1"},
-                {0, "0", 0.0f, "0"},                   {1, "-2147483648", (float)INT_MIN / 255.0f, "-2147483648"}};
+    } rows[] = {{0, "300", 300 / 255.0f, "300"},
+                {1, "-1", -1 / 255.0f, "-1"},
+                {2, "128", 128 / 255.0f, "128"},
+                {3, "1e30", 1 / 255.0f, "1"},
+                {0, "0", 0.0f, "0"},
+                {1, "-2147483648", (float)INT_MIN / 255.0f, "-2147483648"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.typed);
         commit(editor->badv_field(r.field), r.typed);
         const BodyDef b = file_row(0, BODY_HEAD);
         EXPECT_NEAR(r.component, b.trigger.color[r.field], 1e-6 * (1 + fabs(r.component)));
         EXPECT_EQ(r.shown, editor->badv_field(r.field)->getText());
-        const bool any = b.trigger.color[0] > 0 || b.trigger.color[1] > 0 || b.trigger.color[2] > 0 ||
-                         b.trigger.color[3] > 0;
+        const bool any =
+            b.trigger.color[0] > 0 || b.trigger.color[1] > 0 || b.trigger.color[2] > 0 || b.trigger.color[3] > 0;
         EXPECT_EQ(any ? 1 : 0, row(0, BODY_HEAD)->trigger.color_armed);
     }
     // Sounds 0 to 7: 8 leaves the last one.
@@ -181,8 +184,8 @@ TEST_F(ModMakerBody, TheWheelStepsHalvesOnesAndStopsAtTheSoundRange)
         const char* start;
         int direction;
         const char* shown;
-    } rows[] = {{0, "10", 1, "11"}, {3, "0", -1, "-1"}, {7, "1", -1, "0"}, {7, "0", -1, "0"}, {7, "6", 1, "7"},
-                {7, "7", 1, "7"}, {7, "2147483647", 1, "7"}, {7, "-2147483648", -1, "7"}};
+    } rows[] = {{0, "10", 1, "11"}, {3, "0", -1, "-1"}, {7, "1", -1, "0"},         {7, "0", -1, "0"},
+                {7, "6", 1, "7"},   {7, "7", 1, "7"},   {7, "2147483647", 1, "7"}, {7, "-2147483648", -1, "7"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.field << " " << r.start);
         gcn::EditField* f = editor->badv_field(r.field);
@@ -200,8 +203,12 @@ TEST_F(ModMakerBody, FlagBoxesShowTheWordAndReplaceItWhole)
     struct Row {
         int flag;
         bool ticks[5];
-    } rows[] = {{0, {}}, {1, {}}, {2, {true, true, false, false, false}}, {4, {false, true, false, false, false}},
-                {8, {false, false, true, false, false}}, {48, {false, false, false, true, true}},
+    } rows[] = {{0, {}},
+                {1, {}},
+                {2, {true, true, false, false, false}},
+                {4, {false, true, false, false, false}},
+                {8, {false, false, true, false, false}},
+                {48, {false, false, false, true, true}},
                 {63, {true, true, true, true, true}}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.flag);

@@ -28,10 +28,21 @@ TEST_F(ModMakerFields, NumbersAreReadAsTheCLibraryReadsThemAndNothingNonFinite)
         int i;
         float f;
     } rows[] = {
-        {"450", 450, 450.0f},     {"  -12", -12, -12.0f},    {"3.75", 3, 3.75f},       {"12abc", 12, 12.0f},
-        {"abc", 0, 0.0f},         {"", 0, 0.0f},             {"nan", 0, 0.0f},         {"inf", 0, 0.0f},
-        {"-infinity", 0, 0.0f},   {"1e400", 1, 0.0f},        {"1e39", 1, 0.0f},        {"99999999999", 0, 99999999999.0f},
-        {"-99999999999", 0, -99999999999.0f}, {"0x10", 0, 16.0f}, {"-9.82", -9, -9.82f},
+        {"450", 450, 450.0f},
+        {"  -12", -12, -12.0f},
+        {"3.75", 3, 3.75f},
+        {"12abc", 12, 12.0f},
+        {"abc", 0, 0.0f},
+        {"", 0, 0.0f},
+        {"nan", 0, 0.0f},
+        {"inf", 0, 0.0f},
+        {"-infinity", 0, 0.0f},
+        {"1e400", 1, 0.0f},
+        {"1e39", 1, 0.0f},
+        {"99999999999", 0, 99999999999.0f},
+        {"-99999999999", 0, -99999999999.0f},
+        {"0x10", 0, 16.0f},
+        {"-9.82", -9, -9.82f},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -146,8 +157,11 @@ TEST_F(ModMakerFields, TheWheelLeavesRuleFieldsAlone)
     struct Row {
         int tab;
         gcn::EditField* field;
-    } rows[] = {{2, editor->rules_field(0)}, {2, editor->rules_field(7)}, {3, editor->adv_field(9)},
-                {3, editor->adv_field(15)}, {3, editor->adv_field(17)}};
+    } rows[] = {{2, editor->rules_field(0)},
+                {2, editor->rules_field(7)},
+                {3, editor->adv_field(9)},
+                {3, editor->adv_field(15)},
+                {3, editor->adv_field(17)}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.field->getActionEventId());
         show_tab(r.tab);
@@ -169,7 +183,8 @@ TEST_F(ModMakerFields, AdvRuleFieldsCommitThroughTheApply)
         int field;
         const char* typed;
         const char* line;
-    } rows[] = {{15, "150", "   dismemberthreshold 150"}, {16, "90", "   fracturethreshold 90"},
+    } rows[] = {{15, "150", "   dismemberthreshold 150"},
+                {16, "90", "   fracturethreshold 90"},
                 {17, "2", "   pointthreshold 2"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);

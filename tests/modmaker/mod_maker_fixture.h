@@ -153,7 +153,8 @@ protected:
     void wheel(gcn::Widget* w, int direction)
     {
         gcn::MouseEvent e(w, false, false, false, false,
-                          direction > 0 ? gcn::MouseEvent::WHEEL_MOVED_UP : gcn::MouseEvent::WHEEL_MOVED_DOWN, 0, 1, 1, 0);
+                          direction > 0 ? gcn::MouseEvent::WHEEL_MOVED_UP : gcn::MouseEvent::WHEEL_MOVED_DOWN, 0, 1, 1,
+                          0);
         if (direction > 0)
             editor->mouseWheelMovedUp(e);
         else

@@ -45,9 +45,9 @@ protected:
 TEST_F(ModMakerMisc, NineButtonsWithTheirActionIdsCentredOnTheArea)
 {
     static const char* const ids[9] = {"Reset Mod", "Reset Both", "Reset You", "Reset Vav", "Remove All Objects",
-                                       "You", "Vav", "Free", "Normal"};
-    static const char* const captions[9] = {"Reset Mod", " All ", "You", "Vav", "Remove All Objects",
-                                            "You", "Vav", "Free", "Normal"};
+                                       "You",       "Vav",        "Free",      "Normal"};
+    static const char* const captions[9] = {"Reset Mod", " All ", "You",  "Vav",   "Remove All Objects",
+                                            "You",       "Vav",   "Free", "Normal"};
     for (int i = 0; i < 9; i++) {
         SCOPED_TRACE(ids[i]);
         ASSERT_NE(nullptr, editor->misc_button(i));

@@ -154,8 +154,8 @@ TEST_F(ModMakerPick, TriangleWaveAndPitchOverCameraAnglesAndHeights)
     struct Tri {
         float angle;
         float tri;
-    } tris[] = {{0, -1}, {45, -0.5f}, {90, 0}, {180, 1}, {270, 0}, {315, -0.5f}, {360, -1}, {-45, -0.5f}, {720, -1},
-                {NAN, -1}};
+    } tris[] = {{0, -1},      {45, -0.5f}, {90, 0},      {180, 1},  {270, 0},
+                {315, -0.5f}, {360, -1},   {-45, -0.5f}, {720, -1}, {NAN, -1}};
     for (const Tri& r : tris) {
         SCOPED_TRACE(r.angle);
         EXPECT_NEAR(r.tri, mod_drag_tri(r.angle), 1e-5);
@@ -166,12 +166,8 @@ TEST_F(ModMakerPick, TriangleWaveAndPitchOverCameraAnglesAndHeights)
         float eye[3];
         float p;
     } pitches[] = {
-        {"level", {1, -2, 1}, 0},
-        {"45 degrees down", {1, -1, 4}, 0.5f},
-        {"straight overhead", {1, 2, 6}, 1},
-        {"straight below", {1, 2, -3}, 1},
-        {"on its target", {1, 2, 1}, 0},
-        {"not finite", {NAN, 2, 1}, 0},
+        {"level", {1, -2, 1}, 0},          {"45 degrees down", {1, -1, 4}, 0.5f}, {"straight overhead", {1, 2, 6}, 1},
+        {"straight below", {1, 2, -3}, 1}, {"on its target", {1, 2, 1}, 0},       {"not finite", {NAN, 2, 1}, 0},
     };
     for (const Pitch& r : pitches) {
         SCOPED_TRACE(r.name);
@@ -364,7 +360,8 @@ TEST_F(ModMakerPick, ADoubleClickOnEmptySpaceAddsOneGreenBoxAlongTheRay)
     while (o < MAX_ENV_OBJS && !(w->objects[o].defined && o == editor->edited_object()))
         o++;
     ASSERT_LT(o, MAX_ENV_OBJS);
-    const double len = sqrt((f[0] - n[0]) * (f[0] - n[0]) + (f[1] - n[1]) * (f[1] - n[1]) + (f[2] - n[2]) * (f[2] - n[2]));
+    const double len =
+        sqrt((f[0] - n[0]) * (f[0] - n[0]) + (f[1] - n[1]) * (f[1] - n[1]) + (f[2] - n[2]) * (f[2] - n[2]));
     // The mod file keeps two decimals.
     for (int k = 0; k < 3; k++)
         EXPECT_NEAR(n[k] + 3.0 * (f[k] - n[k]) / len, w->objects[o].pos[k], 0.0051) << k;

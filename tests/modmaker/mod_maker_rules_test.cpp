@@ -68,10 +68,8 @@ TEST_F(ModMakerRules, CommitReadsTheSwitchesIntoFlagsAndTheDqTimeout)
         const char* frames_till_dq;
         int flags, dqflag, dqtimeout;
     } rows[] = {
-        {{false, false, false, false, false}, "30", 0, 0, 30},
-        {{false, false, false, true, false}, "30", 4, 0, 30},
-        {{true, true, true, true, false}, "30", 15, 0, 30},
-        {{true, false, false, false, true}, "30", 2, 1, 0},
+        {{false, false, false, false, false}, "30", 0, 0, 30}, {{false, false, false, true, false}, "30", 4, 0, 30},
+        {{true, true, true, true, false}, "30", 15, 0, 30},    {{true, false, false, false, true}, "30", 2, 1, 0},
         {{false, true, true, false, true}, "abc", 9, 1, 0},
     };
     for (const Row& r : rows) {

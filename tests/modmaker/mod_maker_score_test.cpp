@@ -32,8 +32,12 @@ TEST_F(ModMakerScore, ABodyPartsScoreIsSetForBothFightersWithANewGame)
         int part;
         const char* typed;
         int points;
-    } rows[] = {{BODY_HEAD, "3", 3}, {BODY_L_FOOT, "4", 4}, {BODY_CHEST, "-2147483648", INT_MIN},
-                {BODY_CHEST, "1e30", 1}, {BODY_CHEST, "99999999999", INT_MAX}, {BODY_R_HAND, "7 points", 7},
+    } rows[] = {{BODY_HEAD, "3", 3},
+                {BODY_L_FOOT, "4", 4},
+                {BODY_CHEST, "-2147483648", INT_MIN},
+                {BODY_CHEST, "1e30", 1},
+                {BODY_CHEST, "99999999999", INT_MAX},
+                {BODY_R_HAND, "7 points", 7},
                 {BODY_R_HAND, "x", 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.typed);

@@ -10,15 +10,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/camera_view.h"
 #include "simulation/multiplayer.h"
 #include "tests/modmaker/mod_maker_fixture.h"
-#include "app/camera_view.h"
 
 namespace {
 
 class ModMakerCore : public ModMakerTest {};
 
-template <class L, class T> int count_of(const std::list<L*>& list, T* item)
+template <class L, class T>
+int count_of(const std::list<L*>& list, T* item)
 {
     return (int)std::count(list.begin(), list.end(), static_cast<L*>(item));
 }
@@ -45,8 +46,9 @@ TEST_F(ModMakerCore, OpeningWithoutAModFileEditsTheBuiltInWorldAsModmaker)
 TEST_F(ModMakerCore, ElevenPagesInThreeAreasWithTheirCaptions)
 {
     open_editor();
-    static const char* const captions[MM_PAGES] = {"Objects", "Joint Objects", "Rules", "Adv ", "Body", "Body II",
-                                                   "Joint", "Misc", "Console", "Body Score", "Joint Score"};
+    static const char* const captions[MM_PAGES] = {"Objects", "Joint Objects", "Rules",      "Adv ",
+                                                   "Body",    "Body II",       "Joint",      "Misc",
+                                                   "Console", "Body Score",    "Joint Score"};
     for (int i = 0; i < MM_PAGES; i++) {
         SCOPED_TRACE(i);
         ASSERT_NE(nullptr, editor->page_tab(i));
@@ -66,7 +68,8 @@ TEST_F(ModMakerCore, ElevenPagesInThreeAreasWithTheirCaptions)
         EXPECT_EQ(buttons[i], editor->button(i)->getActionEventId());
         EXPECT_EQ(editor->button(0)->getY(), editor->button(i)->getY());
         if (i > 0) {
-            EXPECT_EQ(editor->button(i - 1)->getX() + editor->button(i - 1)->getWidth() + 12, editor->button(i)->getX());
+            EXPECT_EQ(editor->button(i - 1)->getX() + editor->button(i - 1)->getWidth() + 12,
+                      editor->button(i)->getX());
         }
     }
     EXPECT_EQ(5, editor->button(0)->getX());
@@ -278,9 +281,11 @@ TEST_F(ModMakerCore, ExportNamesStayOneFileNameInTheExportFolder)
         int result;
         const char* name;
     } rows[] = {
-        {"mymod", 0, "mymod"},        {"mymod.vkm", 0, "mymod.vkm"}, {"../../x", 0, "....x"}, {"a\\b/c", 0, "abc"},
-        {"", 0, "Untitled"},          {"//", 0, "Untitled"},         {"..", 1, ""},           {"./", 1, ""},
-        {"/..\\", 1, ""},             {"...", 0, "..."},
+        {"mymod", 0, "mymod"},   {"mymod.vkm", 0, "mymod.vkm"},
+        {"../../x", 0, "....x"}, {"a\\b/c", 0, "abc"},
+        {"", 0, "Untitled"},     {"//", 0, "Untitled"},
+        {"..", 1, ""},           {"./", 1, ""},
+        {"/..\\", 1, ""},        {"...", 0, "..."},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.typed);
@@ -296,7 +301,8 @@ TEST_F(ModMakerCore, ExportWritesInsideItsFolderAndShowsThePath)
     struct Row {
         const char* typed;
         const char* file;
-    } rows[] = {{"../../x", "player exported mods/....x.vkm"}, {"mymod.vkm", "player exported mods/mymod.vkm"},
+    } rows[] = {{"../../x", "player exported mods/....x.vkm"},
+                {"mymod.vkm", "player exported mods/mymod.vkm"},
                 {"", "player exported mods/Untitled.vkm"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.typed);
@@ -321,10 +327,20 @@ TEST_F(ModMakerCore, CameraKeysSetBitsOnTheViewAndNotInAField)
         Uint16 mod;
         int bits;
     } rows[] = {
-        {SDLK_w, 0, 0x01},          {SDLK_UP, 0, 0x01},   {SDLK_s, 0, 0x02},      {SDLK_DOWN, 0, 0x02},
-        {SDLK_a, 0, 0x04},          {SDLK_LEFT, 0, 0x04}, {SDLK_d, 0, 0x08},      {SDLK_RIGHT, 0, 0x08},
-        {SDLK_q, 0, 0x10},          {SDLK_e, 0, 0x20},    {SDLK_w, KMOD_LSHIFT, 0x40}, {SDLK_UP, KMOD_LSHIFT, 0x40},
-        {SDLK_e, KMOD_LSHIFT, 0x800}, {SDLK_x, 0, 0},
+        {SDLK_w, 0, 0x01},
+        {SDLK_UP, 0, 0x01},
+        {SDLK_s, 0, 0x02},
+        {SDLK_DOWN, 0, 0x02},
+        {SDLK_a, 0, 0x04},
+        {SDLK_LEFT, 0, 0x04},
+        {SDLK_d, 0, 0x08},
+        {SDLK_RIGHT, 0, 0x08},
+        {SDLK_q, 0, 0x10},
+        {SDLK_e, 0, 0x20},
+        {SDLK_w, KMOD_LSHIFT, 0x40},
+        {SDLK_UP, KMOD_LSHIFT, 0x40},
+        {SDLK_e, KMOD_LSHIFT, 0x800},
+        {SDLK_x, 0, 0},
     };
     editor->view_field()->requestFocus();
     for (const Row& r : rows) {

@@ -23,376 +23,398 @@ using vk_test_support::ScriptedPeer;
 namespace {
 
 // Calls net_recv_msg until it answers something other than 1, for at most 5 s.
-int recv_wait(NetConnection* c, char* buf, int* block) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  int rc = 1;
-  while (rc == 1 && std::chrono::steady_clock::now() < deadline) {
-    rc = net_recv_msg(c, buf, block);
-    if (rc == 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return rc;
+int recv_wait(NetConnection* c, char* buf, int* block)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int rc = 1;
+    while (rc == 1 && std::chrono::steady_clock::now() < deadline) {
+        rc = net_recv_msg(c, buf, block);
+        if (rc == 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return rc;
 }
 
-std::string le_word(int32_t v) {
-  std::string s;
-  for (int k = 0; k < 4; k++) s.push_back((char)((uint32_t)v >> (8 * k) & 0xFF));
-  return s;
+std::string le_word(int32_t v)
+{
+    std::string s;
+    for (int k = 0; k < 4; k++)
+        s.push_back((char)((uint32_t)v >> (8 * k) & 0xFF));
+    return s;
 }
 
 // A binary message as a server writes it, without the closing LF.
-std::string binary_message(const std::string& text, int32_t n, const std::vector<int32_t>& words) {
-  std::string s = text;
-  s.push_back('\0');
-  s += le_word(n);
-  for (int32_t w : words) s += le_word(w);
-  return s;
+std::string binary_message(const std::string& text, int32_t n, const std::vector<int32_t>& words)
+{
+    std::string s = text;
+    s.push_back('\0');
+    s += le_word(n);
+    for (int32_t w : words)
+        s += le_word(w);
+    return s;
 }
 
-int32_t word_at(const char* p) {
-  int32_t v;
-  memcpy(&v, p, sizeof v);
-  return v;
+int32_t word_at(const char* p)
+{
+    int32_t v;
+    memcpy(&v, p, sizeof v);
+    return v;
 }
 
 class ConnectionTest : public testing::Test {
- protected:
-  void SetUp() override {
-    net_init(&conn);
-    ASSERT_TRUE(peer.listening());
-  }
-  void TearDown() override { net_close(&conn); }
-  void connect_client() { ASSERT_EQ(net_connect_timeout(&conn, peer.address().c_str(), 5), 0) << conn.error; }
+protected:
+    void SetUp() override
+    {
+        net_init(&conn);
+        ASSERT_TRUE(peer.listening());
+    }
+    void TearDown() override { net_close(&conn); }
+    void connect_client() { ASSERT_EQ(net_connect_timeout(&conn, peer.address().c_str(), 5), 0) << conn.error; }
 
-  NetConnection conn;
-  ScriptedPeer peer;
-  char buf[NET_RECV_BUFFER_SIZE];
-  int block = 0;
+    NetConnection conn;
+    ScriptedPeer peer;
+    char buf[NET_RECV_BUFFER_SIZE];
+    int block = 0;
 };
 
-TEST_F(ConnectionTest, TwoLinesInOnePacketComeOneACall) {
-  peer.accept().send("SAY 0;one\nSAY 1;two\n").expect("DONE\n");
-  peer.start();
-  connect_client();
-  ASSERT_EQ(recv_wait(&conn, buf, &block), 0);
-  EXPECT_STREQ(buf, "SAY 0;one\n");
-  ASSERT_EQ(net_recv_msg(&conn, buf, &block), 0);
-  EXPECT_STREQ(buf, "SAY 1;two\n");
-  EXPECT_EQ(net_recv_msg(&conn, buf, &block), 1);
-  EXPECT_EQ(buf[0], '\0');
-  EXPECT_EQ(block, 0);  // text messages leave the block offset alone
-  EXPECT_EQ(net_send_buf(&conn, "DONE\n"), 5);
-  EXPECT_TRUE(peer.finish()) << peer.report();
-}
-
-TEST_F(ConnectionTest, BinaryMessageHandsOutItsBlock) {
-  // A block whose last byte is 0x0A ends the message; the server's LF then arrives alone.
-  peer.accept().send_binary("P_POS 1;", {1000000, 0x0A000000}).send_binary("P_QAT 0;", {7}).expect("DONE\n");
-  peer.start();
-  connect_client();
-  ASSERT_EQ(recv_wait(&conn, buf, &block), 0);
-  EXPECT_STREQ(buf, "P_POS 1;");
-  ASSERT_EQ(block, 9);
-  EXPECT_EQ(word_at(buf + block), 3);
-  EXPECT_EQ(word_at(buf + block + 4), 1000000);
-  EXPECT_EQ(word_at(buf + block + 8), 0x0A000000);
-  EXPECT_EQ(buf[block + 12], '\0');
-
-  block = 0;
-  ASSERT_EQ(recv_wait(&conn, buf, &block), 0);
-  EXPECT_STREQ(buf, "\n");
-  EXPECT_EQ(block, 0);
-
-  ASSERT_EQ(recv_wait(&conn, buf, &block), 0);
-  EXPECT_STREQ(buf, "P_QAT 0;");
-  ASSERT_EQ(block, 9);
-  EXPECT_EQ(word_at(buf + block), 2);
-  EXPECT_EQ(word_at(buf + block + 4), 7);
-  EXPECT_EQ(buf[block + 8], '\n');  // the closing LF is read with the message
-  EXPECT_EQ(net_recv_msg(&conn, buf, &block), 1);
-  net_send_buf(&conn, "DONE\n");
-  EXPECT_TRUE(peer.finish()) << peer.report();
-}
-
-TEST_F(ConnectionTest, SenderOfOneByteAtATimeNeverBlocksTheReceiver) {
-  const std::string messages[] = {"SAY 0;hello\n", binary_message("P_POS 0;", 2, {5}) + "\n"};
-  for (const std::string& m : messages) {
-    SCOPED_TRACE(m);
-    ScriptedPeer slow;
-    slow.accept();
-    for (size_t i = 0; i + 1 < m.size(); i++) slow.send(m.substr(i, 1)).expect("NEXT\n");
-    slow.send(m.substr(m.size() - 1));
-    slow.start();
-    ASSERT_EQ(net_connect_timeout(&conn, slow.address().c_str(), 5), 0) << conn.error;
-    for (size_t i = 0; i + 1 < m.size(); i++) {
-      // A receiver that waited for the rest would never get here to ask for it.
-      for (int k = 0; k < 3; k++) {
-        ASSERT_EQ(net_recv_msg(&conn, buf, &block), 1) << "after byte " << i;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      ASSERT_EQ(net_send_buf(&conn, "NEXT\n"), 5);
-    }
+TEST_F(ConnectionTest, TwoLinesInOnePacketComeOneACall)
+{
+    peer.accept().send("SAY 0;one\nSAY 1;two\n").expect("DONE\n");
+    peer.start();
+    connect_client();
     ASSERT_EQ(recv_wait(&conn, buf, &block), 0);
-    EXPECT_EQ(std::string(buf, m.size()), m);
-    EXPECT_TRUE(slow.finish()) << slow.report();
-    net_close(&conn);
-  }
+    EXPECT_STREQ(buf, "SAY 0;one\n");
+    ASSERT_EQ(net_recv_msg(&conn, buf, &block), 0);
+    EXPECT_STREQ(buf, "SAY 1;two\n");
+    EXPECT_EQ(net_recv_msg(&conn, buf, &block), 1);
+    EXPECT_EQ(buf[0], '\0');
+    EXPECT_EQ(block, 0);  // text messages leave the block offset alone
+    EXPECT_EQ(net_send_buf(&conn, "DONE\n"), 5);
+    EXPECT_TRUE(peer.finish()) << peer.report();
 }
 
-TEST_F(ConnectionTest, BrokenMessagesLoseTheConnection) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-    const char* error;
-  };
-  const std::string long_line(4097, 'a');
-  const Case cases[] = {
-      {"4,097 bytes without LF", long_line, "malformed packet"},
-      {"N = 2^30", binary_message("P_POS 0;", 1 << 30, {}), "malformed packet"},
-      {"N = 0", binary_message("P_POS 0;", 0, {}), "malformed packet"},
-      {"N = -1", binary_message("P_POS 0;", -1, {}), "malformed packet"},
-      {"N = INT32_MIN", binary_message("P_POS 0;", INT32_MIN, {}), "malformed packet"},
-      {"block one word past 4,096 bytes", binary_message("P_POS 0;", 1023, {}), "malformed packet"},
-      {"NUL first", std::string("\0SAY 0;x\n", 9), ""},
-      {"NUL inside a line", std::string("SAY 0;x\0y\n", 10), ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedPeer bad;
-    bad.accept().send(c.bytes).expect("NEVER\n");
-    bad.start();
-    ASSERT_EQ(net_connect_timeout(&conn, bad.address().c_str(), 5), 0) << conn.error;
-    EXPECT_EQ(recv_wait(&conn, buf, &block), -1);
-    EXPECT_STREQ(net_error_text(&conn), c.error);
-    EXPECT_EQ(net_is_connected(&conn), 0);
-    EXPECT_EQ(net_send_buf(&conn, "NEVER\n"), -1);  // the socket went with the connection
-    EXPECT_FALSE(bad.finish());
-  }
+TEST_F(ConnectionTest, BinaryMessageHandsOutItsBlock)
+{
+    // A block whose last byte is 0x0A ends the message; the server's LF then arrives alone.
+    peer.accept().send_binary("P_POS 1;", {1000000, 0x0A000000}).send_binary("P_QAT 0;", {7}).expect("DONE\n");
+    peer.start();
+    connect_client();
+    ASSERT_EQ(recv_wait(&conn, buf, &block), 0);
+    EXPECT_STREQ(buf, "P_POS 1;");
+    ASSERT_EQ(block, 9);
+    EXPECT_EQ(word_at(buf + block), 3);
+    EXPECT_EQ(word_at(buf + block + 4), 1000000);
+    EXPECT_EQ(word_at(buf + block + 8), 0x0A000000);
+    EXPECT_EQ(buf[block + 12], '\0');
+
+    block = 0;
+    ASSERT_EQ(recv_wait(&conn, buf, &block), 0);
+    EXPECT_STREQ(buf, "\n");
+    EXPECT_EQ(block, 0);
+
+    ASSERT_EQ(recv_wait(&conn, buf, &block), 0);
+    EXPECT_STREQ(buf, "P_QAT 0;");
+    ASSERT_EQ(block, 9);
+    EXPECT_EQ(word_at(buf + block), 2);
+    EXPECT_EQ(word_at(buf + block + 4), 7);
+    EXPECT_EQ(buf[block + 8], '\n');  // the closing LF is read with the message
+    EXPECT_EQ(net_recv_msg(&conn, buf, &block), 1);
+    net_send_buf(&conn, "DONE\n");
+    EXPECT_TRUE(peer.finish()) << peer.report();
+}
+
+TEST_F(ConnectionTest, SenderOfOneByteAtATimeNeverBlocksTheReceiver)
+{
+    const std::string messages[] = {"SAY 0;hello\n", binary_message("P_POS 0;", 2, {5}) + "\n"};
+    for (const std::string& m : messages) {
+        SCOPED_TRACE(m);
+        ScriptedPeer slow;
+        slow.accept();
+        for (size_t i = 0; i + 1 < m.size(); i++)
+            slow.send(m.substr(i, 1)).expect("NEXT\n");
+        slow.send(m.substr(m.size() - 1));
+        slow.start();
+        ASSERT_EQ(net_connect_timeout(&conn, slow.address().c_str(), 5), 0) << conn.error;
+        for (size_t i = 0; i + 1 < m.size(); i++) {
+            // A receiver that waited for the rest would never get here to ask for it.
+            for (int k = 0; k < 3; k++) {
+                ASSERT_EQ(net_recv_msg(&conn, buf, &block), 1) << "after byte " << i;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ASSERT_EQ(net_send_buf(&conn, "NEXT\n"), 5);
+        }
+        ASSERT_EQ(recv_wait(&conn, buf, &block), 0);
+        EXPECT_EQ(std::string(buf, m.size()), m);
+        EXPECT_TRUE(slow.finish()) << slow.report();
+        net_close(&conn);
+    }
+}
+
+TEST_F(ConnectionTest, BrokenMessagesLoseTheConnection)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    };
+    const std::string long_line(4097, 'a');
+    const Case cases[] = {
+        {"4,097 bytes without LF", long_line, "malformed packet"},
+        {"N = 2^30", binary_message("P_POS 0;", 1 << 30, {}), "malformed packet"},
+        {"N = 0", binary_message("P_POS 0;", 0, {}), "malformed packet"},
+        {"N = -1", binary_message("P_POS 0;", -1, {}), "malformed packet"},
+        {"N = INT32_MIN", binary_message("P_POS 0;", INT32_MIN, {}), "malformed packet"},
+        {"block one word past 4,096 bytes", binary_message("P_POS 0;", 1023, {}), "malformed packet"},
+        {"NUL first", std::string("\0SAY 0;x\n", 9), ""},
+        {"NUL inside a line", std::string("SAY 0;x\0y\n", 10), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPeer bad;
+        bad.accept().send(c.bytes).expect("NEVER\n");
+        bad.start();
+        ASSERT_EQ(net_connect_timeout(&conn, bad.address().c_str(), 5), 0) << conn.error;
+        EXPECT_EQ(recv_wait(&conn, buf, &block), -1);
+        EXPECT_STREQ(net_error_text(&conn), c.error);
+        EXPECT_EQ(net_is_connected(&conn), 0);
+        EXPECT_EQ(net_send_buf(&conn, "NEVER\n"), -1);  // the socket went with the connection
+        EXPECT_FALSE(bad.finish());
+    }
 }
 
 // A block of 1,021 or 1,022 words (N counting itself) whose message is exactly 4,096 bytes.
-std::vector<int32_t> full_block_words(int count, int32_t last) {
-  std::vector<int32_t> words((size_t)count, 2);
-  words.back() = last;
-  return words;
+std::vector<int32_t> full_block_words(int count, int32_t last)
+{
+    std::vector<int32_t> words((size_t)count, 2);
+    words.back() = last;
+    return words;
 }
 
-TEST_F(ConnectionTest, MessagesAtTheSizeLimitArrive) {
-  const std::string messages[] = {
-      std::string(4095, 'b') + "\n",
-      // 10 text bytes, NUL, 4 * 1,021 block bytes, LF.
-      binary_message("P_ENV 0;ab", 1021, full_block_words(1020, 3)) + "\n",
-      // 7 text bytes, NUL, 4 * 1,022 block bytes ending on 0x0A: no LF follows.
-      binary_message("P_E 0;x", 1022, full_block_words(1021, 0x0A000000)),
-  };
-  for (const std::string& m : messages) {
-    SCOPED_TRACE(m.substr(0, 10));
-    ASSERT_EQ(m.size(), (size_t)NET_MSG_SIZE);
-    ScriptedPeer ok;
-    ok.accept().send(m).expect("DONE\n");
-    ok.start();
-    ASSERT_EQ(net_connect_timeout(&conn, ok.address().c_str(), 5), 0) << conn.error;
-    ASSERT_EQ(recv_wait(&conn, buf, &block), 0);
-    EXPECT_EQ(std::string(buf, m.size()), m);
-    EXPECT_EQ(buf[NET_MSG_SIZE], '\0');
-    EXPECT_EQ(net_recv_msg(&conn, buf, &block), 1);
-    net_send_buf(&conn, "DONE\n");
-    EXPECT_TRUE(ok.finish()) << ok.report();
-    net_close(&conn);
-  }
+TEST_F(ConnectionTest, MessagesAtTheSizeLimitArrive)
+{
+    const std::string messages[] = {
+        std::string(4095, 'b') + "\n",
+        // 10 text bytes, NUL, 4 * 1,021 block bytes, LF.
+        binary_message("P_ENV 0;ab", 1021, full_block_words(1020, 3)) + "\n",
+        // 7 text bytes, NUL, 4 * 1,022 block bytes ending on 0x0A: no LF follows.
+        binary_message("P_E 0;x", 1022, full_block_words(1021, 0x0A000000)),
+    };
+    for (const std::string& m : messages) {
+        SCOPED_TRACE(m.substr(0, 10));
+        ASSERT_EQ(m.size(), (size_t)NET_MSG_SIZE);
+        ScriptedPeer ok;
+        ok.accept().send(m).expect("DONE\n");
+        ok.start();
+        ASSERT_EQ(net_connect_timeout(&conn, ok.address().c_str(), 5), 0) << conn.error;
+        ASSERT_EQ(recv_wait(&conn, buf, &block), 0);
+        EXPECT_EQ(std::string(buf, m.size()), m);
+        EXPECT_EQ(buf[NET_MSG_SIZE], '\0');
+        EXPECT_EQ(net_recv_msg(&conn, buf, &block), 1);
+        net_send_buf(&conn, "DONE\n");
+        EXPECT_TRUE(ok.finish()) << ok.report();
+        net_close(&conn);
+    }
 }
 
-TEST(ConnectionFraming, CasesAtTheBufferEdge) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-    int result;
-    int length;
-    int block;
-  };
-  const Case cases[] = {
-      {"nothing", "", NET_FRAME_MORE, 0, 0},
-      {"P alone may still be binary", "P", NET_FRAME_MORE, 0, 0},
-      {"P and LF is a line", "P\n", NET_FRAME_DONE, 2, -1},
-      {"LF alone is a line", "\nX", NET_FRAME_DONE, 1, -1},
-      {"an LF in a binary text part does not end it", binary_message("P_X\n;", 1, {}) + "\n", NET_FRAME_DONE,
-       11, 6},
-      {"N = 1 takes the LF after it", binary_message("P_POS 0;", 1, {}) + "\n", NET_FRAME_DONE, 14, 9},
-      {"block waiting for its words", binary_message("P_POS 0;", 3, {1}), NET_FRAME_MORE, 0, 0},
-      {"block waiting for its LF", binary_message("P_POS 0;", 2, {1}), NET_FRAME_MORE, 0, 0},
-      {"block ending on 0x0A at 4,096 bytes", binary_message("P_E 0;x", 1022, full_block_words(1021, 0x0A000000)),
-       NET_FRAME_DONE, 4096, 8},
-      {"block ending at 4,096 bytes leaves no room for its LF",
-       binary_message("P_E 0;x", 1022, full_block_words(1021, 5)) + "\n", NET_FRAME_MALFORMED, 0, 0},
-      {"line of 4,096 bytes waiting for its LF", std::string(4096, 'c'), NET_FRAME_MORE, 0, 0},
-      {"text part without NUL in 4,096 bytes", "P_" + std::string(4095, 'c'), NET_FRAME_MALFORMED, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    int length = 0;
-    int block = 0;
-    EXPECT_EQ(net_frame_message(c.bytes.data(), (int)c.bytes.size(), &length, &block), c.result);
-    EXPECT_EQ(length, c.length);
-    EXPECT_EQ(block, c.result == NET_FRAME_DONE ? c.block : 0);
-  }
+TEST(ConnectionFraming, CasesAtTheBufferEdge)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int result;
+        int length;
+        int block;
+    };
+    const Case cases[] = {
+        {"nothing", "", NET_FRAME_MORE, 0, 0},
+        {"P alone may still be binary", "P", NET_FRAME_MORE, 0, 0},
+        {"P and LF is a line", "P\n", NET_FRAME_DONE, 2, -1},
+        {"LF alone is a line", "\nX", NET_FRAME_DONE, 1, -1},
+        {"an LF in a binary text part does not end it", binary_message("P_X\n;", 1, {}) + "\n", NET_FRAME_DONE, 11, 6},
+        {"N = 1 takes the LF after it", binary_message("P_POS 0;", 1, {}) + "\n", NET_FRAME_DONE, 14, 9},
+        {"block waiting for its words", binary_message("P_POS 0;", 3, {1}), NET_FRAME_MORE, 0, 0},
+        {"block waiting for its LF", binary_message("P_POS 0;", 2, {1}), NET_FRAME_MORE, 0, 0},
+        {"block ending on 0x0A at 4,096 bytes", binary_message("P_E 0;x", 1022, full_block_words(1021, 0x0A000000)),
+         NET_FRAME_DONE, 4096, 8},
+        {"block ending at 4,096 bytes leaves no room for its LF",
+         binary_message("P_E 0;x", 1022, full_block_words(1021, 5)) + "\n", NET_FRAME_MALFORMED, 0, 0},
+        {"line of 4,096 bytes waiting for its LF", std::string(4096, 'c'), NET_FRAME_MORE, 0, 0},
+        {"text part without NUL in 4,096 bytes", "P_" + std::string(4095, 'c'), NET_FRAME_MALFORMED, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int length = 0;
+        int block = 0;
+        EXPECT_EQ(net_frame_message(c.bytes.data(), (int)c.bytes.size(), &length, &block), c.result);
+        EXPECT_EQ(length, c.length);
+        EXPECT_EQ(block, c.result == NET_FRAME_DONE ? c.block : 0);
+    }
 }
 
-TEST_F(ConnectionTest, ClosedPeerLosesTheConnectionWithoutSigpipe) {
-  peer.accept().expect("HELLO\n").close();
-  peer.start();
-  connect_client();
-  ASSERT_EQ(net_send_buf(&conn, "HELLO\n"), 6);
-  ASSERT_TRUE(peer.finish()) << peer.report();
-  // Writing to a socket the peer has closed raises SIGPIPE unless the sender refuses it; the test
-  // process would end here.
-  int sent = 0;
-  for (int i = 0; i < 200 && sent != -1; i++) {
-    sent = net_send_buf(&conn, "SAY 0;anyone?\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_EQ(sent, -1);
-  EXPECT_EQ(recv_wait(&conn, buf, &block), -1);
-  EXPECT_STREQ(net_error_text(&conn), "");
-  EXPECT_EQ(net_is_connected(&conn), 0);
+TEST_F(ConnectionTest, ClosedPeerLosesTheConnectionWithoutSigpipe)
+{
+    peer.accept().expect("HELLO\n").close();
+    peer.start();
+    connect_client();
+    ASSERT_EQ(net_send_buf(&conn, "HELLO\n"), 6);
+    ASSERT_TRUE(peer.finish()) << peer.report();
+    // Writing to a socket the peer has closed raises SIGPIPE unless the sender refuses it; the test
+    // process would end here.
+    int sent = 0;
+    for (int i = 0; i < 200 && sent != -1; i++) {
+        sent = net_send_buf(&conn, "SAY 0;anyone?\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(sent, -1);
+    EXPECT_EQ(recv_wait(&conn, buf, &block), -1);
+    EXPECT_STREQ(net_error_text(&conn), "");
+    EXPECT_EQ(net_is_connected(&conn), 0);
 }
 
-TEST_F(ConnectionTest, QuitIsSentOnlyWhenConnected) {
-  peer.accept().expect("QUIT\n").accept().expect("QUIT\n");
-  peer.start();
-  connect_client();
-  // A new connect says goodbye to the old server first.
-  connect_client();
-  char address[300];
-  net_address(&conn, address, sizeof address);
-  EXPECT_EQ(std::string(address), peer.address());
-  EXPECT_EQ(net_close_status(&conn), 0);
-  EXPECT_EQ(net_close_status(&conn), 1);
-  EXPECT_EQ(net_send_buf(&conn, "SAY 0;x\n"), -1);
-  EXPECT_TRUE(peer.finish()) << peer.report();
-  EXPECT_EQ(peer.transcript(), "QUIT\nQUIT\n");
+TEST_F(ConnectionTest, QuitIsSentOnlyWhenConnected)
+{
+    peer.accept().expect("QUIT\n").accept().expect("QUIT\n");
+    peer.start();
+    connect_client();
+    // A new connect says goodbye to the old server first.
+    connect_client();
+    char address[300];
+    net_address(&conn, address, sizeof address);
+    EXPECT_EQ(std::string(address), peer.address());
+    EXPECT_EQ(net_close_status(&conn), 0);
+    EXPECT_EQ(net_close_status(&conn), 1);
+    EXPECT_EQ(net_send_buf(&conn, "SAY 0;x\n"), -1);
+    EXPECT_TRUE(peer.finish()) << peer.report();
+    EXPECT_EQ(peer.transcript(), "QUIT\nQUIT\n");
 }
 
-TEST(ConnectionRecord, ZeroFilledRecordNeverTouchesDescriptorZero) {
-  NetConnection zero;
-  memset(&zero, 0, sizeof zero);
-  int before = fcntl(0, F_GETFD);
-  net_close(&zero);
-  net_shutdown(&zero);
-  net_shutdown(nullptr);
-  char buf[NET_RECV_BUFFER_SIZE];
-  EXPECT_EQ(net_recv_msg(&zero, buf, nullptr), -1);
-  EXPECT_EQ(net_send_buf(&zero, "x\n"), -1);
-  EXPECT_EQ(fcntl(0, F_GETFD), before);
+TEST(ConnectionRecord, ZeroFilledRecordNeverTouchesDescriptorZero)
+{
+    NetConnection zero;
+    memset(&zero, 0, sizeof zero);
+    int before = fcntl(0, F_GETFD);
+    net_close(&zero);
+    net_shutdown(&zero);
+    net_shutdown(nullptr);
+    char buf[NET_RECV_BUFFER_SIZE];
+    EXPECT_EQ(net_recv_msg(&zero, buf, nullptr), -1);
+    EXPECT_EQ(net_send_buf(&zero, "x\n"), -1);
+    EXPECT_EQ(fcntl(0, F_GETFD), before);
 }
 
-TEST(ConnectionRecord, AddressesRefusedOffline) {
-  struct Case {
-    const char* address;
-    const char* error;
-  };
-  const std::string long_host = std::string(256, 'h') + ":20184";
-  const std::string long_error = "host name too long in " + long_host;
-  const Case cases[] = {
-      {"h:", "invalid port in h:"},
-      {"h:0", "invalid port in h:0"},
-      {"h:65536", "invalid port in h:65536"},
-      {"h:99999999999999999999", "invalid port in h:99999999999999999999"},
-      {"h:x", "invalid port in h:x"},
-      {long_host.c_str(), long_error.c_str()},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.address);
+TEST(ConnectionRecord, AddressesRefusedOffline)
+{
+    struct Case {
+        const char* address;
+        const char* error;
+    };
+    const std::string long_host = std::string(256, 'h') + ":20184";
+    const std::string long_error = "host name too long in " + long_host;
+    const Case cases[] = {
+        {"h:", "invalid port in h:"},           {"h:0", "invalid port in h:0"},
+        {"h:65536", "invalid port in h:65536"}, {"h:99999999999999999999", "invalid port in h:99999999999999999999"},
+        {"h:x", "invalid port in h:x"},         {long_host.c_str(), long_error.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        NetConnection conn;
+        net_init(&conn);
+        EXPECT_EQ(net_connect_timeout(&conn, c.address, 1), -1);
+        EXPECT_STREQ(net_error_text(&conn), c.error);
+        EXPECT_EQ(net_is_connected(&conn), 0);
+    }
+}
+
+TEST(ConnectionRecord, AddressOfARecordThatNeverConnectedIsTheFallbackLobby)
+{
     NetConnection conn;
     net_init(&conn);
-    EXPECT_EQ(net_connect_timeout(&conn, c.address, 1), -1);
-    EXPECT_STREQ(net_error_text(&conn), c.error);
+    char out[300];
+    net_address(&conn, out, sizeof out);
+    EXPECT_STREQ(out, "127.0.0.1:20184");
+    net_set_fallback_lobby("lobby.test");
+    net_address(&conn, out, sizeof out);
+    EXPECT_STREQ(out, "lobby.test:20184");
+    net_set_fallback_lobby(nullptr);
+    char tiny[5];
+    net_address(&conn, tiny, sizeof tiny);
+    EXPECT_STREQ(tiny, "127.");
+}
+
+TEST(ConnectionRecord, AnAddressWithoutAPortReachesTheDefaultPort)
+{
+    // The port is fixed: another program holding it for a moment is waited for.
+    std::unique_ptr<ScriptedPeer> peer;
+    for (int i = 0; i < 50 && !(peer && peer->listening()); i++) {
+        if (i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        peer.reset(new ScriptedPeer(NET_DEFAULT_PORT));
+    }
+    ASSERT_TRUE(peer->listening()) << "port " << NET_DEFAULT_PORT << " is taken";
+    peer->accept().expect("QUIT\n");
+    peer->start();
+    NetConnection conn;
+    net_init(&conn);
+    ASSERT_EQ(net_connect_timeout(&conn, "127.0.0.1", 5), 0) << conn.error;
+    char out[300];
+    net_address(&conn, out, sizeof out);
+    EXPECT_STREQ(out, "127.0.0.1:20184");
+    net_close(&conn);
+    EXPECT_TRUE(peer->finish()) << peer->report();
+}
+
+TEST(ConnectionRecord, RefusedConnectionIsReported)
+{
+    // A port that was just free: nothing listens on it.
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    struct sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(bind(fd, (struct sockaddr*)&at, sizeof at), 0);
+    ASSERT_EQ(getsockname(fd, (struct sockaddr*)&at, &size), 0);
+    close(fd);
+    NetConnection conn;
+    net_init(&conn);
+    std::string address = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    EXPECT_EQ(net_connect_timeout(&conn, address.c_str(), 1), -1);
+    std::string error = net_error_text(&conn);
+    EXPECT_TRUE(error == "error in delayed connection, Connection refused" ||
+                error == "connection error 111 - Connection refused")
+        << error;
+}
+
+TEST(ConnectionRecord, ServerThatNeverAcceptsTimesOut)
+{
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    struct sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(bind(listener, (struct sockaddr*)&at, sizeof at), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    ASSERT_EQ(getsockname(listener, (struct sockaddr*)&at, &size), 0);
+    // Fill the accept queue so that the kernel drops further connection requests.
+    std::vector<int> fillers;
+    for (int i = 0; i < 3; i++) {
+        int f = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(f, 0);
+        connect(f, (struct sockaddr*)&at, sizeof at);
+        fillers.push_back(f);
+    }
+    struct pollfd p = {fillers[0], POLLOUT, 0};
+    poll(&p, 1, 1000);
+    NetConnection conn;
+    net_init(&conn);
+    std::string address = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    EXPECT_EQ(net_connect_timeout(&conn, address.c_str(), 1), -1);
+    EXPECT_STREQ(net_error_text(&conn), "connection timeout");
     EXPECT_EQ(net_is_connected(&conn), 0);
-  }
-}
-
-TEST(ConnectionRecord, AddressOfARecordThatNeverConnectedIsTheFallbackLobby) {
-  NetConnection conn;
-  net_init(&conn);
-  char out[300];
-  net_address(&conn, out, sizeof out);
-  EXPECT_STREQ(out, "127.0.0.1:20184");
-  net_set_fallback_lobby("lobby.test");
-  net_address(&conn, out, sizeof out);
-  EXPECT_STREQ(out, "lobby.test:20184");
-  net_set_fallback_lobby(nullptr);
-  char tiny[5];
-  net_address(&conn, tiny, sizeof tiny);
-  EXPECT_STREQ(tiny, "127.");
-}
-
-TEST(ConnectionRecord, AnAddressWithoutAPortReachesTheDefaultPort) {
-  // The port is fixed: another program holding it for a moment is waited for.
-  std::unique_ptr<ScriptedPeer> peer;
-  for (int i = 0; i < 50 && !(peer && peer->listening()); i++) {
-    if (i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    peer.reset(new ScriptedPeer(NET_DEFAULT_PORT));
-  }
-  ASSERT_TRUE(peer->listening()) << "port " << NET_DEFAULT_PORT << " is taken";
-  peer->accept().expect("QUIT\n");
-  peer->start();
-  NetConnection conn;
-  net_init(&conn);
-  ASSERT_EQ(net_connect_timeout(&conn, "127.0.0.1", 5), 0) << conn.error;
-  char out[300];
-  net_address(&conn, out, sizeof out);
-  EXPECT_STREQ(out, "127.0.0.1:20184");
-  net_close(&conn);
-  EXPECT_TRUE(peer->finish()) << peer->report();
-}
-
-TEST(ConnectionRecord, RefusedConnectionIsReported) {
-  // A port that was just free: nothing listens on it.
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  struct sockaddr_in at = {};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof at;
-  ASSERT_EQ(bind(fd, (struct sockaddr*)&at, sizeof at), 0);
-  ASSERT_EQ(getsockname(fd, (struct sockaddr*)&at, &size), 0);
-  close(fd);
-  NetConnection conn;
-  net_init(&conn);
-  std::string address = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
-  EXPECT_EQ(net_connect_timeout(&conn, address.c_str(), 1), -1);
-  std::string error = net_error_text(&conn);
-  EXPECT_TRUE(error == "error in delayed connection, Connection refused" ||
-              error == "connection error 111 - Connection refused")
-      << error;
-}
-
-TEST(ConnectionRecord, ServerThatNeverAcceptsTimesOut) {
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  struct sockaddr_in at = {};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof at;
-  ASSERT_EQ(bind(listener, (struct sockaddr*)&at, sizeof at), 0);
-  ASSERT_EQ(listen(listener, 0), 0);
-  ASSERT_EQ(getsockname(listener, (struct sockaddr*)&at, &size), 0);
-  // Fill the accept queue so that the kernel drops further connection requests.
-  std::vector<int> fillers;
-  for (int i = 0; i < 3; i++) {
-    int f = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    ASSERT_GE(f, 0);
-    connect(f, (struct sockaddr*)&at, sizeof at);
-    fillers.push_back(f);
-  }
-  struct pollfd p = {fillers[0], POLLOUT, 0};
-  poll(&p, 1, 1000);
-  NetConnection conn;
-  net_init(&conn);
-  std::string address = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
-  EXPECT_EQ(net_connect_timeout(&conn, address.c_str(), 1), -1);
-  EXPECT_STREQ(net_error_text(&conn), "connection timeout");
-  EXPECT_EQ(net_is_connected(&conn), 0);
-  for (int f : fillers) close(f);
-  close(listener);
+    for (int f : fillers)
+        close(f);
+    close(listener);
 }
 
 }  // namespace

@@ -138,8 +138,8 @@ TEST_F(ApplyCustoms, BodyPartTexturesFollowTheRecord)
         int loaded, width;  // width 128: the gradient
     };
     const Row rows[] = {
-        {BODY_L_HAND, 1, 4, 9, 1, 128}, {BODY_L_HAND, 1, 0, 0, 1, 2},   {BODY_L_HAND, 0, 0, 0, 0, 0},
-        {BODY_BREAST, 0, 4, 9, 0, 0},   {BODY_R_PECS, 0, 4, 9, 0, 0},   {BODY_L_PECS, 1, 4, 9, 1, 2},
+        {BODY_L_HAND, 1, 4, 9, 1, 128}, {BODY_L_HAND, 1, 0, 0, 1, 2},    {BODY_L_HAND, 0, 0, 0, 0, 0},
+        {BODY_BREAST, 0, 4, 9, 0, 0},   {BODY_R_PECS, 0, 4, 9, 0, 0},    {BODY_L_PECS, 1, 4, 9, 1, 2},
         {BODY_CHEST, 0, 4, 9, 0, 0},    {BODY_R_THIGH, 0, 4, 0, 1, 128}, {BODY_R_THIGH, 0, 0, 0, 0, 0},
     };
     PlayerCustoms* c = &player_get(0)->customs;

@@ -8,17 +8,17 @@
 #include <functional>
 #include <string>
 
+#include "app/game_flow.h"
+#include "app/startup.h"
+#include "base/camera_keyframes.h"
+#include "base/chatlog.h"
+#include "base/options.h"
+#include "base/sound.h"
 #include "custom/trails.h"
 #include "net/connection.h"
 #include "net/game_connection.h"
-#include "net/replay_cache.h"
-#include "base/camera_keyframes.h"
-#include "base/chatlog.h"
-#include "app/game_flow.h"
 #include "net/playback.h"
-#include "base/options.h"
-#include "base/sound.h"
-#include "app/startup.h"
+#include "net/replay_cache.h"
 #include "simulation/replay_writer.h"
 #include "simulation/simulation.h"
 #include "tests/app/offline_game_fixture.h"
@@ -93,10 +93,8 @@ TEST_F(FlowControlsTest, PauseInServerMatchOnlyWithReplayShown)
         int game_type, replay_mode, live_before;
         bool acts;
     } cases[] = {
-        {"server match, live", GAME_SERVER, 0, 1, false},
-        {"server match, frozen", GAME_SERVER, 0, 0, false},
-        {"server match, replay shown", GAME_SERVER, 1, 1, true},
-        {"offline, live", GAME_OFFLINE, 0, 1, true},
+        {"server match, live", GAME_SERVER, 0, 1, false},        {"server match, frozen", GAME_SERVER, 0, 0, false},
+        {"server match, replay shown", GAME_SERVER, 1, 1, true}, {"offline, live", GAME_OFFLINE, 0, 1, true},
         {"offline, frozen", GAME_OFFLINE, 0, 0, true},
     };
     GameState* gs = get_game_state();
@@ -226,12 +224,20 @@ TEST_F(FlowControlsTest, CanEditJointsRefusals)
         {"replay shown", [&] { cs->replay_mode = 1; }},
         {"no joint selected", [&] { cs->selected_joint = -1; }},
         {"no player selected", [&] { cs->selected_player = -1; }},
-        {"server match without own fighter", [&] { server(); cs->own_player = -1; }},
+        {"server match without own fighter",
+         [&] {
+             server();
+             cs->own_player = -1;
+         }},
         {"fight running live", [&] { gs->game_paused = 0; }},
         {"match over", [&] { gs->match_over = 1; }},
         {"joint broken", [&] { p->joint_records[joint].state = BREAK_DISMEMBERED; }},
         {"moves sent", [&] { p->turn_sent = 1; }},
-        {"bout list short", [&] { server(); cs->num_bouts = 1; }},
+        {"bout list short",
+         [&] {
+             server();
+             cs->num_bouts = 1;
+         }},
         {"disqualified", [&] { p->dq = 1; }},
     };
     base();
@@ -318,8 +324,8 @@ TEST_F(FlowControlsTest, OpenShopWhileConnectedDisconnects)
     ChatTab* t = chatlog_get_tab(chatlog_get_current_tab());
     for (int i = 0; i < t->count; i++) {
         std::string line;
-        for (const uint16_t* c = chatlog_get_tab_line(chatlog_get_current_tab(), (t->first + i) % CHAT_LINES)->text;
-             *c; c++)
+        for (const uint16_t* c = chatlog_get_tab_line(chatlog_get_current_tab(), (t->first + i) % CHAT_LINES)->text; *c;
+             c++)
             line += (char)*c;
         if (line == "disconnected")
             told_disconnected = true;

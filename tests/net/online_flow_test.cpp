@@ -4,8 +4,8 @@
 // connection.
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,24 +14,24 @@
 #include <string>
 #include <thread>
 
+#include "app/startup.h"
+#include "base/md5.h"
+#include "base/user_list.h"
 #include "gui/chat_tabs.h"
 #include "net/connection.h"
 #include "net/flow.h"
 #include "net/game_connection.h"
+#include "net/game_state.h"
 #include "net/handlers.h"
 #include "net/match_commands.h"
 #include "net/player_records.h"
 #include "net/protocol.h"
 #include "net/room_handlers.h"
+#include "net/server_dirs.h"
 #include "net/shouts.h"
 #include "net/web_login.h"
 #include "scene/message.h"
-#include "net/server_dirs.h"
 #include "script/console_ops.h"
-#include "base/user_list.h"
-#include "net/game_state.h"
-#include "base/md5.h"
-#include "app/startup.h"
 #include "simulation/frame_step.h"
 #include "simulation/multiplayer.h"
 #include "tests/app/offline_game_fixture.h"
@@ -46,13 +46,12 @@ const char* const kNewGame =
 // The same rules with 5-frame batches (field 18).
 const char* const kNewGameBatched =
     "NEWGAME 0;120 10 20 0 0 3 100 0 0 classic 0 0 100 0 0 0 1 5 2 0 0 0 0 0 0 0.000000 0.000000 -9.820000 0 0 0 0 8\n";
-const char* const kRoom =
-    "ID 7\n"
-    "SERVER 0; gs1 testroom\n"
-    "USERS 0;alice\tbob\n"
-    "BOUT 0; 7 10 1 0 0 0 alice 0 0 0 0 0 0 0\n"
-    "BOUT 1; 8 10 1 0 0 0 bob 0 0 0 0 0 0 0\n"
-    "BOUT 2; -1 0 0 0 0 0 x 0 0 0 0 0 0 0\n";
+const char* const kRoom = "ID 7\n"
+                          "SERVER 0; gs1 testroom\n"
+                          "USERS 0;alice\tbob\n"
+                          "BOUT 0; 7 10 1 0 0 0 alice 0 0 0 0 0 0 0\n"
+                          "BOUT 1; 8 10 1 0 0 0 bob 0 0 0 0 0 0 0\n"
+                          "BOUT 2; -1 0 0 0 0 0 x 0 0 0 0 0 0 0\n";
 
 std::string mlogin(const char* user, const char* password)
 {
@@ -203,13 +202,12 @@ TEST_F(OnlineFlowTest, GreetingFollowsTheVersionLine)
     EXPECT_STREQ("game", chat_tab_caption(0));
     ASSERT_TRUE(sent(peer, "VERSION 0;2 4.7\n")) << peer.report();
     EXPECT_TRUE(peer.finish()) << peer.report();
-    EXPECT_EQ(mlogin("alice", "secret") + "TUTORIAL 0;alice 1\nVERSION 0;2 4.7\n",
-              [&] {
-                  std::string t = peer.transcript();
-                  for (size_t at; (at = t.find("PING\n")) != std::string::npos;)
-                      t.erase(at, 5);
-                  return t;
-              }());
+    EXPECT_EQ(mlogin("alice", "secret") + "TUTORIAL 0;alice 1\nVERSION 0;2 4.7\n", [&] {
+        std::string t = peer.transcript();
+        for (size_t at; (at = t.find("PING\n")) != std::string::npos;)
+            t.erase(at, 5);
+        return t;
+    }());
     EXPECT_EQ(GAME_SERVER, get_client_state()->game_type);
 }
 
@@ -278,14 +276,17 @@ TEST_F(OnlineFlowTest, LobbyForwardsToTheGameServer)
     ASSERT_TRUE(lobby.listening());
     ASSERT_TRUE(game.listening());
     const ServerDirHost rows[SERVER_DIR_ENTRIES] = {{"127.0.0.1", "127.0.0.1", lobby.port()},
-                                                   {"127.0.0.1", "127.0.0.1", lobby.port()},
-                                                   {"127.0.0.1", "127.0.0.1", lobby.port()},
-                                                   {"127.0.0.1", "127.0.0.1", lobby.port()}};
+                                                    {"127.0.0.1", "127.0.0.1", lobby.port()},
+                                                    {"127.0.0.1", "127.0.0.1", lobby.port()},
+                                                    {"127.0.0.1", "127.0.0.1", lobby.port()}};
     serverdir_set_hosts(SERVERDIR_LOBBY, rows);
     lobby_servers_init(&conn);
     lobby.accept().expect("join testroom\n").send("FORWARD 0;" + game.address() + "\n").expect("QUIT\n");
-    game.accept().send("VORLANIK 30\n").expect(mlogin("alice", "secret")).expect("TUTORIAL 0;alice 1\n").expect(
-        "VERSION 0;2 4.7\n");
+    game.accept()
+        .send("VORLANIK 30\n")
+        .expect(mlogin("alice", "secret"))
+        .expect("TUTORIAL 0;alice 1\n")
+        .expect("VERSION 0;2 4.7\n");
     lobby.start();
     game.start();
     ASSERT_EQ(0, join_room("testroom"));
@@ -321,8 +322,8 @@ TEST_F(OnlineFlowTest, ForwardKeepsToTheHostPortForm)
     const struct {
         const char* text;
         int ok;
-    } cases[] = {{"127.0.0.1:20184", 1}, {"host-a.b:1", 1}, {"host", 0},     {":20184", 0},
-                 {"a:0", 0},             {"a:65536", 0},    {"a b:1", 0},    {"a:1x", 0}};
+    } cases[] = {{"127.0.0.1:20184", 1}, {"host-a.b:1", 1}, {"host", 0}, {":20184", 0}, {"a:0", 0},
+                 {"a:65536", 0},         {"a b:1", 0},      {"a:1x", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.ok, net_address_form_ok(c.text));
@@ -334,8 +335,11 @@ protected:
     /// Greets, then has the room and the rules sent; the client plays fighter 0.
     void enter_room(ScriptedPeer& peer, const char* newgame)
     {
-        peer.accept().send("VORLANIK 30\n").expect(mlogin("alice", "secret")).expect("TUTORIAL 0;alice 1\n").expect(
-            "VERSION 0;2 4.7\n");
+        peer.accept()
+            .send("VORLANIK 30\n")
+            .expect(mlogin("alice", "secret"))
+            .expect("TUTORIAL 0;alice 1\n")
+            .expect("VERSION 0;2 4.7\n");
         peer.send(std::string(kRoom) + newgame);
         script = &peer;
     }
@@ -521,8 +525,8 @@ TEST_F(OnlineFlowTest, RunTakesOnlyWhatAPeerMayRun)
     const struct {
         const char* line;
         bool runs;
-    } cases[] = {{"RUN 0;echo hi  \n", true},  {"RUN 0;ls x\n", false},   {"RUN 0;echo x > f\n", false},
-                 {"RUN 0;> f\n", false},       {"RUN 0;quit\n", false},   {"RUN 0;help\n", true}};
+    } cases[] = {{"RUN 0;echo hi  \n", true}, {"RUN 0;ls x\n", false}, {"RUN 0;echo x > f\n", false},
+                 {"RUN 0;> f\n", false},      {"RUN 0;quit\n", false}, {"RUN 0;help\n", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         testing::internal::CaptureStderr();

@@ -13,20 +13,22 @@
 #include "net/server_list.h"
 
 class ServerListTest : public testing::Test {
- protected:
-  void SetUp() override {
-    clear_buddies();
-    list = std::make_unique<ServerList>();
-    ASSERT_EQ(0, serverlist_init(list.get()));
-    set_server_list(list.get());
-  }
-  void TearDown() override {
-    set_server_list(nullptr);
-    serverlist_destroy(list.get());
-    serverdir_set_hosts(SERVERDIR_GAME, nullptr);
-    clear_buddies();
-  }
-  std::unique_ptr<ServerList> list;
+protected:
+    void SetUp() override
+    {
+        clear_buddies();
+        list = std::make_unique<ServerList>();
+        ASSERT_EQ(0, serverlist_init(list.get()));
+        set_server_list(list.get());
+    }
+    void TearDown() override
+    {
+        set_server_list(nullptr);
+        serverlist_destroy(list.get());
+        serverdir_set_hosts(SERVERDIR_GAME, nullptr);
+        clear_buddies();
+    }
+    std::unique_ptr<ServerList> list;
 };
 
 #endif

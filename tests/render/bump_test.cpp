@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/camera.h"
 #include "render/render_basic.h"
 #include "render/texture.h"
-#include "base/camera.h"
 #include "tests/render/render_test_env.h"
 
 namespace {
@@ -28,10 +28,7 @@ bool fake_query(const char* name)
     return missing_extension == nullptr || std::string(name) != missing_extension;
 }
 
-float dot3(const float* a, const float* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+float dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 int count_of(const std::string& text, const std::string& what)
 {
@@ -68,8 +65,7 @@ protected:
         camera_pos[2] = 3.0f;
         camera_target[0] = camera_target[1] = camera_target[2] = 0.0f;
         renderer->begin_frame();
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        while (glGetError() != GL_NO_ERROR) {}
     }
 
     void TearDown() override
@@ -192,12 +188,8 @@ TEST_F(BumpTest, CubeMapHoldsPackedDirections)
     std::vector<unsigned char> texels(32 * 32 * 3);
     const int sign[6][3][3] = {
         // Per face, x, y and z of the direction as coefficients of (16, a, b).
-        {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
-        {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 1, 0}, {-1, 0, 0}, {0, 0, -1}},
-        {{0, 1, 0}, {0, 0, -1}, {1, 0, 0}},
-        {{0, -1, 0}, {0, 0, -1}, {-1, 0, 0}},
+        {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 1, 0}, {-1, 0, 0}, {0, 0, -1}}, {{0, 1, 0}, {0, 0, -1}, {1, 0, 0}},  {{0, -1, 0}, {0, 0, -1}, {-1, 0, 0}},
     };
     for (int face = 0; face < 6; face++) {
         SCOPED_TRACE("face " + std::to_string(face));

@@ -65,11 +65,7 @@ protected:
         return out;
     }
 
-    static float length(const Vertex& v)
-    {
-        return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    }
-
+    static float length(const Vertex& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 };
 
 TEST_F(DisplayListTest, IcoSphereHas320UnitTrianglesAtDepthTwo)

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -99,7 +99,6 @@ protected:
     {
         return &rgb[3 * (y * render_test::kWidth + x)];
     }
-
 };
 
 TEST_F(DrawOpsTest, DiskSlicesAboveTheCacheCountAs255)
@@ -129,8 +128,11 @@ TEST_F(DrawOpsTest, InvalidDisksDrawNothingAndRestoreTheState)
         float inner, outer;
         int slices, loops;
     } cases[] = {
-        {"no loops", 0, 50, 20, 0},   {"one slice", 0, 50, 1, 1},   {"no radius", 0, 0, 20, 1},
-        {"negative inner", -1, 50, 20, 1}, {"inner beyond outer", 60, 50, 20, 1},
+        {"no loops", 0, 50, 20, 0},
+        {"one slice", 0, 50, 1, 1},
+        {"no radius", 0, 0, 20, 1},
+        {"negative inner", -1, 50, 20, 1},
+        {"inner beyond outer", 60, 50, 20, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -167,7 +169,8 @@ TEST_F(DrawOpsTest, SweepsBeyondAWholeTurnDrawTheWholeDisk)
         ASSERT_EQ(8u, c.polygons.size());
         float area = 0;
         for (const auto& p : c.polygons)
-            area += std::fabs((p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (p[1][1] - p[0][1])) / 2;
+            area +=
+                std::fabs((p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (p[1][1] - p[0][1])) / 2;
         // A regular octagon of circumradius 100.
         EXPECT_NEAR(2 * std::sqrt(2.0f) * 100 * 100, area, 1.0f);
     }
@@ -213,7 +216,7 @@ TEST_F(DrawOpsTest, PanelLeavesAOnePixelFrameInTheCurrentColour)
     struct Probe {
         int x, y;
         unsigned char r, g, b;
-    } probes[] = {{10, 30, 255, 0, 0}, {30, 10, 255, 0, 0}, {49, 30, 255, 0, 0},
+    } probes[] = {{10, 30, 255, 0, 0},     {30, 10, 255, 0, 0},     {49, 30, 255, 0, 0},
                   {30, 30, 255, 255, 255}, {11, 30, 255, 255, 255}, {60, 30, 0, 0, 0}};
     for (const Probe& p : probes) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
@@ -253,8 +256,10 @@ TEST_F(DrawOpsTest, DiskRunDrawsWhatSingleDisksDraw)
         float r, g, b, a;
     };
     std::vector<Disk> disks = {
-        {40, 40, 0, 30, 24, 1, 0, 360, 0, 1, 0, 0, 0.5f},     {60, 50, 10, 35, 32, 2, 0, 270, 0, 0, 1, 0, 0.5f},
-        {150, 120, 20, 40, 32, 2, 45, -180, 1, 0, 0, 1, 0.7f}, {150, 120, 0, 0, 24, 1, 0, 360, 0, 1, 1, 1, 1},
+        {40, 40, 0, 30, 24, 1, 0, 360, 0, 1, 0, 0, 0.5f},
+        {60, 50, 10, 35, 32, 2, 0, 270, 0, 0, 1, 0, 0.5f},
+        {150, 120, 20, 40, 32, 2, 45, -180, 1, 0, 0, 1, 0.7f},
+        {150, 120, 0, 0, 24, 1, 0, 360, 0, 1, 1, 1, 1},
         {200, 60, 4, 12, 255, 3, 10, 400, 0, 0.3f, 0.6f, 0.9f, 0.4f},
         // More points than a kept shape holds: gathered primitive by primitive.
         {250, 150, 5, 60, 255, 5, 0, 300, 0, 0.9f, 0.5f, 0.1f, 0.6f},
@@ -415,7 +420,8 @@ TEST_F(DrawOpsTest, HairStrandsDrawOnlyWhenTheirCountsAreSound)
     EXPECT_FALSE(both.polygons.empty());
     for (const auto& p : both.polygons)
         for (const Vertex& v : p)
-            EXPECT_TRUE(std::fabs(v[1] - 60) < 8.5f || std::fabs(v[1] - 140) < 8.5f || v[0] < 120) << v[0] << "," << v[1];
+            EXPECT_TRUE(std::fabs(v[1] - 60) < 8.5f || std::fabs(v[1] - 140) < 8.5f || v[0] < 120)
+                << v[0] << "," << v[1];
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
 
@@ -425,8 +431,11 @@ TEST_F(DrawOpsTest, HairStrandsDrawOnlyWhenTheirCountsAreSound)
         const char* name;
         int enabled0, points, sides;
         bool drawn;
-    } cases[] = {{"strand 0 off", 0, 6, 6, false}, {"two points", 1, 2, 6, true}, {"one point", 1, 1, 6, false},
-                 {"no sides", 1, 6, 0, true}, {"negative points", 1, -3, 6, false}};
+    } cases[] = {{"strand 0 off", 0, 6, 6, false},
+                 {"two points", 1, 2, 6, true},
+                 {"one point", 1, 1, 6, false},
+                 {"no sides", 1, 6, 0, true},
+                 {"negative points", 1, -3, 6, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         strands[0] = {k.enabled0, k.points, k.sides, 8, 2, 0, 0};
@@ -545,8 +554,8 @@ std::vector<unsigned char> draw_mask_disks(const std::vector<MaskDisk>& disks, b
 TEST_F(DrawOpsTest, DiskMasksDrawWhatTheTrianglesDraw)
 {
     const MaskDisk shapes[] = {
-        {0, 0, 4, 12, 24, 1, 0, 270, 0, 0.2f, 0.4f, 0.8f, 0.5f},    // the benchmark's ring
-        {0, 0, 0, 9.5f, 32, 1, 0, 360, 1, 0.9f, 0.3f, 0.1f, 0.6f},  // a whole disk, added
+        {0, 0, 4, 12, 24, 1, 0, 270, 0, 0.2f, 0.4f, 0.8f, 0.5f},     // the benchmark's ring
+        {0, 0, 0, 9.5f, 32, 1, 0, 360, 1, 0.9f, 0.3f, 0.1f, 0.6f},   // a whole disk, added
         {0, 0, 10, 18, 32, 2, 45, -180, 0, 0.1f, 0.9f, 0.2f, 0.7f},  // two loops, a negative sweep
         {0, 0, 2, 30, 255, 3, 10, 400, 0, 1, 1, 1, 0.4f},            // every slice, a sweep past a turn
     };

@@ -30,8 +30,7 @@ namespace {
 
 using namespace effects_test;
 using WindowEnv = render_test::WindowFolderEnv;
-testing::Environment* const window_env =
-    testing::AddGlobalTestEnvironment(new WindowEnv("flames_draw_test", kW, kH));
+testing::Environment* const window_env = testing::AddGlobalTestEnvironment(new WindowEnv("flames_draw_test", kW, kH));
 
 class FlamesDraw : public vk_test_support::LocalFightTest {
 protected:
@@ -61,7 +60,7 @@ protected:
     // Fighter 0's slot 0 on the head: a bright orange flame rising, blended as asked.
     void give_flame(int blend)
     {
-        const int set[][2] = {{0, BODY_HEAD}, {3, blend}, {5, 255}, {6, 140}, {7, 20}, {20, 60}, {17, 30},
+        const int set[][2] = {{0, BODY_HEAD}, {3, blend}, {5, 255}, {6, 140}, {7, 20},  {20, 60}, {17, 30},
                               {21, 12},       {22, 0},    {33, 0},  {36, 20}, {26, 10}, {27, 10}, {28, 10}};
         FlameParams* f = &player_get(0)->customs.flames[0];
         for (int k = 0; k < FLAME_PARAMS; k++)
@@ -92,8 +91,8 @@ protected:
     }
     bool wide = false;
     // Pixels differing from bg by more than 30 in any channel: near the head (within 80 px) and all.
-    static void count_changed(const std::vector<unsigned char>& rgb, const float bg[3], const double c[2],
-                              int* near, int* all)
+    static void count_changed(const std::vector<unsigned char>& rgb, const float bg[3], const double c[2], int* near,
+                              int* all)
     {
         *near = *all = 0;
         for (int y = 0; y < kH; y++)

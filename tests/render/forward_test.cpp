@@ -8,20 +8,32 @@
 #include <string>
 #include <vector>
 
-#include "base/colors.h"
 #include "app/fight_hooks_install.h"
+#include "base/colors.h"
 #include "simulation/fight_hooks.h"
 #include "tests/render/render_test_env.h"
 
 namespace {
 
 // Argument printers: arrays say how long they are, textures by name.
-struct V2 { const float* p; };
-struct V3 { const float* p; };
-struct R12 { const float* p; };
-struct D2 { const double* p; };
-struct D3 { const double* p; };
-struct D12 { const double* p; };
+struct V2 {
+    const float* p;
+};
+struct V3 {
+    const float* p;
+};
+struct R12 {
+    const float* p;
+};
+struct D2 {
+    const double* p;
+};
+struct D3 {
+    const double* p;
+};
+struct D12 {
+    const double* p;
+};
 
 Texture* const T1 = reinterpret_cast<Texture*>(0x1010);
 Texture* const T2 = reinterpret_cast<Texture*>(0x2020);
@@ -204,8 +216,8 @@ public:
         n[0] = 12.0;
         f[0] = 13.0;
     }
-    void draw_hair_strand(const HairParticle* pts, const HairStrand* s, int color, float alpha, int player,
-                          float x, float y, float z, int index) override
+    void draw_hair_strand(const HairParticle* pts, const HairStrand* s, int color, float alpha, int player, float x,
+                          float y, float z, int index) override
     {
         record("draw_hair_strand", (const void*)pts, (const void*)s, color, alpha, player, x, y, z, index);
     }
@@ -244,10 +256,7 @@ public:
 
 class ForwardTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        env_result = render_test::open_render_env("forward_test", &saved_cwd, &folder);
-    }
+    static void SetUpTestSuite() { env_result = render_test::open_render_env("forward_test", &saved_cwd, &folder); }
 
     static void TearDownTestSuite()
     {
@@ -431,8 +440,7 @@ TEST_F(ForwardTest, DrealForwardersConvertToFloats)
          "draw_capsule_direct" + args(V3{p}, V3{l}, V3{a}, R12{r}, 1.0f, 0.1f, 2, T2, T1, 0)},
         {"render_draw_box_direct_dreal", [] { render_draw_box_direct_dreal(DP, DL, DA, DR, DS, 1, T1, T2, 1); },
          "draw_box_direct" + args(V3{p}, V3{l}, V3{a}, R12{r}, V3{s}, 1, T1, T2, 1)},
-        {"render_draw_sphere_direct_dreal",
-         [] { render_draw_sphere_direct_dreal(DP, DL, DA, DR, 0.3f, 1, T1, T2, 0); },
+        {"render_draw_sphere_direct_dreal", [] { render_draw_sphere_direct_dreal(DP, DL, DA, DR, 0.3f, 1, T1, T2, 0); },
          "draw_sphere_direct" + args(V3{p}, V3{l}, V3{a}, R12{r}, 0.3f, 1, T1, T2, 0)},
         {"render_draw_line_3d_dreal", [] { render_draw_line_3d_dreal(DP, DL); },
          "draw_line_3d" + args(V3{p}, V3{l}, 1.0f)},
@@ -447,8 +455,7 @@ TEST_F(ForwardTest, DrealForwardersConvertToFloats)
         {"render_draw_object_capsule_dreal",
          [] { render_draw_object_capsule_dreal(DP, DL, DA, DR, 2.0f, 0.5f, 0, T1, T2, true, 3); },
          "draw_object_capsule" + args(V3{p}, V3{l}, V3{a}, R12{r}, 2.0f, 0.5f, 0, T1, T2, true, 3)},
-        {"render_draw_object_box_dreal",
-         [] { render_draw_object_box_dreal(DP, DL, DA, DR, DS, 2, T1, T2, false, 4); },
+        {"render_draw_object_box_dreal", [] { render_draw_object_box_dreal(DP, DL, DA, DR, DS, 2, T1, T2, false, 4); },
          "draw_object_box" + args(V3{p}, V3{l}, V3{a}, R12{r}, V3{s}, 2, T1, T2, false, 4)},
         {"render_draw_object_sphere_dreal",
          [] { render_draw_object_sphere_dreal(DP, DL, DA, DR, 0.4f, 1, T1, T2, true, 5); },

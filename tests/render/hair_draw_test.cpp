@@ -15,15 +15,15 @@
 
 #include <ode/ode.h>
 
+#include "base/camera.h"
+#include "base/colors.h"
+#include "base/options.h"
 #include "custom/custom_lines.h"
 #include "custom/hair.h"
 #include "custom/hair_hooks.h"
+#include "net/game_state.h"
 #include "render/forward.h"
 #include "scene/bool_funcs.h"
-#include "base/camera.h"
-#include "base/colors.h"
-#include "net/game_state.h"
-#include "base/options.h"
 #include "simulation/world.h"
 #include "tests/render/render_test_env.h"
 #include "tests/support/fight_recorder.h"
@@ -37,8 +37,7 @@ const int kH = 720;
 const int kGreen = 10;  // the named colour "green"
 
 using WindowEnv = render_test::WindowFolderEnv;
-testing::Environment* const window_env =
-    testing::AddGlobalTestEnvironment(new WindowEnv("hair_draw_test", kW, kH));
+testing::Environment* const window_env = testing::AddGlobalTestEnvironment(new WindowEnv("hair_draw_test", kW, kH));
 
 // 16 strands fanned round the head, green, untextured.
 void give_hair(int fighter, int segments, int slices, int mode)
@@ -245,8 +244,8 @@ TEST_F(HairDraw, HostileSizesDrawAStrandOfSliderSizeAndKeepTheirNumbers)
         const HairSlot& h = player_get(0)->customs.hair[slot];
         EXPECT_EQ(r.kept, h.params[r.param]) << "the slot keeps what it received";
         // The sliders' largest value 100 is a metre (squared hundredths); angles stay in a turn.
-        for (float v : {h.radius_start, h.radius_end, h.segment_base_length, h.segment_start_length,
-                        h.segment_end_length})
+        for (float v :
+             {h.radius_start, h.radius_end, h.segment_base_length, h.segment_start_length, h.segment_end_length})
             EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << v;
         for (float v : {h.position_x, h.position_y})
             EXPECT_TRUE(v >= 0.0f && v <= 6.2832f) << v;

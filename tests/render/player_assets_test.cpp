@@ -59,7 +59,6 @@ protected:
     }
 
     static ObjItemSlot& slot(int part) { return player_get(0)->customs.obj[part]; }
-
 };
 
 TEST_F(PlayerAssetsTest, ABodyPartTextureIsReadOnceUntilCleared)
@@ -212,7 +211,7 @@ TEST_F(PlayerAssetsTest, HostileModelsAreRefusedOrIgnoreTheirMaterials)
     write_text("items/bad_normal.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//4\n");
     write_text("items/bad_texcoord.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/7 3/1\n");
     const char* refused[] = {"items/bad_vertex.obj", "items/bad_normal.obj", "items/bad_texcoord.obj",
-                             "/etc/passwd", "../items/x.obj", "items/missing.obj"};
+                             "/etc/passwd",          "../items/x.obj",       "items/missing.obj"};
     for (const char* path : refused) {
         SCOPED_TRACE(path);
         player_get(0)->customs.obj_id[4] = 1;
@@ -266,10 +265,10 @@ TEST_F(PlayerAssetsTest, FighterTexturesPastTheirCapAreRefused)
         clear_player_joint_texture(0, 0);
         clear_player_joint_bump(0, 0);
         testing::internal::CaptureStderr();
-        const int results[] = {
-            set_player_bodypart_texture(0, 0, "custom/bob"), set_player_bodypart_bump(0, 1, "custom/bob"),
-            set_player_joint_texture(0, 0, "custom/bob"), set_player_joint_bump(0, 0, "custom/bob"),
-            hair_textures[0]->load("custom/bob", "hair", false) ? 0 : 1};
+        const int results[] = {set_player_bodypart_texture(0, 0, "custom/bob"),
+                               set_player_bodypart_bump(0, 1, "custom/bob"),
+                               set_player_joint_texture(0, 0, "custom/bob"), set_player_joint_bump(0, 0, "custom/bob"),
+                               hair_textures[0]->load("custom/bob", "hair", false) ? 0 : 1};
         const std::string err = testing::internal::GetCapturedStderr();
         for (int r : results)
             EXPECT_EQ(size.loaded ? 0 : 1, r);

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/fight_hooks_install.h"
+#include "base/camera.h"
+#include "base/colors.h"
 #include "gui/screens.h"
 #include "modmaker/modmaker.h"
 #include "render/bump_mesh.h"
 #include "render/texture.h"
-#include "base/camera.h"
-#include "base/colors.h"
-#include "app/fight_hooks_install.h"
 #include "simulation/blood.h"
 #include "simulation/physics.h"
 #include "simulation/rules.h"
@@ -43,10 +43,7 @@ std::string describe(const Pixel& p)
 }
 
 enum Shape { BOX, CAPSULE, SPHERE };
-const char* shape_name(Shape s)
-{
-    return s == BOX ? "box" : s == CAPSULE ? "capsule" : "sphere";
-}
+const char* shape_name(Shape s) { return s == BOX ? "box" : s == CAPSULE ? "capsule" : "sphere"; }
 
 // The fixed-function renderer, whatever "shaders" said before.
 class RenderBasicTest : public render_test::RendererSuite {
@@ -245,8 +242,8 @@ TEST_F(RenderBasicTest, ShadowRunDrawsWhatSingleShadowsDraw)
             else if (i % 11 == 7)
                 basic->draw_capsule(pos, kZero, kZero, rot, 0.4f, 0.15f, PASS_SHADOW, nullptr, nullptr, 0);
             else
-                basic->draw_sphere(pos, kZero, kZero, rot, 0.1f + (float)(i % 4) * 0.05f, PASS_SHADOW, nullptr,
-                                   nullptr, 0);
+                basic->draw_sphere(pos, kZero, kZero, rot, 0.1f + (float)(i % 4) * 0.05f, PASS_SHADOW, nullptr, nullptr,
+                                   0);
         }
         if (colour_after)
             renderer->set_color(0.25f, 0.75f, 0.5f, 1.0f);
@@ -297,7 +294,7 @@ TEST_F(RenderBasicTest, ShineOnlyAtFullAlphaAndNeverInTheShadowPass)
         float alpha;
         bool shines;
     } rows[] = {
-        {0, 1, 1.0f, true},   {2, 1, 1.0f, true},  {3, 1, 1.0f, true},  {1, 1, 1.0f, false},
+        {0, 1, 1.0f, true},   {2, 1, 1.0f, true},   {3, 1, 1.0f, true},  {1, 1, 1.0f, false},
         {0, 1, 0.99f, false}, {2, 1, 0.99f, false}, {0, 0, 1.0f, false}, {2, 0, 1.0f, false},
     };
     for (Shape s : {BOX, CAPSULE, SPHERE}) {
@@ -338,8 +335,8 @@ TEST_F(RenderBasicTest, ObjectVariantsShineByTheirLastArgument)
                 basic->draw_object_box(kZero, kZero, kZero, kIdentity, size, 0, nullptr, nullptr, row.dynamic,
                                        row.flag);
             else if (s == CAPSULE)
-                basic->draw_object_capsule(kZero, kZero, kZero, kIdentity, 1.0f, 0.4f, 0, nullptr, nullptr,
-                                           row.dynamic, row.flag);
+                basic->draw_object_capsule(kZero, kZero, kZero, kIdentity, 1.0f, 0.4f, 0, nullptr, nullptr, row.dynamic,
+                                           row.flag);
             else
                 basic->draw_object_sphere(kZero, kZero, kZero, kIdentity, 0.5f, 0, nullptr, nullptr, row.dynamic,
                                           row.flag);
@@ -361,7 +358,7 @@ TEST_F(RenderBasicTest, JointsAreClippedHalfSpheres)
         bool bottom;
         bool textured;
     } rows[] = {
-        {0, 0, true, false, false}, {1, 0, false, true, false}, {0, 2, true, false, true},
+        {0, 0, true, false, false}, {1, 0, false, true, false},  {0, 2, true, false, true},
         {1, 2, false, true, true},  {4, 0, false, false, false}, {-1, 2, false, false, false},
     };
     for (const Row& row : rows) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "scene/chat_caches.h"
-#include "render/texture.h"
 #include "base/camera.h"
 #include "base/colors.h"
+#include "render/texture.h"
+#include "scene/chat_caches.h"
 #include "tests/render/render_test_env.h"
 #include "tests/support/layer_hooks.h"
 
@@ -36,10 +36,7 @@ protected:
         option_get(OPT_RAYTRACING)->value = 0;
     }
 
-    void TearDown() override
-    {
-        destroy_renderer();
-    }
+    void TearDown() override { destroy_renderer(); }
 
     // Texture level 0 of `id` as RGBA bytes.
     static std::vector<unsigned char> texels(GLuint id, int w, int h)
@@ -199,8 +196,8 @@ OwnedNames collect_names(Render* r)
     for (GLuint id : n.textures)
         glBindTexture(GL_TEXTURE_2D, id);
     glBindTexture(GL_TEXTURE_2D, 0);
-    n.lists = {r->ico_sphere_list, r->sphere_list,      r->fine_sphere_list, r->octagon_list,
-               r->xz_disc_list,    r->ring_list,        r->xz_ring_list,     r->marker_quad_list,
+    n.lists = {r->ico_sphere_list, r->sphere_list,       r->fine_sphere_list, r->octagon_list,
+               r->xz_disc_list,    r->ring_list,         r->xz_ring_list,     r->marker_quad_list,
                r->wire_box_list,   r->capsule_body_list, r->capsule_top_list, r->capsule_bottom_list};
     return n;
 }

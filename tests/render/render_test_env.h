@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "render/renderer.h"
 #include "base/options.h"
+#include "render/renderer.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/test_fonts.h"
 
@@ -21,7 +21,6 @@ namespace render_test {
 
 const int kWidth = 320;
 const int kHeight = 240;
-
 
 // A fresh folder <name>-<pid>.tmp under the current one; with fonts, data/fonts holds the faces.
 inline std::string make_work_folder(const char* name, bool with_fonts)
@@ -111,8 +110,8 @@ class RendererSuite : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        env_result = open_render_env(testing::UnitTest::GetInstance()->current_test_suite()->name(),
-                                     &saved_cwd, &folder);
+        env_result =
+            open_render_env(testing::UnitTest::GetInstance()->current_test_suite()->name(), &saved_cwd, &folder);
         if (env_result == 0)
             create_renderer();
     }

@@ -40,20 +40,11 @@ public:
     Behaviour behaviour;
 };
 
-Render* make_raytrace()
-{
-    return new StandIn("raytrace", raytrace_behaviour);
-}
+Render* make_raytrace() { return new StandIn("raytrace", raytrace_behaviour); }
 
-Render* make_shader()
-{
-    return new StandIn("shader", shader_behaviour);
-}
+Render* make_shader() { return new StandIn("shader", shader_behaviour); }
 
-Render* make_basic()
-{
-    return new StandIn("basic", basic_behaviour);
-}
+Render* make_basic() { return new StandIn("basic", basic_behaviour); }
 
 const RendererMakers stand_ins = {&make_raytrace, &make_shader, &make_basic};
 
@@ -105,25 +96,60 @@ TEST_F(RendererSelectTest, OptionsChooseTheRendererAndItsFallBacks)
         {"shaders", 1, 0, ok, ok, ok, {"shader", "init shader"}, "shader", 1},
         {"ray tracing", 1, 1, ok, ok, ok, {"raytrace", "init raytrace"}, "raytrace", 1},
         {"shader fails",
-         1, 0, ok, fails, ok,
-         {"shader", "init shader", "release shader", "delete shader", "basic", "init basic"}, "basic", 1},
+         1,
+         0,
+         ok,
+         fails,
+         ok,
+         {"shader", "init shader", "release shader", "delete shader", "basic", "init basic"},
+         "basic",
+         1},
         {"ray tracer fails, shaders run",
-         1, 1, fails, ok, ok,
-         {"raytrace", "init raytrace", "release raytrace", "delete raytrace", "shader", "init shader"}, "shader", 1},
+         1,
+         1,
+         fails,
+         ok,
+         ok,
+         {"raytrace", "init raytrace", "release raytrace", "delete raytrace", "shader", "init shader"},
+         "shader",
+         1},
         {"both shader renderers fail",
-         1, 1, fails, fails, ok,
-         {"raytrace", "init raytrace", "release raytrace", "delete raytrace", "shader", "init shader",
-          "release shader", "delete shader", "basic", "init basic"},
-         "basic", 1},
+         1,
+         1,
+         fails,
+         fails,
+         ok,
+         {"raytrace", "init raytrace", "release raytrace", "delete raytrace", "shader", "init shader", "release shader",
+          "delete shader", "basic", "init basic"},
+         "basic",
+         1},
         {"ray tracer fails and switches the shaders off",
-         1, 1, fails_clearing, ok, ok,
-         {"raytrace", "init raytrace", "release raytrace", "delete raytrace", "basic", "init basic"}, "basic", 0},
+         1,
+         1,
+         fails_clearing,
+         ok,
+         ok,
+         {"raytrace", "init raytrace", "release raytrace", "delete raytrace", "basic", "init basic"},
+         "basic",
+         0},
         {"the fixed-function renderer stays even when its init fails",
-         0, 0, ok, ok, fails,
-         {"basic", "init basic", "release basic", "delete basic", "basic", "init basic"}, "basic", 0},
+         0,
+         0,
+         ok,
+         ok,
+         fails,
+         {"basic", "init basic", "release basic", "delete basic", "basic", "init basic"},
+         "basic",
+         0},
         {"after a failed shader renderer the fixed-function one stays whatever its init says",
-         1, 0, ok, fails, fails,
-         {"shader", "init shader", "release shader", "delete shader", "basic", "init basic"}, "basic", 1},
+         1,
+         0,
+         ok,
+         fails,
+         fails,
+         {"shader", "init shader", "release shader", "delete shader", "basic", "init basic"},
+         "basic",
+         1},
     };
     set_renderer_makers(&stand_ins);
     for (const Case& c : cases) {

@@ -26,8 +26,7 @@ namespace {
 
 using namespace effects_test;
 using WindowEnv = render_test::WindowFolderEnv;
-testing::Environment* const window_env =
-    testing::AddGlobalTestEnvironment(new WindowEnv("trails_draw_test", kW, kH));
+testing::Environment* const window_env = testing::AddGlobalTestEnvironment(new WindowEnv("trails_draw_test", kW, kH));
 
 const int kRed = 2;
 
@@ -92,8 +91,8 @@ protected:
 TEST_F(TrailsDraw, TheAppearanceChoosesTextureColourOrNothing)
 {
     Player* p = player_get(0);
-    p->customs.tex_trail[0] = 0;      // l_arm: the user's texture, which exists
-    p->customs.tex_trail[1] = 0;      // r_arm: no such file, but a colour
+    p->customs.tex_trail[0] = 0;  // l_arm: the user's texture, which exists
+    p->customs.tex_trail[1] = 0;  // r_arm: no such file, but a colour
     p->customs.trail_color[1] = kRed;
     ASSERT_EQ(0, load_trail_textures(0));
     TrailEmitter* l = trail_emitter(0);

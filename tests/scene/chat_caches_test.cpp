@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "base/chatlog.h"
+#include "base/options.h"
+#include "base/scroll_list.h"
 #include "scene/chat_layer.h"
 #include "scene/draw_2d.h"
 #include "scene/fonts.h"
-#include "base/scroll_list.h"
-#include "base/chatlog.h"
-#include "base/options.h"
 #include "tests/gui/gui_fonts.h"
 #include "tests/support/test_text.h"
 

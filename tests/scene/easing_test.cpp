@@ -39,11 +39,11 @@ TEST_F(Easing, DecayHoldsThenFadesAndEndsAtFiveDurations)
         float duration;
         float expected;
     } rows[] = {
-        {10500, 1.0f, 3.0f},                 // before the start: full
-        {10000, 1.0f, 3.0f},                 // at the start: full
-        {9000, 2.0f, 3.0f * expf(-3.0f)},    // half a duration
-        {5000, 1.0f, 3.0f * expf(-30.0f)},   // exactly five durations
-        {4999, 1.0f, 0.0f},                  // past five
+        {10500, 1.0f, 3.0f},                // before the start: full
+        {10000, 1.0f, 3.0f},                // at the start: full
+        {9000, 2.0f, 3.0f * expf(-3.0f)},   // half a duration
+        {5000, 1.0f, 3.0f * expf(-30.0f)},  // exactly five durations
+        {4999, 1.0f, 0.0f},                 // past five
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.start);

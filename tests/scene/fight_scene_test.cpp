@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "render/renderer.h"
-#include "scene/bool_funcs.h"
 #include "base/camera.h"
 #include "base/colors.h"
 #include "base/frame_time.h"
-#include "net/game_state.h"
 #include "base/options.h"
+#include "net/game_state.h"
+#include "render/renderer.h"
+#include "scene/bool_funcs.h"
 #include "simulation/envobj.h"
 #include "simulation/fighter.h"
 #include "simulation/ghosts.h"
@@ -36,8 +36,7 @@ const int kH = 720;
 // One window and a folder with the fonts for the whole program: the
 // recording suite and the frame suite each make their own renderer in it.
 using WindowEnv = render_test::WindowFolderEnv;
-testing::Environment* const window_env =
-    testing::AddGlobalTestEnvironment(new WindowEnv("fight_scene_test", kW, kH));
+testing::Environment* const window_env = testing::AddGlobalTestEnvironment(new WindowEnv("fight_scene_test", kW, kH));
 
 // What one draw operation was asked, with the drawing colour it found.
 struct Call {
@@ -82,8 +81,8 @@ public:
     {
         record("joint", p, pass, rad, 0, row, t);
     }
-    void draw_object_capsule(const float* p, const float*, const float*, const float*, float len, float rad,
-                             int pass, Texture* t, Texture*, bool, int) override
+    void draw_object_capsule(const float* p, const float*, const float*, const float*, float len, float rad, int pass,
+                             Texture* t, Texture*, bool, int) override
     {
         record("object", p, pass, len, rad, 0, t);
     }
@@ -118,10 +117,7 @@ public:
     }
 };
 
-Render* make_recording()
-{
-    return new RecordingRender();
-}
+Render* make_recording() { return new RecordingRender(); }
 
 bool near_pos(const float* a, const dReal* b)
 {
@@ -301,10 +297,8 @@ TEST_F(FightSceneRecording, SideOptionsAndFirstPersonCameraHideHeads)
         int zuli, vav, mode;
         int heads0, heads1;
     } rows[] = {
-        {"both shown", 1, 1, CAMERA_DEFAULT, 2, 2},
-        {"zuli off", 0, 1, CAMERA_DEFAULT, 0, 2},
-        {"vav off", 1, 0, CAMERA_DEFAULT, 2, 0},
-        {"fighter 0's eyes", 1, 1, CAMERA_HEAD_0, 0, 2},
+        {"both shown", 1, 1, CAMERA_DEFAULT, 2, 2},      {"zuli off", 0, 1, CAMERA_DEFAULT, 0, 2},
+        {"vav off", 1, 0, CAMERA_DEFAULT, 2, 0},         {"fighter 0's eyes", 1, 1, CAMERA_HEAD_0, 0, 2},
         {"fighter 1's eyes", 1, 1, CAMERA_HEAD_1, 2, 0},
     };
     for (const Row& row : rows) {
@@ -332,8 +326,8 @@ TEST_F(FightSceneRecording, BodyColoursBruisesAndExtremes)
     struct Row {
         int body;
         const float* expected;
-    } rows[] = {{BODY_CHEST, own}, {BODY_R_PECS, own}, {BODY_HEAD, none}, {BODY_L_THIGH, none},
-                {BODY_R_THIGH, red_half}};
+    } rows[] = {
+        {BODY_CHEST, own}, {BODY_R_PECS, own}, {BODY_HEAD, none}, {BODY_L_THIGH, none}, {BODY_R_THIGH, red_half}};
     draw_fight_scene(gs());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.body);
@@ -392,10 +386,8 @@ TEST_F(FightSceneRecording, JointStatesPickHalvesAndColours)
         const char* op;
         int outer_row, inner_row;
     } rows[] = {
-        {JOINT_R_ELBOW, MOTOR_FWD, "joint", 3, 2},
-        {JOINT_R_ELBOW, MOTOR_BACK, "joint", 2, 3},
-        {JOINT_LUMBAR, MOTOR_FWD, "joint", 1, 0},
-        {JOINT_R_HIP, MOTOR_BACK, "joint", 3, 2},
+        {JOINT_R_ELBOW, MOTOR_FWD, "joint", 3, 2},      {JOINT_R_ELBOW, MOTOR_BACK, "joint", 2, 3},
+        {JOINT_LUMBAR, MOTOR_FWD, "joint", 1, 0},       {JOINT_R_HIP, MOTOR_BACK, "joint", 3, 2},
         {JOINT_R_ELBOW, MOTOR_RELAX, "sphere", -1, -1},
     };
     for (const Row& row : rows) {
@@ -642,10 +634,7 @@ protected:
     }
 };
 
-bool same_rgb(const unsigned char* a, const unsigned char* b)
-{
-    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-}
+bool same_rgb(const unsigned char* a, const unsigned char* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 
 TEST_F(FightSceneFrame, StartPoseFrame)
 {
@@ -714,8 +703,10 @@ TEST_F(FightSceneFrame, StartPoseFrame)
     const float half = get_match_rules()->dojosize * 0.01f / 2;
     const float* text = get_named_color(ui_text_colors[UI_TEXT_TEXT]);
     int outline = 0;
-    const float edges[4][3] = {{1.0f + half, -0.1f, 0.01f}, {1.0f - half, -0.1f, 0.01f},
-                               {1.0f, -0.1f + half, 0.01f}, {1.0f, -0.1f - half, 0.01f}};
+    const float edges[4][3] = {{1.0f + half, -0.1f, 0.01f},
+                               {1.0f - half, -0.1f, 0.01f},
+                               {1.0f, -0.1f + half, 0.01f},
+                               {1.0f, -0.1f - half, 0.01f}};
     for (const auto& e : edges) {
         double s[3];
         render_project(e[0], e[1], e[2], s);

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "app/camera_view.h"
+#include "app/input.h"
+#include "base/camera.h"
+#include "base/options.h"
+#include "base/user_list.h"
 #include "gui/screens.h"
+#include "net/playback.h"
 #include "net/replay_cache.h"
 #include "scene/frame_steps.h"
 #include "scene/scene_hooks.h"
-#include "base/user_list.h"
-#include "base/camera.h"
-#include "app/camera_view.h"
-#include "net/playback.h"
-#include "app/input.h"
-#include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
@@ -164,10 +164,7 @@ const FrameSteps spy_steps = make_spy();
 
 typedef std::vector<std::string> Calls;
 
-bool has(const std::string& what)
-{
-    return std::find(calls.begin(), calls.end(), what) != calls.end();
-}
+bool has(const std::string& what) { return std::find(calls.begin(), calls.end(), what) != calls.end(); }
 
 // Every drawn text, without its position.
 Calls texts()
@@ -248,9 +245,8 @@ TEST_F(FrameComposition, PlayScreenDrawsTheSceneStepsInOrderThenTheHud)
     get_client_state()->game_type = GAME_SERVER;
     strcpy(player_get(1)->emote.text, "hi");
     frame();
-    EXPECT_EQ(calls, (Calls{"update_chat_layer", "camera 0.97", "draw_scene", "grips", "altimeter 1 0",
-                            "emote_label 1", "blood", "ghosts", "draw3d", "finish_scene", "shouts", "keyframes",
-                            "avatars_3d", "hud"}));
+    EXPECT_EQ(calls, (Calls{"update_chat_layer", "camera 0.97", "draw_scene", "grips", "altimeter 1 0", "emote_label 1",
+                            "blood", "ghosts", "draw3d", "finish_scene", "shouts", "keyframes", "avatars_3d", "hud"}));
 }
 
 TEST_F(FrameComposition, CachePlaybackDrawsTheCachedGrips)
@@ -449,7 +445,10 @@ TEST_F(FrameComposition, NotConnectedShowsOnlyInAServerMatchWithoutConnection)
         int game_type, replay, connected;
         bool shown;
     } cases[] = {
-        {1, 0, 0, true}, {1, 0, 1, false}, {1, 1, 0, false}, {0, 0, 0, false},
+        {1, 0, 0, true},
+        {1, 0, 1, false},
+        {1, 1, 0, false},
+        {0, 0, 0, false},
     };
     set_option(OPT_HUD, 1);
     for (const Case& c : cases) {
@@ -565,9 +564,9 @@ TEST_F(FrameComposition, PointerIsAHandOnlyWhereAClickEditsTheFighter)
         int kind;
     } cases[] = {
         {SCREEN_PLAY, 0, HOVER_JOINT, 3, 0, CURSOR_HAND},
-        {SCREEN_PLAY, 0, HOVER_JOINT, -1, 0, CURSOR_ARROW},      // no joint selected
+        {SCREEN_PLAY, 0, HOVER_JOINT, -1, 0, CURSOR_ARROW},  // no joint selected
         {SCREEN_PLAY, 0, HOVER_HAND, -1, 0, CURSOR_HAND},
-        {SCREEN_PLAY, 0, HOVER_HAND, -1, 4, CURSOR_ARROW},       // the rules forbid gripping
+        {SCREEN_PLAY, 0, HOVER_HAND, -1, 4, CURSOR_ARROW},  // the rules forbid gripping
         {SCREEN_PLAY, 0, HOVER_NOTHING, 3, 0, CURSOR_ARROW},
         {SCREEN_MAIN_MENU, 0, HOVER_JOINT, 3, 0, CURSOR_ARROW},  // not the game view
         {SCREEN_PLAY, 1, HOVER_JOINT, 3, 0, CURSOR_ARROW},       // a replay cannot be edited

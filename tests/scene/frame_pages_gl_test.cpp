@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "gui/screens.h"
-#include "net/flow.h"
-#include "render/renderer.h"
+#include "app/fight_hooks_install.h"
+#include "app/game_flow.h"
+#include "app/sdl.h"
 #include "base/camera_keyframes.h"
 #include "base/chatlog.h"
 #include "base/colors.h"
-#include "app/fight_hooks_install.h"
-#include "app/game_flow.h"
 #include "base/options.h"
-#include "app/sdl.h"
+#include "gui/screens.h"
+#include "net/flow.h"
+#include "render/renderer.h"
 #include "simulation/simulation.h"
-#include "tests/render/render_test_env.h"
 #include "tests/app/gl_game.h"
+#include "tests/render/render_test_env.h"
 #include "tests/support/classic_world.h"
 #include "tests/support/layer_hooks.h"
 
@@ -68,9 +68,7 @@ void write_tga(const std::string& path, int w, int h, Fn pixel)
 
 void write_menu_art()
 {
-    write_tga("data/textures/background.tga", 512, 512, [](int, int, unsigned char* p) {
-        memcpy(p, kBackground, 4);
-    });
+    write_tga("data/textures/background.tga", 512, 512, [](int, int, unsigned char* p) { memcpy(p, kBackground, 4); });
     write_tga("data/textures/splatt1.tga", 128, 128, [](int x, int y, unsigned char* p) {
         const int dx = x - 64, dy = y - 64;
         p[0] = 180;

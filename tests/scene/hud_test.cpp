@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "app/fight_hooks_install.h"
+#include "app/game_flow.h"
+#include "base/chatlog.h"
+#include "base/colors.h"
+#include "base/frame_time.h"
+#include "base/options.h"
 #include "net/flow.h"
 #include "net/handlers.h"
 #include "render/renderer.h"
 #include "scene/draw_2d.h"
-#include "base/chatlog.h"
-#include "base/colors.h"
-#include "app/fight_hooks_install.h"
-#include "app/game_flow.h"
-#include "base/frame_time.h"
-#include "base/options.h"
 #include "simulation/fight_start.h"
 #include "simulation/multiplayer.h"
 #include "simulation/rules.h"
@@ -151,20 +151,41 @@ TEST_F(HudTest, HintOfEachConnectedState)
         return s;
     };
     const Case cases[] = {
-        {"replay, no bout", with([](HudHintState* s) { s->replay_shown = 1; s->own_is_fighter = 0; }), "SPECTATOR"},
-        {"replay, server waits", with([](HudHintState* s) { s->replay_shown = 1; s->waiting = 1; }),
+        {"replay, no bout", with([](HudHintState* s) {
+             s->replay_shown = 1;
+             s->own_is_fighter = 0;
+         }),
+         "SPECTATOR"},
+        {"replay, server waits", with([](HudHintState* s) {
+             s->replay_shown = 1;
+             s->waiting = 1;
+         }),
          "Waiting for Other Player"},
-        {"replay, own moves locked", with([](HudHintState* s) { s->replay_shown = 1; s->own_held = 1; }),
+        {"replay, own moves locked", with([](HudHintState* s) {
+             s->replay_shown = 1;
+             s->own_held = 1;
+         }),
          "Waiting For Other Player"},
         {"replay", with([](HudHintState* s) { s->replay_shown = 1; }), "SPACEBAR - New Game   ;   F - Save Replay"},
         {"only watching", with([](HudHintState* s) { s->in_room = 0; }), "SPECTATOR"},
-        {"queued second", with([](HudHintState* s) { s->own_is_fighter = 0; s->queue_position = 2; }),
+        {"queued second", with([](HudHintState* s) {
+             s->own_is_fighter = 0;
+             s->queue_position = 2;
+         }),
          "Waiting for your turn: #2 in queue"},
-        {"queue position 0", with([](HudHintState* s) { s->own_is_fighter = 0; s->queue_position = 0; }), nullptr},
+        {"queue position 0", with([](HudHintState* s) {
+             s->own_is_fighter = 0;
+             s->queue_position = 0;
+         }),
+         nullptr},
         {"opponent missing", with([](HudHintState* s) { s->bouts_complete = 0; }), "Waiting for Opponent"},
         {"own moves locked", with([](HudHintState* s) { s->own_held = 1; }), "Waiting for Other Player"},
         {"own turn", base, nullptr},
-        {"fight runs", with([](HudHintState* s) { s->running_no_ghost = 1; s->own_held = 1; }), nullptr},
+        {"fight runs", with([](HudHintState* s) {
+             s->running_no_ghost = 1;
+             s->own_held = 1;
+         }),
+         nullptr},
         {"connection lost", with([](HudHintState* s) { s->connected = 0; }), "Click to Select Player"},
     };
     for (const Case& c : cases) {

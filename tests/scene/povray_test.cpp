@@ -4,8 +4,8 @@
 
 #include "scene/povray.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -222,8 +222,7 @@ protected:
     void install_glossy()
     {
         fs::create_directories("raytrace");
-        fs::copy_file(std::string(VK_GLOSSY_INC), "raytrace/glossy.inc",
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(std::string(VK_GLOSSY_INC), "raytrace/glossy.inc", fs::copy_options::overwrite_existing);
     }
 
     std::string saved;
@@ -295,7 +294,8 @@ TEST_F(PovRayTest, LinesCarryTheirNumbersInMacroOrder)
         EXPECT_NEAR(0.2, v[0], 1e-6);
         EXPECT_NEAR(e.see_through, v[3], 1e-6);
     }
-    EXPECT_NE(std::string::npos, find_line(lines, "EnvBox (", "//env 2 sides, pos, rot").find("1.000000, 2.000000, 3.000000"));
+    EXPECT_NE(std::string::npos,
+              find_line(lines, "EnvBox (", "//env 2 sides, pos, rot").find("1.000000, 2.000000, 3.000000"));
 
     const std::regex blood(R"(^Blood \((-?\d+\.\d{6}, ){10}-?\d+\.\d{2}, -?\d+\.\d{2}, -?\d+\.\d{2}\)$)");
     const std::regex joint(R"(^Joint \((-?\d+\.\d{6}, ){10}-?\d+\.\d, -?\d+\.\d, -?\d+\.\d\)// [A-Z_]+$)");
@@ -311,8 +311,8 @@ TEST_F(PovRayTest, LinesCarryTheirNumbersInMacroOrder)
 TEST_F(PovRayTest, ColoursFollowReplayHoldGradientsAndBruises)
 {
     Player* p = player_get(0);
-    p->customs.force_color[0] = 2;    // hold: force colour
-    p->customs.relax_color[1] = 0;    // no colour: white
+    p->customs.force_color[0] = 2;  // hold: force colour
+    p->customs.relax_color[1] = 0;  // no colour: white
     p->joint_request[0] = 3;
     p->customs.grad_color1[BODY_L_THIGH] = 2;
     p->customs.grad_color2[BODY_L_THIGH] = 4;
@@ -382,11 +382,8 @@ TEST_F(PovRayTest, ImpactRingsFadeAndAppearOnlyInTheirFrame)
         double radius;
         double alpha;
     } rows[] = {
-        {100.0f, 30, true, 0.0, 1.0},
-        {100.0f, 29, false, 0, 0},
-        {50.0f, 10, true, 10.0, 0.125},
-        {0.0f, 30, false, 0, 0},
-        {-3.0f, 30, false, 0, 0},
+        {100.0f, 30, true, 0.0, 1.0}, {100.0f, 29, false, 0, 0}, {50.0f, 10, true, 10.0, 0.125},
+        {0.0f, 30, false, 0, 0},      {-3.0f, 30, false, 0, 0},
     };
     get_game_state()->match_frame = 30;
     for (const Row& r : rows) {
@@ -426,8 +423,8 @@ TEST_F(PovRayTest, AnimationWritesOneCasePerPassAndReportsTheCount)
     for (const std::string& l : lines)
         if (l[0] == '#' && l.rfind("#include", 0) != 0)
             marks.push_back(l);
-    const std::vector<std::string> expected = {"#switch (frame_number)", "#case (1)", "#break", "#case (2)", "#break",
-                                               "#case (3)", "#break", "#end"};
+    const std::vector<std::string> expected = {
+        "#switch (frame_number)", "#case (1)", "#break", "#case (2)", "#break", "#case (3)", "#break", "#end"};
     EXPECT_EQ(expected, marks);
 
     // A folder that cannot be made: reported, and recording stays off.
@@ -457,8 +454,8 @@ TEST_F(PovRayTest, PovrayRendersTheShotAndTheAnimation)
         povray_record_pass();
     }
     povray_toggle_recording();
-    ASSERT_EQ(0, run_povray("raytrace", {"+Ianimation.pov", "+Oanim.ppm", "+FP", "+W80", "+H60", "-D", "+KFI1",
-                                         "+KFF3"}))
+    ASSERT_EQ(0,
+              run_povray("raytrace", {"+Ianimation.pov", "+Oanim.ppm", "+FP", "+W80", "+H60", "-D", "+KFI1", "+KFF3"}))
         << read_file("raytrace/povray.log");
     for (int i = 1; i <= 3; i++) {
         SCOPED_TRACE(i);

@@ -50,12 +50,24 @@ TEST(ScrollList, MovesWrapAndStop)
         ScrollList list = make_list(row.count, row.visible, row.offset, row.cursor, row.mode);
         chat_dirty = 0;
         switch (row.move) {
-        case UP: list.up(0); break;
-        case DOWN: list.down(0); break;
-        case UP_SCROLL: list.up(1); break;
-        case DOWN_SCROLL: list.down(1); break;
-        case FIRST: list.to_first(); break;
-        case LAST: list.to_last(); break;
+        case UP:
+            list.up(0);
+            break;
+        case DOWN:
+            list.down(0);
+            break;
+        case UP_SCROLL:
+            list.up(1);
+            break;
+        case DOWN_SCROLL:
+            list.down(1);
+            break;
+        case FIRST:
+            list.to_first();
+            break;
+        case LAST:
+            list.to_last();
+            break;
         }
         EXPECT_EQ(row.offset_after, list.offset);
         EXPECT_EQ(row.cursor_after, list.cursor);
@@ -87,9 +99,8 @@ TEST(ScrollList, HoverHitsRowsStrictlyInsideTheirBand)
     };
     // Rows of 18 px from y 100: row 0 is 100 < y < 118.
     const Row rows[] = {
-        {1, 5, 101, 0, 2}, {1, 5, 117, 0, 2}, {1, 5, 118, -1, 2}, {1, 5, 120, 1, 2},
-        {1, 0, 101, -1, 2}, {1, 5, 99, -1, 2}, {1, 5, 190, -1, 2},
-        {0, 5, 120, -1, 1}, {0, 5, 99, -1, -1},
+        {1, 5, 101, 0, 2}, {1, 5, 117, 0, 2},  {1, 5, 118, -1, 2}, {1, 5, 120, 1, 2},  {1, 0, 101, -1, 2},
+        {1, 5, 99, -1, 2}, {1, 5, 190, -1, 2}, {0, 5, 120, -1, 1}, {0, 5, 99, -1, -1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.mode << " " << row.x << " " << row.y);
@@ -139,10 +150,18 @@ TEST(ScrollList, CursorAndPageMoves)
         ScrollList list = make_list(row.count, row.visible, row.offset, row.cursor, 0);
         chat_dirty = 0;
         switch (row.move) {
-        case CURSOR_UP: list.cursor_up(); break;
-        case CURSOR_DOWN: list.cursor_down(); break;
-        case PAGE_UP: list.page_up(); break;
-        case PAGE_DOWN: list.page_down(); break;
+        case CURSOR_UP:
+            list.cursor_up();
+            break;
+        case CURSOR_DOWN:
+            list.cursor_down();
+            break;
+        case PAGE_UP:
+            list.page_up();
+            break;
+        case PAGE_DOWN:
+            list.page_down();
+            break;
         }
         EXPECT_EQ(row.offset_after, list.offset);
         EXPECT_EQ(row.cursor_after, list.cursor);
@@ -154,10 +173,10 @@ TEST(ScrollList, AnEmptyListOnlyRaisesTheFlag)
 {
     typedef void (*MoveFn)(ScrollList*);
     const MoveFn moves[] = {
-        [](ScrollList* l) { l->up(0); },     [](ScrollList* l) { l->up(1); },
-        [](ScrollList* l) { l->down(0); },   [](ScrollList* l) { l->down(1); },
+        [](ScrollList* l) { l->up(0); },       [](ScrollList* l) { l->up(1); },
+        [](ScrollList* l) { l->down(0); },     [](ScrollList* l) { l->down(1); },
         [](ScrollList* l) { l->cursor_up(); }, [](ScrollList* l) { l->cursor_down(); },
-        [](ScrollList* l) { l->page_up(); }, [](ScrollList* l) { l->page_down(); },
+        [](ScrollList* l) { l->page_up(); },   [](ScrollList* l) { l->page_down(); },
     };
     for (size_t i = 0; i < sizeof moves / sizeof moves[0]; i++) {
         SCOPED_TRACE(i);

@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "gui/chat_tabs.h"
-#include "scene/draw_2d.h"
 #include "base/chatlog.h"
 #include "base/colors.h"
 #include "base/options.h"
+#include "gui/chat_tabs.h"
+#include "scene/draw_2d.h"
 #include "tests/gui/gui_fonts.h"
-#include "tests/support/test_text.h"
 #include "tests/support/layer_hooks.h"
+#include "tests/support/test_text.h"
 
 namespace {
 
@@ -167,7 +167,10 @@ TEST_F(TextTest, CodesInWidths)
         {"8-bit insert counts its last digit", eight("!065"), eight("5")},
         {"8-bit code cut short", eight("^1"), eight("^") + eight("1")},
         {"8-bit not a code", eight("^ab"), eight("^") + eight("ab")},
-        {"8-bit high bytes", eight("a\xe9\xff" "b"), eight("ab")},
+        {"8-bit high bytes",
+         eight("a\xe9\xff"
+               "b"),
+         eight("ab")},
         {"8-bit control bytes", eight("a\tb\n"), eight("ab")},
         {"UTF-8 colour code", utf8("^12abc"), eight("abc")},
         {"UTF-8 insert", utf8("!065"), eight("5")},
@@ -192,8 +195,7 @@ TEST_F(TextTest, DrawingHonoursCodes)
         std::function<void()> plain;
     } cases[] = {
         {"8-bit !065 is A", [] { text_draw(1, 20, 20, "x!065y"); }, [] { text_draw(1, 20, 20, "xAy"); }},
-        {"UTF-16 !065 is A", [] { text_draw_w(1, 20, 20, w(u"x!065y")); },
-         [] { text_draw_w(1, 20, 20, w(u"xAy")); }},
+        {"UTF-16 !065 is A", [] { text_draw_w(1, 20, 20, w(u"x!065y")); }, [] { text_draw_w(1, 20, 20, w(u"xAy")); }},
         {"colour code", [] { text_draw(1, 20, 20, "^12abc"); },
          [] {
              set_named_color_rgb(12);
@@ -210,7 +212,13 @@ TEST_F(TextTest, DrawingHonoursCodes)
              text_draw(1, 20, 20, "ab");
              set_named_color_rgb(12);
          }},
-        {"8-bit high bytes skipped", [] { text_draw(1, 20, 20, "a\xe9" "b"); }, [] { text_draw(1, 20, 20, "ab"); }},
+        {"8-bit high bytes skipped",
+         [] {
+             text_draw(1, 20, 20,
+                       "a\xe9"
+                       "b");
+         },
+         [] { text_draw(1, 20, 20, "ab"); }},
         {"UTF-16 newline and marks skipped", [] { text_draw_w(1, 20, 20, w(u"a\n\ufeffb\ufffe")); },
          [] { text_draw_w(1, 20, 20, w(u"ab")); }},
         {"UTF-16 above 1199 is ?", [] { text_draw_w(1, 20, 20, w(u"\u4e2d")); },
@@ -219,8 +227,7 @@ TEST_F(TextTest, DrawingHonoursCodes)
          [] { font_draw_text_faces_w(2, 20, 20, w(u"Ab"), 1); }},
         {"face code 0 keeps the face", [] { font_draw_text_faces_w(1, 20, 20, w(u"~0Ab"), 1); },
          [] { font_draw_text_faces_w(1, 20, 20, w(u"Ab"), 1); }},
-        {"face code then colour and insert",
-         [] { font_draw_text_faces_w(1, 20, 20, w(u"~3^12!066c"), 1); },
+        {"face code then colour and insert", [] { font_draw_text_faces_w(1, 20, 20, w(u"~3^12!066c"), 1); },
          [] {
              set_named_color_rgb(12);
              font_draw_text_faces_w(3, 20, 20, w(u"Bc"), 0);

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/draw_2d.h"
 #include "base/options.h"
+#include "scene/draw_2d.h"
 #include "simulation/memory.h"
 
 namespace {
@@ -231,8 +231,14 @@ TEST_F(TextureTest, LoadingConstructors)
 }
 
 // trunc(v * 255) of a ramp step, as the generator computes it.
-uint8_t ramp_byte(float from, float to, int k, int n) { return (uint8_t)(int)((from - (float)k * (from - to) / (float)n) * 255.0f); }
-uint8_t up_byte(float c1, float c2, int k, int n) { return (uint8_t)(int)((c2 + (float)k * (c1 - c2) / (float)n) * 255.0f); }
+uint8_t ramp_byte(float from, float to, int k, int n)
+{
+    return (uint8_t)(int)((from - (float)k * (from - to) / (float)n) * 255.0f);
+}
+uint8_t up_byte(float c1, float c2, int k, int n)
+{
+    return (uint8_t)(int)((c2 + (float)k * (c1 - c2) / (float)n) * 255.0f);
+}
 
 TEST_F(TextureTest, GeneratedImages)
 {
@@ -340,9 +346,19 @@ TEST_F(TextureTest, DrawsPutTheFirstFileRowAtTheBottom)
         Bytes bottom;
     } cases[] = {
         {"draw_2d", [](Texture* t) { t->draw_2d(8, 8, 16, 16); }, BLUE, RED},
-        {"draw_at", [](Texture* t) { glScalef(16, 16, 1); t->draw_at(0.5f, 0.5f); }, BLUE, RED},
+        {"draw_at",
+         [](Texture* t) {
+             glScalef(16, 16, 1);
+             t->draw_at(0.5f, 0.5f);
+         },
+         BLUE, RED},
         {"draw_sized", [](Texture* t) { t->draw_sized(8, 8, 32, 32); }, BLUE, RED},
-        {"draw_rect", [](Texture* t) { glColor3f(1, 1, 1); t->draw_rect(8, 8, 32, 32); }, BLUE, RED},
+        {"draw_rect",
+         [](Texture* t) {
+             glColor3f(1, 1, 1);
+             t->draw_rect(8, 8, 32, 32);
+         },
+         BLUE, RED},
         {"draw_region", [](Texture* t) { t->draw_region(8, 8, 32, 32, 0, 0, 1); }, RED, BLUE},
     };
     for (const Case& c : cases) {

@@ -86,14 +86,14 @@ Bytes expected(const Bytes& rgba, int components, bool rows_reversed)
 
 int convert(const std::string& raw, const std::string& options, const std::string& out)
 {
-    std::string cmd = "convert -size " + std::to_string(SIDE) + "x" + std::to_string(SIDE) + " -depth 8 rgba:" +
-                      path_of(raw) + " " + options + " " + path_of(out) + " 2>/dev/null";
+    std::string cmd = "convert -size " + std::to_string(SIDE) + "x" + std::to_string(SIDE) +
+                      " -depth 8 rgba:" + path_of(raw) + " " + options + " " + path_of(out) + " 2>/dev/null";
     return system(cmd.c_str());
 }
 
 // A TGA header with the given fields; data appended by the caller.
-Bytes header(int type, int w, int h, int depth, int descriptor = 0, int map_type = 0, int map_len = 0,
-             int map_bits = 0, int id_len = 0)
+Bytes header(int type, int w, int h, int depth, int descriptor = 0, int map_type = 0, int map_len = 0, int map_bits = 0,
+             int id_len = 0)
 {
     Bytes b(18, 0);
     b[0] = (uint8_t)id_len;
@@ -189,23 +189,18 @@ TEST_F(TgaTest, FilesFromConvertUploadInFileRowOrder)
 {
     struct Case {
         const char* file;
-        int type;           // image type byte convert wrote
-        int top_left;       // descriptor's origin bit
+        int type;      // image type byte convert wrote
+        int top_left;  // descriptor's origin bit
         GLenum format;
         int components;
         bool grey;
-        bool reversed;      // rows stored bottom of the picture first
+        bool reversed;  // rows stored bottom of the picture first
     } cases[] = {
-        {"c32.tga", 2, 0, GL_RGBA, 4, false, false},
-        {"c32_top.tga", 2, 1, GL_RGBA, 4, false, false},
-        {"c32_flipped.tga", 2, 0, GL_RGBA, 4, false, true},
-        {"c24.tga", 2, 0, GL_RGB, 3, false, false},
-        {"c24_top.tga", 2, 1, GL_RGB, 3, false, false},
-        {"c32_rle.tga", 10, 0, GL_RGBA, 4, false, false},
-        {"c24_rle.tga", 10, 0, GL_RGB, 3, false, false},
-        {"c_map.tga", 1, 0, GL_RGB, 3, false, false},
-        {"c_map_rle.tga", 9, 0, GL_RGB, 3, false, false},
-        {"g8.tga", 3, 0, GL_LUMINANCE, 1, true, false},
+        {"c32.tga", 2, 0, GL_RGBA, 4, false, false},         {"c32_top.tga", 2, 1, GL_RGBA, 4, false, false},
+        {"c32_flipped.tga", 2, 0, GL_RGBA, 4, false, true},  {"c24.tga", 2, 0, GL_RGB, 3, false, false},
+        {"c24_top.tga", 2, 1, GL_RGB, 3, false, false},      {"c32_rle.tga", 10, 0, GL_RGBA, 4, false, false},
+        {"c24_rle.tga", 10, 0, GL_RGB, 3, false, false},     {"c_map.tga", 1, 0, GL_RGB, 3, false, false},
+        {"c_map_rle.tga", 9, 0, GL_RGB, 3, false, false},    {"g8.tga", 3, 0, GL_LUMINANCE, 1, true, false},
         {"g8_rle.tga", 11, 0, GL_LUMINANCE, 1, true, false},
     };
     for (const Case& c : cases) {
@@ -249,7 +244,7 @@ TEST_F(TgaTest, FlattenPutsAlphaOntoWhite)
     write_file("alpha.tga", file);
     ASSERT_EQ(0, load_tga_texture(tex, path_of("alpha.tga").c_str(), &w, &h, 1));
     Bytes want = {254, 254, 254, 255, 30 * 255 >> 8, 20 * 255 >> 8, 10 * 255 >> 8, 255,
-                  254, 254, 254, 255, 254, 254, 254, 255};
+                  254, 254, 254, 255, 254,           254,           254,           255};
     EXPECT_EQ(want, texture_pixels(GL_RGBA, 4, 2));
     // A 24-bit image is not touched by flattening.
     ASSERT_EQ(0, load_tga_texture(tex, path_of("c24.tga").c_str(), &w, &h, 1));
@@ -271,20 +266,35 @@ TEST_F(TgaTest, HandMadeKinds)
     };
     std::vector<Case> cases = {
         // 16-bit true colour: 0x7FFF is (248, 248, 248); the top bit is ignored.
-        {"rgb16", with(header(2, 2, 2, 16), {0xFF, 0x7F, 0xFF, 0xFF, 0x1F, 0x00, 0x00, 0x7C}), GL_RGB, 3,
+        {"rgb16",
+         with(header(2, 2, 2, 16), {0xFF, 0x7F, 0xFF, 0xFF, 0x1F, 0x00, 0x00, 0x7C}),
+         GL_RGB,
+         3,
          {248, 248, 248, 248, 248, 248, 0, 0, 248, 248, 0, 0}},
         // 16-bit run-length encoded: one run of four.
-        {"rgb16_rle", with(header(10, 2, 2, 16), {0x83, 0xE0, 0x03}), GL_RGB, 3,
+        {"rgb16_rle",
+         with(header(10, 2, 2, 16), {0x83, 0xE0, 0x03}),
+         GL_RGB,
+         3,
          {0, 248, 0, 0, 248, 0, 0, 248, 0, 0, 248, 0}},
         // A map of 32-bit entries is still indexed as 3-byte entries.
-        {"map32", with(header(1, 2, 2, 8, 0, 1, 2, 32), {1, 2, 3, 4, 5, 6, 7, 8, 0, 1, 0, 1}), GL_RGB, 3,
+        {"map32",
+         with(header(1, 2, 2, 8, 0, 1, 2, 32), {1, 2, 3, 4, 5, 6, 7, 8, 0, 1, 0, 1}),
+         GL_RGB,
+         3,
          {3, 2, 1, 6, 5, 4, 3, 2, 1, 6, 5, 4}},
         // An index past the end of the map reads black, not past the map.
-        {"map_short", with(header(1, 2, 2, 8, 0, 1, 1, 24), {9, 8, 7, 0, 200, 1, 255}), GL_RGB, 3,
+        {"map_short",
+         with(header(1, 2, 2, 8, 0, 1, 1, 24), {9, 8, 7, 0, 200, 1, 255}),
+         GL_RGB,
+         3,
          {7, 8, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         // Grey and alpha, as stored; the ID field is skipped.
-        {"grey16", with(header(3, 2, 2, 16, 0, 0, 0, 0, 3), {'a', 'b', 'c', 1, 2, 3, 4, 5, 6, 7, 8}),
-         GL_LUMINANCE_ALPHA, 2, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"grey16",
+         with(header(3, 2, 2, 16, 0, 0, 0, 0, 3), {'a', 'b', 'c', 1, 2, 3, 4, 5, 6, 7, 8}),
+         GL_LUMINANCE_ALPHA,
+         2,
+         {1, 2, 3, 4, 5, 6, 7, 8}},
         // A raw packet followed by a run that reaches past the last pixel.
         {"rle_past_end", with(header(11, 2, 2, 8), {0x01, 10, 20, 0xFF, 30}), GL_LUMINANCE, 1, {10, 20, 30, 30}},
         // The descriptor's origin bit changes nothing.
@@ -316,10 +326,10 @@ TEST_F(TgaTest, RefusedAndDamagedFiles)
     negative.resize(300, 0);
     struct Case {
         const char* name;
-        Bytes file;        // empty: use the converted file of that name
+        Bytes file;  // empty: use the converted file of that name
         const char* message;
-        int size;          // width and height reported, -1 none
-        int height = -2;   // when it differs from the width
+        int size;         // width and height reported, -1 none
+        int height = -2;  // when it differs from the width
     } cases[] = {
         {"wide.tga", {}, "texture is not power of two 256 128\n", 256, 128},
         {"96.tga", {}, "texture is not power of two 96 96\n", 96},

@@ -63,8 +63,8 @@ TEST(UiTextureFiles, BackgroundPanelSitsTopLeft)
     auto alpha = [&](int x, int top_y) { return im->pixels[4 * ((s - 1 - top_y) * s + x) + 3]; };
     EXPECT_GT(alpha(172, 225), 100);  // middle of the page
     EXPECT_EQ(alpha(500, 500), 0);
-    EXPECT_EQ(alpha(400, 100), 0);    // right of the page
-    EXPECT_EQ(alpha(100, 500), 0);    // below the page
+    EXPECT_EQ(alpha(400, 100), 0);  // right of the page
+    EXPECT_EQ(alpha(100, 500), 0);  // below the page
     tga_free_image(im);
 }
 

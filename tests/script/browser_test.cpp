@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
+#include "app/sdl.h"
 #include "base/options.h"
 #include "scene/scene_hooks.h"
-#include "app/sdl.h"
 #include "tests/script/console_fixture.h"
 #include "tests/support/layer_hooks.h"
 
@@ -53,8 +53,8 @@ protected:
     void install_fake(const std::string& name)
     {
         const std::string path = "bin/" + name;
-        write_file(path, "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" + dir + "/" +
-                             name + ".log'\n");
+        write_file(path, "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" + dir + "/" + name +
+                             ".log'\n");
         ASSERT_EQ(0, chmod(path.c_str(), 0755));
     }
 

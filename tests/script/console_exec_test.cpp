@@ -11,26 +11,24 @@ class ConsoleExec : public ConsoleTest {};
 
 TEST_F(ConsoleExec, ARedirectedExecWritesItsTrimmedEchoCommentsAndEmptyLinesToo)
 {
-    write_file("cmds.vks",
-               "  # a comment  \r\n"
-               "\n"
-               "\t help nothing \n"
-               "/fullhelp\n"
-               "login bob hunter2\n"
-               "GET\n"
-               "last without a line end");
+    write_file("cmds.vks", "  # a comment  \r\n"
+                           "\n"
+                           "\t help nothing \n"
+                           "/fullhelp\n"
+                           "login bob hunter2\n"
+                           "GET\n"
+                           "last without a line end");
     testing::internal::CaptureStderr();
     EXPECT_EQ(0, console_run("exec cmds.vks > out.txt", CONSOLE_LOCAL));
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(
-        "# a comment\n"
-        "\n"
-        "help nothing\n"
-        "/fullhelp\n"
-        "login *** *******\n"
-        "GET\n"
-        "last without a line end\n",
-        read_file("out.txt"));
+    EXPECT_EQ("# a comment\n"
+              "\n"
+              "help nothing\n"
+              "/fullhelp\n"
+              "login *** *******\n"
+              "GET\n"
+              "last without a line end\n",
+              read_file("out.txt"));
     // Lines run as commands: a "/" line matches nothing, /login is refused offline, GET answers.
     const std::vector<std::string> expected = {"command is only available during multiplayer",
                                                "Unknown command. Use /help for help."};

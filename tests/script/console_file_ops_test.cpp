@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
-#include "simulation/world.h"
+#include "base/chatlog.h"
 #include "custom/customs.h"
 #include "custom/downloads.h"
 #include "script/console_ops.h"
-#include "base/chatlog.h"
+#include "simulation/world.h"
 #include "tests/app/offline_game_fixture.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "base/chatlog.h"
 #include "gui/chat_tabs.h"
 #include "script/console.h"
 #include "script/lua_host.h"
-#include "base/chatlog.h"
 #include "simulation/world.h"
 #include "tests/script/run_folder_fixture.h"
 

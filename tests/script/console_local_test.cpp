@@ -22,11 +22,11 @@
 #include "net/game_state.h"
 #include "render/renderer.h"
 #include "scene/message.h"
-#include "shader/stain_hook.h"
 #include "script/console.h"
 #include "script/history.h"
 #include "script/lua_host.h"
 #include "script/script_hooks.h"
+#include "shader/stain_hook.h"
 #include "simulation/rules.h"
 #include "tests/app/offline_game_fixture.h"
 #include "tests/support/gl_window.h"
@@ -100,16 +100,16 @@ protected:
         };
         h->quit_game = [] { hook_log.quits++; };
         h->save_screenshot = [] { hook_log.shots++; };
-        for (int id : {OPT_ALTIMETER, OPT_SPEEDOMETER, OPT_DAMAGEMETER, OPT_SCORINGMETER, OPT_BENCHMARK,
-                       OPT_SMOOTHCAM, OPT_SMARTCAM, OPT_SHADERS})
+        for (int id : {OPT_ALTIMETER, OPT_SPEEDOMETER, OPT_DAMAGEMETER, OPT_SCORINGMETER, OPT_BENCHMARK, OPT_SMOOTHCAM,
+                       OPT_SMARTCAM, OPT_SHADERS})
             saved_options.push_back(option_get(id)->value);
     }
 
     void TearDown() override
     {
         int k = 0;
-        for (int id : {OPT_ALTIMETER, OPT_SPEEDOMETER, OPT_DAMAGEMETER, OPT_SCORINGMETER, OPT_BENCHMARK,
-                       OPT_SMOOTHCAM, OPT_SMARTCAM, OPT_SHADERS})
+        for (int id : {OPT_ALTIMETER, OPT_SPEEDOMETER, OPT_DAMAGEMETER, OPT_SCORINGMETER, OPT_BENCHMARK, OPT_SMOOTHCAM,
+                       OPT_SMARTCAM, OPT_SHADERS})
             option_get(id)->value = saved_options[k++];
         *script_hooks() = saved_hooks;
         chat_tabs_reset();
@@ -155,8 +155,7 @@ TEST_F(ConsoleLocal, EveryMessageOfTheLocalCommands)
         {"set matchframes 600", {"600"}, [] { EXPECT_EQ(600, get_local_rules()->matchframes); }},
         {"set matchframes", {"600"}},
         {"set nosuchrule 5", {"none"}},
-        {"set",
-         kCheckedBelow,
+        {"set", kCheckedBelow,
          [] {
              const std::vector<std::string> lines = chat();
              ASSERT_EQ((size_t)NUM_GAME_RULES, lines.size());
@@ -167,7 +166,10 @@ TEST_F(ConsoleLocal, EveryMessageOfTheLocalCommands)
              EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "^02matchframes: 500 -> 600"));
              EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "turnframes: 10"));
          }},
-        {"history", {"first line", "second line"}, nullptr, [] {
+        {"history",
+         {"first line", "second line"},
+         nullptr,
+         [] {
              history_push("first line");
              history_push("second line");
          }},
@@ -181,18 +183,26 @@ TEST_F(ConsoleLocal, EveryMessageOfTheLocalCommands)
              EXPECT_STREQ("friends", chat_tab_caption(1));
              EXPECT_EQ(1, chat_tab_shown(1));
          },
+         [] { chatlog_print_tab(1, "stale", MSG_INGAME); }},
+        {"closetab",
+         {},
          [] {
-             chatlog_print_tab(1, "stale", MSG_INGAME);
-         }},
-        {"closetab", {}, [] {
              EXPECT_EQ(0, chatlog_get_current_tab());
              EXPECT_EQ(0, chat_tab_shown(1));
          }},
-        {"addtab eighth", {"no more tabs available"}, [] { chat_tabs_reset(); chatlog_init(); }, [] {
+        {"addtab eighth",
+         {"no more tabs available"},
+         [] {
+             chat_tabs_reset();
+             chatlog_init();
+         },
+         [] {
              for (int i = 1; i <= 7; i++)
                  console_run(("addtab t" + std::to_string(i)).c_str(), CONSOLE_LOCAL);
          }},
-        {"resolution 320 240", {}, [] {
+        {"resolution 320 240",
+         {},
+         [] {
              EXPECT_EQ(320, hook_log.width);
              EXPECT_EQ(240, hook_log.height);
          }},
@@ -211,37 +221,45 @@ TEST_F(ConsoleLocal, EveryMessageOfTheLocalCommands)
         {"zoomplayer 1", {}, [] { EXPECT_EQ(1, get_client_state()->selected_player); }},
         {"zoomplayer 5", {}, [] { EXPECT_EQ(1, get_client_state()->selected_player); }},
         {"exportworld w.vkm", {"World information exported to w.vkm"}, [] { EXPECT_TRUE(exists("w.vkm")); }},
-        {"exportrules r.vkm", {"Game rules exported to r.vkm"}, [] {
-             EXPECT_EQ(0u, read_file("r.vkm").find("gamerule\r\n"));
-         }},
-        {"povshot t.pov", {"saved file to raytrace/t.pov"}, [] {
-             EXPECT_EQ(0u, read_file("raytrace/t.pov").find("#include \"glossy.inc\"\nCamera("));
-         }},
+        {"exportrules r.vkm",
+         {"Game rules exported to r.vkm"},
+         [] { EXPECT_EQ(0u, read_file("r.vkm").find("gamerule\r\n")); }},
+        {"povshot t.pov",
+         {"saved file to raytrace/t.pov"},
+         [] { EXPECT_EQ(0u, read_file("raytrace/t.pov").find("#include \"glossy.inc\"\nCamera(")); }},
         {"worldshader 0 0.5 0.25 1", {}},
         {"worldshader 0", {"0.50 0.25 1.00 1.00"}},
         {"worldshader x", {}},
         {"exportworldshader mine.inc", {}, [] { EXPECT_TRUE(exists("data/shader/mine.inc")); }},
         {"loadworldshader mine.inc", {}},
-        {"loadworldshader sub/mine.inc", {}, nullptr, [] {
-             fs::copy_file("data/shader/mine.inc", "data/shader/sub/mine.inc");
-         }},
+        {"loadworldshader sub/mine.inc",
+         {},
+         nullptr,
+         [] { fs::copy_file("data/shader/mine.inc", "data/shader/sub/mine.inc"); }},
         {"loadworldshader missing.inc", {"unable to load data/shader/missing.inc"}},
-        {"savereplay s", {"saved replay/s.rpl"}, [] {
+        {"savereplay s",
+         {"saved replay/s.rpl"},
+         [] {
              EXPECT_STREQ("zuli", player_get(0)->name);
              EXPECT_STREQ("s", get_client_state()->fight_name);
              EXPECT_TRUE(exists("replay/s.rpl"));
          }},
-        {"savereplay by_alice", {"saved replay/by_alice.rpl"}, [] {
+        {"savereplay by_alice",
+         {"saved replay/by_alice.rpl"},
+         [] {
              EXPECT_STREQ("alice", player_get(0)->name);
              EXPECT_STREQ("alice", get_client_state()->replay_author);
-         }, [] { set_login_user("alice"); }},
+         },
+         [] { set_login_user("alice"); }},
         {"echo hello  world", {"hello  world"}},
         {"echo 8 typed", {"8 typed"}},
         {"centerprint hi there", {}, [] { EXPECT_STREQ("hi there", get_message_line(0)); }},
         {"quit", {}, [] { EXPECT_EQ(1, hook_log.quits); }},
         {"screenshot", {}, [] { EXPECT_EQ(1, hook_log.shots); }},
         {"invokecrash no", {}},
-        {"set > rules.txt", {}, [] {
+        {"set > rules.txt",
+         {},
+         [] {
              const std::string text = read_file("rules.txt");
              EXPECT_EQ(NUM_GAME_RULES, std::count(text.begin(), text.end(), '\n'));
              EXPECT_NE(std::string::npos, text.find("^02matchframes: 500 -> 600\n"));
@@ -254,10 +272,7 @@ TEST_F(ConsoleLocal, EveryMessageOfTheLocalCommands)
 
 // Resets of the shader renderer's stains, painted ones included, through the hook it installs.
 static int stain_resets = 0;
-static void count_stain_reset()
-{
-    stain_resets++;
-}
+static void count_stain_reset() { stain_resets++; }
 
 // /clearblood wipes the stains already painted on the floor (the shader renderer's reset), not only
 // those still waiting to be painted; without shaders it does nothing.
@@ -290,8 +305,7 @@ TEST_F(ConsoleLocal, ScriptsRunOrReportTheirError)
     set_lua_host(host.get());
     run_rows({
         {"loadscript hello.lua there", {}, [] { EXPECT_EQ("there", read_file("ran.txt")); }},
-        {"loadscript missing.lua",
-         kCheckedBelow,
+        {"loadscript missing.lua", kCheckedBelow,
          [] {
              const std::vector<std::string> lines = chat();
              ASSERT_FALSE(lines.empty());
@@ -309,8 +323,8 @@ TEST_F(ConsoleLocal, TogglesShowTheirStateOrSetItSilently)
         int option;
         const char* word;
     } toggles[] = {
-        {"smoothcamera", OPT_SMOOTHCAM, "smoothcam"},   {"altimeter", OPT_ALTIMETER, "altimeter"},
-        {"speedometer", OPT_SPEEDOMETER, "speedometer"}, {"damagemeter", OPT_DAMAGEMETER, "damagemeter"},
+        {"smoothcamera", OPT_SMOOTHCAM, "smoothcam"},       {"altimeter", OPT_ALTIMETER, "altimeter"},
+        {"speedometer", OPT_SPEEDOMETER, "speedometer"},    {"damagemeter", OPT_DAMAGEMETER, "damagemeter"},
         {"scoringmeter", OPT_SCORINGMETER, "scoringmeter"}, {"benchmark", OPT_BENCHMARK, "benchmark"},
     };
     for (const auto& t : toggles) {
@@ -341,9 +355,9 @@ TEST_F(ConsoleLocal, WritersKeepToOneNameAndReadersToTheirFolder)
             {"exportworldshader " + n, {"unable to export to data/shader/" + n}},
         });
     }
-    for (const std::string& path : std::vector<std::string>{"../" + escape, "../" + escape + ".rpl", "/tmp/" + escape,
-                                    "/tmp/" + escape + ".rpl", "raytrace/a", "a", "replay/a", "data/shader/a",
-                                    "raytrace/.hidden", ".hidden", "replay/.hidden.rpl", "data/shader/.hidden"})
+    for (const std::string& path : std::vector<std::string>{
+             "../" + escape, "../" + escape + ".rpl", "/tmp/" + escape, "/tmp/" + escape + ".rpl", "raytrace/a", "a",
+             "replay/a", "data/shader/a", "raytrace/.hidden", ".hidden", "replay/.hidden.rpl", "data/shader/.hidden"})
         EXPECT_FALSE(exists(path)) << path;
     // Readers may go down into subfolders, never up or to an absolute path.
     run_rows({
@@ -355,9 +369,9 @@ TEST_F(ConsoleLocal, WritersKeepToOneNameAndReadersToTheirFolder)
 
 TEST_F(ConsoleLocal, ServerRunLinesReachNoWriterNorTheCrash)
 {
-    for (const char* line : {"povshot p.pov", "exportworld p.vkm", "exportrules p.vkm", "savereplay p",
-                             "exportworldshader p.inc", "screenshot", "quit", "invokecrash yes",
-                             "resolution 800 600", "option altimeter 1"}) {
+    for (const char* line :
+         {"povshot p.pov", "exportworld p.vkm", "exportrules p.vkm", "savereplay p", "exportworldshader p.inc",
+          "screenshot", "quit", "invokecrash yes", "resolution 800 600", "option altimeter 1"}) {
         SCOPED_TRACE(line);
         testing::internal::CaptureStderr();
         EXPECT_EQ(1, console_run(line, CONSOLE_PEER));

@@ -157,10 +157,8 @@ TEST_F(ConsoleNet, BuddiesAreAddedListedRemovedAndSaved)
         const char* line;
         const char* said;
     } rows[] = {
-        {"addbuddy Bob", "Bob was added to your buddies list."},
-        {"ab bob", "bob is already in your buddies list."},
-        {"ab carl", "carl was added to your buddies list."},
-        {"ab dora", "dora was added to your buddies list."},
+        {"addbuddy Bob", "Bob was added to your buddies list."}, {"ab bob", "bob is already in your buddies list."},
+        {"ab carl", "carl was added to your buddies list."},     {"ab dora", "dora was added to your buddies list."},
         {"removebuddy eve", "eve is not in your buddies list."},
     };
     console_run("listbuddy", CONSOLE_LOCAL);

@@ -66,17 +66,17 @@ TEST_F(ConsolePeer, RunLinesThatWriteFilesOrTouchTheAccountDoNothing)
     write_file("data/script/ok.lua", "-- a script of the player's own\n");
     write_file("outside.lua", "-- not in data/script\n");
     const std::vector<std::string> refused = {
-        "fullhelp > pwn.txt",         // redirection
-        "help >",                     // any ">" at all
-        "exec evil.vks",              // command files
-        "exportrules pwn.vkm",        // file writes
+        "fullhelp > pwn.txt",   // redirection
+        "help >",               // any ">" at all
+        "exec evil.vks",        // command files
+        "exportrules pwn.vkm",  // file writes
         "savereplay pwn.rpl",
         "screenshot",
-        "login bob hunter2",          // the account
+        "login bob hunter2",  // the account
         "lo bob hunter2",
         "pass hunter2",
         "rememberme",
-        "quit",                       // the program and the connection
+        "quit",  // the program and the connection
         "connect 127.0.0.1 1",
         "disconnect",
         "loadscript ../outside.lua",  // scripts outside data/script/
@@ -110,8 +110,18 @@ TEST_F(ConsolePeer, AllowedRunLinesRun)
     std::filesystem::create_directories("data/script/tutorial");
     write_file("data/script/tutorial/t.lua", "-- a tutorial\n");
     const std::vector<std::string> allowed = {
-        "help", "fh", "echo hi", "clear", "set matchframes 500", "altimeter 1", "smoothcamera",
-        "loadscript ok.lua", "ls /tutorial/t.lua arg", "loadmod some.vkm", "removehooks all", "spec",
+        "help",
+        "fh",
+        "echo hi",
+        "clear",
+        "set matchframes 500",
+        "altimeter 1",
+        "smoothcamera",
+        "loadscript ok.lua",
+        "ls /tutorial/t.lua arg",
+        "loadmod some.vkm",
+        "removehooks all",
+        "spec",
     };
     std::string script;
     for (const std::string& line : allowed)

@@ -27,10 +27,7 @@ std::set<std::string> files_here()
 
 class Console : public ConsoleTest {
 protected:
-    int run(const std::string& line, int origin = CONSOLE_LOCAL)
-    {
-        return console_run(line.c_str(), origin);
-    }
+    int run(const std::string& line, int origin = CONSOLE_LOCAL) { return console_run(line.c_str(), origin); }
 };
 
 TEST(ConsoleTable, HoldsTheSeventyTwoRowsInOrderThenTheEndRow)
@@ -149,8 +146,8 @@ TEST(ConsoleTable, TheFirstRowWithTheWordWinsNameBeforeAlias)
         const char* word;
         int row;
     } cases[] = {
-        {"di", 11}, {"dir", 11}, {"disconnect", 37}, {"whisper", 24}, {"get", 66}, {"GET", 66},
-        {"Get", -1}, {"d", -1},  {"dirx", -1},       {"", -1},
+        {"di", 11},  {"dir", 11}, {"disconnect", 37}, {"whisper", 24}, {"get", 66},
+        {"GET", 66}, {"Get", -1}, {"d", -1},          {"dirx", -1},    {"", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
@@ -316,8 +313,7 @@ TEST_F(Console, RedirectionOnlyWritesAPlainFileInTheWorkingDirectory)
     std::filesystem::create_symlink("victim.txt", "link.txt");
     std::filesystem::create_symlink("nowhere.txt", "dangling.txt");
     ASSERT_EQ(0, mkfifo("pipe", 0600));
-    const char* names[] = {"sub/x.txt", "../up.txt", "..", ".", "sub", "link.txt", "dangling.txt", "pipe",
-                           "a\\b"};
+    const char* names[] = {"sub/x.txt", "../up.txt", "..", ".", "sub", "link.txt", "dangling.txt", "pipe", "a\\b"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         chatlog_init();

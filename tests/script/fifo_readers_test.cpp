@@ -47,8 +47,7 @@ TEST_F(FifoReaders, EveryReaderRefusesAFifo)
         {"script", "data/script/hostile.lua", [this] { host->load_script("hostile.lua"); }},
         {"item.dat", "custom/hostile/item.dat", [] { load_customs("custom/hostile/item.dat", &customs); }},
         {"flame cache", "data/flames.dat", [] { load_cache_flame("data/flames.dat", flames, 4); }},
-        {"own equipment", "custom/hostile/equipment.dat",
-         [] { load_own_equipment("custom/hostile/equipment.dat"); }},
+        {"own equipment", "custom/hostile/equipment.dat", [] { load_own_equipment("custom/hostile/equipment.dat"); }},
         {"stance", "stance/hostile.sta", [] { read_stance_file("hostile.sta"); }},
         {"file_exists", "data/probe", [] { file_exists("data/probe"); }},
     };

@@ -72,8 +72,7 @@ TEST_F(History, LoadTrimsAndSkipsBlankLines)
 {
     write_file(HISTORY_FILE, "  first \r\n\n   \n\t\n second\t\n" + std::string(300, 'q') + "\nlast");
     ASSERT_EQ(0, history_load());
-    const std::vector<std::string> expected = {"first", "second", std::string(255, 'q'), std::string(45, 'q'),
-                                               "last"};
+    const std::vector<std::string> expected = {"first", "second", std::string(255, 'q'), std::string(45, 'q'), "last"};
     EXPECT_EQ(expected, held());
 }
 
@@ -89,7 +88,7 @@ TEST_F(History, AnEmptyHistoryWritesAnEmptyFileAndAMissingFileIsReported)
 
 TEST_F(History, PasswordLinesAreStoredNowhere)
 {
-    const char* secrets[] = {"/login bob hunter2", "/lo bob hunter2", "/pass hunter2", "/pa hunter2",
+    const char* secrets[] = {"/login bob hunter2", "/lo bob hunter2",    "/pass hunter2",       "/pa hunter2",
                              "/passwd hunter2",    "/LOGIN bob hunter2", "  /login bob hunter2"};
     for (const char* s : secrets) {
         SCOPED_TRACE(s);

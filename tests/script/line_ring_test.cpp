@@ -21,16 +21,10 @@ std::string oldest(const LineRing& r, int n)
     return buf;
 }
 
-std::string line(int i)
-{
-    return "line " + std::to_string(i);
-}
+std::string line(int i) { return "line " + std::to_string(i); }
 
 // The ring is 256 KiB: on the heap in tests, as the history's is static.
-std::unique_ptr<LineRing> make_ring()
-{
-    return std::unique_ptr<LineRing>(new LineRing());
-}
+std::unique_ptr<LineRing> make_ring() { return std::unique_ptr<LineRing>(new LineRing()); }
 
 TEST(LineRing, DropOldestKeepsTheLast1024AndWalksBackAcrossTheWrap)
 {

@@ -41,8 +41,8 @@ TEST_F(LuaCamera, ModesInRangeAndEverythingElseZero)
     const struct {
         const char* arg;
         int mode;
-    } rows[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"3.9", 3}, {"'2'", 2}, {"-1", 0},
-                {"4", 0}, {"5", 0},  {"6", 0},  {"'x'", 0}, {"nil", 0}};
+    } rows[] = {{"0", 0},  {"1", 1}, {"2", 2}, {"3", 3}, {"3.9", 3}, {"'2'", 2},
+                {"-1", 0}, {"4", 0}, {"5", 0}, {"6", 0}, {"'x'", 0}, {"nil", 0}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.arg);
         camera_set_mode(CAMERA_FREE);
@@ -77,7 +77,8 @@ TEST_F(LuaCamera, ResetMovesTowardsTheDefaultsByTheFactor)
     const struct {
         const char* factor;
         float angle, hyp, offset;
-    } rows[] = {{"0.5", 90.0f, 5.25f, 2.0f}, {"2", 45.0f, 4.5f, 1.0f}, {"-1", 135.0f, 6.0f, 3.0f}, {"'x'", 135.0f, 6.0f, 3.0f}};
+    } rows[] = {
+        {"0.5", 90.0f, 5.25f, 2.0f}, {"2", 45.0f, 4.5f, 1.0f}, {"-1", 135.0f, 6.0f, 3.0f}, {"'x'", 135.0f, 6.0f, 3.0f}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.factor);
         camera_set_mode(CAMERA_FREE);
@@ -96,7 +97,11 @@ TEST_F(LuaCamera, RangeStepsTheDistanceOnce)
         float hyp;
         const char* args;
         float expected;
-    } rows[] = {{4.0f, "3, 6", 4.0f}, {2.0f, "3, 6", 2.01f}, {2.0f, "3, 6, 1", 3.01f}, {10.0f, "3, 6, 1", 8.96f}, {7.0f, "3, 6", 6.99f}};
+    } rows[] = {{4.0f, "3, 6", 4.0f},
+                {2.0f, "3, 6", 2.01f},
+                {2.0f, "3, 6, 1", 3.01f},
+                {10.0f, "3, 6, 1", 8.96f},
+                {7.0f, "3, 6", 6.99f}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.args);
         camera_set_hyp(r.hyp);

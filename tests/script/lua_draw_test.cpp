@@ -14,10 +14,10 @@
 #include "base/scroll_list.h"
 #include "net/flow.h"
 #include "render/texture.h"
-#include "script/lua_local.h"
 #include "scene/draw_2d.h"
 #include "scene/project_body.h"
 #include "scene/text.h"
+#include "script/lua_local.h"
 #include "simulation/physics.h"
 #include "tests/script/script_gl_fixture.h"
 #include "tests/support/tga_file.h"
@@ -123,12 +123,10 @@ TEST_F(LuaDraw, UsageTextsAndIndexMessages)
         {"draw_chat_message(-1, 1, 2)", "message index out of range"},
         {"get_window_size(0)", "Usage: x, y = get_window_size()"},
         {"get_screen_pos(1)", "Usage: x,y,z = get_screen_pos(number x, number y, number z)"},
-        {"get_body_screen_pos(0)",
-         "Usage: x, y, z = get_body_screen_pos(integer player_index, integer body_index)"},
+        {"get_body_screen_pos(0)", "Usage: x, y, z = get_body_screen_pos(integer player_index, integer body_index)"},
         {"get_body_screen_pos(2, 0)", "player index out of range"},
         {"get_body_screen_pos(0, 21)", "body index out of range"},
-        {"get_joint_screen_pos(1)",
-         "Usage: x, y, z = get_joint_screen_pos(integer player_index, integer joint_index)"},
+        {"get_joint_screen_pos(1)", "Usage: x, y, z = get_joint_screen_pos(integer player_index, integer joint_index)"},
         {"get_joint_screen_pos(-1, 0)", "player index out of range"},
         {"get_joint_screen_pos(0, 20)", "joint index out of range"},
         {"load_texture()", "Usage: texid = load_texture(string texture_name)"},
@@ -224,8 +222,7 @@ end)
                 GTEST_SKIP() << "no shader renderer on this driver";
             ASSERT_EQ("", run("frames2d, frames3d = 0, 0"));
         }
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        while (glGetError() != GL_NO_ERROR) {}
         for (int i = 0; i < 100; i++) {
             if (get_game_state()->turn_frame == 0)
                 end_turn(0);
@@ -565,8 +562,8 @@ end
         {"fractional places", "texts(60, 0.5)", GL_MODULATE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
         {"replacing environment", "texts(60, 0)", GL_REPLACE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
         {"additive blend before", "texts(30, 0)", GL_MODULATE, GL_SRC_ALPHA, GL_ONE},
-        {"new glyphs inside the run", "texts(20, 0, '\xc3\xa9\xc3\xa8\xc3\xa0\xc3\xb1 ')", GL_MODULATE,
-         GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+        {"new glyphs inside the run", "texts(20, 0, '\xc3\xa9\xc3\xa8\xc3\xa0\xc3\xb1 ')", GL_MODULATE, GL_SRC_ALPHA,
+         GL_ONE_MINUS_SRC_ALPHA},
         {"more than a run holds", "texts(700, 0)", GL_MODULATE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
         {"a line between texts", "with_line(30)", GL_MODULATE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
         {"texts alone", "only_texts(80)", GL_REPLACE, GL_ONE, GL_ZERO},
@@ -618,10 +615,8 @@ end
         const char* name;
         const char* call;
     } rows[] = {
-        {"disks alone, whole pixels", "disks(300, 0, 0)"},
-        {"disks alone, between pixels", "disks(300, 0.37, 0)"},
-        {"more than a run holds", "disks(3000, 0, 0)"},
-        {"quads, texts and lines between", "disks(400, 0, 7)"},
+        {"disks alone, whole pixels", "disks(300, 0, 0)"},  {"disks alone, between pixels", "disks(300, 0.37, 0)"},
+        {"more than a run holds", "disks(3000, 0, 0)"},     {"quads, texts and lines between", "disks(400, 0, 7)"},
         {"a drawing after every disk", "disks(100, 0, 1)"},
     };
     for (const Row& row : rows) {
@@ -699,7 +694,8 @@ TEST_F(LuaDraw, SweepOfBadIndicesAndNumbers)
         if (name == "unload_texture")
             break;
     }
-    ASSERT_EQ("", run("names = {" + names + "}\n"
+    ASSERT_EQ("", run("names = {" + names +
+                      "}\n"
                       "bad = {-1, 2, 21, 128, 200, 2^31, -2^31, 0/0, 1/0, -1/0, 'x', '../x', {}}\n"
                       "errors = {}\n"
                       "function sweep()\n"
@@ -725,7 +721,7 @@ TEST_F(LuaDraw, SweepOfBadIndicesAndNumbers)
     end_2d();
     renderer->end_frame();
     const std::set<std::string> messages = {
-        "player index out of range", "body index out of range", "joint index out of range",
+        "player index out of range",  "body index out of range", "joint index out of range",
         "message index out of range", "invalid texture name",
     };
     ASSERT_EQ("", run("list = {} for e in pairs(errors) do list[#list + 1] = e end table.sort(list)"));
@@ -737,8 +733,7 @@ TEST_F(LuaDraw, SweepOfBadIndicesAndNumbers)
         SCOPED_TRACE(e);
         EXPECT_TRUE(messages.count(e) || e.rfind("Usage: ", 0) == 0 || e.rfind("bad argument #", 0) == 0);
     }
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     frame();
 }
 

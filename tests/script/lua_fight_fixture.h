@@ -20,12 +20,30 @@
 inline void install_script_hooks()
 {
     FightHooks h{};
-    h.script_enter_frame = [] { if (LuaHost* l = get_lua_host()) l->hook_enter_frame(); };
-    h.script_end_game = [](int kind) { if (LuaHost* l = get_lua_host()) l->hook_end_game(kind); };
-    h.script_enter_freeze = [] { if (LuaHost* l = get_lua_host()) l->hook_enter_freeze(); };
-    h.script_exit_freeze = [] { if (LuaHost* l = get_lua_host()) l->hook_exit_freeze(); };
-    h.script_match_begin = [] { if (LuaHost* l = get_lua_host()) l->hook_match_begin(); };
-    h.script_leave_game = [] { if (LuaHost* l = get_lua_host()) l->hook_leave_game(); };
+    h.script_enter_frame = [] {
+        if (LuaHost* l = get_lua_host())
+            l->hook_enter_frame();
+    };
+    h.script_end_game = [](int kind) {
+        if (LuaHost* l = get_lua_host())
+            l->hook_end_game(kind);
+    };
+    h.script_enter_freeze = [] {
+        if (LuaHost* l = get_lua_host())
+            l->hook_enter_freeze();
+    };
+    h.script_exit_freeze = [] {
+        if (LuaHost* l = get_lua_host())
+            l->hook_exit_freeze();
+    };
+    h.script_match_begin = [] {
+        if (LuaHost* l = get_lua_host())
+            l->hook_match_begin();
+    };
+    h.script_leave_game = [] {
+        if (LuaHost* l = get_lua_host())
+            l->hook_leave_game();
+    };
     h.script_load = [](const char* command) {
         LuaHost* l = get_lua_host();
         return l ? l->load_script(command) : 1;

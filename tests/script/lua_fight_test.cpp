@@ -13,22 +13,21 @@
 
 namespace {
 
-const char* fight_log_script =
-    "log = {}\n"
-    "frames = 0\n"
-    "end_games = 0\n"
-    "local function note(name) if log[#log] ~= name then log[#log + 1] = name end end\n"
-    "set_event_hook('match_begin', function() note('match_begin') end)\n"
-    "set_event_hook('enter_frame', function() frames = frames + 1 note('enter_frame') end)\n"
-    "set_event_hook('enter_freeze', function() note('enter_freeze') end)\n"
-    "set_event_hook('exit_freeze', function() note('exit_freeze') end)\n"
-    "set_event_hook('leave_game', function() note('leave_game') end)\n"
-    "set_event_hook('end_game', function(code)\n"
-    "  note('end_game ' .. code)\n"
-    "  end_games = end_games + 1\n"
-    "  frames_at_end = frames\n"
-    "  match_frame_at_end = get_world_state().match_frame\n"
-    "end)\n";
+const char* fight_log_script = "log = {}\n"
+                               "frames = 0\n"
+                               "end_games = 0\n"
+                               "local function note(name) if log[#log] ~= name then log[#log + 1] = name end end\n"
+                               "set_event_hook('match_begin', function() note('match_begin') end)\n"
+                               "set_event_hook('enter_frame', function() frames = frames + 1 note('enter_frame') end)\n"
+                               "set_event_hook('enter_freeze', function() note('enter_freeze') end)\n"
+                               "set_event_hook('exit_freeze', function() note('exit_freeze') end)\n"
+                               "set_event_hook('leave_game', function() note('leave_game') end)\n"
+                               "set_event_hook('end_game', function(code)\n"
+                               "  note('end_game ' .. code)\n"
+                               "  end_games = end_games + 1\n"
+                               "  frames_at_end = frames\n"
+                               "  match_frame_at_end = get_world_state().match_frame\n"
+                               "end)\n";
 
 class LuaFight : public LuaFightTest {
 protected:
@@ -107,7 +106,9 @@ TEST_F(LuaFight, WorldStateAndRulesMatchTheRecords)
         {"selected_body", cs->selected_body},
         {"match_turn", gs->match_turn},
         {"match_turn_frame", rules->turnframes[gs->match_turn % rules->turnframes_count]},
-        {"winner", gs->winners[0] == 0 || gs->winners[1] == 0 ? 0 : gs->winners[0] == 1 || gs->winners[1] == 1 ? 1 : -1},
+        {"winner", gs->winners[0] == 0 || gs->winners[1] == 0   ? 0
+                   : gs->winners[0] == 1 || gs->winners[1] == 1 ? 1
+                                                                : -1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
@@ -220,8 +221,8 @@ TEST_F(LuaFight, FrameInfoComesFromTheCache)
             const std::string pf = std::to_string(p) + ", ";
             for (int b : {0, 4, 11, 20}) {
                 SCOPED_TRACE(testing::Message() << "frame " << frame << " player " << p << " body " << b);
-                EXPECT_EQ((double)f->damage[p][b],
-                          number("get_body_on_frame_info(" + pf + std::to_string(b) + ", " + std::to_string(frame) + ").damage"));
+                EXPECT_EQ((double)f->damage[p][b], number("get_body_on_frame_info(" + pf + std::to_string(b) + ", " +
+                                                          std::to_string(frame) + ").damage"));
             }
             for (int j : {0, 3, 19}) {
                 SCOPED_TRACE(testing::Message() << "frame " << frame << " player " << p << " joint " << j);
@@ -232,7 +233,8 @@ TEST_F(LuaFight, FrameInfoComesFromTheCache)
                 EXPECT_EQ((double)f->damage[p][NUM_BODIES + j], number("j.damage"));
                 EXPECT_EQ((double)(float)std::sqrt(vx * vx + vy * vy + vz * vz), number("j.speed"));
                 EXPECT_EQ((double)(float)std::sqrt(wx * wx + wy * wy + wz * wz), number("j.torque"));
-                EXPECT_EQ((double)std::fmax(cj->anchor[0], std::fmax(cj->anchor[1], cj->anchor[2])), number("j.dm_damage"));
+                EXPECT_EQ((double)std::fmax(cj->anchor[0], std::fmax(cj->anchor[1], cj->anchor[2])),
+                          number("j.dm_damage"));
                 EXPECT_EQ((double)cj->dm_threshold, number("j.dm_health"));
                 EXPECT_EQ((double)cj->fract_threshold, number("j.fract_health"));
             }

@@ -141,7 +141,8 @@ TEST_F(LuaFighters, BodyPartsMovedResizedAndTurnedInTheDefinition)
     EXPECT_EQ((double)0.3f, dGeomSphereGetRadius(player_get(0)->body_geoms[BODY_HEAD]));
     EXPECT_EQ(0.3f, get_world_def()->bodies[0][BODY_HEAD].sides[0]);
 
-    const float groin[3] = {get_world_def()->bodies[0][BODY_THORAX].rot[0], get_world_def()->bodies[0][BODY_THORAX].rot[1],
+    const float groin[3] = {get_world_def()->bodies[0][BODY_THORAX].rot[0],
+                            get_world_def()->bodies[0][BODY_THORAX].rot[1],
                             get_world_def()->bodies[0][BODY_THORAX].rot[2]};
     EXPECT_EQ("", run("set_body_rotation(0, BODYPARTS.GROIN, 1, 2, 3)"));
     for (int k = 0; k < 3; k++)
@@ -221,7 +222,9 @@ TEST_F(LuaFighters, ScoresLiveInTheOpponentsRecord)
     EXPECT_EQ(50.0f, player_get(1)->injury);
     EXPECT_EQ(-50.0f, player_get(1)->score);
     player_get(1)->num_textures = 3;
-    EXPECT_EQ("50 -50 3", eval("get_player_info(1).injury .. ' ' .. get_player_info(1).score .. ' ' .. get_player_info(1).num_textures"));
+    EXPECT_EQ(
+        "50 -50 3",
+        eval("get_player_info(1).injury .. ' ' .. get_player_info(1).score .. ' ' .. get_player_info(1).num_textures"));
     EXPECT_EQ(std::string(player_get(0)->name), eval("get_player_info(0).name"));
     player_get(0)->injury = 12.75f;
     EXPECT_EQ("12", eval("get_score(1)"));

@@ -34,9 +34,10 @@ TEST_F(LuaHooks, TableNamesAndNumbers)
         int hook;
         const char* name;
     } rows[] = {
-        {0, "new_game"},    {2, "enter_frame"},      {7, "key_up"},        {8, "key_down"},
-        {19, "camera"},     {20, "console"},         {23, "unload"},       {24, "bout_mouse_down"},
-        {31, "spec_mouse_outside"}, {32, "set_rpg"}, {52, "get_opener_info"},
+        {0, "new_game"}, {2, "enter_frame"},      {7, "key_up"},
+        {8, "key_down"}, {19, "camera"},          {20, "console"},
+        {23, "unload"},  {24, "bout_mouse_down"}, {31, "spec_mouse_outside"},
+        {32, "set_rpg"}, {52, "get_opener_info"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -56,9 +57,10 @@ TEST_F(LuaHooks, ResultsReadAsIntegers)
         int result;
         int stderr_lines;
     } rows[] = {
-        {"return true", 0, 0}, {"return 1", 1, 0},   {"return '2'", 2, 0},       {"return nil", 0, 0},
-        {"return 'x'", 0, 0},  {"", 0, 0},           {"return 3, 4", 3, 0},      {"return ' 7 '", 7, 0},
-        {"return {}", 0, 0},   {"error('no')", 0, 1}, {"return k + nil", 0, 1},
+        {"return true", 0, 0}, {"return 1", 1, 0},       {"return '2'", 2, 0},
+        {"return nil", 0, 0},  {"return 'x'", 0, 0},     {"", 0, 0},
+        {"return 3, 4", 3, 0}, {"return ' 7 '", 7, 0},   {"return {}", 0, 0},
+        {"error('no')", 0, 1}, {"return k + nil", 0, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.body);
@@ -167,8 +169,7 @@ TEST_F(LuaHooks, SettingHooksByName)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
         chatlog_init();
-        const std::string err = run(std::string("local ok, e = pcall(function() ") + row.code +
-                                    " end) error(e, 0)");
+        const std::string err = run(std::string("local ok, e = pcall(function() ") + row.code + " end) error(e, 0)");
         EXPECT_EQ(row.error, without_position(err));
         EXPECT_EQ(row.in_chat, chat_count(usage));
         EXPECT_EQ(LUA_HOOK_UNSET, host->lua_hook_refs[HOOK_DRAW2D]);
@@ -269,10 +270,10 @@ TEST_F(LuaHooks, CallsThatNeverEndAreStoppedAndTheHooksReleased)
          [](LuaHost* h) { EXPECT_EQ(0, h->hook_key(65, 1)); }},
         {"hook console", "set_event_hook('console', function() while true do end return 1 end)",
          [&line](LuaHost* h) { EXPECT_EQ(0, h->hook_console((const uint16_t*)line.c_str(), 0)); }},
-        {"hook draw2d", "set_event_hook('draw2d', function() while true do pcall(function() while true do end end) end end)",
+        {"hook draw2d",
+         "set_event_hook('draw2d', function() while true do pcall(function() while true do end end) end end)",
          [](LuaHost* h) { h->hook_draw2d(); }},
-        {"remove_hooks", "function remove_hooks() while true do end end",
-         [](LuaHost* h) { h->remove_hooks("a"); }},
+        {"remove_hooks", "function remove_hooks() while true do end end", [](LuaHost* h) { h->remove_hooks("a"); }},
         {"announce_callback", "function announce_callback() while true do end end",
          [](LuaHost*) { EXPECT_EQ(2, lua_announce(1, "hello")); }},
     };

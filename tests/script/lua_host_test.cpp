@@ -9,10 +9,9 @@
 namespace {
 
 // Counts its runs and remembers the ARG1 it saw; sets one hook that user scripts must not lose.
-const char* counting_startup =
-    "startup_runs = (startup_runs or 0) + 1\n"
-    "startup_arg = ARG1\n"
-    "set_event_hook('new_game', function() end)\n";
+const char* counting_startup = "startup_runs = (startup_runs or 0) + 1\n"
+                               "startup_arg = ARG1\n"
+                               "set_event_hook('new_game', function() end)\n";
 
 using ScriptHost = ScriptTest;
 
@@ -59,10 +58,9 @@ TEST_F(ScriptHost, Arg1ComesFromTheCommand)
 
 TEST_F(ScriptHost, FailedLoadReportsReleasesAndRerunsStartup)
 {
-    write_script("hooks.lua",
-                 "unloads = 0\n"
-                 "set_event_hook('unload', function() unloads = unloads + 1 end)\n"
-                 "set_event_hook('draw2d', function() end)\n");
+    write_script("hooks.lua", "unloads = 0\n"
+                              "set_event_hook('unload', function() unloads = unloads + 1 end)\n"
+                              "set_event_hook('draw2d', function() end)\n");
     write_script("broken.lua", "this is not lua\n");
     write_script("fails.lua", "error('boom')\n");
     std::ofstream("data/escape.lua") << "escaped = true\n";
@@ -121,10 +119,9 @@ TEST_F(ScriptHost, ScriptsMayLiveInSubfolders)
 
 TEST_F(ScriptHost, LoadingStartupKeepsTheHooks)
 {
-    write_script("user.lua",
-                 "unloads = 0\n"
-                 "set_event_hook('unload', function() unloads = unloads + 1 end)\n"
-                 "set_event_hook('draw2d', function() end)\n");
+    write_script("user.lua", "unloads = 0\n"
+                             "set_event_hook('unload', function() unloads = unloads + 1 end)\n"
+                             "set_event_hook('draw2d', function() end)\n");
     start_host(counting_startup);
     ASSERT_EQ(0, host->load_script("user.lua"));
     EXPECT_EQ(0, host->load_script("startup.lua"));
@@ -160,14 +157,14 @@ TEST_F(ScriptHost, LibrariesAndGlobals)
         const char* expr;
         const char* value;
     } rows[] = {
-        {"JOINTS.NECK", "0"},       {"JOINTS.CHEST", "1"},      {"JOINTS.R_PECS", "4"},
-        {"JOINTS.L_ANKLE", "19"},   {"BODYPARTS.HEAD", "0"},    {"BODYPARTS.GROIN", "4"},
-        {"BODYPARTS.L_LEG", "17"},  {"BODYPARTS.R_LEG", "18"},  {"BODYPARTS.L_FOOT", "20"},
+        {"JOINTS.NECK", "0"},         {"JOINTS.CHEST", "1"},     {"JOINTS.R_PECS", "4"},
+        {"JOINTS.L_ANKLE", "19"},     {"BODYPARTS.HEAD", "0"},   {"BODYPARTS.GROIN", "4"},
+        {"BODYPARTS.L_LEG", "17"},    {"BODYPARTS.R_LEG", "18"}, {"BODYPARTS.L_FOOT", "20"},
         {"JOINT_STATE.FORWARD", "1"}, {"JOINT_STATE.BACK", "2"}, {"JOINT_STATE.HOLD", "3"},
-        {"JOINT_STATE.RELAX", "4"}, {"FONTS.BIG", "0"},         {"FONTS.MEDIUM", "2"},
-        {"FONTS.SMALL", "1"},       {"MSGTYPE.NONE", "0"},      {"MSGTYPE.SERVER", "1"},
-        {"MSGTYPE.URL", "2"},       {"MSGTYPE.INGAME", "4"},    {"MSGTYPE.USER", "8"},
-        {"MSGTYPE.PLAYER", "16"},   {"JOINTS.SPLEX", "nil"},    {"BODYPARTS.THORAX", "nil"},
+        {"JOINT_STATE.RELAX", "4"},   {"FONTS.BIG", "0"},        {"FONTS.MEDIUM", "2"},
+        {"FONTS.SMALL", "1"},         {"MSGTYPE.NONE", "0"},     {"MSGTYPE.SERVER", "1"},
+        {"MSGTYPE.URL", "2"},         {"MSGTYPE.INGAME", "4"},   {"MSGTYPE.USER", "8"},
+        {"MSGTYPE.PLAYER", "16"},     {"JOINTS.SPLEX", "nil"},   {"BODYPARTS.THORAX", "nil"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.expr);
@@ -250,7 +247,8 @@ TEST_F(ScriptHost, ScriptsThatNeverEndAreStopped)
     }
     // xpcall's handler still runs on the error, before the stack unwinds.
     start_host(counting_startup);
-    EXPECT_EQ("handled boom", eval("select(2, xpcall(function() error('boom', 0) end, function(m) return 'handled ' .. m end))"));
+    EXPECT_EQ("handled boom",
+              eval("select(2, xpcall(function() error('boom', 0) end, function(m) return 'handled ' .. m end))"));
     EXPECT_EQ("5", eval("select(2, xpcall(function() return 5 end, print))"));
     EXPECT_EQ("false", eval("xpcall(function() error('x') end, nil)"));
 }
@@ -309,7 +307,8 @@ TEST_F(ScriptHost, RequireLoadsNoLibraryFromTheGameFolders)
     EXPECT_NE(std::string::npos, cpath.find("/?.so"));
     std::filesystem::create_directories("custom/bob");
     for (const char* path : {"native.so", "custom/bob/native.so"})
-        std::ofstream(path) << "\x7f" "ELF not really\n";
+        std::ofstream(path) << "\x7f"
+                               "ELF not really\n";
     for (const char* module : {"native", "custom.bob.native"}) {
         SCOPED_TRACE(module);
         const std::string err = eval(std::string("select(2, pcall(require, '") + module + "'))");

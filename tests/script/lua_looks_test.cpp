@@ -328,7 +328,8 @@ TEST_F(LuaLooks, SweepOfBadIndicesAndNumbers)
         if (name == "uninit_zulishop")
             break;
     }
-    ASSERT_EQ("", run("names = {" + names + "}\n"
+    ASSERT_EQ("", run("names = {" + names +
+                      "}\n"
                       "bad = {-1, 2, 4, 16, 20, 21, 128, 129, 130, 256, 2^31, 0/0, 1/0, 'x', '../x'}\n"
                       "errors = {}\n"
                       "for _, name in ipairs(names) do\n"
@@ -347,7 +348,7 @@ TEST_F(LuaLooks, SweepOfBadIndicesAndNumbers)
     option_get(OPT_SOUND)->value = sound;
     EXPECT_EQ("29", eval("#names"));
     const std::set<std::string> messages = {
-        "player index out of range", "body index out of range", "joint index out of range",
+        "player index out of range", "body index out of range",  "joint index out of range",
         "color index out of range",  "trails part out of range", "Emitter index out of range",
         "hair index out of range",   "invalid player name",
     };

@@ -274,7 +274,8 @@ const MessageRow message_rows[] = {
     {"set_body_rotation(0, 0, 1, 1)",
      "Usage: set_body_rotation(integer player_index, integer body_index, number x, number y, number z)"},
     {"set_body_rotation(0, 21, 1, 1, 1)", "body index out of range"},
-    {"set_body_force(0, 0, 1, 1)", "Usage, set_body_force( integer player, integer bodypart, number x, number y, number z )"},
+    {"set_body_force(0, 0, 1, 1)",
+     "Usage, set_body_force( integer player, integer bodypart, number x, number y, number z )"},
     {"set_body_force(2, 0, 1, 1, 1)", "player index out of range"},
     {"set_body_force(0, 21, 1, 1, 1)", "body index out of range"},
     {"set_body_torque(0, 0, 1, 1)",
@@ -405,7 +406,8 @@ TEST_F(LuaObjects, SweepOfBadIndicesAndNumbers)
                     .find(" " + name + " ") != std::string::npos)
             names += "'" + name + "', ";
     }
-    ASSERT_EQ("", run("names = {" + names + "}\n"
+    ASSERT_EQ("", run("names = {" + names +
+                      "}\n"
                       "bad = {-1, 2, 4, 11, 12, 13, 20, 21, 128, 256, 2^31, 0/0, 'x'}\n"
                       "errors, calls = {}, 0\n"
                       "local function try(f, ...)\n"

@@ -198,8 +198,9 @@ TEST_F(LuaSystem, OptionsSoundShiftAndErrno)
 TEST_F(LuaSystem, GetFilesMatchesAnywhereInTheName)
 {
     std::filesystem::create_directories("list");
-    for (const std::string& name : std::vector<std::string>{"ends.lua", "lua_first.txt", "middle_lua_.txt", "other.txt",
-                                    std::string(58, 'a') + ".lua", std::string(59, 'b') + ".lua"})
+    for (const std::string& name :
+         std::vector<std::string>{"ends.lua", "lua_first.txt", "middle_lua_.txt", "other.txt",
+                                  std::string(58, 'a') + ".lua", std::string(59, 'b') + ".lua"})
         std::ofstream("list/" + name) << "x";
     EXPECT_EQ("", run("files = get_files('list', 'lua') table.sort(files) got = table.concat(files, ',')"));
     EXPECT_EQ(std::string(58, 'a') + ".lua,ends.lua,lua_first.txt,middle_lua_.txt", eval("got"));
@@ -336,8 +337,8 @@ TEST_F(LuaSystem, OpenUrlStartsNoShellAndCreatesNoFile)
     std::filesystem::create_directories("bin");
     for (const char* name : {"mozilla", "xdg-open"}) {
         const std::string fake = std::string("bin/") + name;
-        std::ofstream(fake) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" << dir << "/"
-                            << name << ".log'\n";
+        std::ofstream(fake) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" << dir << "/" << name
+                            << ".log'\n";
         ASSERT_EQ(0, chmod(fake.c_str(), 0755));
     }
     setenv("PATH", (dir + "/bin").c_str(), 1);

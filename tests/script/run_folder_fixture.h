@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/chat_tabs.h"
 #include "base/chatlog.h"
+#include "gui/chat_tabs.h"
 
 class RunFolderTest : public ::testing::Test {
 protected:

@@ -19,9 +19,9 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "base/chatlog.h"
 #include "gui/chat_tabs.h"
 #include "script/lua_host.h"
-#include "base/chatlog.h"
 #include "tests/script/run_folder_fixture.h"
 
 // The game's own start-up script.

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "render/gl.h"
+#include "base/options.h"
 #include "render/renderer.h"
 #include "script/script_textures.h"
-#include "base/options.h"
 #include "tests/app/gl_game.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/gl_window.h"

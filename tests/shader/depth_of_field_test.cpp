@@ -166,10 +166,7 @@ struct Recorded {
 };
 std::vector<Recorded> recorded;
 
-void record(const char* name, const float* v, int n)
-{
-    recorded.push_back({name, v[0], n > 1 ? v[1] : 0.0f});
-}
+void record(const char* name, const float* v, int n) { recorded.push_back({name, v[0], n > 1 ? v[1] : 0.0f}); }
 
 TEST_F(DepthOfField, UniformsAndTheTwoGaussianPasses)
 {
@@ -179,9 +176,9 @@ TEST_F(DepthOfField, UniformsAndTheTwoGaussianPasses)
     frame();
     set_dof_probe(nullptr);
     const Recorded expected[] = {
-        {"texture0", 0, 0},   {"depth_tex", 1, 0},         {"focus_depth", 0.97f, 0}, {"fstop", 150, 0},
-        {"draw", 2, 0},       {"WinCoord", kWidth, kHeight}, {"texture0", 0, 0},       {"FilterSwitch", 0, 0},
-        {"draw", 3, 0},       {"FilterSwitch", 1, 0},      {"draw", -1, 0},
+        {"texture0", 0, 0}, {"depth_tex", 1, 0},           {"focus_depth", 0.97f, 0}, {"fstop", 150, 0},
+        {"draw", 2, 0},     {"WinCoord", kWidth, kHeight}, {"texture0", 0, 0},        {"FilterSwitch", 0, 0},
+        {"draw", 3, 0},     {"FilterSwitch", 1, 0},        {"draw", -1, 0},
     };
     ASSERT_EQ(sizeof expected / sizeof expected[0], recorded.size());
     for (size_t i = 0; i < recorded.size(); i++) {

@@ -32,9 +32,9 @@ TEST_F(DirectDraws, FloorPlaneDump)
     floor_plane_vertices(centre, v);
     const float a = 100, b = 20000;
     const float want[FLOOR_PLANE_VERTICES][2] = {
-        {-a, -a}, {a, -a},  {a, a},   {a, a},   {-a, a},  {-a, -a}, {-a, -a}, {-b, -b}, {b, -b}, {b, -b},
-        {a, -a},  {-a, -a}, {a, -a},  {b, -b},  {b, b},   {b, b},   {a, a},   {a, -a},  {a, a},  {b, b},
-        {-b, b},  {-b, b},  {-a, a},  {a, a},   {-a, a},  {-b, b},  {-b, -b}, {-b, -b}, {-a, -a}, {-a, a},
+        {-a, -a}, {a, -a},  {a, a},  {a, a},  {-a, a}, {-a, -a}, {-a, -a}, {-b, -b}, {b, -b},  {b, -b},
+        {a, -a},  {-a, -a}, {a, -a}, {b, -b}, {b, b},  {b, b},   {a, a},   {a, -a},  {a, a},   {b, b},
+        {-b, b},  {-b, b},  {-a, a}, {a, a},  {-a, a}, {-b, b},  {-b, -b}, {-b, -b}, {-a, -a}, {-a, a},
     };
     float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
     for (int k = 0; k < FLOOR_PLANE_VERTICES; k++) {
@@ -60,10 +60,10 @@ TEST_F(DirectDraws, SquareFrameDump)
     square_frame_vertices(0, 0, 0.01f, 1, 2, v);
     const float i = 0.95f;
     const float want[SQUARE_FRAME_VERTICES][2] = {
-        {-1, -1}, {1, -1}, {1, -i},  {-1, -i},  // bottom
-        {1, -1},  {1, 1},  {i, 1},   {i, -1},   // right
-        {1, 1},   {-1, 1}, {-1, i},  {1, i},    // top
-        {-1, 1},  {-1, -1}, {-i, -1}, {-i, 1},  // left
+        {-1, -1}, {1, -1},  {1, -i},  {-1, -i},  // bottom
+        {1, -1},  {1, 1},   {i, 1},   {i, -1},   // right
+        {1, 1},   {-1, 1},  {-1, i},  {1, i},    // top
+        {-1, 1},  {-1, -1}, {-i, -1}, {-i, 1},   // left
     };
     for (int k = 0; k < SQUARE_FRAME_VERTICES; k++) {
         SCOPED_TRACE(k);

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shader/scene_pass.h"
 #include "scene/fight_scene.h"
+#include "shader/scene_pass.h"
 #include "simulation/ghosts.h"
 #include "simulation/motors.h"
 #include "simulation/world.h"
@@ -106,10 +106,7 @@ TEST_F(FinishPass, GhostsLyingOnTheirFightersLeaveThemClean)
 // The hair each call of draw_hair_and_objs was asked for, in order.
 std::vector<int> hair_requests;
 
-void record_hair_request(int, int want_hair)
-{
-    hair_requests.push_back(want_hair);
-}
+void record_hair_request(int, int want_hair) { hair_requests.push_back(want_hair); }
 
 // Hair is drawn once a frame: queued by the scene pass where its mirror image and shadow are
 // drawn too (the mirror on and hair quality above 0), else directly by the finish pass.

@@ -264,14 +264,10 @@ TEST_F(FloorPatches, UnpaintableDropsLeaveNoStain)
         const char* what;
         float pos[3], vel[3], size;
     } cases[] = {
-        {"NaN position", {nan, 0, 0}, {0, 0, 0}, 0.03f},
-        {"infinite position", {0, -inf, 0}, {0, 0, 0}, 0.03f},
-        {"NaN velocity", {0, 0, 0}, {0, nan, 0}, 0.03f},
-        {"NaN size", {0, 0, 0}, {0, 0, 0}, nan},
-        {"infinite size", {0, 0, 0}, {0, 0, 0}, inf},
-        {"far out at +1e6", {1e6f, 1e6f, 0}, {0, 0, 0}, 0.03f},
-        {"far out at -1e6", {-1e6f, 0, 0}, {0, 0, 0}, 0.03f},
-        {"larger than the atlas", {0, 0, 0}, {0, 0, 0}, 1e6f},
+        {"NaN position", {nan, 0, 0}, {0, 0, 0}, 0.03f},      {"infinite position", {0, -inf, 0}, {0, 0, 0}, 0.03f},
+        {"NaN velocity", {0, 0, 0}, {0, nan, 0}, 0.03f},      {"NaN size", {0, 0, 0}, {0, 0, 0}, nan},
+        {"infinite size", {0, 0, 0}, {0, 0, 0}, inf},         {"far out at +1e6", {1e6f, 1e6f, 0}, {0, 0, 0}, 0.03f},
+        {"far out at -1e6", {-1e6f, 0, 0}, {0, 0, 0}, 0.03f}, {"larger than the atlas", {0, 0, 0}, {0, 0, 0}, 1e6f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -24,10 +24,7 @@ FluidDrop drop_at(float x, float y, float z, float vx, float vy, float vz, float
     return d;
 }
 
-float length3(const float* v)
-{
-    return sqrtf(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
+float length3(const float* v) { return sqrtf(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 TEST(FluidMirror, VelocityIsClampedAndNeverZero)
 {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "render/gl.h"
 #include "app/game_flow.h"
 #include "base/camera.h"
 #include "base/options.h"
-#include "render/gl.h"
 #include "render/screen_copy.h"
 #include "shader/render_shader.h"
 #include "shader/shader_hooks.h"
@@ -102,8 +102,7 @@ protected:
         set_shader_hooks(&saved_hooks);
         r->apply_world_shader();
         fresh_fight(3.0f);
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        while (glGetError() != GL_NO_ERROR) {}
     }
 
     // A new local fight with reflections and hair on, fluid and depth of field off: both fighters

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "base/options.h"
 #include "render/render_basic.h"
 #include "shader/render_shader.h"
-#include "base/options.h"
 #include "tests/render/render_test_env.h"
 #include "tests/support/layer_hooks.h"
 
@@ -19,10 +19,7 @@ namespace {
 
 GlCapabilities fake;
 
-void read_fake(GlCapabilities* out)
-{
-    *out = fake;
-}
+void read_fake(GlCapabilities* out) { *out = fake; }
 
 const char* const kAll = "GL_ARB_shader_objects GL_ARB_fragment_shader GL_ARB_vertex_shader GL_EXT_framebuffer_object";
 
@@ -91,12 +88,12 @@ TEST_F(GlStatsLine, ExtensionFindingsAndOutcome)
         {"no GLSL", nullptr, kAll, true, 1, ",NOGLSL", 1, ""},
         {"OpenGL 2.0 without the ARB extensions", "1.10", "GL_EXT_framebuffer_object", true, 1,
          ",NOGLARB,NOGLARBFS,NOGLARBVS", 0, ""},
-        {"no OpenGL 2.0, only the vertex shader extension", "1.10",
-         "GL_ARB_vertex_shader GL_EXT_framebuffer_object", false, 1, ",NOOGL20,NOGLARB,NOGLARBFS", 0, ""},
+        {"no OpenGL 2.0, only the vertex shader extension", "1.10", "GL_ARB_vertex_shader GL_EXT_framebuffer_object",
+         false, 1, ",NOOGL20,NOGLARB,NOGLARBFS", 0, ""},
         {"no OpenGL 2.0, no shader extension", "1.10", "GL_EXT_framebuffer_object", false, 1,
          ",NOOGL20,NOGLARB,NOGLARBFS,NOGLARBVS", 1, "No shader extension found. Abort\n"},
-        {"no framebuffer objects", "1.20", "GL_ARB_shader_objects GL_ARB_fragment_shader GL_ARB_vertex_shader", true,
-         1, "", 1, "GL_EXT_framebuffer_object not supported. Abort.\n"},
+        {"no framebuffer objects", "1.20", "GL_ARB_shader_objects GL_ARB_fragment_shader GL_ARB_vertex_shader", true, 1,
+         "", 1, "GL_EXT_framebuffer_object not supported. Abort.\n"},
         {"no extension list", "1.20", nullptr, true, 1, ",NOGLARB,NOGLARBFS,NOGLARBVS", 1,
          "GL_EXT_framebuffer_object not supported. Abort.\n"},
     };
@@ -160,10 +157,7 @@ TEST_F(GlStatsFile, AnUnwritableFileIsSkippedSilently)
 // The real renderers on Mesa's software GL.
 class GlStats : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        env_result = render_test::open_render_env("GlStats", &saved_cwd, &folder);
-    }
+    static void SetUpTestSuite() { env_result = render_test::open_render_env("GlStats", &saved_cwd, &folder); }
     static void TearDownTestSuite()
     {
         if (env_result == 0)

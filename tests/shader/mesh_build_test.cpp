@@ -73,7 +73,7 @@ TEST_F(ShaderMeshes, CornersMergeWithinTheToleranceOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gap);
         // Two triangles sharing the corner (1, 0, 0), the second's copy moved along y.
-        std::vector<MeshVertex> v = {vertex(0, 0, 0), vertex(1, 0, 0), vertex(0, 1, 0),
+        std::vector<MeshVertex> v = {vertex(0, 0, 0), vertex(1, 0, 0),     vertex(0, 1, 0),
                                      vertex(0, 0, 0), vertex(1, c.gap, 0), vertex(0, 1, 0)};
         EXPECT_EQ("", build(v, 0));
         EXPECT_EQ(c.merged, mb.unique_count);
@@ -98,7 +98,7 @@ TEST_F(ShaderMeshes, TextureCoordinatesSplitCornersOnlyWithTheirFlag)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<MeshVertex> v = {vertex(0, 0, 0), vertex(1, 0, 0, 0, 0, 1, 0.5f, 0.25f), vertex(0, 1, 0),
-                                     vertex(0, 0, 0), vertex(1, 0, 0, 0, 0, 1, c.u, c.v), vertex(0, 1, 0)};
+                                     vertex(0, 0, 0), vertex(1, 0, 0, 0, 0, 1, c.u, c.v),    vertex(0, 1, 0)};
         EXPECT_EQ("", build(v, c.flags));
         EXPECT_EQ(c.merged, mb.unique_count);
     }
@@ -108,8 +108,8 @@ TEST_F(ShaderMeshes, TheFirstAgreeingVertexInOrderIsTaken)
 {
     // The fourth corner lies within the tolerance of both the first (0.0009 away) and the
     // second (0.0006 away): the first in order wins, not the nearest.
-    std::vector<MeshVertex> v = {vertex(0, 0, 0), vertex(0.0015f, 0, 0), vertex(5, 0, 0),
-                                 vertex(0.0009f, 0, 0), vertex(5, 0, 0), vertex(9, 9, 9)};
+    std::vector<MeshVertex> v = {vertex(0, 0, 0),       vertex(0.0015f, 0, 0), vertex(5, 0, 0),
+                                 vertex(0.0009f, 0, 0), vertex(5, 0, 0),       vertex(9, 9, 9)};
     build(v, 0);
     ASSERT_EQ(4, mb.unique_count);
     const uint16_t expected[6] = {0, 1, 2, 0, 2, 3};
@@ -242,8 +242,8 @@ TEST_F(ShaderMeshes, ModelsBeyondSixteenBitIndicesAreRefused)
 TEST_F(ShaderMeshes, TangentsFollowUAndSkipCollinearTextureCoordinates)
 {
     // u runs along x in the first triangle; the second's coordinates lie on one line.
-    std::vector<MeshVertex> v = {vertex(0, 0, 0, 0, 0, 1, 0, 0), vertex(1, 0, 0, 0, 0, 1, 1, 0),
-                                 vertex(0, 1, 0, 0, 0, 1, 0, 1), vertex(5, 0, 0, 0, 0, 1, 0.5f, 0.5f),
+    std::vector<MeshVertex> v = {vertex(0, 0, 0, 0, 0, 1, 0, 0),       vertex(1, 0, 0, 0, 0, 1, 1, 0),
+                                 vertex(0, 1, 0, 0, 0, 1, 0, 1),       vertex(5, 0, 0, 0, 0, 1, 0.5f, 0.5f),
                                  vertex(6, 0, 0, 0, 0, 1, 0.5f, 0.5f), vertex(5, 1, 0, 0, 0, 1, 0.5f, 0.5f)};
     std::vector<uint16_t> idx = {0, 1, 2, 3, 4, 5};
     std::vector<TexturedVertex> out(6);
@@ -314,16 +314,11 @@ TEST_F(ShaderMeshes, TextureCoordinateGeneratorsMapTheAxes)
         float pos[3];
         float u, v;
     } cases[] = {
-        {spherical_texcoords, {1, 0, 0}, 0.75f, 0.5f},
-        {spherical_texcoords, {0, -1, 0}, 0.5f, 0.5f},
-        {spherical_texcoords, {-1, 0, 0}, 0.25f, 0.5f},
-        {spherical_texcoords, {0, 1, 0}, 1.0f, 0.5f},
-        {spherical_texcoords, {1, 0, 1}, 0.75f, 0.75f},
-        {polar_texcoords, {0, 0, 1}, 0.5f, 0.5f},
-        {polar_texcoords, {0, 0, -1}, 0.5f, 0.5f},
-        {polar_texcoords, {1, 0, 0}, 0.999975f, 0.5f},
-        {polar_texcoords, {0, 0, 0}, 0.5f, 0.5f},
-        {dome_texcoords, {0, 0, 1}, 0.5f, 0.5f},
+        {spherical_texcoords, {1, 0, 0}, 0.75f, 0.5f},  {spherical_texcoords, {0, -1, 0}, 0.5f, 0.5f},
+        {spherical_texcoords, {-1, 0, 0}, 0.25f, 0.5f}, {spherical_texcoords, {0, 1, 0}, 1.0f, 0.5f},
+        {spherical_texcoords, {1, 0, 1}, 0.75f, 0.75f}, {polar_texcoords, {0, 0, 1}, 0.5f, 0.5f},
+        {polar_texcoords, {0, 0, -1}, 0.5f, 0.5f},      {polar_texcoords, {1, 0, 0}, 0.999975f, 0.5f},
+        {polar_texcoords, {0, 0, 0}, 0.5f, 0.5f},       {dome_texcoords, {0, 0, 1}, 0.5f, 0.5f},
         {dome_texcoords, {0, -2, 0}, 0.5f, 0.0f},
     };
     for (const Case& c : cases) {

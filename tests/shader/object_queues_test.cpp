@@ -29,10 +29,18 @@ const char* const kOpNames[] = {"capsule", "box", "sphere", "joint"};
 void fighter_draw(RenderShader* r, Op op, int pass)
 {
     switch (op) {
-    case CAPSULE: r->draw_capsule(kPos, kLin, kAng, kIdentity, 1.0f, 0.2f, pass, nullptr, nullptr, 0); break;
-    case BOX: r->draw_box(kPos, kLin, kAng, kIdentity, kSides, pass, nullptr, nullptr, 0); break;
-    case SPHERE: r->draw_sphere(kPos, kLin, kAng, kIdentity, 0.3f, pass, nullptr, nullptr, 0); break;
-    case JOINT: r->draw_joint(kPos, kIdentity, 0.3f, pass, 0, nullptr, nullptr); break;
+    case CAPSULE:
+        r->draw_capsule(kPos, kLin, kAng, kIdentity, 1.0f, 0.2f, pass, nullptr, nullptr, 0);
+        break;
+    case BOX:
+        r->draw_box(kPos, kLin, kAng, kIdentity, kSides, pass, nullptr, nullptr, 0);
+        break;
+    case SPHERE:
+        r->draw_sphere(kPos, kLin, kAng, kIdentity, 0.3f, pass, nullptr, nullptr, 0);
+        break;
+    case JOINT:
+        r->draw_joint(kPos, kIdentity, 0.3f, pass, 0, nullptr, nullptr);
+        break;
     }
 }
 
@@ -42,11 +50,15 @@ void object_draw(RenderShader* r, Op op, int pass, bool see_through)
     case CAPSULE:
         r->draw_object_capsule(kPos, kLin, kAng, kIdentity, 1.0f, 0.2f, pass, nullptr, nullptr, see_through, 0);
         break;
-    case BOX: r->draw_object_box(kPos, kLin, kAng, kIdentity, kSides, pass, nullptr, nullptr, see_through, 0); break;
+    case BOX:
+        r->draw_object_box(kPos, kLin, kAng, kIdentity, kSides, pass, nullptr, nullptr, see_through, 0);
+        break;
     case SPHERE:
         r->draw_object_sphere(kPos, kLin, kAng, kIdentity, 0.3f, pass, nullptr, nullptr, see_through, 0);
         break;
-    case JOINT: r->draw_object_joint(kPos, kIdentity, 0.3f, pass, 0, nullptr, nullptr, see_through); break;
+    case JOINT:
+        r->draw_object_joint(kPos, kIdentity, 0.3f, pass, 0, nullptr, nullptr, see_through);
+        break;
     }
 }
 
@@ -231,18 +243,23 @@ TEST_F(ShaderQueues, ShadowPassAddsOccluderSpheresPerShape)
     static const float along_y[12] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0};
     const float root = (sqrtf(1.0f) + sqrtf(0.25f) + sqrtf(4.0f)) / 3.0f;
     const Row rows[] = {
-        {"capsule", [](RenderShader* s) { s->draw_capsule(kPos, kLin, kAng, along_y, 1, 0.2f, 1, nullptr, nullptr, 0); },
+        {"capsule",
+         [](RenderShader* s) { s->draw_capsule(kPos, kLin, kAng, along_y, 1, 0.2f, 1, nullptr, nullptr, 0); },
          {{0.5f, 1.0f - 0.4f, 2.0f, 0.2f}, {0.5f, 1.0f + 0.2f, 2.0f, 0.2f}}},
-        {"cube", [](RenderShader* s) { s->draw_box(kPos, kLin, kAng, kIdentity, kSides, 1, nullptr, nullptr, 0); },
+        {"cube",
+         [](RenderShader* s) { s->draw_box(kPos, kLin, kAng, kIdentity, kSides, 1, nullptr, nullptr, 0); },
          {{0.5f, 1.0f, 2.0f, 1.0f}}},
-        {"box", [](RenderShader* s) {
+        {"box",
+         [](RenderShader* s) {
              const float sides[3] = {2.0f, 0.5f, 8.0f};
              s->draw_object_box(kPos, kLin, kAng, kIdentity, sides, 1, nullptr, nullptr, false, 0);
          },
          {{0.5f, 1.0f, 2.0f, root * root}}},
-        {"sphere", [](RenderShader* s) { s->draw_sphere(kPos, kLin, kAng, kIdentity, 0.3f, 1, nullptr, nullptr, 0); },
+        {"sphere",
+         [](RenderShader* s) { s->draw_sphere(kPos, kLin, kAng, kIdentity, 0.3f, 1, nullptr, nullptr, 0); },
          {{0.5f, 1.0f, 2.0f, 0.3f}}},
-        {"joint", [](RenderShader* s) { s->draw_object_joint(kPos, kIdentity, 0.5f, 1, 2, nullptr, nullptr, true); },
+        {"joint",
+         [](RenderShader* s) { s->draw_object_joint(kPos, kIdentity, 0.5f, 1, 2, nullptr, nullptr, true); },
          {{0.5f, 1.0f, 2.0f, 0.35f}}},
     };
     for (const Row& row : rows) {

@@ -31,8 +31,7 @@ const int kW = 1280;
 const int kH = 720;
 
 using WindowEnv = render_test::WindowFolderEnv;
-testing::Environment* const window_env =
-    testing::AddGlobalTestEnvironment(new WindowEnv("queued_lists_test", kW, kH));
+testing::Environment* const window_env = testing::AddGlobalTestEnvironment(new WindowEnv("queued_lists_test", kW, kH));
 
 using shader_test::count_lines;
 using vk_test_support::ScenePrimitive;
@@ -55,8 +54,7 @@ protected:
         r->set_color(1.0f, 1.0f, 1.0f, 1.0f);
         r->draw_scene();
         look_at_fighters();
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        while (glGetError() != GL_NO_ERROR) {}
     }
     void TearDown() override { get_world_shader()->sharp_shadow = false; }
 
@@ -234,7 +232,7 @@ TEST_F(QueuedLists, StencilIdsRunOnAcrossBothListsModulo256)
         int body, world, ids;
         GLint reference;
     };
-    const Row rows[] = {{1, 0, 1, 0},   {256, 0, 1, 255}, {257, 0, 1, 0},  {200, 57, 1, 0},
+    const Row rows[] = {{1, 0, 1, 0},   {256, 0, 1, 255}, {257, 0, 1, 0}, {200, 57, 1, 0},
                         {0, 258, 1, 1}, {300, 0, 0, 77},  {0, 0, 1, 77}};
     const float pos[3] = {1.0f, 1.45f, 1.0f};
     for (const Row& row : rows) {
@@ -243,8 +241,8 @@ TEST_F(QueuedLists, StencilIdsRunOnAcrossBothListsModulo256)
         for (int k = 0; k < row.body; k++)
             r->draw_sphere(pos, nullptr, nullptr, identity_rotation, 0.1f, PASS_SOLID, nullptr, nullptr, 0);
         for (int k = 0; k < row.world; k++)
-            r->draw_object_sphere(pos, nullptr, nullptr, identity_rotation, 0.1f, PASS_SOLID, nullptr, nullptr,
-                                  false, 0);
+            r->draw_object_sphere(pos, nullptr, nullptr, identity_rotation, 0.1f, PASS_SOLID, nullptr, nullptr, false,
+                                  0);
         glStencilFunc(GL_ALWAYS, 77, 255);
         draw_object_lists(r, active_programs.simp, active_programs.simptex, COLOR_DIRECT, row.ids);
         GLint reference = -1, func = 0;
@@ -280,8 +278,8 @@ TEST_F(QueuedLists, TexturedProgramOnlyForALoadedTexture)
         r->draw_object_sphere(pos, nullptr, nullptr, identity_rotation, 0.3f, row.pass, &tex, nullptr, false, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, 0);
-        draw_object_lists(r, active_programs.simp, row.textured_program ? active_programs.simptex : 0,
-                          COLOR_REFLECTED, 0);
+        draw_object_lists(r, active_programs.simp, row.textured_program ? active_programs.simptex : 0, COLOR_REFLECTED,
+                          0);
         GLint bound = -1;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         EXPECT_EQ(row.bound ? (GLint)tex.id : 0, bound);

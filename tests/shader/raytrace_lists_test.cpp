@@ -72,8 +72,7 @@ protected:
         testing::internal::CaptureStderr();
         r->draw_scene();
         testing::internal::GetCapturedStderr();
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        while (glGetError() != GL_NO_ERROR) {}
     }
     // Starts the renderer the options ask for; returns what it wrote on standard error.
     static std::string start() { return shader_test::create_renderer_quietly(); }
@@ -233,8 +232,10 @@ TEST_F(RaytraceLists, EachOperationQueuesAndTracesAsItsTableSays)
         EXPECT_EQ(c.world, r->world_objects_end - r->world_objects);
         EXPECT_EQ(c.see_through, r->transparent_objects_end - r->transparent_objects);
         EXPECT_EQ(c.traced, traced());
-        const DrawnObject* o = c.body ? r->body_objects : c.world ? r->world_objects
-                               : c.see_through ? r->transparent_objects : nullptr;
+        const DrawnObject* o = c.body          ? r->body_objects
+                               : c.world       ? r->world_objects
+                               : c.see_through ? r->transparent_objects
+                                               : nullptr;
         if (o) {
             EXPECT_EQ(c.object_class, o->object_class);
         }
@@ -256,8 +257,8 @@ TEST_F(RaytraceLists, ABoxHasSixPlanesAndOneShadowSphere)
     EXPECT_EQ(28, t.data_count);
     EXPECT_NEAR(sqrtf(0.14f), t.data[3], 1e-6f);
     EXPECT_NEAR(sqrtf(0.14f), t.bound_radius, 1e-6f);
-    const float planes[6][4] = {{1, 0, 0, 0.1f}, {-1, 0, 0, 0.1f}, {0, 1, 0, 0.2f},
-                                {0, -1, 0, 0.2f}, {0, 0, 1, 0.3f}, {0, 0, -1, 0.3f}};
+    const float planes[6][4] = {{1, 0, 0, 0.1f},  {-1, 0, 0, 0.1f}, {0, 1, 0, 0.2f},
+                                {0, -1, 0, 0.2f}, {0, 0, 1, 0.3f},  {0, 0, -1, 0.3f}};
     for (int p = 0; p < 6; p++)
         for (int i = 0; i < 4; i++)
             EXPECT_NEAR(planes[p][i], t.data[4 + 4 * p + i], 1e-6f) << "plane " << p;
@@ -417,10 +418,8 @@ TEST_F(RaytraceLists, CandidatesLieNearTheRecordButNotAtItsCentre)
         float x;
         bool candidate;
     } cases[] = {
-        {"its own primitive", 0.0f, false},
-        {"exactly 0.001 away", 0.001f, false},
-        {"just past 0.001", 0.0011f, true},
-        {"inside bound + 2 inner", 0.29f, true},
+        {"its own primitive", 0.0f, false},  {"exactly 0.001 away", 0.001f, false},
+        {"just past 0.001", 0.0011f, true},  {"inside bound + 2 inner", 0.29f, true},
         {"at bound + 2 inner", 0.3f, false},
     };
     r->trace_primitive_end = r->trace_primitives;
@@ -451,7 +450,7 @@ TEST_F(RaytraceLists, CandidatesAreBatchedIntoTheRowsOfTheirCount)
         int kind, count;
         std::vector<int> sizes;
     } cases[] = {
-        {TRACE_SPHERE, 8, {6, 2}}, {TRACE_BOX, 7, {2, 2, 2, 1}}, {TRACE_CAPSULE, 4, {4}},
+        {TRACE_SPHERE, 8, {6, 2}},     {TRACE_BOX, 7, {2, 2, 2, 1}}, {TRACE_CAPSULE, 4, {4}},
         {TRACE_CAPSULE, 9, {4, 4, 1}}, {TRACE_SPHERE, 0, {}},
     };
     const char* names[3] = {"sh_raytracespheres", "sh_raytracecylinders", "sh_raytraceboxes"};

@@ -23,7 +23,7 @@ using shader_test::Picture;
 // Where the fighters are in the window: a box round every body part (with a margin) and the
 // pixel at each part's centre.
 struct FighterMask {
-    std::vector<bool> near;  // rows from the top
+    std::vector<bool> near;    // rows from the top
     std::vector<int> centres;  // x, y pairs
     bool is_near(int x, int y) const { return near[y * kWidth + x]; }
 };
@@ -85,7 +85,6 @@ protected:
             }
         return m;
     }
-
 };
 
 int difference(const unsigned char* a, const unsigned char* b)
@@ -259,8 +258,7 @@ bool mirror_point(const double c[3], double r, const double e[3], const double p
 // across the axis its cylinder mirrors as a circle would, along it the mirror point divides the
 // eye's and the point's heights as the two legs divide the path; past an end the end sphere
 // mirrors.
-bool capsule_mirror_point(const double c[3], double r, double half, const double e[3], const double p[3],
-                          double s[3])
+bool capsule_mirror_point(const double c[3], double r, double half, const double e[3], const double p[3], double s[3])
 {
     const double origin[3] = {0, 0, 0};
     const double e2[3] = {e[0] - c[0], e[1] - c[1], 0}, p2[3] = {p[0] - c[0], p[1] - c[1], 0};
@@ -367,9 +365,9 @@ TEST_F(RaytracePasses, TheMirrorProgramsPutEachVertexWhereTheSphereMirrorsIt)
         double s[3];
         const bool mirrored = through_capsule ? capsule_mirror_point(c, radius, row.half, eye, row.p, s)
                                               : mirror_point(c, radius, eye, row.p, s);
-        const double from_centre = std::sqrt((row.p[0] - c[0]) * (row.p[0] - c[0]) +
-                                             (row.p[1] - c[1]) * (row.p[1] - c[1]) +
-                                             (row.p[2] - c[2]) * (row.p[2] - c[2]));
+        const double from_centre =
+            std::sqrt((row.p[0] - c[0]) * (row.p[0] - c[0]) + (row.p[1] - c[1]) * (row.p[1] - c[1]) +
+                      (row.p[2] - c[2]) * (row.p[2] - c[2]));
         if (from_centre >= 2 * radius)
             ASSERT_EQ(row.mirrored, mirrored) << "the case is what its name says";
         const double* at = row.mirrored ? s : row.p;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "shader/shader_programs.h"
-#include "shader/shader_hooks.h"
-#include "shader/stain_hook.h"
 #include "base/options.h"
 #include "render/screen_copy.h"
+#include "shader/shader_hooks.h"
+#include "shader/shader_programs.h"
+#include "shader/stain_hook.h"
 #include "tests/render/render_test_env.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/layer_hooks.h"
@@ -126,10 +126,7 @@ TEST_F(RenderTargetsGl, InitCreatesTheTargetsTheOptionsAskFor)
 int refused_target = -1;
 int resize_calls = 0, resize_w = 0, resize_h = 0;
 
-bool refuse_one(int index)
-{
-    return index == refused_target;
-}
+bool refuse_one(int index) { return index == refused_target; }
 
 void record_resize(int w, int h)
 {
@@ -167,10 +164,8 @@ TEST_F(RenderTargetsGl, AnIncompleteTargetRollsBackItsGroup)
         int dof, anaglyph, refused;
         int count, shaders, dof_after, anaglyph_after, resizes;
     } cases[] = {
-        {"quarter-size target", 0, 0, 0, 0, 0, 0, 0, 1},
-        {"stain target", 1, 1, 1, 0, 0, 1, 1, 1},
-        {"second depth-of-field target", 1, 0, 3, 2, 1, 0, 0, 0},
-        {"anaglyph target", 0, 1, 2, 2, 1, 0, 0, 0},
+        {"quarter-size target", 0, 0, 0, 0, 0, 0, 0, 1},           {"stain target", 1, 1, 1, 0, 0, 1, 1, 1},
+        {"second depth-of-field target", 1, 0, 3, 2, 1, 0, 0, 0},  {"anaglyph target", 0, 1, 2, 2, 1, 0, 0, 0},
         {"anaglyph after depth of field", 1, 1, 4, 4, 1, 1, 0, 0},
     };
     ShaderHooks hooks = *get_shader_hooks();

@@ -10,23 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "render/gl.h"
 #include "app/game_flow.h"
 #include "base/camera.h"
 #include "base/options.h"
-#include "render/gl.h"
 #include "shader/render_shader.h"
 #include "shader/shader_hooks.h"
 #include "shader/shader_programs.h"
 #include "shader/world_shader.h"
 #include "simulation/fight_hooks.h"
-#include "simulation/simulation.h"
-#include "simulation/world.h"
 #include "simulation/fight_start.h"
 #include "simulation/mod.h"
 #include "simulation/rules.h"
-#include "tests/support/fight_camera.h"
+#include "simulation/simulation.h"
+#include "simulation/world.h"
 #include "tests/render/render_test_env.h"
 #include "tests/shader/game_frame.h"
+#include "tests/support/fight_camera.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/layer_hooks.h"
 
@@ -314,9 +314,9 @@ TEST_F(ScenePass, TheGlStateAfterEachPass)
     r->draw_scene();
     glActiveTexture(GL_TEXTURE0);
     const StateCheck after_scene[] = {
-        {"program", GL_CURRENT_PROGRAM, 0},       {"blend", GL_BLEND, GL_FALSE},
-        {"depth test", GL_DEPTH_TEST, GL_FALSE},  {"texture 2d", GL_TEXTURE_2D, GL_FALSE},
-        {"front face", GL_FRONT_FACE, GL_CCW},    {"cull face", GL_CULL_FACE_MODE, GL_BACK},
+        {"program", GL_CURRENT_PROGRAM, 0},         {"blend", GL_BLEND, GL_FALSE},
+        {"depth test", GL_DEPTH_TEST, GL_FALSE},    {"texture 2d", GL_TEXTURE_2D, GL_FALSE},
+        {"front face", GL_FRONT_FACE, GL_CCW},      {"cull face", GL_CULL_FACE_MODE, GL_BACK},
         {"framebuffer", GL_FRAMEBUFFER_BINDING, 0},
     };
     expect_state(after_scene, (int)(sizeof after_scene / sizeof *after_scene));
@@ -346,10 +346,8 @@ TEST(FogRate, DistanceToRate)
         float distance;
         float rate;
     } rows[] = {
-        {46.0f, -0.031363f},
-        {1.0f, -1.442695f},
-        {0.001f, -1442.695f},
-        {0.0f, -1442.695f},   // a file line without a value
+        {46.0f, -0.031363f},  {1.0f, -1.442695f},
+        {0.001f, -1442.695f}, {0.0f, -1442.695f},  // a file line without a value
         {-3.0f, -1442.695f},
     };
     for (const auto& row : rows) {

@@ -164,10 +164,7 @@ TEST_F(ShaderMeshes, InitBuildsEveryShapeWithItsTriangleCount)
 }
 
 // The merged record behind input corner i of a general-form mesh.
-const MeshVertex& corner(const MeshBuffer& mb, int i)
-{
-    return mb.build_source[mb.build_indices[i]];
-}
+const MeshVertex& corner(const MeshBuffer& mb, int i) { return mb.build_source[mb.build_indices[i]]; }
 
 TEST_F(ShaderMeshes, ShapesHaveTheirGeometryAndMappingAtKnownCorners)
 {
@@ -328,7 +325,7 @@ TEST_F(ShaderMeshes, ChangingTheStrandsShapeBuildsItAnew)
     } cases[] = {
         {10, 6, 6 * 7 * 9 + 6 * 5},  // more slices: particles unchanged, the size says stale
         {4, 6, 6 * 7 * 3 + 6 * 5},
-        {2, 3, 6 * 4 * 1 + 6 * 2},   // two particles: the tip radius, no division by zero
+        {2, 3, 6 * 4 * 1 + 6 * 2},      // two particles: the tip radius, no division by zero
         {50, 99, 6 * 21 * 9 + 6 * 19},  // out of range: brought to 10 segments, 20 slices
     };
     for (const Case& c : cases) {

@@ -14,9 +14,8 @@
 namespace {
 
 // The options the feature selection reads, all on.
-const int kFeatureOptions[] = {OPT_SHADERS,          OPT_SOFTSHADOW,  OPT_FLUID,        OPT_BUMPMAPPING,
-                               OPT_AMBIENTOCCLUSION, OPT_MOTIONBLUR,  OPT_DEPTHOFFIELD, OPT_ANAGLYPHIC,
-                               OPT_RAYTRACING};
+const int kFeatureOptions[] = {OPT_SHADERS,    OPT_SOFTSHADOW,   OPT_FLUID,      OPT_BUMPMAPPING, OPT_AMBIENTOCCLUSION,
+                               OPT_MOTIONBLUR, OPT_DEPTHOFFIELD, OPT_ANAGLYPHIC, OPT_RAYTRACING};
 
 void set_feature_options(int value)
 {
@@ -137,15 +136,31 @@ TEST_F(ShaderProgramsSelection, EverythingLinkedSelectsTheBestPrograms)
         uint32_t value;
         int row;
     } slots[] = {
-        {"simp", a.simp, 5},       {"simpd", a.simpd, 8},         {"simptex", a.simptex, 6},
-        {"simpdtex", a.simpdtex, 9}, {"diff", a.diff, 17},        {"difftex", a.difftex, 20},
-        {"difftex_bump", a.difftex_bump, 28}, {"difftex_tcgen", a.difftex_tcgen, 24},
-        {"difftex_tcgen_bump", a.difftex_tcgen_bump, 32}, {"ground", a.ground, 14}, {"copy", a.copy, 3},
-        {"ghost", a.ghost, 4},     {"topsimptex", a.topsimptex, 7}, {"stain", a.stain, 10},
-        {"staincopy", a.staincopy, 11}, {"shadow", a.shadow, 35}, {"shadow_floor", a.shadow_floor, 36},
-        {"blood", a.blood, 33},    {"combine", a.combine, 37},    {"smooth", a.smooth, 38},
-        {"final", a.final, 39},    {"depthfilter", a.depthfilter, 41}, {"gaussian", a.gaussian, 42},
-        {"anaglyph", a.anaglyph, 43}, {"texture", a.texture, 44},
+        {"simp", a.simp, 5},
+        {"simpd", a.simpd, 8},
+        {"simptex", a.simptex, 6},
+        {"simpdtex", a.simpdtex, 9},
+        {"diff", a.diff, 17},
+        {"difftex", a.difftex, 20},
+        {"difftex_bump", a.difftex_bump, 28},
+        {"difftex_tcgen", a.difftex_tcgen, 24},
+        {"difftex_tcgen_bump", a.difftex_tcgen_bump, 32},
+        {"ground", a.ground, 14},
+        {"copy", a.copy, 3},
+        {"ghost", a.ghost, 4},
+        {"topsimptex", a.topsimptex, 7},
+        {"stain", a.stain, 10},
+        {"staincopy", a.staincopy, 11},
+        {"shadow", a.shadow, 35},
+        {"shadow_floor", a.shadow_floor, 36},
+        {"blood", a.blood, 33},
+        {"combine", a.combine, 37},
+        {"smooth", a.smooth, 38},
+        {"final", a.final, 39},
+        {"depthfilter", a.depthfilter, 41},
+        {"gaussian", a.gaussian, 42},
+        {"anaglyph", a.anaglyph, 43},
+        {"texture", a.texture, 44},
     };
     for (const Slot& s : slots) {
         SCOPED_TRACE(s.name);
@@ -165,20 +180,34 @@ TEST_F(ShaderProgramsSelection, AFailingFamilySwitchesItsFeatureOff)
         std::vector<const char*> texts;
         std::vector<int> off;
     } cases[] = {
-        {"basic", rows_with([](const ShaderProgram& p) { return (p.features & 1) != 0; }), 1, 1,
+        {"basic",
+         rows_with([](const ShaderProgram& p) { return (p.features & 1) != 0; }),
+         1,
+         1,
          {"Unable to support shaders at all. You might want to try updating your graphics driver if you have not "
           "done so.\n"},
          {OPT_SHADERS}},
-        {"motion blur", rows_with([](const ShaderProgram& p) { return p.features == 4; }), 1, 1,
-         {"Motion Blur not supported!\n"}, {OPT_MOTIONBLUR}},
+        {"motion blur",
+         rows_with([](const ShaderProgram& p) { return p.features == 4; }),
+         1,
+         1,
+         {"Motion Blur not supported!\n"},
+         {OPT_MOTIONBLUR}},
         {"both blood programs", {33, 34}, 1, 1, {}, {OPT_FLUID}},
         {"depth of field", {42}, 1, 1, {"Depth of field not supported!\n"}, {OPT_DEPTHOFFIELD}},
         {"anaglyph", {43}, 1, 1, {"Anaglyphic rendering not supported!\n"}, {OPT_ANAGLYPHIC}},
         {"ray tracing", {60}, 1, 1, {}, {OPT_RAYTRACING}},
         {"bump mapping alone", {29}, 1, 0, {"Bumpmapping not supported\n"}, {OPT_BUMPMAPPING}},
-        {"ambient occlusion alone", {22, 23, 24}, 0, 1, {"Ambient Occlusion not supported (level 0 of 12)\n"},
+        {"ambient occlusion alone",
+         {22, 23, 24},
+         0,
+         1,
+         {"Ambient Occlusion not supported (level 0 of 12)\n"},
          {OPT_AMBIENTOCCLUSION}},
-        {"both together", {30, 31, 32}, 1, 1,
+        {"both together",
+         {30, 31, 32},
+         1,
+         1,
          {"Ambient Occlusion + Bumpmapping (together) not supported (level 0 of 12) - try enabling 1 by 1\n"},
          {OPT_BUMPMAPPING, OPT_AMBIENTOCCLUSION}},
     };
@@ -290,8 +319,9 @@ TEST_F(ShaderProgramsGl, ABrokenProgramIsReportedAndLeavesNothing)
 {
     uint32_t vs = 0, fs = 0;
     testing::internal::CaptureStdout();
-    uint32_t id = compile_shader_program("void main()\n{\n  gl_Position = ftransform();\n}\n", nullptr,
-                                         "void main()\n{\n  gl_FragColor = undeclared;\n}\n", "sh_broken", "", &vs, &fs);
+    uint32_t id =
+        compile_shader_program("void main()\n{\n  gl_Position = ftransform();\n}\n", nullptr,
+                               "void main()\n{\n  gl_FragColor = undeclared;\n}\n", "sh_broken", "", &vs, &fs);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(0u, id);
     EXPECT_EQ(0u, vs);
@@ -300,9 +330,11 @@ TEST_F(ShaderProgramsGl, ABrokenProgramIsReportedAndLeavesNothing)
     EXPECT_NE(std::string::npos, out.find("failed:\n")) << out;
 
     // The prefix comes first, before the header and the source.
-    id = compile_shader_program("void main()\n{\n  gl_Position = ftransform();\n}\n", "\nfloat twice(float v)\n{\n"
-                                "  return v * 2.0;\n}\n", "void main()\n{\n  gl_FragColor = vec4(twice(float(ocount)));\n}\n",
-                                "sh_prefixed", "const int ocount = 3;", &vs, &fs);
+    id = compile_shader_program("void main()\n{\n  gl_Position = ftransform();\n}\n",
+                                "\nfloat twice(float v)\n{\n"
+                                "  return v * 2.0;\n}\n",
+                                "void main()\n{\n  gl_FragColor = vec4(twice(float(ocount)));\n}\n", "sh_prefixed",
+                                "const int ocount = 3;", &vs, &fs);
     EXPECT_TRUE(glIsProgram(id));
     glDetachShader(id, vs);
     glDetachShader(id, fs);

@@ -103,7 +103,9 @@ TEST_F(ShaderStart, AMissingExtensionFallsBackAndTheSavedSetupHasShadersOff)
     config_set(get_config(), "shaders", "1");
     ASSERT_EQ(0, config_write(get_config()));
     ASSERT_NE(std::string::npos, read_file(CONFIG_FILE).find("shaders \"1\""));
-    set_gl_capabilities_source([](GlCapabilities* out) { *out = GlCapabilities{"GPU", "1.20", kNoFramebuffers, true}; });
+    set_gl_capabilities_source([](GlCapabilities* out) {
+        *out = GlCapabilities{"GPU", "1.20", kNoFramebuffers, true};
+    });
     const std::string err = start();
     EXPECT_NE(std::string::npos, err.find("GL_EXT_framebuffer_object not supported. Abort.\n")) << err;
     EXPECT_NE(nullptr, dynamic_cast<RenderBasic*>(renderer));

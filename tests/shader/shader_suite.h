@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "base/options.h"
 #include "render/gl.h"
+#include "base/options.h"
 #include "shader/render_shader.h"
 #include "shader/world_shader.h"
 #include "tests/render/render_test_env.h"
@@ -74,8 +74,7 @@ protected:
         get_world_shader()->sharp_shadow = false;
         r->set_color(1.0f, 1.0f, 1.0f, 1.0f);
         r->draw_scene();
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        while (glGetError() != GL_NO_ERROR) {}
     }
 
     // The suite's renderer into r; a fatal failure without a display or when it did not start.

@@ -49,10 +49,7 @@ void reference_elevation(double r, double* c, double* s)
     *s = std::sin(0.5 * (lo + hi));
 }
 
-double byte_of(double v)
-{
-    return v > 1.0 ? 255.0 : v < 0.0 ? 0.0 : std::floor(v * 255.0);
-}
+double byte_of(double v) { return v > 1.0 ? 255.0 : v < 0.0 ? 0.0 : std::floor(v * 255.0); }
 
 // The sky texel (i, j) as uploaded (red, green, blue), with or without the sun disc's colour.
 void reference_sky(const Settings& s, int i, int j, bool with_disc, double out[3], double* disc_margin)
@@ -94,14 +91,42 @@ std::vector<uint8_t> read_texture(uint32_t id, int size)
 }
 
 const Settings kSettings[] = {
-    {"plain background", {0.8f, 0.6f, 0.4f}, {0.6f, 0.3f, 0.1f}, {1, 1, 1}, {0, 0.5f, 1}, {0, 0.6f, 0.8f},
-     {0, 0, 0}, {0, 0, 0}, 0.0f},
-    {"preset sky, sun and beam", {1, 1, 1}, {0.6f, 0.3f, 0.1f}, {1.0f, 0.9f, 0.7f}, {0, 0.5f, 1},
-     {0.48f, 0.6f, 0.64f}, {0, 0, 0}, {0, 0, 0}, 2.0f},
-    {"polar light", {0.2f, 0.3f, 0.5f}, {0.1f, 0.2f, 0.4f}, {0.5f, 0.5f, 0.5f}, {0.3f, 0.1f, 0},
-     {0, -0.8f, 0.6f}, {1, 1, 2}, {0.2f, 0.9f, 0.3f}, 1.5f},
-    {"negative polar light", {0.9f, 0.9f, 0.9f}, {0.4f, 0.4f, 0.4f}, {2, 2, 2}, {0, 0, 0}, {0.6f, 0, 0.8f},
-     {0, 0, 1}, {-1.5f, -0.5f, -2}, 0.7f},
+    {"plain background",
+     {0.8f, 0.6f, 0.4f},
+     {0.6f, 0.3f, 0.1f},
+     {1, 1, 1},
+     {0, 0.5f, 1},
+     {0, 0.6f, 0.8f},
+     {0, 0, 0},
+     {0, 0, 0},
+     0.0f},
+    {"preset sky, sun and beam",
+     {1, 1, 1},
+     {0.6f, 0.3f, 0.1f},
+     {1.0f, 0.9f, 0.7f},
+     {0, 0.5f, 1},
+     {0.48f, 0.6f, 0.64f},
+     {0, 0, 0},
+     {0, 0, 0},
+     2.0f},
+    {"polar light",
+     {0.2f, 0.3f, 0.5f},
+     {0.1f, 0.2f, 0.4f},
+     {0.5f, 0.5f, 0.5f},
+     {0.3f, 0.1f, 0},
+     {0, -0.8f, 0.6f},
+     {1, 1, 2},
+     {0.2f, 0.9f, 0.3f},
+     1.5f},
+    {"negative polar light",
+     {0.9f, 0.9f, 0.9f},
+     {0.4f, 0.4f, 0.4f},
+     {2, 2, 2},
+     {0, 0, 0},
+     {0.6f, 0, 0.8f},
+     {0, 0, 1},
+     {-1.5f, -0.5f, -2},
+     0.7f},
 };
 
 using ShaderSky = shader_test::ShaderSuite;
@@ -148,9 +173,9 @@ TEST_F(ShaderSky, SkyTextureMatchesTheFormulas)
                         ok = ok && std::fabs(got[n] - want[n]) <= 1.0;
                 }
                 if (!ok && bad++ < 5)
-                    ADD_FAILURE() << "texel " << i << "," << j << " is " << (int)got[0] << " " << (int)got[1]
-                                  << " " << (int)got[2] << " " << (int)got[3] << ", want " << want[0] << " "
-                                  << want[1] << " " << want[2];
+                    ADD_FAILURE() << "texel " << i << "," << j << " is " << (int)got[0] << " " << (int)got[1] << " "
+                                  << (int)got[2] << " " << (int)got[3] << ", want " << want[0] << " " << want[1] << " "
+                                  << want[2];
             }
         EXPECT_EQ(0, bad);
     }
@@ -160,8 +185,8 @@ TEST_F(ShaderSky, PresetSkyColourCrossesOverIntoBlue)
 {
     // The presets' sky colour 0.6 0.3 0.1 on white at power 2, sun and beam out of sight:
     // the zenith tends to (12, 38, 76) and the horizon to 127.
-    const Settings s = {"preset", {1, 1, 1}, {0.6f, 0.3f, 0.1f}, {0, 0, 0}, {0, 0, 0}, {0, 0, -1},
-                        {0, 0, 0}, {0, 0, 0}, 2.0f};
+    const Settings s = {"preset",   {1, 1, 1}, {0.6f, 0.3f, 0.1f}, {0, 0, 0}, {0, 0, 0},
+                        {0, 0, -1}, {0, 0, 0}, {0, 0, 0},          2.0f};
     apply(s);
     r->apply_world_shader();
     const std::vector<uint8_t> t = read_texture(r->sky_texture, SKY_TEXTURE_SIZE);

@@ -132,8 +132,8 @@ TEST(SphereTree, SmallLeavesHandTheirPayloadToTheHighestSmallAncestor)
     auto& tree = pool.tree;
     auto add = [&](float x, float y, float z, float r) { pool.add(x, y, z, r); };
     struct Case {
-        float gap;    // distance between two leaves of radius 1
-        float radius; // of their merged node
+        float gap;     // distance between two leaves of radius 1
+        float radius;  // of their merged node
         int hoisted;
     } cases[] = {{1.0f, 1.5f, 2}, {3.0f, 2.5f, 2}, {4.0f, 3.0f, 0}, {6.0f, 4.0f, 0}};
     for (const Case& c : cases) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "shader/shader_programs.h"
 #include "base/colors.h"
+#include "shader/shader_programs.h"
 
 namespace {
 
@@ -75,11 +75,16 @@ TEST(WorldShader, TableHoldsThirtyFourSettingsByKind)
         int id;
         const char* name;
         int kind;
-    } rows[] = {{0, "background_color", WS_KIND_COLOR}, {5, "fog_distance", WS_KIND_VALUE},
-                {6, "sharp_shadow", WS_KIND_FLAG},      {7, "sky_on", WS_KIND_FLAG},
-                {8, "ambient_light_dir", WS_KIND_DIRECTION}, {9, "sun_light_dir", WS_KIND_DIRECTION},
-                {14, "polar_light_dir", WS_KIND_COLOR}, {15, "sky_blend_power", WS_KIND_VALUE},
-                {16, "text", WS_KIND_COLOR},            {33, "msg_urlsel", WS_KIND_COLOR}};
+    } rows[] = {{0, "background_color", WS_KIND_COLOR},
+                {5, "fog_distance", WS_KIND_VALUE},
+                {6, "sharp_shadow", WS_KIND_FLAG},
+                {7, "sky_on", WS_KIND_FLAG},
+                {8, "ambient_light_dir", WS_KIND_DIRECTION},
+                {9, "sun_light_dir", WS_KIND_DIRECTION},
+                {14, "polar_light_dir", WS_KIND_COLOR},
+                {15, "sky_blend_power", WS_KIND_VALUE},
+                {16, "text", WS_KIND_COLOR},
+                {33, "msg_urlsel", WS_KIND_COLOR}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(r.id, worldshader_setting_table[r.id].id);
@@ -150,8 +155,8 @@ TEST_F(WorldShaderFile, TinyDirectionsAreNormalisedToUnitLength)
         const std::vector<float> d = read_back(c.id);
         const double len = std::sqrt((double)d[0] * d[0] + (double)d[1] * d[1] + (double)d[2] * d[2]);
         EXPECT_NEAR(1.0, len, 1e-6);
-        const double given = std::sqrt((double)c.in[0] * c.in[0] + (double)c.in[1] * c.in[1] +
-                                       (double)c.in[2] * c.in[2]);
+        const double given =
+            std::sqrt((double)c.in[0] * c.in[0] + (double)c.in[1] * c.in[1] + (double)c.in[2] * c.in[2]);
         for (int k = 0; k < 3; k++)
             EXPECT_NEAR(c.in[k] / given, d[k], 1e-6) << k;
     }
@@ -238,13 +243,27 @@ TEST_F(WorldShaderFile, ThePresetGivesTheStartUpValues)
         unsigned int id;
         std::vector<float> out;
     } starts[] = {
-        {0, {1, 1, 1, 1}},          {1, {0.2f, 0.2f, 0.2f, 1}},  {2, {0.75f, 0.8f, 0.85f, 1}},
-        {3, {0, 0, 0, 1}},          {4, {1, 1, 1, 1}},           {5, {46, 7, 7, 7}},
-        {6, {0, 7, 7, 7}},          {7, {1, 7, 7, 7}},           {8, {0, 0.7071f, 0.7071f, 1}},
-        {9, {0, 0.9678f, 0.2516f, 1}}, {10, {0, 0.5f, 1, 1}},    {11, {2, 2, 2, 1}},
-        {12, {0.6f, 0.3f, 0.1f, 1}}, {13, {0, 0, 0, 1}},          {14, {0, 0, 0, 1}},
-        {15, {0, 7, 7, 7}},         {16, {0.01f, 0.01f, 0.01f, 7}}, {25, {0.1f, 0.1f, 0.5f, 7}},
-        {28, {0.58f, 0, 0, 7}},     {31, {0.4f, 0.2f, 0, 7}},    {33, {1, 0, 1, 7}},
+        {0, {1, 1, 1, 1}},
+        {1, {0.2f, 0.2f, 0.2f, 1}},
+        {2, {0.75f, 0.8f, 0.85f, 1}},
+        {3, {0, 0, 0, 1}},
+        {4, {1, 1, 1, 1}},
+        {5, {46, 7, 7, 7}},
+        {6, {0, 7, 7, 7}},
+        {7, {1, 7, 7, 7}},
+        {8, {0, 0.7071f, 0.7071f, 1}},
+        {9, {0, 0.9678f, 0.2516f, 1}},
+        {10, {0, 0.5f, 1, 1}},
+        {11, {2, 2, 2, 1}},
+        {12, {0.6f, 0.3f, 0.1f, 1}},
+        {13, {0, 0, 0, 1}},
+        {14, {0, 0, 0, 1}},
+        {15, {0, 7, 7, 7}},
+        {16, {0.01f, 0.01f, 0.01f, 7}},
+        {25, {0.1f, 0.1f, 0.5f, 7}},
+        {28, {0.58f, 0, 0, 7}},
+        {31, {0.4f, 0.2f, 0, 7}},
+        {33, {1, 0, 1, 7}},
     };
     for (const Start& s : starts) {
         SCOPED_TRACE(s.id);
@@ -279,9 +298,9 @@ TEST_F(WorldShaderFile, ExportEditAndLoadRoundTrip)
     write_file(std::string(20000, '#') + "\nfog_distance 1\n");
     ASSERT_EQ(0, export_worldshader(path.c_str()));
     std::string text = read_file();
-    for (const char* line : {"background_color 1.00 1.00 1.00\n", "sharp_shadow 0\n", "sky_on 1\n",
-                             "fog_distance 46.00\n", "sky_blend_power 0.00\n", "sun_light_dir 0.00 0.97 0.25\n",
-                             "msg_player 0.40 0.20 0.00\n"})
+    for (const char* line :
+         {"background_color 1.00 1.00 1.00\n", "sharp_shadow 0\n", "sky_on 1\n", "fog_distance 46.00\n",
+          "sky_blend_power 0.00\n", "sun_light_dir 0.00 0.97 0.25\n", "msg_player 0.40 0.20 0.00\n"})
         EXPECT_NE(std::string::npos, text.find(line)) << line;
     size_t lines = 0;
     for (char c : text)
@@ -334,8 +353,8 @@ TEST_F(WorldShaderFile, NonFiniteAndHugeValuesAreRefusedWithOneLine)
         const char* text;  // the three values as a file or the console writes them
         unsigned int id;
     } rows[] = {
-        {"nan 0.5 0.5", 0}, {"0.5 inf 0.5", 2}, {"-inf 0 0", 4},     {"1e38 1e38 1e38", 3},
-        {"1e40", 5},        {"nan", 6},         {"0 nan 1", 9},      {"1e40 1e40 1e40", 11},
+        {"nan 0.5 0.5", 0}, {"0.5 inf 0.5", 2},  {"-inf 0 0", 4},  {"1e38 1e38 1e38", 3},
+        {"1e40", 5},        {"nan", 6},          {"0 nan 1", 9},   {"1e40 1e40 1e40", 11},
         {"-1e7", 15},       {"0.2 0.2 nan", 20}, {"1e38 0 0", 14},
     };
     get_world_shader()->preset_index = 0;

@@ -18,35 +18,39 @@ namespace vk_test_support {
 // no fight hooks; the same again after each test. A derived fixture calls
 // SetUp and TearDown of this one first and then adds its own.
 class ClassicWorldTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() { install_ode_message_handlers(); }
-  void SetUp() override {
-    destroy_world();
-    reset_world_globals();
-    classic_world_def(&def);
-  }
-  void TearDown() override {
-    destroy_world();
-    reset_world_globals();
-    set_fight_hooks(nullptr);
-  }
-  WorldDef def;
+protected:
+    static void SetUpTestSuite() { install_ode_message_handlers(); }
+    void SetUp() override
+    {
+        destroy_world();
+        reset_world_globals();
+        classic_world_def(&def);
+    }
+    void TearDown() override
+    {
+        destroy_world();
+        reset_world_globals();
+        set_fight_hooks(nullptr);
+    }
+    WorldDef def;
 };
 
 // ClassicWorldTest with each player record on its own copy of the template
 // (`tables`) and no contact records.
 class ContactWorldTest : public ClassicWorldTest {
- protected:
-  void SetUp() override {
-    ClassicWorldTest::SetUp();
-    contact_world_def(&def, &tables);
-    clear_contact_records();
-  }
-  void TearDown() override {
-    ClassicWorldTest::TearDown();
-    clear_contact_records();
-  }
-  ContactTables tables;
+protected:
+    void SetUp() override
+    {
+        ClassicWorldTest::SetUp();
+        contact_world_def(&def, &tables);
+        clear_contact_records();
+    }
+    void TearDown() override
+    {
+        ClassicWorldTest::TearDown();
+        clear_contact_records();
+    }
+    ContactTables tables;
 };
 
 }  // namespace vk_test_support

@@ -59,8 +59,7 @@ inline void draw_fighter_pair(Render* r, const ScenePrimitive* prims, int count,
             break;
         case SHAPE_CYLINDER:
             if (direct)
-                r->draw_capsule_direct(p.pos, zero, zero, identity, p.sides[1], p.sides[0], pass, nullptr, nullptr,
-                                       0);
+                r->draw_capsule_direct(p.pos, zero, zero, identity, p.sides[1], p.sides[0], pass, nullptr, nullptr, 0);
             else
                 r->draw_capsule(p.pos, zero, zero, identity, p.sides[1], p.sides[0], pass, nullptr, nullptr, 0);
             break;

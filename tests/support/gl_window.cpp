@@ -1,5 +1,5 @@
-#include "render/gl.h"
 #include "tests/support/gl_window.h"
+#include "render/gl.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -59,8 +59,10 @@ int gl_test_window_open(int w, int h)
 
 void gl_test_window_close()
 {
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
+    if (context)
+        SDL_GL_DeleteContext(context);
+    if (window)
+        SDL_DestroyWindow(window);
     context = nullptr;
     window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -91,23 +93,27 @@ void gl_test_read_pixel(int x, int y, unsigned char rgb[3])
 
 int gl_test_save_artefact(const char* name)
 {
-    if (!window) return 1;
+    if (!window)
+        return 1;
     return gl_test_save_pixels(name, gl_test_read_window());
 }
 
 int gl_test_save_pixels(const char* name, const std::vector<unsigned char>& rgb)
 {
-    if (!window || rgb.size() != size_t(window_w) * window_h * 3) return 1;
+    if (!window || rgb.size() != size_t(window_w) * window_h * 3)
+        return 1;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, window_w, window_h, 24, SDL_PIXELFORMAT_RGB24);
-    if (!s) return 1;
+    if (!s)
+        return 1;
     // GL rows run bottom to top; a BMP viewer expects the top row first.
     for (int y = 0; y < window_h; y++)
-        memcpy((unsigned char*)s->pixels + size_t(y) * s->pitch,
-               rgb.data() + size_t(window_h - 1 - y) * window_w * 3, size_t(window_w) * 3);
+        memcpy((unsigned char*)s->pixels + size_t(y) * s->pitch, rgb.data() + size_t(window_h - 1 - y) * window_w * 3,
+               size_t(window_w) * 3);
     char path[1024];
     snprintf(path, sizeof path, "%s/%s.bmp", gl_test_artefact_dir(), name);
     int rc = SDL_SaveBMP(s, path) == 0 ? 0 : 1;
     SDL_FreeSurface(s);
-    if (rc) fprintf(stderr, "Failed saving to %s\n", path);
+    if (rc)
+        fprintf(stderr, "Failed saving to %s\n", path);
     return rc;
 }

@@ -16,12 +16,10 @@ namespace vk_test_support {
 /// The hostile line for flame slot `slot` of fighter `who`.
 inline std::string hostile_flame_line(int slot, int who)
 {
-    static const int params[FLAME_PARAMS] = {99,  100,  50,   1,   1,    255,  255,  255, 255, 255, 255,
-                                             255, 255,  255,  255, 100,  0,    100000, 200, -900, 100000,
-                                             100, 100,  100,  100, 100,  100,  100,  100, 100, 1,
-                                             -100, -100, -100, 100, 100, 100, 100, 1,   -3,  100,
-                                             100, 0,    100,  100, 100,  1,    100,  100, 1,   99,
-                                             -5};
+    static const int params[FLAME_PARAMS] = {99,  100, 50,  1,   1,      255,  255,  255,    255, 255, 255, 255, 255,
+                                             255, 255, 100, 0,   100000, 200,  -900, 100000, 100, 100, 100, 100, 100,
+                                             100, 100, 100, 100, 1,      -100, -100, -100,   100, 100, 100, 100, 1,
+                                             -3,  100, 100, 0,   100,    100,  100,  1,      100, 100, 1,   99,  -5};
     char head[32];
     snprintf(head, sizeof head, "FLAME%d %d;", slot, who);
     std::string line = head;
