@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git lld
+  build-essential cmake pkg-config git lld clang-format
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libode-dev
   liblua5.1-0-dev libcurl4-openssl-dev zlib1g-dev

@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 # No folder may include one above it (docs/architecture.md).
 bash scripts/check-layers.sh
+# Every C++ file stands as .clang-format writes it.
+bash scripts/check-format.sh
 jobs=$(nproc)
 
 # One plain build serves two steps: ThreadSanitizer's tests (which compile their own sources with
