@@ -111,7 +111,9 @@ std::string& start_folder()
     return folder;
 }
 
-// A fresh copy of the run folder's data (no "default.cfg", no replays), entered. Returns 0 or 1.
+// A fresh copy of the run folder's data (an empty "default.cfg", no replays), entered. Returns 0 or 1. The
+// settings file is there but empty so that the game starts as on any day but the first, whatever the screen: a first
+// start on a display 749 pixels high or less re-creates the window at 960 x 540 with the shaders off.
 int enter_scratch_folder(std::string* folder)
 {
     if (start_folder().empty()) {
@@ -121,9 +123,9 @@ int enter_scratch_folder(std::string* folder)
         start_folder() = cwd;
     }
     *folder = start_folder() + "/game_bench-" + std::to_string(getpid()) + ".tmp";
-    // The run folder's data and empty user folders: no settings, replays or autosaves of earlier runs.
+    // The run folder's data, empty settings and empty user folders: nothing of earlier runs.
     const std::string make = "rm -rf '" + *folder + "' && cp -r '" VK_RUN_DIR "' '" + *folder + "' && cd '" + *folder +
-                             "' && rm -rf default.cfg stderr.txt history.log replay/* autosave/*";
+                             "' && rm -rf default.cfg stderr.txt history.log replay/* autosave/* && : > default.cfg";
     if (system(make.c_str()) != 0 || chdir(folder->c_str()) != 0) {
         fprintf(stderr, "Unable to prepare %s\n", folder->c_str());
         return 1;
@@ -421,11 +423,18 @@ void BM_GameMenuBetweenTurns(benchmark::State& state)
     close_game(&run);
 }
 
+void install_timed_steps();
+void remove_timed_steps();
+void log_pass(int pass, double seconds);
+
 void BM_GameFirstFight(benchmark::State& state)
 {
     const int page_thread = (int)state.range(0);
     double longest = 0, longest_later = 0, faults = 0;
-    int passes = 0, fights = 0, longest_at = 0, over = 0;
+    int passes = 0, fights = 0, longest_at = 0, longest_later_at = 0, over = 0;
+    // VK_PASS_LOG set: every pass over 30 ms and its drawing steps on standard output (the game takes standard
+    // error), each step finished on its own as in BM_GameFightSteps, to see what the slow ones draw.
+    const bool log = getenv("VK_PASS_LOG") != nullptr;
     for (auto _ : state) {
         replaycache_set_page_thread(page_thread);
         GameRun run;
@@ -433,6 +442,8 @@ void BM_GameFirstFight(benchmark::State& state)
             return;
         GameState* game = get_game_state();
         const long f0 = thread_faults();
+        if (log)
+            install_timed_steps();
         for (int i = 0; i < 4000 && !game->match_over; i++, passes++) {
             const double w0 = wall_s();
             fight_pass(&run.callbacks);
@@ -442,12 +453,18 @@ void BM_GameFirstFight(benchmark::State& state)
                 longest_at = i;
             }
             // The first pass draws for the first time (textures, the driver's shader variants).
-            if (i > 0 && w > longest_later)
+            if (i > 0 && w > longest_later) {
                 longest_later = w;
+                longest_later_at = i;
+            }
+            if (log)
+                log_pass(i, w);
             if (w > 0.050)
                 over++;
         }
         faults += (double)(thread_faults() - f0);
+        if (log)
+            remove_timed_steps();
         fights++;
         close_game(&run);
     }
@@ -455,6 +472,7 @@ void BM_GameFirstFight(benchmark::State& state)
     state.counters["longest_ms"] = 1000.0 * longest;
     state.counters["longest_at"] = longest_at;
     state.counters["longest_later_ms"] = 1000.0 * longest_later;
+    state.counters["longest_later_at"] = longest_later_at;
     state.counters["over_50ms"] = fights ? (double)over / fights : 0;
     state.counters["main_faults"] = fights ? faults / fights : 0;
     state.counters["passes"] = fights ? (double)passes / fights : 0;
@@ -557,13 +575,8 @@ TIMED_STEP(draw_scoring_meters, (const GameState* gs), (gs))
 TIMED_STEP(draw_emotes, (const GameState* gs), (gs))
 #undef TIMED_STEP
 
-void BM_GameFightSteps(benchmark::State& state)
+void install_timed_steps()
 {
-    GameRun run;
-    if (open_game(state, &run, 0, 0, (int)state.range(0)) != 0)
-        return;
-    for (int i = 0; i < 30; i++)
-        fight_pass(&run.callbacks);
     StepTimes* t = &step_times;
     t->ms.clear();
     t->steps = *default_frame_steps();
@@ -581,6 +594,33 @@ void BM_GameFightSteps(benchmark::State& state)
     t->steps.draw_scoring_meters = &timed_draw_scoring_meters;
     t->steps.draw_emotes = &timed_draw_emotes;
     set_frame_steps(&t->steps);
+}
+
+void remove_timed_steps() { set_frame_steps(nullptr); }
+
+// Pass `pass` and its steps of 2 ms or more when it took over 30 ms; the step times start again.
+void log_pass(int pass, double seconds)
+{
+    const GameState* game = get_game_state();
+    if (seconds > 0.030) {
+        printf("pass %d: %.1f ms, match frame %d, turn frame %d, ghosts %d\n", pass, 1000.0 * seconds,
+               game->match_frame, game->turn_frame, game->ghost_mode);
+        for (const auto& kv : step_times.ms)
+            if (kv.second >= 2.0)
+                printf("    %s %.1f ms\n", kv.first.c_str(), kv.second);
+    }
+    step_times.ms.clear();
+}
+
+void BM_GameFightSteps(benchmark::State& state)
+{
+    GameRun run;
+    if (open_game(state, &run, 0, 0, (int)state.range(0)) != 0)
+        return;
+    for (int i = 0; i < 30; i++)
+        fight_pass(&run.callbacks);
+    install_timed_steps();
+    StepTimes* t = &step_times;
     int passes = 0;
     double pass_ms = 0;
     for (auto _ : state) {
@@ -593,7 +633,7 @@ void BM_GameFightSteps(benchmark::State& state)
         }
         passes += kPasses;
     }
-    set_frame_steps(nullptr);
+    remove_timed_steps();
     double steps_ms = 0;
     for (const auto& kv : t->ms) {
         state.counters[kv.first] = kv.second / passes;

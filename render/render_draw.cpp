@@ -25,7 +25,7 @@ static void begin_rect_state()
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    texture_unbind();
     glPushMatrix();
     glLoadIdentity();
 }
@@ -56,7 +56,7 @@ void Render::draw_rect_outline(float x1, float y1, float x2, float y2)
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glPolygonMode(GL_FRONT, GL_LINE);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    texture_unbind();
     glPushMatrix();
     glLoadIdentity();
     glBegin(GL_QUADS);
@@ -107,7 +107,7 @@ void Render::draw_line(float x1, float y1, float x2, float y2, float width)
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    texture_unbind();
     glLineWidth(width);
     glPushMatrix();
     glLoadIdentity();
@@ -405,7 +405,7 @@ void render_queue_disk(float x, float y, float inner_radius, float outer_radius,
 {
     if (!disk_run.open) {
         // As a disk drawn alone: the texture unbound, the quads before it drawn.
-        glBindTexture(GL_TEXTURE_2D, 0);
+        texture_unbind();
         render_flush_quad_run();
         render_begin_disk_run();
         disk_run_queued = true;
@@ -534,7 +534,7 @@ void Render::end_sprites()
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    texture_unbind();
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_LIGHTING);
@@ -566,7 +566,7 @@ void Render::draw_highlight(const float* pos, const float* size, const float* ro
 {
     glDisable(GL_LIGHTING);
     glColor4fv(current_color);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    texture_unbind();
     push_transform(pos, rot);
     glScalef(size[0], size[1], size[2]);
     glCallList(wire_box_list);
