@@ -130,7 +130,7 @@ ModMaker::ModMaker(gcn::Container* top)
         areas[a]->setVisible(a == 0);
     }
     // Pages without a builder yet stay empty: their tabs are there for the builders to come.
-    build_objects_page();
+    objects_page_build(&objects, pages[MM_PAGE_OBJECTS], this, &field_focus);
     joint_objects_page_build(&ejoint, pages[MM_PAGE_JOINT_OBJECTS], this, &field_focus);
     rules_page_build(&rules, pages[MM_PAGE_RULES], this, &field_focus);
     build_adv_page();
@@ -210,7 +210,9 @@ ModMaker::~ModMaker()
         let_go_of_fields();
     // The window owns nothing: every widget is deleted here, children before their containers.
     delete saved_rules;
-    destroy_object_pages();
+    objects_page_free(&objects);
+    free_widgets(adv_flag_checks);
+    joint_objects_page_free(&ejoint);
     free_fighter_pages();
     rules_page_free(&rules);
     for (int i = 0; i < adv_label_count; i++)

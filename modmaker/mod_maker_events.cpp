@@ -26,11 +26,10 @@ bool ModMaker::is_editor_field(gcn::Widget* w) const
 {
     if (!w)
         return false;
-    if (w == mod_name_field || w == adv_object_field || w == screen_field || w == obj_number_field)
+    if (w == mod_name_field || w == adv_object_field || w == screen_field)
         return true;
-    for (gcn::EditField* f : obj_param_fields)
-        if (w == f)
-            return true;
+    if (objects_page_has_field(&objects, w))
+        return true;
     if (joint_objects_page_has_field(&ejoint, w))
         return true;
     if (rules_page_has_field(&rules, w))
@@ -65,7 +64,7 @@ void ModMaker::action(const gcn::ActionEvent& event)
     } else if (area_shown(1)) {
         fighter_action(event);
     } else if (area_tab(0) == 0) {
-        objects_action(event);
+        objects_page_action(&objects, this, id, event.getSource());
     } else if (area_tab(0) == 1) {
         joint_objects_page_action(&ejoint, this, id, event.getSource());
     } else if (id == "Mod Rule") {
@@ -180,7 +179,7 @@ void ModMaker::focusGained(const gcn::Event& event)
     } else if (area_shown(2) || area_shown(1)) {
         begin_fighter_edit(f);
     } else if (area_tab(0) == 0) {
-        begin_object_edit(f);
+        objects_page_begin_edit(&objects, this, f, focus_text);
     } else if (area_tab(0) == 1) {
         begin_env_joint_edit(f);
     } else if (area_tab(0) == 3) {
@@ -224,7 +223,7 @@ void ModMaker::commit_field(gcn::Widget* source, bool enter)
     } else if (area_shown(2) || area_shown(1)) {
         commit_fighter_edit(f, enter);
     } else if (area_tab(0) == 0) {
-        commit_object_edit(f);
+        objects_page_commit(&objects, this, f, focus_text);
     } else if (area_tab(0) == 1) {
         commit_env_joint_edit(f, enter);
     } else if (area_tab(0) == 3) {
@@ -244,7 +243,7 @@ void ModMaker::step_field(gcn::Widget* source, int direction)
     if (!rule_field_of(source))
         return;
     if (area_tab(0) == 0)
-        step_object_edit(source, direction);
+        objects_page_step(&objects, this, source, direction, focus_text, wheel_step);
     else if (area_tab(0) == 1)
         step_env_joint_edit(source, direction);
     else if (area_tab(0) == 3)
