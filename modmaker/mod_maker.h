@@ -24,6 +24,7 @@
 #include "gui/edit_field.h"
 #include "gui/gui_window.h"
 #include "gui/text_listener.h"
+#include "modmaker/mod_adv_page.h"
 #include "modmaker/mod_console_page.h"
 #include "modmaker/mod_joint_objects_page.h"
 #include "modmaker/mod_misc_page.h"
@@ -65,11 +66,6 @@ enum ModMakerPage {
     MM_PAGES = 11
 };
 #define MM_AREAS 3
-#define MM_ADV_FIELDS 18
-// Adv fields from this index on are rules; those before it values of the edited object.
-#define MM_ADV_FIRST_RULE 9
-#define MM_ADV_LABELS 25
-#define MM_ADV_FLAGS 3
 // The Body, Body II and Joint pages and the scoring pages.
 #define MM_BODY_LABELS 22
 #define MM_BODY_FIELDS 17
@@ -214,15 +210,15 @@ public:
     gcn::EditField* name_field() { return mod_name_field; }
     gcn::EditField* view_field() { return screen_field; }
     gcn::Button* button(int i);  // 0 Export, 1 Test, 2 Edit, 3 Next Page
-    gcn::Button* upgrade() { return upgrade_button; }
+    gcn::Button* upgrade() { return adv.upgrade; }
     gcn::EditField* rules_field(int i) { return i >= 0 && i < MM_RULES_FIELDS ? rules.fields[i] : nullptr; }
     gcn::CheckBox* rules_check(int i) { return i >= 0 && i < MM_RULES_CHECKS ? rules.checks[i] : nullptr; }
     gcn::RadioButton* dojo_radio(int i) { return i >= 0 && i < 2 ? rules.dojo_radios[i] : nullptr; }
     gcn::RadioButton* rules_radio(int i) { return i >= 0 && i < MM_RULES_RADIOS ? rules.radios[i] : nullptr; }
     gcn::Label* rules_label(int i) { return i >= 0 && i < MM_RULES_LABELS ? rules.labels[i] : nullptr; }
-    gcn::EditField* adv_field(int i) { return i >= 0 && i < MM_ADV_FIELDS ? adv_fields[i] : nullptr; }
-    gcn::EditField* adv_object() { return adv_object_field; }
-    gcn::RadioButton* adv_player_radio(int i) { return i >= 0 && i < 2 ? adv_player_radios[i] : nullptr; }
+    gcn::EditField* adv_field(int i) { return i >= 0 && i < MM_ADV_FIELDS ? adv.fields[i] : nullptr; }
+    gcn::EditField* adv_object() { return adv.object; }
+    gcn::RadioButton* adv_player_radio(int i) { return i >= 0 && i < 2 ? adv.player_radios[i] : nullptr; }
     gcn::TextBox* console() { return console_page.box; }
     gcn::Button* body_button(int i) { return i >= 0 && i < BODYPARTS ? body_buttons[i] : nullptr; }
     gcn::RadioButton* player_radio(int i) { return i >= 0 && i < 2 ? player_radios[i] : nullptr; }
@@ -324,7 +320,7 @@ public:
         return i >= 0 && i < MM_TRIGGER_BITS ? objects.trigger_act_radios[i] : nullptr;
     }
     gcn::Button* obj_copy(int i) { return i >= 0 && i < MM_OBJ_COPY_BUTTONS ? objects.copy_buttons[i] : nullptr; }
-    gcn::CheckBox* adv_flag(int i) { return i >= 0 && i < MM_ADV_FLAGS ? adv_flag_checks[i] : nullptr; }
+    gcn::CheckBox* adv_flag(int i) { return i >= 0 && i < MM_ADV_FLAGS ? adv.flags[i] : nullptr; }
     gcn::Button* ejoint_button(int i) { return i >= 0 && i < MM_EJOINT_BUTTONS ? ejoint.buttons[i] : nullptr; }
     gcn::CheckBox* ejoint_enable() { return ejoint.enable; }
     gcn::CheckBox* ejoint_visible() { return ejoint.visible; }
@@ -332,7 +328,6 @@ public:
     gcn::EditField* ejoint_param(int i) { return i >= 0 && i < MM_EJOINT_PARAMS ? ejoint.params[i] : nullptr; }
 
 private:
-    void build_adv_page();
     void pick(gcn::MouseEvent& event);
     void drag_selection(gcn::MouseEvent& event);
     bool new_object_at(const double point[3]);
@@ -344,19 +339,10 @@ private:
     void edit_mode();
     void show_editing();
     void export_mod();
-    void adv_action(const gcn::ActionEvent& event);
-    int build_adv_object_rows(int y);
-    void step_adv_object_row(gcn::EditField* f, int direction);
-    void set_env_object_flags();
     void begin_env_joint_edit(gcn::Widget* source);
     void commit_env_joint_edit(gcn::Widget* source, bool new_game);
     void step_env_joint_edit(gcn::Widget* source, int direction);
     bool edits_env_joint(gcn::Widget* source) const;
-    void begin_adv_edit(gcn::Widget* source);
-    void commit_adv_edit(gcn::Widget* source, bool new_game);
-    void step_adv_edit(gcn::Widget* source, int direction);
-    void show_engage_values(const MatchRules* rules, int player);
-    int engage_player() const;
     bool area_shown(int area) const;
     int area_tab(int area) const;
     bool is_editor_field(gcn::Widget* w) const;
@@ -403,13 +389,7 @@ private:
     RulesPage rules = {};
     MatchRules* saved_rules;
 
-    gcn::Label* adv_labels[MM_ADV_LABELS];
-    int adv_label_count;
-    gcn::EditField* adv_object_field;
-    gcn::EditField* adv_fields[MM_ADV_FIELDS];
-    gcn::CheckBox* adv_flag_checks[MM_ADV_FLAGS];
-    gcn::RadioButton* adv_player_radios[2];
-    gcn::Button* upgrade_button;
+    AdvPage adv = {};
 
     MiscPage misc = {};
     ConsolePage console_page = {};
