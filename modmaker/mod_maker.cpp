@@ -93,9 +93,8 @@ gcn::EditField* new_editor_field(const char* kind, int index, ModMaker* editor, 
 ModMaker::ModMaker(gcn::Container* top)
     : GuiWindow(top), mod_name_field(nullptr), window(nullptr), export_button(nullptr), test_button(nullptr),
       edit_button(nullptr), next_page_button(nullptr), screen_field(nullptr), screen_font(nullptr),
-      saved_rules(nullptr), adv_label_count(0), adv_object_field(nullptr), upgrade_button(nullptr), saved_screen(0),
-      sel_env_obj(0), sel_env_joint(0), sel_body(0), sel_joint(0), current_area(0), wheel_step(0.5f),
-      selection_changed(false), saved_camera(), click_count(0), last_release_ms(0)
+      saved_rules(nullptr), saved_screen(0), sel_env_obj(0), sel_env_joint(0), sel_body(0), sel_joint(0),
+      current_area(0), wheel_step(0.5f), selection_changed(false), saved_camera(), click_count(0), last_release_ms(0)
 {
     n_strncpyz(mod_name, get_local_rules()->mod, MM_TEXT_SIZE);
     focus_text[0] = '\0';
@@ -103,9 +102,6 @@ ModMaker::ModMaker(gcn::Container* top)
     memset(saved_camera_target, 0, sizeof saved_camera_target);
     for (int i = 0; i < MM_PAGES; i++)
         page_tabs[i] = nullptr;
-    memset(adv_labels, 0, sizeof adv_labels);
-    memset(adv_fields, 0, sizeof adv_fields);
-    memset(adv_player_radios, 0, sizeof adv_player_radios);
 
     window = new gcn::Window("Mod Maker (Alt + M)");
     window->setBaseColor(gcn::Color(255, 255, 255, 200));
@@ -130,10 +126,10 @@ ModMaker::ModMaker(gcn::Container* top)
         areas[a]->setVisible(a == 0);
     }
     // Pages without a builder yet stay empty: their tabs are there for the builders to come.
-    build_objects_page();
+    objects_page_build(&objects, pages[MM_PAGE_OBJECTS], this, &field_focus);
     joint_objects_page_build(&ejoint, pages[MM_PAGE_JOINT_OBJECTS], this, &field_focus);
     rules_page_build(&rules, pages[MM_PAGE_RULES], this, &field_focus);
-    build_adv_page();
+    adv_page_build(&adv, pages[MM_PAGE_ADV], this, &field_focus);
     build_body_page();
     build_body2_page();
     build_joint_page();
@@ -210,15 +206,11 @@ ModMaker::~ModMaker()
         let_go_of_fields();
     // The window owns nothing: every widget is deleted here, children before their containers.
     delete saved_rules;
-    destroy_object_pages();
+    objects_page_free(&objects);
+    joint_objects_page_free(&ejoint);
     free_fighter_pages();
     rules_page_free(&rules);
-    for (int i = 0; i < adv_label_count; i++)
-        delete adv_labels[i];
-    delete adv_object_field;
-    free_widgets(adv_fields);
-    free_widgets(adv_player_radios);
-    delete upgrade_button;
+    adv_page_free(&adv);
     console_page_free(&console_page);
     misc_page_free(&misc);
     delete export_button;
@@ -333,7 +325,7 @@ void ModMaker::open()
         click_count = 0;
         commit_rules();
         apply_new_game();
-        upgrade_button->setVisible(cs->world_version <= 11);
+        adv.upgrade->setVisible(cs->world_version <= 11);
         misc.message->setText(mod_message_text());
     }
     for (int a = 0; a < MM_AREAS; a++) {

@@ -24,9 +24,11 @@
 #include "gui/edit_field.h"
 #include "gui/gui_window.h"
 #include "gui/text_listener.h"
+#include "modmaker/mod_adv_page.h"
 #include "modmaker/mod_console_page.h"
 #include "modmaker/mod_joint_objects_page.h"
 #include "modmaker/mod_misc_page.h"
+#include "modmaker/mod_objects_page.h"
 #include "modmaker/mod_rules_page.h"
 #include "modmaker/mod_score_pages.h"
 #include "simulation/rules.h"
@@ -64,15 +66,6 @@ enum ModMakerPage {
     MM_PAGES = 11
 };
 #define MM_AREAS 3
-#define MM_ADV_FIELDS 18
-// Adv fields from this index on are rules; those before it values of the edited object.
-#define MM_ADV_FIRST_RULE 9
-#define MM_ADV_LABELS 25
-#define MM_ADV_FLAGS 3
-// The Objects page: 19 Param fields and their labels (its trigger widgets are MM_TRIGGER_BITS of each).
-#define MM_OBJ_PARAMS 19
-#define MM_OBJ_SHAPES 3
-#define MM_OBJ_COPY_BUTTONS 3
 // The Body, Body II and Joint pages and the scoring pages.
 #define MM_BODY_LABELS 22
 #define MM_BODY_FIELDS 17
@@ -217,15 +210,15 @@ public:
     gcn::EditField* name_field() { return mod_name_field; }
     gcn::EditField* view_field() { return screen_field; }
     gcn::Button* button(int i);  // 0 Export, 1 Test, 2 Edit, 3 Next Page
-    gcn::Button* upgrade() { return upgrade_button; }
+    gcn::Button* upgrade() { return adv.upgrade; }
     gcn::EditField* rules_field(int i) { return i >= 0 && i < MM_RULES_FIELDS ? rules.fields[i] : nullptr; }
     gcn::CheckBox* rules_check(int i) { return i >= 0 && i < MM_RULES_CHECKS ? rules.checks[i] : nullptr; }
     gcn::RadioButton* dojo_radio(int i) { return i >= 0 && i < 2 ? rules.dojo_radios[i] : nullptr; }
     gcn::RadioButton* rules_radio(int i) { return i >= 0 && i < MM_RULES_RADIOS ? rules.radios[i] : nullptr; }
     gcn::Label* rules_label(int i) { return i >= 0 && i < MM_RULES_LABELS ? rules.labels[i] : nullptr; }
-    gcn::EditField* adv_field(int i) { return i >= 0 && i < MM_ADV_FIELDS ? adv_fields[i] : nullptr; }
-    gcn::EditField* adv_object() { return adv_object_field; }
-    gcn::RadioButton* adv_player_radio(int i) { return i >= 0 && i < 2 ? adv_player_radios[i] : nullptr; }
+    gcn::EditField* adv_field(int i) { return i >= 0 && i < MM_ADV_FIELDS ? adv.fields[i] : nullptr; }
+    gcn::EditField* adv_object() { return adv.object; }
+    gcn::RadioButton* adv_player_radio(int i) { return i >= 0 && i < 2 ? adv.player_radios[i] : nullptr; }
     gcn::TextBox* console() { return console_page.box; }
     gcn::Button* body_button(int i) { return i >= 0 && i < BODYPARTS ? body_buttons[i] : nullptr; }
     gcn::RadioButton* player_radio(int i) { return i >= 0 && i < 2 ? player_radios[i] : nullptr; }
@@ -303,27 +296,31 @@ public:
     /// Writes Joint Param field `index` (0..9) of the edited joint; nothing is refused.
     void set_env_joint_field(int index, float value);
     int edited_env_joint() const { return sel_env_joint; }
-    const EnvObjDef* copy_buffer() const { return &obj_copy_buffer; }
-    gcn::EditField* obj_number() { return obj_number_field; }
-    gcn::EditField* obj_param(int i) { return i >= 0 && i < MM_OBJ_PARAMS ? obj_param_fields[i] : nullptr; }
-    gcn::CheckBox* obj_enable() { return obj_enable_check; }
-    gcn::CheckBox* obj_visible() { return obj_visible_check; }
-    gcn::CheckBox* obj_trigger() { return obj_trigger_check; }
-    gcn::RadioButton* obj_shape(int i) { return i >= 0 && i < MM_OBJ_SHAPES ? obj_shape_radios[i] : nullptr; }
+    /// The object numbered by `field`'s text (1..128; an emptied field gets its text back first)
+    /// stepped by `direction` wheel notches, wrapping past either end, becomes the edited one with
+    /// the undefined objects set to their defaults.
+    void select_env_object(gcn::EditField* field, int direction);
+    const EnvObjDef* copy_buffer() const { return &objects.copy_buffer; }
+    gcn::EditField* obj_number() { return objects.number; }
+    gcn::EditField* obj_param(int i) { return i >= 0 && i < MM_OBJ_PARAMS ? objects.params[i] : nullptr; }
+    gcn::CheckBox* obj_enable() { return objects.enable; }
+    gcn::CheckBox* obj_visible() { return objects.visible; }
+    gcn::CheckBox* obj_trigger() { return objects.trigger; }
+    gcn::RadioButton* obj_shape(int i) { return i >= 0 && i < MM_OBJ_SHAPES ? objects.shape_radios[i] : nullptr; }
     gcn::RadioButton* obj_trigger_id(int i)
     {
-        return i >= 0 && i < MM_TRIGGER_BITS ? obj_trigger_id_radios[i] : nullptr;
+        return i >= 0 && i < MM_TRIGGER_BITS ? objects.trigger_id_radios[i] : nullptr;
     }
     gcn::CheckBox* obj_trigger_mask(int i)
     {
-        return i >= 0 && i < MM_TRIGGER_BITS ? obj_trigger_mask_checks[i] : nullptr;
+        return i >= 0 && i < MM_TRIGGER_BITS ? objects.trigger_mask_checks[i] : nullptr;
     }
     gcn::RadioButton* obj_trigger_act(int i)
     {
-        return i >= 0 && i < MM_TRIGGER_BITS ? obj_trigger_act_radios[i] : nullptr;
+        return i >= 0 && i < MM_TRIGGER_BITS ? objects.trigger_act_radios[i] : nullptr;
     }
-    gcn::Button* obj_copy(int i) { return i >= 0 && i < MM_OBJ_COPY_BUTTONS ? obj_copy_buttons[i] : nullptr; }
-    gcn::CheckBox* adv_flag(int i) { return i >= 0 && i < MM_ADV_FLAGS ? adv_flag_checks[i] : nullptr; }
+    gcn::Button* obj_copy(int i) { return i >= 0 && i < MM_OBJ_COPY_BUTTONS ? objects.copy_buttons[i] : nullptr; }
+    gcn::CheckBox* adv_flag(int i) { return i >= 0 && i < MM_ADV_FLAGS ? adv.flags[i] : nullptr; }
     gcn::Button* ejoint_button(int i) { return i >= 0 && i < MM_EJOINT_BUTTONS ? ejoint.buttons[i] : nullptr; }
     gcn::CheckBox* ejoint_enable() { return ejoint.enable; }
     gcn::CheckBox* ejoint_visible() { return ejoint.visible; }
@@ -331,7 +328,6 @@ public:
     gcn::EditField* ejoint_param(int i) { return i >= 0 && i < MM_EJOINT_PARAMS ? ejoint.params[i] : nullptr; }
 
 private:
-    void build_adv_page();
     void pick(gcn::MouseEvent& event);
     void drag_selection(gcn::MouseEvent& event);
     bool new_object_at(const double point[3]);
@@ -343,26 +339,10 @@ private:
     void edit_mode();
     void show_editing();
     void export_mod();
-    void adv_action(const gcn::ActionEvent& event);
-    void build_objects_page();
-    int build_adv_object_rows(int y);
-    void destroy_object_pages();
-    void step_adv_object_row(gcn::EditField* f, int direction);
-    void set_env_object_flags();
-    void objects_action(const gcn::ActionEvent& event);
-    void begin_object_edit(gcn::Widget* source);
-    void commit_object_edit(gcn::Widget* source);
-    void step_object_edit(gcn::Widget* source, int direction);
     void begin_env_joint_edit(gcn::Widget* source);
     void commit_env_joint_edit(gcn::Widget* source, bool new_game);
     void step_env_joint_edit(gcn::Widget* source, int direction);
     bool edits_env_joint(gcn::Widget* source) const;
-    void select_env_object(gcn::EditField* field, int direction);
-    void begin_adv_edit(gcn::Widget* source);
-    void commit_adv_edit(gcn::Widget* source, bool new_game);
-    void step_adv_edit(gcn::Widget* source, int direction);
-    void show_engage_values(const MatchRules* rules, int player);
-    int engage_player() const;
     bool area_shown(int area) const;
     int area_tab(int area) const;
     bool is_editor_field(gcn::Widget* w) const;
@@ -402,37 +382,14 @@ private:
     TrueTypeFont* screen_font;
     FieldFocusListener field_focus;
 
-    gcn::CheckBox* obj_enable_check;
-    gcn::Label* obj_axis_labels[MM_OBJ_PARAMS];
-    gcn::Label* obj_title_label;
-    gcn::EditField* obj_number_field;
-    gcn::EditField* obj_param_fields[MM_OBJ_PARAMS];
-    gcn::Label* obj_position_label;
-    gcn::Label* obj_scale_label;
-    gcn::Label* obj_rotation_label;
-    gcn::Label* obj_color_label;
-    gcn::RadioButton* obj_shape_radios[MM_OBJ_SHAPES];
-    gcn::CheckBox* obj_visible_check;
-    gcn::Label* obj_trigger_labels[3];
-    gcn::CheckBox* obj_trigger_check;
-    gcn::RadioButton* obj_trigger_id_radios[MM_TRIGGER_BITS];
-    gcn::CheckBox* obj_trigger_mask_checks[MM_TRIGGER_BITS];
-    gcn::RadioButton* obj_trigger_act_radios[MM_TRIGGER_BITS];
-    EnvObjDef obj_copy_buffer;
-    gcn::Button* obj_copy_buttons[MM_OBJ_COPY_BUTTONS];
+    ObjectsPage objects = {};
 
     JointObjectsPage ejoint = {};
 
     RulesPage rules = {};
     MatchRules* saved_rules;
 
-    gcn::Label* adv_labels[MM_ADV_LABELS];
-    int adv_label_count;
-    gcn::EditField* adv_object_field;
-    gcn::EditField* adv_fields[MM_ADV_FIELDS];
-    gcn::CheckBox* adv_flag_checks[MM_ADV_FLAGS];
-    gcn::RadioButton* adv_player_radios[2];
-    gcn::Button* upgrade_button;
+    AdvPage adv = {};
 
     MiscPage misc = {};
     ConsolePage console_page = {};

@@ -26,18 +26,16 @@ bool ModMaker::is_editor_field(gcn::Widget* w) const
 {
     if (!w)
         return false;
-    if (w == mod_name_field || w == adv_object_field || w == screen_field || w == obj_number_field)
+    if (w == mod_name_field || w == screen_field)
         return true;
-    for (gcn::EditField* f : obj_param_fields)
-        if (w == f)
-            return true;
+    if (objects_page_has_field(&objects, w))
+        return true;
     if (joint_objects_page_has_field(&ejoint, w))
         return true;
     if (rules_page_has_field(&rules, w))
         return true;
-    for (gcn::EditField* f : adv_fields)
-        if (f && w == f)
-            return true;
+    if (adv_page_has_field(&adv, w))
+        return true;
     return is_fighter_field(w);
 }
 
@@ -65,13 +63,13 @@ void ModMaker::action(const gcn::ActionEvent& event)
     } else if (area_shown(1)) {
         fighter_action(event);
     } else if (area_tab(0) == 0) {
-        objects_action(event);
+        objects_page_action(&objects, this, id, event.getSource());
     } else if (area_tab(0) == 1) {
         joint_objects_page_action(&ejoint, this, id, event.getSource());
     } else if (id == "Mod Rule") {
         apply_new_game();
     } else if (area_tab(0) == 3) {
-        adv_action(event);
+        adv_page_action(&adv, this, id, event.getSource());
     }
 }
 
@@ -180,11 +178,11 @@ void ModMaker::focusGained(const gcn::Event& event)
     } else if (area_shown(2) || area_shown(1)) {
         begin_fighter_edit(f);
     } else if (area_tab(0) == 0) {
-        begin_object_edit(f);
+        objects_page_begin_edit(&objects, this, f, focus_text);
     } else if (area_tab(0) == 1) {
         begin_env_joint_edit(f);
     } else if (area_tab(0) == 3) {
-        begin_adv_edit(f);
+        adv_page_begin_edit(&adv, this, f, focus_text);
     }
 }
 
@@ -224,11 +222,11 @@ void ModMaker::commit_field(gcn::Widget* source, bool enter)
     } else if (area_shown(2) || area_shown(1)) {
         commit_fighter_edit(f, enter);
     } else if (area_tab(0) == 0) {
-        commit_object_edit(f);
+        objects_page_commit(&objects, this, f, focus_text);
     } else if (area_tab(0) == 1) {
         commit_env_joint_edit(f, enter);
     } else if (area_tab(0) == 3) {
-        commit_adv_edit(f, enter);
+        adv_page_commit(&adv, this, f, enter, focus_text);
     }
 }
 
@@ -244,11 +242,11 @@ void ModMaker::step_field(gcn::Widget* source, int direction)
     if (!rule_field_of(source))
         return;
     if (area_tab(0) == 0)
-        step_object_edit(source, direction);
+        objects_page_step(&objects, this, source, direction, focus_text, wheel_step);
     else if (area_tab(0) == 1)
         step_env_joint_edit(source, direction);
     else if (area_tab(0) == 3)
-        step_adv_edit(source, direction);
+        adv_page_step(&adv, this, source, rule_field_of(source), direction, focus_text, wheel_step);
 }
 
 void ModMaker::mouseWheelMovedUp(gcn::MouseEvent& event) { step_field(event.getSource(), 1); }
@@ -273,59 +271,4 @@ void ModMaker::select_env_object(gcn::EditField* field, int direction)
     sel_env_obj = wrap_object(n);
     set_object_defaults();
     show_env_object(sel_env_obj);
-}
-
-void ModMaker::begin_adv_edit(gcn::Widget* source)
-{
-    gcn::EditField* f = rule_field_of(source);
-    if (!f)
-        return;
-    if (f == adv_object_field) {
-        save_and_clear(f, focus_text);
-        return;
-    }
-    // The object's own rows (below MM_ADV_FIRST_RULE) ignore an undefined object.
-    if (mod_field_int(f->getActionEventId().c_str()) >= MM_ADV_FIRST_RULE ||
-        get_world_def()->objects[sel_env_obj].defined)
-        save_and_clear(f, focus_text);
-}
-
-void ModMaker::commit_adv_edit(gcn::Widget* source, bool new_game)
-{
-    gcn::EditField* f = rule_field_of(source);
-    if (!f)
-        return;
-    if (f == adv_object_field) {
-        if (f->getText().empty()) {
-            f->setText(focus_text);
-            return;
-        }
-        select_env_object(f, 0);
-        return;
-    }
-    const int index = mod_field_int(f->getActionEventId().c_str());
-    // An object row of an undefined object keeps what was typed until the page is shown again.
-    if (index < MM_ADV_FIRST_RULE && !get_world_def()->objects[sel_env_obj].defined)
-        return;
-    if (f->getText().empty()) {
-        f->setText(focus_text);
-        return;
-    }
-    // The rule fields (the setter stores nothing for them) reach the rules through commit_rules in
-    // the apply.
-    set_env_object_adv_field(index, mod_field_real(f->getText().c_str()), mod_field_int(f->getText().c_str()));
-    if (new_game)
-        apply_new_game();
-    else
-        apply();
-    show_env_object(sel_env_obj);
-}
-
-void ModMaker::step_adv_edit(gcn::Widget* source, int direction)
-{
-    // The rule fields do not step.
-    if (source == adv_object_field)
-        select_env_object(adv_object_field, direction);
-    else if (rule_field_of(source))
-        step_adv_object_row(static_cast<gcn::EditField*>(source), direction);
 }
