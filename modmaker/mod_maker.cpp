@@ -134,8 +134,9 @@ ModMaker::ModMaker(gcn::Container* top)
     joint_objects_page_build(&ejoint, pages[MM_PAGE_JOINT_OBJECTS], this, &field_focus);
     rules_page_build(&rules, pages[MM_PAGE_RULES], this, &field_focus);
     build_adv_page();
-    build_body_page();
-    build_body2_page();
+    body_page_build(&body, pages[MM_PAGE_BODY], areas[1]->getWidth(), this, &field_focus);
+    body2_page_build(&body2, pages[MM_PAGE_BODY2], areas[1]->getWidth(), areas[0]->getWidth(),
+                     body.player_radio_copies[0], this, &field_focus);
     build_joint_page();
     console_page_build(&console_page, pages[MM_PAGE_CONSOLE], this);
     score_pages_build(&score, pages[MM_PAGE_BODY_SCORE], pages[MM_PAGE_JOINT_SCORE], this, &field_focus);

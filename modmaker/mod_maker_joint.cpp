@@ -61,8 +61,8 @@ void ModMaker::build_joint_page()
     gcn::Container* p = pages[MM_PAGE_JOINT];
     const int third = areas[1]->getWidth() / 3 - 20;
     add_joint_figure(p, joint_radios, "Joint Mod", "Joint", this);
-    p->add(player_radio_copies[1][0], RIGHT_X, 20);
-    p->add(player_radio_copies[1][1], 190, 20);
+    p->add(body.player_radio_copies[1][0], RIGHT_X, 20);
+    p->add(body.player_radio_copies[1][1], 190, 20);
     joint_labels[0] = new gcn::Label("");
     joint_labels[0]->setWidth(NAME_WIDTH);
     p->add(joint_labels[0], RIGHT_X, 5);
@@ -114,7 +114,7 @@ void ModMaker::build_joint_page()
 
     // The right column: each label with its field below it.
     static const char* const right[4] = {"Velocity", "Radius", "Strength", "Damage Threshold"};
-    int y = 20 + player_radio_copies[1][0]->getHeight();
+    int y = 20 + body.player_radio_copies[1][0]->getHeight();
     for (int k = 0; k < 4; k++) {
         joint_labels[12 + k] = new gcn::Label(right[k]);
         p->add(joint_labels[12 + k], RIGHT_X, y);
@@ -188,7 +188,7 @@ void ModMaker::show_joint(int joint)
     sel_joint = joint;
     get_client_state()->selected_joint = joint;
     const int player = edited_player();
-    sync_player_copies(player);
+    body_page_sync_player(&body, player);
     JointDef* j = edited_joint_row(player, joint);
     if (!j)
         return;

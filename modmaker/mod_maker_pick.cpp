@@ -286,7 +286,7 @@ void ModMaker::pick(gcn::MouseEvent& event)
     }
 
     if (picked_player >= 0) {
-        player_radios[picked_player]->setSelected(true);
+        body.player_radios[picked_player]->setSelected(true);
         select_area(1);
         if (cs->selected_body >= 0) {
             const int b = cs->selected_body;
