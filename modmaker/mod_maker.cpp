@@ -137,7 +137,8 @@ ModMaker::ModMaker(gcn::Container* top)
     body_page_build(&body, pages[MM_PAGE_BODY], areas[1]->getWidth(), this, &field_focus);
     body2_page_build(&body2, pages[MM_PAGE_BODY2], areas[1]->getWidth(), areas[0]->getWidth(),
                      body.player_radio_copies[0], this, &field_focus);
-    build_joint_page();
+    joint_page_build(&joint_page, pages[MM_PAGE_JOINT], areas[1]->getWidth(), areas[0]->getWidth(),
+                     body.player_radio_copies[1], this, &field_focus);
     console_page_build(&console_page, pages[MM_PAGE_CONSOLE], this);
     score_pages_build(&score, pages[MM_PAGE_BODY_SCORE], pages[MM_PAGE_JOINT_SCORE], this, &field_focus);
     misc_page_build(&misc, pages[MM_PAGE_MISC], areas[1]->getWidth(), this, &field_focus, this);

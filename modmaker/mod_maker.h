@@ -27,6 +27,7 @@
 #include "modmaker/mod_body_page.h"
 #include "modmaker/mod_console_page.h"
 #include "modmaker/mod_joint_objects_page.h"
+#include "modmaker/mod_joint_page.h"
 #include "modmaker/mod_misc_page.h"
 #include "modmaker/mod_rules_page.h"
 #include "modmaker/mod_score_pages.h"
@@ -74,9 +75,6 @@ enum ModMakerPage {
 #define MM_OBJ_PARAMS 19
 #define MM_OBJ_SHAPES 3
 #define MM_OBJ_COPY_BUTTONS 3
-// The Joint page.
-#define MM_JOINT_LABELS 16
-#define MM_JOINT_FIELDS 17
 // Every text the editor keeps (mod name, saved field text): 255 characters and the terminator.
 #define MM_TEXT_SIZE 256
 // Where every apply writes the edited mod (the writer adds ".vkm") and the name it loads back.
@@ -237,16 +235,19 @@ public:
     gcn::RadioButton* body_act(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? body2.trigger_act_radios[i] : nullptr; }
     gcn::Label* grip_label(int i) { return i >= 0 && i < 4 ? body2.grip_labels[i] : nullptr; }
     gcn::EditField* badv_field(int i) { return i >= 0 && i < MM_BADV_FIELDS ? body2.fields[i] : nullptr; }
-    gcn::RadioButton* joint_radio(int i) { return i >= 0 && i < JOINTS ? joint_radios[i] : nullptr; }
-    gcn::Label* joint_label(int i) { return i >= 0 && i < MM_JOINT_LABELS ? joint_labels[i] : nullptr; }
-    gcn::EditField* joint_field(int i) { return i >= 0 && i < MM_JOINT_FIELDS ? joint_fields[i] : nullptr; }
-    gcn::CheckBox* joint_trigger() { return joint_trigger_check; }
+    gcn::RadioButton* joint_radio(int i) { return i >= 0 && i < JOINTS ? joint_page.radios[i] : nullptr; }
+    gcn::Label* joint_label(int i) { return i >= 0 && i < MM_JOINT_LABELS ? joint_page.labels[i] : nullptr; }
+    gcn::EditField* joint_field(int i) { return i >= 0 && i < MM_JOINT_FIELDS ? joint_page.fields[i] : nullptr; }
+    gcn::CheckBox* joint_trigger() { return joint_page.trigger_check; }
     gcn::RadioButton* joint_trigger_id(int i)
     {
-        return i >= 0 && i < MM_TRIGGER_BITS ? joint_trigger_id_radios[i] : nullptr;
+        return i >= 0 && i < MM_TRIGGER_BITS ? joint_page.trigger_id_radios[i] : nullptr;
     }
-    gcn::CheckBox* joint_mask(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? joint_mask_checks[i] : nullptr; }
-    gcn::RadioButton* joint_act(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? joint_trigger_act_radios[i] : nullptr; }
+    gcn::CheckBox* joint_mask(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? joint_page.mask_checks[i] : nullptr; }
+    gcn::RadioButton* joint_act(int i)
+    {
+        return i >= 0 && i < MM_TRIGGER_BITS ? joint_page.trigger_act_radios[i] : nullptr;
+    }
     gcn::Button* score_body_button(int i) { return i >= 0 && i < BODYPARTS ? score.body_buttons[i] : nullptr; }
     gcn::RadioButton* score_joint_radio(int i) { return i >= 0 && i < JOINTS ? score.joint_radios[i] : nullptr; }
     gcn::Label* score_body_label(int i) { return i >= 0 && i < MM_SCORE_BODY_LABELS ? score.body_labels[i] : nullptr; }
@@ -367,11 +368,8 @@ private:
     void step_field(gcn::Widget* source, int direction);
     void listen_to_view(bool on);
     void let_go_of_fields();
-    void build_joint_page();
     void free_fighter_pages();
-    void step_joint_edit(gcn::Widget* source, int delta);
     void fighter_action(const gcn::ActionEvent& event);
-    void joint_trigger_action(const std::string& id);
     bool is_fighter_field(gcn::Widget* w) const;
     void begin_fighter_edit(gcn::EditField* f);
     void commit_fighter_edit(gcn::EditField* f, bool enter);
@@ -430,16 +428,7 @@ private:
     BodyPage body = {};
     Body2Page body2 = {};
 
-    gcn::RadioButton* joint_radios[JOINTS];
-    gcn::Label* joint_labels[MM_JOINT_LABELS];
-    gcn::EditField* joint_fields[MM_JOINT_FIELDS];
-    gcn::Label* joint_trigger_labels[3];
-    gcn::CheckBox* joint_trigger_check;
-    gcn::RadioButton* joint_trigger_id_radios[MM_TRIGGER_BITS];
-    gcn::CheckBox* joint_mask_checks[MM_TRIGGER_BITS];
-    gcn::RadioButton* joint_trigger_act_radios[MM_TRIGGER_BITS];
-    gcn::Label* joint_color_labels[4];
-    gcn::Label* joint_sound_label;
+    JointPage joint_page = {};
 
     ScorePages score = {};
 

@@ -3,16 +3,12 @@
 #include <guichan/widgets/button.hpp>
 #include <guichan/widgets/checkbox.hpp>
 #include <guichan/widgets/container.hpp>
-#include <guichan/widgets/label.hpp>
 #include <guichan/widgets/radiobutton.hpp>
-#include <guichan/widgets/tabbedarea.hpp>
 #include <limits.h>
-#include <stdio.h>
 
 #include <string>
 
 #include "modmaker/mod_maker_local.h"
-#include "simulation/grips.h"
 #include "simulation/world.h"
 
 // Mods older than this world version placed vav this much lower than they meant.

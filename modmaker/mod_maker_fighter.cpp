@@ -33,7 +33,7 @@ void ModMaker::fighter_action(const gcn::ActionEvent& event)
         body2_page_commit_flags(&body2, this);
     } else {
         body2_page_trigger(&body2, this, id);
-        joint_trigger_action(id);
+        joint_page_trigger(&joint_page, this, id);
     }
 }
 
@@ -43,9 +43,8 @@ bool ModMaker::is_fighter_field(gcn::Widget* w) const
         return false;
     if (body_page_has_field(&body, w) || body2_page_has_field(&body2, w))
         return true;
-    for (gcn::EditField* f : joint_fields)
-        if (w == f)
-            return true;
+    if (joint_page_has_field(&joint_page, w))
+        return true;
     return score_pages_has_field(&score, w);
 }
 
@@ -122,7 +121,7 @@ void ModMaker::step_fighter_edit(gcn::Widget* source, int delta)
     else if (kind == "Badv Mod")
         body2_page_step(&body2, this, source, focus_text, wheel_step, delta);
     else if (kind == "Joint Mod")
-        step_joint_edit(source, delta);
+        joint_page_step(&joint_page, this, source, focus_text, wheel_step, delta);
 }
 
 // Children before the page containers the destructor deletes after this.
@@ -130,18 +129,6 @@ void ModMaker::free_fighter_pages()
 {
     body_page_free(&body);
     body2_page_free(&body2);
-    for (int i = 0; i < JOINTS; i++)
-        delete joint_radios[i];
-    for (int k = 0; k < 4; k++) {
-        delete joint_trigger_id_radios[k];
-        delete joint_mask_checks[k];
-        delete joint_trigger_act_radios[k];
-        delete joint_color_labels[k];
-    }
-    free_widgets(joint_labels);
-    free_widgets(joint_fields);
-    free_widgets(joint_trigger_labels);
-    delete joint_trigger_check;
-    delete joint_sound_label;
+    joint_page_free(&joint_page);
     score_pages_free(&score);
 }
