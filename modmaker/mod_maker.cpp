@@ -130,9 +130,11 @@ ModMaker::ModMaker(gcn::Container* top)
     joint_objects_page_build(&ejoint, pages[MM_PAGE_JOINT_OBJECTS], this, &field_focus);
     rules_page_build(&rules, pages[MM_PAGE_RULES], this, &field_focus);
     adv_page_build(&adv, pages[MM_PAGE_ADV], this, &field_focus);
-    build_body_page();
-    build_body2_page();
-    build_joint_page();
+    body_page_build(&body, pages[MM_PAGE_BODY], areas[1]->getWidth(), this, &field_focus);
+    body2_page_build(&body2, pages[MM_PAGE_BODY2], areas[1]->getWidth(), areas[0]->getWidth(),
+                     body.player_radio_copies[0], this, &field_focus);
+    joint_page_build(&joint_page, pages[MM_PAGE_JOINT], areas[1]->getWidth(), areas[0]->getWidth(),
+                     body.player_radio_copies[1], this, &field_focus);
     console_page_build(&console_page, pages[MM_PAGE_CONSOLE], this);
     score_pages_build(&score, pages[MM_PAGE_BODY_SCORE], pages[MM_PAGE_JOINT_SCORE], this, &field_focus);
     misc_page_build(&misc, pages[MM_PAGE_MISC], areas[1]->getWidth(), this, &field_focus, this);

@@ -25,8 +25,10 @@
 #include "gui/gui_window.h"
 #include "gui/text_listener.h"
 #include "modmaker/mod_adv_page.h"
+#include "modmaker/mod_body_page.h"
 #include "modmaker/mod_console_page.h"
 #include "modmaker/mod_joint_objects_page.h"
+#include "modmaker/mod_joint_page.h"
 #include "modmaker/mod_misc_page.h"
 #include "modmaker/mod_objects_page.h"
 #include "modmaker/mod_rules_page.h"
@@ -66,14 +68,6 @@ enum ModMakerPage {
     MM_PAGES = 11
 };
 #define MM_AREAS 3
-// The Body, Body II and Joint pages and the scoring pages.
-#define MM_BODY_LABELS 22
-#define MM_BODY_FIELDS 17
-#define MM_BADV_FIELDS 8
-#define MM_JOINT_LABELS 16
-#define MM_JOINT_FIELDS 17
-#define MM_BODY_FLAGS 5
-#define MM_TRIGGER_BITS 4
 // Every text the editor keeps (mod name, saved field text): 255 characters and the terminator.
 #define MM_TEXT_SIZE 256
 // Where every apply writes the edited mod (the writer adds ".vkm") and the name it loads back.
@@ -220,30 +214,33 @@ public:
     gcn::EditField* adv_object() { return adv.object; }
     gcn::RadioButton* adv_player_radio(int i) { return i >= 0 && i < 2 ? adv.player_radios[i] : nullptr; }
     gcn::TextBox* console() { return console_page.box; }
-    gcn::Button* body_button(int i) { return i >= 0 && i < BODYPARTS ? body_buttons[i] : nullptr; }
-    gcn::RadioButton* player_radio(int i) { return i >= 0 && i < 2 ? player_radios[i] : nullptr; }
-    gcn::Label* body_label(int i) { return i >= 0 && i < MM_BODY_LABELS ? body_labels[i] : nullptr; }
-    gcn::EditField* body_field(int i) { return i >= 0 && i < MM_BODY_FIELDS ? body_fields[i] : nullptr; }
-    gcn::CheckBox* body_flag_check(int i) { return i >= 0 && i < MM_BODY_FLAGS ? body_flag_checks[i] : nullptr; }
-    gcn::CheckBox* body_trigger() { return body_trigger_check; }
+    gcn::Button* body_button(int i) { return i >= 0 && i < BODYPARTS ? body.buttons[i] : nullptr; }
+    gcn::RadioButton* player_radio(int i) { return i >= 0 && i < 2 ? body.player_radios[i] : nullptr; }
+    gcn::Label* body_label(int i) { return i >= 0 && i < MM_BODY_LABELS ? body.labels[i] : nullptr; }
+    gcn::EditField* body_field(int i) { return i >= 0 && i < MM_BODY_FIELDS ? body.fields[i] : nullptr; }
+    gcn::CheckBox* body_flag_check(int i) { return i >= 0 && i < MM_BODY_FLAGS ? body2.flag_checks[i] : nullptr; }
+    gcn::CheckBox* body_trigger() { return body2.trigger_check; }
     gcn::RadioButton* body_trigger_id(int i)
     {
-        return i >= 0 && i < MM_TRIGGER_BITS ? body_trigger_id_radios[i] : nullptr;
+        return i >= 0 && i < MM_TRIGGER_BITS ? body2.trigger_id_radios[i] : nullptr;
     }
-    gcn::CheckBox* body_mask(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? body_mask_checks[i] : nullptr; }
-    gcn::RadioButton* body_act(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? body_trigger_act_radios[i] : nullptr; }
-    gcn::Label* grip_label(int i) { return i >= 0 && i < 4 ? grip_labels[i] : nullptr; }
-    gcn::EditField* badv_field(int i) { return i >= 0 && i < MM_BADV_FIELDS ? badv_fields[i] : nullptr; }
-    gcn::RadioButton* joint_radio(int i) { return i >= 0 && i < JOINTS ? joint_radios[i] : nullptr; }
-    gcn::Label* joint_label(int i) { return i >= 0 && i < MM_JOINT_LABELS ? joint_labels[i] : nullptr; }
-    gcn::EditField* joint_field(int i) { return i >= 0 && i < MM_JOINT_FIELDS ? joint_fields[i] : nullptr; }
-    gcn::CheckBox* joint_trigger() { return joint_trigger_check; }
+    gcn::CheckBox* body_mask(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? body2.mask_checks[i] : nullptr; }
+    gcn::RadioButton* body_act(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? body2.trigger_act_radios[i] : nullptr; }
+    gcn::Label* grip_label(int i) { return i >= 0 && i < 4 ? body2.grip_labels[i] : nullptr; }
+    gcn::EditField* badv_field(int i) { return i >= 0 && i < MM_BADV_FIELDS ? body2.fields[i] : nullptr; }
+    gcn::RadioButton* joint_radio(int i) { return i >= 0 && i < JOINTS ? joint_page.radios[i] : nullptr; }
+    gcn::Label* joint_label(int i) { return i >= 0 && i < MM_JOINT_LABELS ? joint_page.labels[i] : nullptr; }
+    gcn::EditField* joint_field(int i) { return i >= 0 && i < MM_JOINT_FIELDS ? joint_page.fields[i] : nullptr; }
+    gcn::CheckBox* joint_trigger() { return joint_page.trigger_check; }
     gcn::RadioButton* joint_trigger_id(int i)
     {
-        return i >= 0 && i < MM_TRIGGER_BITS ? joint_trigger_id_radios[i] : nullptr;
+        return i >= 0 && i < MM_TRIGGER_BITS ? joint_page.trigger_id_radios[i] : nullptr;
     }
-    gcn::CheckBox* joint_mask(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? joint_mask_checks[i] : nullptr; }
-    gcn::RadioButton* joint_act(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? joint_trigger_act_radios[i] : nullptr; }
+    gcn::CheckBox* joint_mask(int i) { return i >= 0 && i < MM_TRIGGER_BITS ? joint_page.mask_checks[i] : nullptr; }
+    gcn::RadioButton* joint_act(int i)
+    {
+        return i >= 0 && i < MM_TRIGGER_BITS ? joint_page.trigger_act_radios[i] : nullptr;
+    }
     gcn::Button* score_body_button(int i) { return i >= 0 && i < BODYPARTS ? score.body_buttons[i] : nullptr; }
     gcn::RadioButton* score_joint_radio(int i) { return i >= 0 && i < JOINTS ? score.joint_radios[i] : nullptr; }
     gcn::Label* score_body_label(int i) { return i >= 0 && i < MM_SCORE_BODY_LABELS ? score.body_labels[i] : nullptr; }
@@ -351,22 +348,12 @@ private:
     void step_field(gcn::Widget* source, int direction);
     void listen_to_view(bool on);
     void let_go_of_fields();
-    void build_body_page();
-    void build_body2_page();
-    void build_joint_page();
     void free_fighter_pages();
-    void step_body_edit(gcn::Widget* source, int delta);
-    void step_body2_edit(gcn::Widget* source, int delta);
-    void step_joint_edit(gcn::Widget* source, int delta);
     void fighter_action(const gcn::ActionEvent& event);
-    void body_trigger_action(const std::string& id);
-    void commit_body_flags();
-    void joint_trigger_action(const std::string& id);
     bool is_fighter_field(gcn::Widget* w) const;
     void begin_fighter_edit(gcn::EditField* f);
     void commit_fighter_edit(gcn::EditField* f, bool enter);
     void step_fighter_edit(gcn::Widget* source, int delta);
-    void sync_player_copies(int player);
     gcn::EditField* threshold_field();
 
     gcn::Container* pages[MM_PAGES];
@@ -394,35 +381,11 @@ private:
     MiscPage misc = {};
     ConsolePage console_page = {};
 
-    // Body and Body II: the toolkit lets a widget have one parent, so the figure, the name and
-    // the fighter choice have a copy on Body II (and the choice on Joint) kept in step.
-    gcn::Button* body_buttons[BODYPARTS];
-    gcn::Button* body2_buttons[BODYPARTS];
-    gcn::RadioButton* player_radios[2];
-    gcn::RadioButton* player_radio_copies[2][2];  // Body II, Joint
-    gcn::Label* body_labels[MM_BODY_LABELS];
-    gcn::Label* body2_name_label;
-    gcn::EditField* body_fields[MM_BODY_FIELDS];
-    gcn::CheckBox* body_flag_checks[MM_BODY_FLAGS];
-    gcn::CheckBox* body_trigger_check;
-    gcn::Label* body_trigger_labels[4];
-    gcn::RadioButton* body_trigger_id_radios[MM_TRIGGER_BITS];
-    gcn::CheckBox* body_mask_checks[MM_TRIGGER_BITS];
-    gcn::RadioButton* body_trigger_act_radios[MM_TRIGGER_BITS];
-    gcn::Label* body_color_labels[4];
-    gcn::Label* grip_labels[4];
-    gcn::EditField* badv_fields[MM_BADV_FIELDS];
+    // Body and Body II; the fighter choice and its copies on Body II and Joint are the Body page's.
+    BodyPage body = {};
+    Body2Page body2 = {};
 
-    gcn::RadioButton* joint_radios[JOINTS];
-    gcn::Label* joint_labels[MM_JOINT_LABELS];
-    gcn::EditField* joint_fields[MM_JOINT_FIELDS];
-    gcn::Label* joint_trigger_labels[3];
-    gcn::CheckBox* joint_trigger_check;
-    gcn::RadioButton* joint_trigger_id_radios[MM_TRIGGER_BITS];
-    gcn::CheckBox* joint_mask_checks[MM_TRIGGER_BITS];
-    gcn::RadioButton* joint_trigger_act_radios[MM_TRIGGER_BITS];
-    gcn::Label* joint_color_labels[4];
-    gcn::Label* joint_sound_label;
+    JointPage joint_page = {};
 
     ScorePages score = {};
 

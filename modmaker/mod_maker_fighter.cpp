@@ -22,7 +22,7 @@ void ModMaker::fighter_action(const gcn::ActionEvent& event)
     const int n = mod_field_int(event.getSource()->getId().c_str());
     if (id == "Player") {
         if (n == 0 || n == 1)
-            player_radios[n]->setSelected(true);
+            body.player_radios[n]->setSelected(true);
         show_body(sel_body);
         show_joint(sel_joint);
     } else if (id == "Body") {
@@ -30,10 +30,10 @@ void ModMaker::fighter_action(const gcn::ActionEvent& event)
     } else if (id == "Joint") {
         show_joint(n);
     } else if (id == "Body Flag") {
-        commit_body_flags();
+        body2_page_commit_flags(&body2, this);
     } else {
-        body_trigger_action(id);
-        joint_trigger_action(id);
+        body2_page_trigger(&body2, this, id);
+        joint_page_trigger(&joint_page, this, id);
     }
 }
 
@@ -41,15 +41,10 @@ bool ModMaker::is_fighter_field(gcn::Widget* w) const
 {
     if (!w)
         return false;
-    for (gcn::EditField* f : body_fields)
-        if (w == f)
-            return true;
-    for (gcn::EditField* f : badv_fields)
-        if (w == f)
-            return true;
-    for (gcn::EditField* f : joint_fields)
-        if (w == f)
-            return true;
+    if (body_page_has_field(&body, w) || body2_page_has_field(&body2, w))
+        return true;
+    if (joint_page_has_field(&joint_page, w))
+        return true;
     return score_pages_has_field(&score, w);
 }
 
@@ -122,49 +117,18 @@ void ModMaker::step_fighter_edit(gcn::Widget* source, int delta)
         return;
     const std::string& kind = source->getId();
     if (kind == "Body Mod")
-        step_body_edit(source, delta);
+        body_page_step(&body, this, source, focus_text, wheel_step, delta);
     else if (kind == "Badv Mod")
-        step_body2_edit(source, delta);
+        body2_page_step(&body2, this, source, focus_text, wheel_step, delta);
     else if (kind == "Joint Mod")
-        step_joint_edit(source, delta);
+        joint_page_step(&joint_page, this, source, focus_text, wheel_step, delta);
 }
 
 // Children before the page containers the destructor deletes after this.
 void ModMaker::free_fighter_pages()
 {
-    for (int i = 0; i < BODYPARTS; i++) {
-        delete body_buttons[i];
-        delete body2_buttons[i];
-    }
-    for (int i = 0; i < JOINTS; i++)
-        delete joint_radios[i];
-    for (int k = 0; k < 2; k++) {
-        delete player_radios[k];
-        delete player_radio_copies[0][k];
-        delete player_radio_copies[1][k];
-    }
-    free_widgets(body_labels);
-    delete body2_name_label;
-    free_widgets(body_fields);
-    free_widgets(body_flag_checks);
-    delete body_trigger_check;
-    for (int k = 0; k < 4; k++) {
-        delete body_trigger_labels[k];
-        delete body_trigger_id_radios[k];
-        delete body_mask_checks[k];
-        delete body_trigger_act_radios[k];
-        delete body_color_labels[k];
-        delete grip_labels[k];
-        delete joint_trigger_id_radios[k];
-        delete joint_mask_checks[k];
-        delete joint_trigger_act_radios[k];
-        delete joint_color_labels[k];
-    }
-    free_widgets(badv_fields);
-    free_widgets(joint_labels);
-    free_widgets(joint_fields);
-    free_widgets(joint_trigger_labels);
-    delete joint_trigger_check;
-    delete joint_sound_label;
+    body_page_free(&body);
+    body2_page_free(&body2);
+    joint_page_free(&joint_page);
     score_pages_free(&score);
 }

@@ -286,7 +286,7 @@ void ModMaker::pick(gcn::MouseEvent& event)
     }
 
     if (picked_player >= 0) {
-        player_radios[picked_player]->setSelected(true);
+        body.player_radios[picked_player]->setSelected(true);
         select_area(1);
         if (cs->selected_body >= 0) {
             const int b = cs->selected_body;
@@ -299,7 +299,7 @@ void ModMaker::pick(gcn::MouseEvent& event)
             selection_changed = j != sel_joint;
             areas[1]->setSelectedTab((unsigned int)TAB_JOINT);
             show_joint(j);
-            joint_radios[j]->setSelected(true);
+            joint_page.radios[j]->setSelected(true);
             score.joint_radios[j]->setSelected(true);
         }
     } else if (picked_env_obj >= 0) {

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "modmaker/mod_trigger_bits.h"
 #include "simulation/world.h"
 
 namespace gcn {
@@ -28,8 +29,6 @@ class ModMaker;
 #define MM_OBJ_PARAMS 19
 #define MM_OBJ_SHAPES 3
 #define MM_OBJ_COPY_BUTTONS 3
-// The trigger widgets have one of each per bit of a group or mask (the Body and Joint pages too).
-#define MM_TRIGGER_BITS 4
 
 struct ObjectsPage {
     gcn::CheckBox* enable;
