@@ -8,7 +8,9 @@
 //
 // Run with -close_fd_mask=2, -timeout=20 and -malloc_limit_mb=200; seed it
 // with make_game_seeds.sh (the replays of tests/data/replays, whose lines are
-// the same keywords, and the same with huge numbers).
+// the same keywords, and the same with huge numbers) and seeds/game.
+
+#include <endian.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,18 @@ void apply_and_step(bool abort_when_slow)
     fuzz_frames::step_frames(10, abort_when_slow);
 }
 
+// The connection hands a block over only whole: its framer waits until all N words (N counting itself)
+// have come. A line taken as the block that holds fewer bytes than its count names never reaches a handler.
+bool block_is_whole(const std::string& line)
+{
+    if (line.size() < 4)
+        return false;
+    uint32_t raw;
+    memcpy(&raw, line.data(), sizeof raw);
+    const int64_t n = (int32_t)le32toh(raw);
+    return n >= 1 && 4 * n <= (int64_t)line.size();
+}
+
 // The lines from a server match's first turn, stepped as the game would.
 void run_lines(const uint8_t* data, size_t size, bool abort_when_slow)
 {
@@ -48,7 +62,10 @@ void run_lines(const uint8_t* data, size_t size, bool abort_when_slow)
             continue;
         }
         line.push_back('\n');
-        parse_cmd(CMD_GAME, line.c_str(), &ctx);
+        if (ctx.pending && !block_is_whole(line))
+            ctx.pending = 0;
+        else
+            parse_cmd(CMD_GAME, line.c_str(), &ctx);
         line.clear();
         if (++lines % 16 == 0)
             apply_and_step(abort_when_slow);
