@@ -34,15 +34,6 @@ static const int adv_flag_bits[MM_ADV_FLAGS] = {PART_FLAG_DISMEMBERS, OBJ_FLAG_S
 static const char* const adv_flag_captions[MM_ADV_FLAGS] = {"Weapon", "Static", "No Grip"};
 static const int adv_flag_x[MM_ADV_FLAGS] = {5, 95, 165};
 
-static gcn::CheckBox* new_check(const char* caption, const char* action, gcn::ActionListener* l)
-{
-    gcn::CheckBox* c = new gcn::CheckBox(caption, false);
-    c->setActionEventId(action);
-    c->addActionListener(l);
-    style_check(c);
-    return c;
-}
-
 // Rows 2-7 of the page from `y` on: bounce, friction, thrust frames, thrust, force and the flag
 // boxes. Returns the y below them.
 static int build_object_rows(AdvPage* a, gcn::Container* p, ModMaker* editor, FieldFocusListener* typing, int y)

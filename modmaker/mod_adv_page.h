@@ -9,20 +9,9 @@
 
 #include <string>
 
+#include "modmaker/mod_page_types.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
-
-namespace gcn {
-class Button;
-class CheckBox;
-class Container;
-class EditField;
-class Label;
-class RadioButton;
-class Widget;
-}  // namespace gcn
-class FieldFocusListener;
-class ModMaker;
 
 #define MM_ADV_FIELDS 18
 // Adv fields from this index on are rules; those before it values of the edited object.

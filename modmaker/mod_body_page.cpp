@@ -137,12 +137,8 @@ void body2_page_build(Body2Page* b, gcn::Container* p, int width, int trigger_ri
 
     int y = 50;
     for (int k = 0; k < MM_BODY_FLAGS; k++) {
-        gcn::CheckBox* c = new gcn::CheckBox(flag_captions[k], false);
-        c->setActionEventId("Body Flag");
+        gcn::CheckBox* c = new_check(flag_captions[k], "Body Flag", editor);
         c->setId(std::to_string(k));
-        c->addActionListener(editor);
-        c->setBackgroundColor(gcn::Color(24, 24, 24, 255));
-        c->setForegroundColor(gcn::Color(255, 255, 255, 255));
         p->add(c, RIGHT_X, y);
         y += c->getHeight();
         b->flag_checks[k] = c;

@@ -10,20 +10,9 @@
 
 #include <string>
 
+#include "modmaker/mod_page_types.h"
 #include "modmaker/mod_trigger_bits.h"
 #include "simulation/world.h"
-
-namespace gcn {
-class Button;
-class CheckBox;
-class Container;
-class EditField;
-class Label;
-class RadioButton;
-class Widget;
-}  // namespace gcn
-class FieldFocusListener;
-class ModMaker;
 
 #define MM_BODY_LABELS 22
 #define MM_BODY_FIELDS 17

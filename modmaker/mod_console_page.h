@@ -5,12 +5,7 @@
 // and writer last warned about. Its widget lives in one record the editor
 // holds.
 
-namespace gcn {
-class Container;
-class FocusListener;
-class TabbedArea;
-class TextBox;
-}  // namespace gcn
+#include "modmaker/mod_page_types.h"
 
 struct ConsolePage {
     gcn::TextBox* box;

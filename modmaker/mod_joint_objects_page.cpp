@@ -45,15 +45,6 @@ static void first_joinable_pair(const WorldDef* world, int* a, int* b)
     }
 }
 
-static gcn::CheckBox* new_check(const std::string& caption, const char* action, ModMaker* editor)
-{
-    gcn::CheckBox* c = new gcn::CheckBox(caption, false);
-    c->setActionEventId(action);
-    c->addActionListener(editor);
-    style_check(c);
-    return c;
-}
-
 void joint_objects_page_build(JointObjectsPage* j, gcn::Container* p, ModMaker* editor, FieldFocusListener* typing)
 {
     const int step = row_height() + ROW_GAP;

@@ -9,18 +9,8 @@
 
 #include <string>
 
+#include "modmaker/mod_page_types.h"
 #include "simulation/world.h"
-
-namespace gcn {
-class Button;
-class CheckBox;
-class Container;
-class EditField;
-class Label;
-class Widget;
-}  // namespace gcn
-class FieldFocusListener;
-class ModMaker;
 
 // A button and a connect box for each of the 16 joints and first 16 objects, ten Joint Param fields.
 #define MM_EJOINT_BUTTONS 16

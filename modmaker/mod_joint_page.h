@@ -9,19 +9,9 @@
 
 #include <string>
 
+#include "modmaker/mod_page_types.h"
 #include "modmaker/mod_trigger_bits.h"
 #include "simulation/world.h"
-
-namespace gcn {
-class CheckBox;
-class Container;
-class EditField;
-class Label;
-class RadioButton;
-class Widget;
-}  // namespace gcn
-class FieldFocusListener;
-class ModMaker;
 
 #define MM_JOINT_LABELS 16
 #define MM_JOINT_FIELDS 17

@@ -30,6 +30,8 @@ void save_and_clear(gcn::EditField* f, char* focus_text);
 int row_height();
 /// A check box in the editor's colours: white text on a dark background.
 void style_check(gcn::CheckBox* c);
+/// An unticked check box in the editor's colours, heard by `l` with action id `action`.
+gcn::CheckBox* new_check(const std::string& caption, const char* action, gcn::ActionListener* l);
 /// A radio button of `group` in the editor's colours, heard by `l`; selected after it is made
 /// when `selected`, since the toolkit's constructor reads the new button's unset state.
 gcn::RadioButton* new_radio(const char* caption, const char* group, bool selected, gcn::ActionListener* l);

@@ -26,6 +26,15 @@ void style_check(gcn::CheckBox* c)
     c->setForegroundColor(gcn::Color(255, 255, 255, 255));
 }
 
+gcn::CheckBox* new_check(const std::string& caption, const char* action, gcn::ActionListener* l)
+{
+    gcn::CheckBox* c = new gcn::CheckBox(caption, false);
+    c->setActionEventId(action);
+    c->addActionListener(l);
+    style_check(c);
+    return c;
+}
+
 gcn::RadioButton* new_radio(const char* caption, const char* group, bool selected, gcn::ActionListener* l)
 {
     gcn::RadioButton* r = new gcn::RadioButton(caption, group, false);

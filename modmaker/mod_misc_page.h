@@ -6,19 +6,8 @@
 // Its widgets live in one record the editor holds; its actions reach the
 // rest of the editor only through ModMaker's public calls.
 
+#include "modmaker/mod_page_types.h"
 #include <string>
-
-namespace gcn {
-class ActionListener;
-class Button;
-class CheckBox;
-class Container;
-class EditField;
-class FocusListener;
-class Label;
-class Slider;
-}  // namespace gcn
-class ModMaker;
 
 #define MM_MISC_BUTTONS 9
 #define MM_MISC_LABELS 7

@@ -54,15 +54,6 @@ static void set_text(gcn::EditField* f, const char* format, double v)
     f->setText(text);
 }
 
-static gcn::CheckBox* new_check(const char* caption, const char* action, gcn::ActionListener* l)
-{
-    gcn::CheckBox* c = new gcn::CheckBox(caption, false);
-    c->setActionEventId(action);
-    c->addActionListener(l);
-    style_check(c);
-    return c;
-}
-
 void objects_page_build(ObjectsPage* pg, gcn::Container* p, ModMaker* editor, FieldFocusListener* typing)
 {
     const int w = p->getWidth();

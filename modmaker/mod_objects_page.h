@@ -10,20 +10,9 @@
 
 #include <string>
 
+#include "modmaker/mod_page_types.h"
 #include "modmaker/mod_trigger_bits.h"
 #include "simulation/world.h"
-
-namespace gcn {
-class Button;
-class CheckBox;
-class Container;
-class EditField;
-class Label;
-class RadioButton;
-class Widget;
-}  // namespace gcn
-class FieldFocusListener;
-class ModMaker;
 
 // 19 Param fields and their labels (its trigger widgets are MM_TRIGGER_BITS of each).
 #define MM_OBJ_PARAMS 19

@@ -61,12 +61,8 @@ void rules_page_build(RulesPage* r, gcn::Container* p, ModMaker* editor, FieldFo
                 p->add(r->fields[7 + k], RULES_FIELD_X + k * third, y);
             }
         } else if (i < 13) {
-            gcn::CheckBox* c = new gcn::CheckBox(" ", false);
-            c->setActionEventId("Mod Rule");
-            c->addActionListener(editor);
-            style_check(c);
-            r->checks[i - 8] = c;
-            p->add(c, RULES_CHECK_X, y);
+            r->checks[i - 8] = new_check(" ", "Mod Rule", editor);
+            p->add(r->checks[i - 8], RULES_CHECK_X, y);
         } else if (i == 13) {
             r->fields[10]->setWidth(w - 130);
             p->add(r->fields[10], RULES_FIELD_X, y);

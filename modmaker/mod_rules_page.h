@@ -6,18 +6,8 @@
 // winner on a draw and the kind of exemption. Its widgets live in one record
 // the editor holds; every change of it starts a new game on the edited mod.
 
+#include "modmaker/mod_page_types.h"
 #include "simulation/rules.h"
-
-namespace gcn {
-class CheckBox;
-class Container;
-class EditField;
-class Label;
-class RadioButton;
-class Widget;
-}  // namespace gcn
-class FieldFocusListener;
-class ModMaker;
 
 #define MM_RULES_LABELS 17
 #define MM_RULES_FIELDS 11

@@ -9,18 +9,8 @@
 
 #include <string>
 
+#include "modmaker/mod_page_types.h"
 #include "simulation/world.h"
-
-namespace gcn {
-class Button;
-class Container;
-class EditField;
-class Label;
-class RadioButton;
-class Widget;
-}  // namespace gcn
-class FieldFocusListener;
-class ModMaker;
 
 #define MM_SCORE_BODY_LABELS 3
 #define MM_SCORE_BODY_FIELDS 2
