@@ -34,18 +34,22 @@ static const int adv_flag_bits[MM_ADV_FLAGS] = {PART_FLAG_DISMEMBERS, OBJ_FLAG_S
 static const char* const adv_flag_captions[MM_ADV_FLAGS] = {"Weapon", "Static", "No Grip"};
 static const int adv_flag_x[MM_ADV_FLAGS] = {5, 95, 165};
 
+// A label of the page at (x, y), kept in the record to be freed with it.
+static gcn::Label* add_label(AdvPage* a, gcn::Container* p, const char* caption, int x, int y)
+{
+    gcn::Label* l = new gcn::Label(caption);
+    if (a->label_count < MM_ADV_LABELS)
+        a->labels[a->label_count++] = l;
+    p->add(l, x, y);
+    return l;
+}
+
 // Rows 2-7 of the page from `y` on: bounce, friction, thrust frames, thrust, force and the flag
 // boxes. Returns the y below them.
 static int build_object_rows(AdvPage* a, gcn::Container* p, ModMaker* editor, FieldFocusListener* typing, int y)
 {
     const int step = row_height() + ROW_GAP;
-    auto label = [&](const char* caption, int x, int at) {
-        gcn::Label* l = new gcn::Label(caption);
-        if (a->label_count < MM_ADV_LABELS)
-            a->labels[a->label_count++] = l;
-        p->add(l, x, at);
-        return l;
-    };
+    auto label = [&](const char* caption, int x, int at) { return add_label(a, p, caption, x, at); };
     auto field = [&](int i, int width) {
         gcn::EditField* f = new_editor_field("Advance Text", i, editor, typing);
         f->setWidth(width);
@@ -92,13 +96,7 @@ static int build_object_rows(AdvPage* a, gcn::Container* p, ModMaker* editor, Fi
 
 void adv_page_build(AdvPage* a, gcn::Container* p, ModMaker* editor, FieldFocusListener* typing)
 {
-    int n = 0;
-    auto label = [&](const char* caption, int x, int y) {
-        gcn::Label* l = new gcn::Label(caption);
-        a->labels[n++] = l;
-        p->add(l, x, y);
-        return l;
-    };
+    auto label = [&](const char* caption, int x, int y) { return add_label(a, p, caption, x, y); };
     a->object = new_editor_field("Object", 0, editor, typing);
     a->object->setActionEventId("Object");
     a->object->setText("1");
@@ -108,9 +106,7 @@ void adv_page_build(AdvPage* a, gcn::Container* p, ModMaker* editor, FieldFocusL
     int y = 5;
     gcn::Label* object = label("Environment Object ", 5, y);
     p->add(a->object, 5 + object->getWidth() + 5, y);
-    a->label_count = n;
     y = build_object_rows(a, p, editor, typing, y + step);
-    n = a->label_count;
 
     label("Gamerules", 5, y);
     y += step;
@@ -153,7 +149,6 @@ void adv_page_build(AdvPage* a, gcn::Container* p, ModMaker* editor, FieldFocusL
         p->add(f, ADV_THRESHOLD_X, y);
         y += step;
     }
-    a->label_count = n;
     a->upgrade = new gcn::Button("Upgrade Mod");
     a->upgrade->setActionEventId("Upgrade Mod");
     a->upgrade->addActionListener(editor);
@@ -164,27 +159,17 @@ void adv_page_build(AdvPage* a, gcn::Container* p, ModMaker* editor, FieldFocusL
 void adv_page_free(AdvPage* a)
 {
     free_widgets(a->flags);
-    for (int i = 0; i < a->label_count; i++)
-        delete a->labels[i];
-    for (gcn::Label*& l : a->labels)
-        l = nullptr;
+    free_widgets(a->labels);
     a->label_count = 0;
-    delete a->object;
-    a->object = nullptr;
+    free_widget(a->object);
     free_widgets(a->fields);
     free_widgets(a->player_radios);
-    delete a->upgrade;
-    a->upgrade = nullptr;
+    free_widget(a->upgrade);
 }
 
 bool adv_page_has_field(const AdvPage* a, const gcn::Widget* w)
 {
-    if (w == a->object)
-        return true;
-    for (gcn::EditField* f : a->fields)
-        if (f && w == f)
-            return true;
-    return false;
+    return (w && w == a->object) || holds_widget(a->fields, w);
 }
 
 void adv_page_show_object(AdvPage* a, const EnvObjDef* o, int index)
@@ -249,13 +234,6 @@ void adv_page_set_object_field(EnvObjDef* o, int index, float value, int number)
         o->force[index - 6] = value;
 }
 
-// The object changed: the mod is written and played again, and the page shows it from the file.
-static void apply_and_show(ModMaker* editor, int index)
-{
-    editor->apply();
-    editor->show_env_object(index);
-}
-
 // The "Flag" boxes replace the edited object's whole flag word, defined or not (an undefined object
 // gets its defaults back in the apply).
 static void set_object_flags(const AdvPage* a, ModMaker* editor)
@@ -265,7 +243,8 @@ static void set_object_flags(const AdvPage* a, ModMaker* editor)
         if (a->flags[k]->isSelected())
             flag += adv_flag_bits[k];
     get_world_def()->objects[editor->edited_object()].flag = flag;
-    apply_and_show(editor, editor->edited_object());
+    editor->apply();
+    editor->show_env_object(editor->edited_object());
 }
 
 void adv_page_action(AdvPage* a, ModMaker* editor, const std::string& id, gcn::Widget* source)

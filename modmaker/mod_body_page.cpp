@@ -31,18 +31,9 @@ static const int flag_bits[MM_BODY_FLAGS] = {2, 6, 8, 16, 32};
 static const char* const flag_captions[MM_BODY_FLAGS] = {"Shield", "Weapon", "Static", "No Grip", "No DQ"};
 static const char* const axis_captions[3] = {"X:", "Y:", "Z:"};
 static const char* const color_captions[4] = {"R:", "G:", "B:", "A:"};
-static const char* const act_captions[4] = {"None", "You", "Vav", "Draw"};
-static const char* const bit_captions[4] = {"1", "2", "4", "8"};
 static const int color_label_x[4] = {5, 67, 129, 191};
 
 static const TriggerEvents body_trigger_events = {"Enable Body Trigger", "Id ", "Body Mask", "Act "};
-
-static void style_trigger_check(gcn::CheckBox* c)
-{
-    c->setBaseColor(gcn::Color(255, 255, 255, 250));
-    c->setBackgroundColor(gcn::Color(24, 24, 24, 250));
-    c->setForegroundColor(gcn::Color(255, 255, 255, 250));
-}
 
 // One row of three fields headed X:, Y:, Z: on the line y from x 5: each field directly after its
 // label and 2 pixels higher, the next label 2 pixels after the field.
@@ -160,34 +151,9 @@ void body2_page_build(Body2Page* b, gcn::Container* p, int width, int trigger_ri
     p->add(b->trigger_labels[0], 5, group_y);
     p->add(b->trigger_labels[1], 5, collide_y);
     p->add(b->trigger_labels[2], 5, action_y);
-    // The group radios end 12 pixels before the first area's right edge and read 1, 2, 4, 8.
-    int x = trigger_right - 12;
-    for (int k = MM_TRIGGER_BITS - 1; k >= 0; k--) {
-        gcn::RadioButton* r = new_radio(bit_captions[k], "Body Trigger Id", false, editor);
-        r->setActionEventId("Id " + std::to_string(k));
-        r->setId(std::to_string(k));
-        x -= r->getWidth();
-        p->add(r, x, group_y);
-        gcn::CheckBox* c = new gcn::CheckBox(bit_captions[k], false);
-        c->setActionEventId("Body Mask");
-        c->setId(std::to_string(k));
-        c->addActionListener(editor);
-        style_trigger_check(c);
-        p->add(c, x, collide_y);
-        x -= 2;
-        b->trigger_id_radios[k] = r;
-        b->mask_checks[k] = c;
-    }
     const int act_y = action_y + lh - 1;
-    x = 5;
-    for (int k = 0; k < MM_TRIGGER_BITS; k++) {
-        gcn::RadioButton* r = new_radio(act_captions[k], "Body Trigger Act", false, editor);
-        r->setActionEventId("Act " + std::to_string(k));
-        r->setId(std::to_string(k));
-        p->add(r, x, act_y);
-        x += r->getWidth() + 4;
-        b->trigger_act_radios[k] = r;
-    }
+    add_fighter_trigger_rows(p, "Body Trigger", body_trigger_events, trigger_right, group_y, collide_y, act_y,
+                             b->trigger_id_radios, b->mask_checks, b->trigger_act_radios, editor);
 
     for (int i = 0; i < MM_BADV_FIELDS; i++) {
         b->fields[i] = new_editor_field("Badv Mod", i, editor, typing);
@@ -211,7 +177,7 @@ void body2_page_build(Body2Page* b, gcn::Container* p, int width, int trigger_ri
     const int grip_y = sound_y + fh + 5;
     b->grip_labels[0] = new gcn::Label("Grip Size");
     p->add(b->grip_labels[0], 5, grip_y);
-    x = 5;
+    int x = 5;
     const int row_y = grip_y + lh + 5;
     for (int k = 0; k < 3; k++) {
         b->grip_labels[1 + k] = new gcn::Label(axis_captions[k]);
@@ -236,11 +202,9 @@ void body_page_free(BodyPage* b)
 void body2_page_free(Body2Page* b)
 {
     free_widgets(b->buttons);
-    delete b->name_label;
-    b->name_label = nullptr;
+    free_widget(b->name_label);
     free_widgets(b->flag_checks);
-    delete b->trigger_check;
-    b->trigger_check = nullptr;
+    free_widget(b->trigger_check);
     free_widgets(b->trigger_labels);
     free_widgets(b->trigger_id_radios);
     free_widgets(b->mask_checks);
@@ -250,25 +214,9 @@ void body2_page_free(Body2Page* b)
     free_widgets(b->fields);
 }
 
-bool body_page_has_field(const BodyPage* b, const gcn::Widget* w)
-{
-    if (!w)
-        return false;
-    for (gcn::EditField* f : b->fields)
-        if (w == f)
-            return true;
-    return false;
-}
+bool body_page_has_field(const BodyPage* b, const gcn::Widget* w) { return holds_widget(b->fields, w); }
 
-bool body2_page_has_field(const Body2Page* b, const gcn::Widget* w)
-{
-    if (!w)
-        return false;
-    for (gcn::EditField* f : b->fields)
-        if (w == f)
-            return true;
-    return false;
-}
+bool body2_page_has_field(const Body2Page* b, const gcn::Widget* w) { return holds_widget(b->fields, w); }
 
 void body_page_show(BodyPage* p, BodyDef* b, int player)
 {

@@ -136,18 +136,13 @@ void joint_objects_page_free(JointObjectsPage* j)
     free_widgets(j->pos_labels);
     free_widgets(j->axis_labels);
     free_widgets(j->range_labels);
-    delete j->enable;
-    delete j->visible;
-    j->enable = nullptr;
-    j->visible = nullptr;
+    free_widget(j->enable);
+    free_widget(j->visible);
 }
 
 bool joint_objects_page_has_field(const JointObjectsPage* j, const gcn::Widget* w)
 {
-    for (const gcn::EditField* f : j->params)
-        if (w == f)
-            return true;
-    return false;
+    return holds_widget(j->params, w);
 }
 
 void joint_objects_page_show(JointObjectsPage* j, const EnvJointDef* def)

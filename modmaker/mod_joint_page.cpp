@@ -21,8 +21,6 @@
 
 static const char* const axis_captions[3] = {"X:", "Y:", "Z:"};
 static const char* const color_captions[4] = {"R:", "G:", "B:", "A:"};
-static const char* const act_captions[4] = {"None", "You", "Vav", "Draw"};
-static const char* const bit_captions[4] = {"1", "2", "4", "8"};
 static const int color_label_x[4] = {5, 67, 129, 191};
 
 static const TriggerEvents joint_trigger_events = {"Enable Joint Trigger", "Joint Id ", "Joint Mask", "Joint Act "};
@@ -97,9 +95,7 @@ void joint_page_build(JointPage* jp, gcn::Container* p, int width, int trigger_r
     jp->trigger_check = new gcn::CheckBox("Enable Trigger System", false);
     jp->trigger_check->setActionEventId("Enable Joint Trigger");
     jp->trigger_check->addActionListener(editor);
-    jp->trigger_check->setBaseColor(gcn::Color(255, 255, 255, 250));
-    jp->trigger_check->setBackgroundColor(gcn::Color(24, 24, 24, 250));
-    jp->trigger_check->setForegroundColor(gcn::Color(255, 255, 255, 250));
+    style_trigger_check(jp->trigger_check);
     const int check_y = range_y + lh;
     p->add(jp->trigger_check, 5, check_y);
     static const char* const trigger_captions[3] = {"Group:", "Collide with:", "Trigger Action:"};
@@ -111,35 +107,9 @@ void joint_page_build(JointPage* jp, gcn::Container* p, int width, int trigger_r
     }
     const int group_y = jp->trigger_labels[0]->getY();
     const int collide_y = jp->trigger_labels[1]->getY();
-    x = trigger_right - 12;
-    for (int k = MM_TRIGGER_BITS - 1; k >= 0; k--) {
-        gcn::RadioButton* r = new_radio(bit_captions[k], "Joint Trigger Id", false, editor);
-        r->setActionEventId("Joint Id " + std::to_string(k));
-        r->setId(std::to_string(k));
-        x -= r->getWidth();
-        p->add(r, x, group_y);
-        gcn::CheckBox* c = new gcn::CheckBox(bit_captions[k], false);
-        c->setActionEventId("Joint Mask");
-        c->setId(std::to_string(k));
-        c->addActionListener(editor);
-        c->setBaseColor(gcn::Color(255, 255, 255, 250));
-        c->setBackgroundColor(gcn::Color(24, 24, 24, 250));
-        c->setForegroundColor(gcn::Color(255, 255, 255, 250));
-        p->add(c, x, collide_y);
-        x -= 2;
-        jp->trigger_id_radios[k] = r;
-        jp->mask_checks[k] = c;
-    }
     const int act_y = jp->trigger_labels[2]->getY() + lh - 4;
-    x = 5;
-    for (int k = 0; k < MM_TRIGGER_BITS; k++) {
-        gcn::RadioButton* r = new_radio(act_captions[k], "Joint Trigger Act", false, editor);
-        r->setActionEventId("Joint Act " + std::to_string(k));
-        r->setId(std::to_string(k));
-        p->add(r, x, act_y);
-        x += r->getWidth() + 4;
-        jp->trigger_act_radios[k] = r;
-    }
+    add_fighter_trigger_rows(p, "Joint Trigger", joint_trigger_events, trigger_right, group_y, collide_y, act_y,
+                             jp->trigger_id_radios, jp->mask_checks, jp->trigger_act_radios, editor);
     const int color_y = act_y + lh + 2;
     for (int k = 0; k < 4; k++) {
         jp->color_labels[k] = new gcn::Label(color_captions[k]);
@@ -159,25 +129,15 @@ void joint_page_free(JointPage* jp)
     free_widgets(jp->labels);
     free_widgets(jp->fields);
     free_widgets(jp->trigger_labels);
-    delete jp->trigger_check;
-    jp->trigger_check = nullptr;
+    free_widget(jp->trigger_check);
     free_widgets(jp->trigger_id_radios);
     free_widgets(jp->mask_checks);
     free_widgets(jp->trigger_act_radios);
     free_widgets(jp->color_labels);
-    delete jp->sound_label;
-    jp->sound_label = nullptr;
+    free_widget(jp->sound_label);
 }
 
-bool joint_page_has_field(const JointPage* jp, const gcn::Widget* w)
-{
-    if (!w)
-        return false;
-    for (gcn::EditField* f : jp->fields)
-        if (w == f)
-            return true;
-    return false;
-}
+bool joint_page_has_field(const JointPage* jp, const gcn::Widget* w) { return holds_widget(jp->fields, w); }
 
 void joint_page_show(JointPage* jp, const JointDef* j, int player)
 {

@@ -125,7 +125,6 @@ ModMaker::ModMaker(gcn::Container* top)
         areas[a]->setSize(PAGE_WIDTH, PAGE_HEIGHT);
         areas[a]->setVisible(a == 0);
     }
-    // Pages without a builder yet stay empty: their tabs are there for the builders to come.
     objects_page_build(&objects, pages[MM_PAGE_OBJECTS], this, &field_focus);
     joint_objects_page_build(&ejoint, pages[MM_PAGE_JOINT_OBJECTS], this, &field_focus);
     rules_page_build(&rules, pages[MM_PAGE_RULES], this, &field_focus);

@@ -36,6 +36,43 @@ void add_body_figure(gcn::Container* page, gcn::Button* out[BODYPARTS], const ch
     }
 }
 
+void add_fighter_trigger_rows(gcn::Container* page, const char* group, const TriggerEvents& names, int right,
+                              int group_y, int collide_y, int act_y, gcn::RadioButton* ids[MM_TRIGGER_BITS],
+                              gcn::CheckBox* masks[MM_TRIGGER_BITS], gcn::RadioButton* acts[MM_TRIGGER_BITS],
+                              gcn::ActionListener* l)
+{
+    static const char* const bit_captions[MM_TRIGGER_BITS] = {"1", "2", "4", "8"};
+    static const char* const act_captions[MM_TRIGGER_BITS] = {"None", "You", "Vav", "Draw"};
+    const std::string id_group = std::string(group) + " Id";
+    const std::string act_group = std::string(group) + " Act";
+    int x = right - 12;
+    for (int k = MM_TRIGGER_BITS - 1; k >= 0; k--) {
+        gcn::RadioButton* r = new_radio(bit_captions[k], id_group.c_str(), false, l);
+        r->setActionEventId(names.id + std::to_string(k));
+        r->setId(std::to_string(k));
+        x -= r->getWidth();
+        page->add(r, x, group_y);
+        gcn::CheckBox* c = new gcn::CheckBox(bit_captions[k], false);
+        c->setActionEventId(names.mask);
+        c->setId(std::to_string(k));
+        c->addActionListener(l);
+        style_trigger_check(c);
+        page->add(c, x, collide_y);
+        x -= 2;
+        ids[k] = r;
+        masks[k] = c;
+    }
+    x = 5;
+    for (int k = 0; k < MM_TRIGGER_BITS; k++) {
+        gcn::RadioButton* r = new_radio(act_captions[k], act_group.c_str(), false, l);
+        r->setActionEventId(names.act + std::to_string(k));
+        r->setId(std::to_string(k));
+        page->add(r, x, act_y);
+        x += r->getWidth() + 4;
+        acts[k] = r;
+    }
+}
+
 double vav_offset_in(int vav_chosen, int world_version)
 {
     return vav_chosen && world_version < VAV_OFFSET_VERSION ? VAV_OFFSET_Z : 0.0;

@@ -30,19 +30,37 @@ void save_and_clear(gcn::EditField* f, char* focus_text);
 int row_height();
 /// A check box in the editor's colours: white text on a dark background.
 void style_check(gcn::CheckBox* c);
+/// A trigger check box of the Body II and Joint pages: as style_check, a little translucent.
+void style_trigger_check(gcn::CheckBox* c);
 /// An unticked check box in the editor's colours, heard by `l` with action id `action`.
 gcn::CheckBox* new_check(const std::string& caption, const char* action, gcn::ActionListener* l);
 /// A radio button of `group` in the editor's colours, heard by `l`; selected after it is made
 /// when `selected`, since the toolkit's constructor reads the new button's unset state.
 gcn::RadioButton* new_radio(const char* caption, const char* group, bool selected, gcn::ActionListener* l);
+/// Deletes widget `w` and sets the pointer to nullptr.
+template <typename W>
+void free_widget(W*& w)
+{
+    delete w;
+    w = nullptr;
+}
 /// Deletes every widget of `widgets` and sets each pointer to nullptr.
 template <typename W, int N>
 void free_widgets(W* (&widgets)[N])
 {
-    for (W*& w : widgets) {
-        delete w;
-        w = nullptr;
-    }
+    for (W*& w : widgets)
+        free_widget(w);
+}
+/// True when `w` is one of `widgets`; nullptr is none of them.
+template <typename W, int N>
+bool holds_widget(W* const (&widgets)[N], const gcn::Widget* w)
+{
+    if (!w)
+        return false;
+    for (const W* x : widgets)
+        if (x == w)
+            return true;
+    return false;
 }
 /// The integer (real) a field's text gives, as mod_field_int (mod_field_real) reads it; 0 for nullptr.
 int field_int(const gcn::EditField* f);
@@ -76,6 +94,15 @@ struct TriggerWidgets {
 /// while it is ticked a group radio, mask box or action radio sets its value. Returns 1 when `t`
 /// changed, 0 when nothing did (the box unticked: the widgets are cleared), -1 for another event.
 int trigger_event(const std::string& event, Trigger* t, const TriggerWidgets& w, const TriggerEvents& names);
+/// The group radios, mask boxes and action radios of a fighter's trigger (Body II, Joint), made into
+/// `ids`, `masks` and `acts` and added to `page`: the group radios read 1, 2, 4, 8 and end 12
+/// pixels before `right` on row `group_y`, each mask box stands under its radio on row `collide_y`,
+/// the action radios run from x 5 on row `act_y`. Radio groups `group` + " Id" and " Act"; action
+/// ids from `names`; every widget is heard by `l`.
+void add_fighter_trigger_rows(gcn::Container* page, const char* group, const TriggerEvents& names, int right,
+                              int group_y, int collide_y, int act_y, gcn::RadioButton* ids[MM_TRIGGER_BITS],
+                              gcn::CheckBox* masks[MM_TRIGGER_BITS], gcn::RadioButton* acts[MM_TRIGGER_BITS],
+                              gcn::ActionListener* l);
 /// Fills an "Enable Trigger System" box and its group radios, mask boxes and action radios from `t`:
 /// enabled only for an id of 1, 2, 4 or 8; an action outside 0..3 selects no action radio.
 void show_trigger_widgets(const Trigger* t, const TriggerWidgets& w);

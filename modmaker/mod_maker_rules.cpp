@@ -26,6 +26,13 @@ void style_check(gcn::CheckBox* c)
     c->setForegroundColor(gcn::Color(255, 255, 255, 255));
 }
 
+void style_trigger_check(gcn::CheckBox* c)
+{
+    c->setBaseColor(gcn::Color(255, 255, 255, 250));
+    c->setBackgroundColor(gcn::Color(24, 24, 24, 250));
+    c->setForegroundColor(gcn::Color(255, 255, 255, 250));
+}
+
 gcn::CheckBox* new_check(const std::string& caption, const char* action, gcn::ActionListener* l)
 {
     gcn::CheckBox* c = new gcn::CheckBox(caption, false);

@@ -107,12 +107,9 @@ void misc_page_free(MiscPage* m)
 {
     free_widgets(m->buttons);
     free_widgets(m->labels);
-    delete m->wireframe;
-    delete m->translucency;
-    delete m->message;
-    m->wireframe = nullptr;
-    m->translucency = nullptr;
-    m->message = nullptr;
+    free_widget(m->wireframe);
+    free_widget(m->translucency);
+    free_widget(m->message);
 }
 
 void misc_page_commit_message(const MiscPage* m, ModMaker* editor)

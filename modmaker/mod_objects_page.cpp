@@ -220,42 +220,28 @@ void objects_page_build(ObjectsPage* pg, gcn::Container* p, ModMaker* editor, Fi
 
 void objects_page_free(ObjectsPage* pg)
 {
-    delete pg->enable;
-    delete pg->title;
-    delete pg->number;
+    free_widget(pg->enable);
+    free_widget(pg->title);
+    free_widget(pg->number);
     free_widgets(pg->axis_labels);
     free_widgets(pg->params);
-    delete pg->position_label;
-    delete pg->scale_label;
-    delete pg->rotation_label;
-    delete pg->color_label;
+    free_widget(pg->position_label);
+    free_widget(pg->scale_label);
+    free_widget(pg->rotation_label);
+    free_widget(pg->color_label);
     free_widgets(pg->shape_radios);
-    delete pg->visible;
+    free_widget(pg->visible);
     free_widgets(pg->trigger_labels);
-    delete pg->trigger;
+    free_widget(pg->trigger);
     free_widgets(pg->trigger_id_radios);
     free_widgets(pg->trigger_mask_checks);
     free_widgets(pg->trigger_act_radios);
     free_widgets(pg->copy_buttons);
-    pg->enable = nullptr;
-    pg->title = nullptr;
-    pg->number = nullptr;
-    pg->position_label = nullptr;
-    pg->scale_label = nullptr;
-    pg->rotation_label = nullptr;
-    pg->color_label = nullptr;
-    pg->visible = nullptr;
-    pg->trigger = nullptr;
 }
 
 bool objects_page_has_field(const ObjectsPage* pg, const gcn::Widget* w)
 {
-    if (w == pg->number)
-        return true;
-    for (gcn::EditField* f : pg->params)
-        if (w == f)
-            return true;
-    return false;
+    return (w && w == pg->number) || holds_widget(pg->params, w);
 }
 
 void objects_page_show(ObjectsPage* pg, const EnvObjDef* o, int index)

@@ -106,13 +106,7 @@ void rules_page_free(RulesPage* r)
     free_widgets(r->radios);
 }
 
-bool rules_page_has_field(const RulesPage* r, const gcn::Widget* w)
-{
-    for (const gcn::EditField* f : r->fields)
-        if (w == f)
-            return true;
-    return false;
-}
+bool rules_page_has_field(const RulesPage* r, const gcn::Widget* w) { return holds_widget(r->fields, w); }
 
 void rules_page_show(RulesPage* r, MatchRules* m)
 {

@@ -78,15 +78,7 @@ void score_pages_free(ScorePages* s)
 
 bool score_pages_has_field(const ScorePages* s, const gcn::Widget* w)
 {
-    if (!w)
-        return false;
-    for (gcn::EditField* f : s->body_fields)
-        if (w == f)
-            return true;
-    for (gcn::EditField* f : s->joint_fields)
-        if (w == f)
-            return true;
-    return false;
+    return holds_widget(s->body_fields, w) || holds_widget(s->joint_fields, w);
 }
 
 void score_pages_show_threshold(ScorePages* s, int threshold, bool fields)
