@@ -21,7 +21,7 @@
 // - BM_GameFightShaders/aa: BM_GameFight with the shader renderer. Goal: 0.7x the
 //   frame rate of the shader frame benchmark (scene_pass_bench) or more.
 // - BM_GameFightFlush/shaders: BM_GameFight without antialiasing, the scene handed to the GL
-//   right after its finish pass or left queued until the swap, in alternating blocks of passes.
+//   in parts as it is drawn or left queued until the swap, in alternating blocks of passes.
 // - BM_GameScene/aa/shaders/camera: the same live fight frozen after its first
 //   passes, each pass only the renderer's frame and the swap, as fight_scene_bench
 //   and scene_pass_bench draw theirs: the game's own scene beside its whole pass,
@@ -277,7 +277,7 @@ void BM_GameFightPaced(benchmark::State& state) { run_fight(state, 1, 1); }
 
 void BM_GameFightShaders(benchmark::State& state) { run_fight(state, (int)state.range(0), 0, 1); }
 
-// BM_GameFight with the scene handed to the GL right after its finish pass (flush 1, the game's
+// BM_GameFight with the scene handed to the GL in parts as it is drawn (flush 1, the game's
 // own) and left queued until the swap (flush 0), in alternating blocks of passes in one fight so
 // that both see the same load; fps_flush / fps_queued is what the early hand-over gains.
 void BM_GameFightFlush(benchmark::State& state)

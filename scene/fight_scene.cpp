@@ -7,6 +7,7 @@
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "scene/fight_scene_local.h"
+#include "scene/frame_steps.h"
 #include "simulation/envobj.h"
 #include "simulation/multiplayer.h"
 #include "simulation/rules.h"
@@ -134,30 +135,40 @@ void draw_fight_scene(const GameState* gs)
 
     if (cs->replay_mode != 0) {
         draw_shadows(gs, n);
+        scene_hand_over();
         for (int i = 0; i < count; i++) {
             draw_player_bodies(gs, plan[i].player, PASS_SOLID, 1.0f);
             draw_player_joints_flat(gs, plan[i].player);
+            scene_hand_over();
         }
         draw_opaque_objects(false);
         return;
     }
     if (cs->game_type != 1) {
         draw_shadows(gs, n);
-        for (int i = 0; i < count; i++)
+        scene_hand_over();
+        for (int i = 0; i < count; i++) {
             draw_fighter(gs, plan[i]);
+            scene_hand_over();
+        }
         draw_opaque_objects(false);
         return;
     }
     if (cs->num_bouts == 0) {
         draw_opaque_objects(true);
-        for (int i = 0; i < count; i++)
+        for (int i = 0; i < count; i++) {
             draw_fighter(gs, plan[i]);
+            scene_hand_over();
+        }
         return;
     }
     draw_shadows(gs, cs->num_bouts < n ? cs->num_bouts : n);
     draw_opaque_objects(false);
-    for (int i = 0; i < count; i++)
+    scene_hand_over();
+    for (int i = 0; i < count; i++) {
         draw_fighter(gs, plan[i]);
+        scene_hand_over();
+    }
 }
 
 void draw_shadows(const GameState* gs, int count)

@@ -19,26 +19,33 @@
 #include "simulation/blood.h"
 #include "simulation/world.h"
 
-static void run_draw_scene()
-{
-    if (renderer)
-        renderer->draw_scene();
-}
-
 static int scene_flush = 1;
 
 void set_scene_flush(int on) { scene_flush = on; }
 
-// The scene is the most of a frame's rasterising. Handed over here, a threaded software
-// rasteriser draws it while this thread builds the HUD and GUI, instead of waiting for the swap;
-// what the frame shows is the same.
+// The scene is the most of a frame's rasterising. Handed over in parts, a threaded software
+// rasteriser fills the pixels of one part while this thread still sends the next, then the HUD and
+// GUI, instead of all of it waiting for the swap; what the frame shows is the same.
+void scene_hand_over()
+{
+    if (scene_flush)
+        glFlush();
+}
+
+static void run_draw_scene()
+{
+    if (!renderer)
+        return;
+    renderer->draw_scene();
+    scene_hand_over();
+}
+
 static void run_finish_scene()
 {
     if (!renderer)
         return;
     renderer->finish_scene();
-    if (scene_flush)
-        glFlush();
+    scene_hand_over();
 }
 
 static void run_draw_avatars_3d()

@@ -73,9 +73,12 @@ const FrameSteps* frame_steps();
 void set_frame_steps(const FrameSteps* steps);
 /// The real steps.
 const FrameSteps* default_frame_steps();
-/// Whether the real finish step hands the scene's drawing to the GL at once (1, the default) or
-/// leaves it queued until the swap (0); benchmarks compare the two in one run.
+/// Whether the scene's drawing is handed to the GL in parts as it is drawn (1, the default: after
+/// the floor shadows, each fighter, the renderer's scene pass and its finish) or left queued until
+/// the swap (0); benchmarks compare the two in one run.
 void set_scene_flush(int on);
+/// Hands what the scene has drawn so far to the GL, unless set_scene_flush(0) said otherwise.
+void scene_hand_over();
 
 /// The chat lines as the HUD draws them: 2 the text layer, 3 the framebuffer layer, 1 the screen
 /// copies, any other value the lines themselves when the option "chat" is set.
