@@ -70,7 +70,11 @@ public:
                       float start_angle, float sweep_angle, int additive, Texture* tex) override;
     /// A camera-facing square of half size `size` in the current colour; vel and extra unused.
     void draw_blood_drop(const double* pos, const double* vel, float size, int extra) override;
+    /// draw_blood_drop's square, gathered between begin_sprites and end_sprites and drawn with the
+    /// others in one draw (at end_sprites, or when the run is full); drawn at once outside them.
     void add_blood_drop(const double* pos, const double* vel, float size, int extra) override;
+    void begin_sprites() override;
+    void end_sprites() override;
     /// The game colours on the play screen, the main menu and screen 18; the menu colours elsewhere.
     void apply_world_shader() override;
     // The object variants: `flag` stands in for the shine flag; `see_through` is unused.

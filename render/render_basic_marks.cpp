@@ -167,8 +167,3 @@ void RenderBasic::draw_blood_drop(const double* pos, const double*, float size, 
     glCallList(marker_quad_list);
     glPopMatrix();
 }
-
-void RenderBasic::add_blood_drop(const double* pos, const double* vel, float size, int extra)
-{
-    draw_blood_drop(pos, vel, size, extra);
-}

@@ -365,6 +365,97 @@ TEST_F(DrawOpsTest, QuadRunDrawsWhatSingleQuadsDraw)
     EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
 }
 
+// The blood drops of a frame gathered into one draw show what the drops drawn one by one show, and
+// leave the same colour and texture coordinate: overlapping drops of several colours and sizes seen
+// in perspective, more of them than one draw holds. The gathered corners are worked out on the
+// processor in world space, the single ones by the GL through each drop's matrix; the last bits of
+// a corner may differ, so an edge through a pixel's very centre can fall on its other side, or a
+// see-through texel blend one level apart: a pixel may differ only by a neighbour's colour or by one
+// level, and few may.
+TEST_F(DrawOpsTest, DropRunDrawsWhatSingleDropsDraw)
+{
+    struct Drop {
+        double pos[3];
+        float size;
+        float rgb[3];
+    };
+    std::vector<Drop> drops;
+    for (int i = 0; i < 600; i++) {
+        const double a = i * 0.37, r = 0.05 + (i % 40) * 0.02;
+        drops.push_back({{r * std::cos(a), 0.3 * std::sin(a * 1.7), 1.0 + r * std::sin(a)},
+                         0.01f + (float)(i % 9) * 0.006f,
+                         {(float)(i % 5) * 0.25f, 0.1f, (float)(i % 3) * 0.5f}});
+    }
+    auto draw_all = [&](bool run) {
+        glViewport(0, 0, render_test::kWidth, render_test::kHeight);
+        glClearColor(0.1f, 0.2f, 0.3f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45.0, (double)render_test::kWidth / render_test::kHeight, 0.1, 50.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(0.7, -1.6, 1.5, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0);
+        glEnable(GL_DEPTH_TEST);
+        render_begin_transparent();
+        render_begin_sprites();
+        for (const Drop& d : drops) {
+            render_set_color_rgb(d.rgb[0], d.rgb[1], d.rgb[2]);
+            if (run)
+                render_add_blood_drop(d.pos, d.pos, d.size, 0);
+            else
+                render_draw_blood_drop(d.pos, d.pos, d.size, 0);
+        }
+        render_end_sprites();
+        std::vector<unsigned char> rgb(3 * render_test::kWidth * render_test::kHeight);
+        gl_read_back_buffer(render_test::kWidth, render_test::kHeight, rgb.data());
+        glDisable(GL_DEPTH_TEST);
+        return rgb;
+    };
+    const int depth = modelview_depth();
+    const std::vector<unsigned char> single = draw_all(false);
+    float single_color[4], single_tex[4];
+    glGetFloatv(GL_CURRENT_COLOR, single_color);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, single_tex);
+    const std::vector<unsigned char> run = draw_all(true);
+    float run_color[4], run_tex[4];
+    glGetFloatv(GL_CURRENT_COLOR, run_color);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, run_tex);
+    gl_test_save_artefact("drop_run");
+    // The corner is clear of drops: the background.
+    const unsigned char* bg = &single[0];
+    const int w = render_test::kWidth, h = render_test::kHeight;
+    auto at = [&](const std::vector<unsigned char>& rgb, int x, int y) { return &rgb[3 * (y * w + x)]; };
+    int differ = 0, drawn = 0, unexplained = 0;
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+            drawn += memcmp(at(single, x, y), bg, 3) != 0;
+            if (memcmp(at(single, x, y), at(run, x, y), 3) == 0)
+                continue;
+            differ++;
+            bool neighbour = false;
+            const int near[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : near)
+                neighbour |= n[0] >= 0 && n[0] < w && n[1] >= 0 && n[1] < h &&
+                             memcmp(at(single, n[0], n[1]), at(run, x, y), 3) == 0;
+            // Or the disc texture's alpha, sampled at a texture coordinate a few bits off, blends
+            // one level apart.
+            bool one_level = true;
+            for (int c = 0; c < 3; c++)
+                one_level &= std::abs(at(single, x, y)[c] - at(run, x, y)[c]) <= 1;
+            unexplained += !neighbour && !one_level;
+        }
+    }
+    EXPECT_GT(drawn, 2000);
+    EXPECT_EQ(0, unexplained);
+    EXPECT_LE(differ * 200, drawn) << differ << " of " << drawn << " drawn pixels differ";
+    EXPECT_EQ(0, memcmp(single_color, run_color, sizeof single_color));
+    EXPECT_EQ(0, memcmp(single_tex, run_tex, sizeof single_tex));
+    EXPECT_EQ(depth, modelview_depth());
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
 // Deep enough for 3-D items drawn over the 2-D page.
 void deep_page()
 {
