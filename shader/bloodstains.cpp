@@ -87,6 +87,27 @@ static void draw_floor_patches(RenderShader* r)
     glMatrixMode(GL_MODELVIEW);
 }
 
+// Painted in the finish pass, the stains' target would be drawn into after the scene's passes
+// were queued, and a rasteriser that keeps only a few passes in flight would make the floor that
+// samples it wait for all of them. Painted before the scene pass, they are done by then.
+void RenderShader::paint_new_bloodstains()
+{
+    if (option_value(OPT_BLOODSTAINS) == 0 || stain_queue.empty())
+        return;
+    if (stain_target < 0 || stain_target >= render_target_count) {
+        stain_queue.clear();
+        return;
+    }
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TRANSFORM_BIT | GL_VIEWPORT_BIT | GL_TEXTURE_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    paint_queued_stains(this);
+    glPopClientAttrib();
+    glPopAttrib();
+    glUseProgram((GLuint)program);
+}
+
 void RenderShader::draw_bloodstains()
 {
     if (option_value(OPT_BLOODSTAINS) == 0)

@@ -199,6 +199,7 @@ void RenderShader::release()
 
 void RenderShader::draw_scene()
 {
+    paint_new_bloodstains();
     begin_scene_pass(this);
     body_objects_end = body_objects;
     world_objects_end = world_objects;

@@ -321,6 +321,9 @@ public:
     void add_bloodstain(const float* pos, const float* vel, float size, const float* rgb, const float* shape) override;
     /// Takes the queued stains; the stain list is empty afterwards.
     void draw_bloodstains() override;
+    /// Paints the queued stains into the stain target now, leaving the GL state as it was; the
+    /// scene pass does so first, so the finish pass finds them there.
+    void paint_new_bloodstains();
     /// Empties the queued stains without drawing them (their storage is kept).
     void discard_bloodstains() override;
     /// Draws the frame's fluid surface with the blood program; `move` goes to its uniform "move".

@@ -317,6 +317,55 @@ TEST_F(StainTargets, AQueuedStainIsPaintedIntoItsCellAndClearedBySlot30)
     EXPECT_TRUE(r->floor_patch_map.empty());
 }
 
+// The scene pass paints the stains queued since the last frame before anything else and leaves the
+// GL as it found it: what it binds, enables and sets for the painting is put back.
+TEST_F(StainTargets, NewStainsArePaintedAheadWithTheStateKept)
+{
+    const float pos[3] = {0.12f, 0.12f, 0.0f}, vel[3] = {0, 0, 0};
+    float shape[16];
+    for (float& s : shape)
+        s = 0.5f;
+    r->add_bloodstain(pos, vel, 0.03f, kRed, shape);
+    ASSERT_FALSE(r->stain_queue.empty());
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glViewport(3, 4, 50, 60);
+    glMatrixMode(GL_TEXTURE);
+    r->paint_new_bloodstains();
+    EXPECT_TRUE(r->stain_queue.empty());
+    GLint bound = 0, mode = 0, src = 0, dst = 0, program = -1, viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    glGetIntegerv(GL_BLEND_SRC, &src);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ((GLint)texture, bound);
+    EXPECT_EQ(GL_TEXTURE, mode);
+    EXPECT_EQ(GL_ONE, src);
+    EXPECT_EQ(GL_ZERO, dst);
+    EXPECT_EQ(0, program);
+    EXPECT_EQ(3, viewport[0]);
+    EXPECT_EQ(60, viewport[3]);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    EXPECT_EQ(GL_NO_ERROR, glGetError());
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_CULL_FACE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, option_value(OPT_WIDTH), option_value(OPT_HEIGHT));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
+    unsigned char centre[4] = {0, 0, 0, 0};
+    read_stain(48, 16, centre);
+    EXPECT_GT(centre[0], 0) << "the stain is in its cell";
+}
+
 TEST_F(StainTargets, StainedPatchesCoverTheFloorAnEmptyQueueLeavesTheTarget)
 {
     const float pos[3] = {0.12f, 0.12f, 0.0f}, vel[3] = {0, 0, 0};
