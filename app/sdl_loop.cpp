@@ -9,6 +9,7 @@
 
 #include <ode/ode.h>
 
+#include "render/gl.h"
 #include "app/input.h"
 #include "app/startup.h"
 #include "base/camera.h"
@@ -23,10 +24,15 @@
 #include "net/game_connection.h"
 #include "net/game_state.h"
 #include "net/replay_cache.h"
+#include "render/forward.h"
 #include "render/renderer.h"
 #include "scene/current_screen.h"
+#include "scene/fonts.h"
+#include "scene/frame_steps.h"
 #include "scene/povray.h"
 #include "shader/world_shader.h"
+#include "simulation/multiplayer.h"
+#include "simulation/rules.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
@@ -57,6 +63,39 @@ void enter_main_loop(int argc, char** argv, int width, int height, AppCallbacks*
     run_main_loop(callbacks);
 }
 
+// The first drawing of each kind of thing makes the GL build its programs for the states it meets;
+// on a software rasteriser the first fight's first frame took 80-140 ms for it. One unseen picture
+// of a fight, its blood, HUD and widgets at start-up has most of them built while the game is still
+// starting; the next frame clears it.
+static void warm_up_fight_picture()
+{
+    if (!renderer || is_window_minimized())
+        return;
+    const FrameSteps* s = frame_steps();
+    // The game starts on a replay behind the menu; a fight of one's own draws its fighters otherwise.
+    ClientState* cs = get_client_state();
+    const int replay_mode = cs->replay_mode;
+    cs->replay_mode = 0;
+    renderer->begin_frame();
+    s->draw_scene();
+    // A fight's first blood is drawn as a run of drops; no drop flies yet, so one stands in.
+    const double drop[3] = {0.0, 0.0, 0.0};
+    render_begin_transparent();
+    render_begin_sprites();
+    render_add_blood_drop(drop, drop, 0.01f, 0);
+    render_end_sprites();
+    s->finish_scene();
+    s->draw_hud(get_game_state(), get_match_rules(), get_mp_match());
+    if (GuiManager* gui = get_gui_manager())
+        gui->draw_only();
+    renderer->end_frame();
+    glFinish();
+    cs->replay_mode = replay_mode;
+    font_frame_shown();
+    // The window's first events cost the first pass several milliseconds more.
+    SDL_PumpEvents();
+}
+
 void main_loop_open(AppCallbacks* callbacks)
 {
     SdlState* s = sdl_state();
@@ -80,6 +119,7 @@ void main_loop_open(AppCallbacks* callbacks)
         chatlog_print("You don't have write permissions for Vorlanik folder. Some game features may not be available",
                       MSG_INGAME);
     SDL_StartTextInput();
+    warm_up_fight_picture();
 }
 
 void main_loop_pass(AppCallbacks* callbacks)

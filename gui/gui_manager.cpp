@@ -347,6 +347,8 @@ void GuiManager::logic_and_draw()
         mGui->draw();
 }
 
+void GuiManager::draw_only() { mGui->draw(); }
+
 void GuiManager::logic_only()
 {
     // The credits roll alone; on screen 1 the room browser follows the Hud.

@@ -41,6 +41,8 @@ public:
     void logic_and_draw();
     /// The same step without the drawing: the pass keeps the picture already presented.
     void logic_only();
+    /// Draws the widgets as they stand, without a logic step.
+    void draw_only();
     /// Hands one SDL event to the toolkit's input.
     void push_input(const SDL_Event& event);
     /// Drops the typed text not yet handed to a widget: it was typed where no field had the keys.
