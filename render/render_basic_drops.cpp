@@ -1,6 +1,8 @@
 #include "render/gl.h"
 #include "render/render_basic.h"
 
+#include "render/render_basic_local.h"
+
 // The blood drops of a frame, gathered between begin_sprites and end_sprites and drawn in one
 // array draw: one by one, each drop cost a matrix push, a colour, a scale and a display list,
 // hundreds of times a frame. Each drop is the marker quad's two triangles turned to face the
@@ -31,15 +33,7 @@ static void flush_drop_run()
     DropRun* r = &drop_run;
     if (r->drops == 0)
         return;
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, r->pos);
-    glTexCoordPointer(2, GL_FLOAT, 0, r->tex);
-    glColorPointer(4, GL_FLOAT, 0, r->color);
+    basic_push_arrays(r->pos, r->tex, r->color);
     glDrawArrays(GL_TRIANGLES, 0, r->drops * DROP_POINTS);
     glPopClientAttrib();
     // The arrays leave the current colour, texture coordinate and normal undefined: they are what

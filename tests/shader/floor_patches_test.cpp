@@ -287,17 +287,22 @@ protected:
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         bind_render_target(r, -1);
     }
+    // A red stain at (0.12, 0.12) with its satellites at its centre: slot 1's cell.
+    void queue_centre_stain()
+    {
+        const float pos[3] = {0.12f, 0.12f, 0.0f}, vel[3] = {0, 0, 0};
+        float shape[16];
+        for (float& s : shape)
+            s = 0.5f;
+        r->add_bloodstain(pos, vel, 0.03f, kRed, shape);
+    }
 };
 
 TEST_F(StainTargets, AQueuedStainIsPaintedIntoItsCellAndClearedBySlot30)
 {
     ASSERT_EQ(1, r->stain_target);
     ASSERT_EQ(STAIN_TARGET_SIZE, r->render_targets[r->stain_target].width);
-    const float pos[3] = {0.12f, 0.12f, 0.0f}, vel[3] = {0, 0, 0};
-    float shape[16];
-    for (float& s : shape)
-        s = 0.5f;  // satellites at the centre too
-    r->add_bloodstain(pos, vel, 0.03f, kRed, shape);
+    queue_centre_stain();
     ASSERT_FALSE(r->stain_queue.empty());
     unsigned char before[4] = {9, 9, 9, 9};
     read_stain(48, 16, before);
@@ -321,11 +326,7 @@ TEST_F(StainTargets, AQueuedStainIsPaintedIntoItsCellAndClearedBySlot30)
 // GL as it found it: what it binds, enables and sets for the painting is put back.
 TEST_F(StainTargets, NewStainsArePaintedAheadWithTheStateKept)
 {
-    const float pos[3] = {0.12f, 0.12f, 0.0f}, vel[3] = {0, 0, 0};
-    float shape[16];
-    for (float& s : shape)
-        s = 0.5f;
-    r->add_bloodstain(pos, vel, 0.03f, kRed, shape);
+    queue_centre_stain();
     ASSERT_FALSE(r->stain_queue.empty());
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -368,11 +369,7 @@ TEST_F(StainTargets, NewStainsArePaintedAheadWithTheStateKept)
 
 TEST_F(StainTargets, StainedPatchesCoverTheFloorAnEmptyQueueLeavesTheTarget)
 {
-    const float pos[3] = {0.12f, 0.12f, 0.0f}, vel[3] = {0, 0, 0};
-    float shape[16];
-    for (float& s : shape)
-        s = 0.5f;
-    r->add_bloodstain(pos, vel, 0.03f, kRed, shape);
+    queue_centre_stain();
     r->draw_bloodstains();
     unsigned char painted[4] = {0, 0, 0, 0};
     read_stain(48, 16, painted);
