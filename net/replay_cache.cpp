@@ -20,7 +20,8 @@
 // only its first few hundred frames. Frames are therefore emptied on their
 // first write after a clear and read as the empty frame until then: a clear
 // costs the same whatever the last fight used, and pages no fight reached are
-// never touched.
+// never touched. The page thread (replay_cache_prefault.cpp) empties them a
+// stretch ahead of the fight, off the main thread.
 
 static const size_t CACHE_BYTES = sizeof(ReplayCacheFrame) * REPLAY_CACHE_FRAMES;
 
@@ -48,8 +49,11 @@ static void frame_defaults(ReplayCacheFrame* f)
     f->result.end_frame = -1;
 }
 
+static void empty_frame_bytes(void* f) { frame_defaults((ReplayCacheFrame*)f); }
+
 static void forget_frames()
 {
+    cache_prefault_cleared(written_top);
     memset(frame_written, 0, sizeof frame_written);
     memset(frame_used, 0, sizeof frame_used);
     for (int p = 0; p < 2; p++) {
@@ -67,7 +71,8 @@ ReplayCacheFrame* cache_frame_write(int frame)
         return nullptr;
     ReplayCacheFrame* f = &replay_cache[frame];
     if (!frame_written[frame]) {
-        frame_defaults(f);
+        if (!cache_prefault_take(frame))
+            frame_defaults(f);
         frame_written[frame] = 1;
         if (frame >= written_top)
             written_top = frame + 1;
@@ -118,7 +123,7 @@ int replaycache_alloc()
     }
     frame_defaults(&empty_frame);
     forget_frames();
-    cache_prefault_start(replay_cache, sizeof(ReplayCacheFrame), REPLAY_CACHE_FRAMES);
+    cache_prefault_start(replay_cache, sizeof(ReplayCacheFrame), REPLAY_CACHE_FRAMES, empty_frame_bytes);
     return 0;
 }
 

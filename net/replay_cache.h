@@ -123,10 +123,11 @@ struct ReplayCacheFrame {
 int replaycache_alloc();
 /// Frees the cache; it is absent afterwards. Safe without one.
 void replaycache_free();
-/// Whether a cache allocated from now on has its pages mapped ahead of the fight by a thread of its
-/// own (1, the default) or faulted in by the frames' first writes (0).
+/// Whether a cache allocated from now on has its frames emptied (and their pages mapped) ahead of
+/// the fight by a thread of its own (1, the default) or by the frames' first writes (0).
 void replaycache_set_page_thread(int enabled);
-/// Frames at the cache's start whose pages the thread has mapped in so far; 0 without the thread.
+/// Frames at the cache's start the thread has emptied or seen taken since the last clear; 0
+/// without the thread.
 int replaycache_pages_ready();
 /// Empties every frame (each fight start) and clears the cache-playback flag. Nothing without a cache.
 void replaycache_clear();

@@ -24,14 +24,21 @@ int cache_option(const char* name);
 /// The playback speed set by replaycache_set_speed.
 double cache_speed();
 
-/// Starts the thread that maps the pages of `frames` frames of `frame_bytes` bytes at `block` in,
-/// a stretch ahead of the newest frame written. Nothing when it runs already or is switched off.
-void cache_prefault_start(void* block, size_t frame_bytes, int frames);
+/// Starts the thread that empties `frames` frames of `frame_bytes` bytes at `block` (at most
+/// REPLAY_CACHE_FRAMES) with `empty`, a stretch ahead of the newest frame written. Nothing when it
+/// runs already or is switched off.
+void cache_prefault_start(void* block, size_t frame_bytes, int frames, void (*empty)(void* frame));
+/// Takes frame `frame` for its first write since a clear: 1 when the thread emptied it already,
+/// 0 when the caller empties it (also without the thread). Waits while the thread empties it.
+int cache_prefault_take(int frame);
 /// Tells the thread frame `frame` was written for the first time since a clear; cheap.
 void cache_prefault_written(int frame);
+/// After a clear: the frames taken below `written_top` are the thread's to empty again, from the first.
+void cache_prefault_cleared(int written_top);
 /// Whether caches allocated from now on start the thread.
 void cache_prefault_set_enabled(int enabled);
-/// Frames whose pages are mapped so far; 0 without the thread.
+/// Frames at the block's start the thread has gone through since the last clear (emptied, or taken
+/// before it came); 0 without the thread.
 int cache_prefault_mapped();
 /// Stops and joins the thread; the block may be freed afterwards. Safe when none runs.
 void cache_prefault_stop();

@@ -1,5 +1,6 @@
-// The replay cache's pages are mapped in by a thread of their own, a stretch ahead of the newest
-// frame written, so that a fight's first writes into the block do not fault on the main thread.
+// The replay cache's frames are emptied (and their pages mapped in) by a thread of their own, a
+// stretch ahead of the newest frame written, so that a fight's first writes into the block neither
+// fault nor empty seventy kilobytes a frame on the main thread.
 
 #include "net/replay_cache.h"
 
@@ -78,6 +79,51 @@ TEST(ReplayCachePages, MappedAheadOfTheWritesWithoutChangingThem)
         // Near the block's end the stretch stops at its last frame.
         replaycache_add_hit(REPLAY_CACHE_FRAMES - 100, 0, 0, 1.0f, 1.0f);
         EXPECT_EQ(row.thread ? REPLAY_CACHE_FRAMES : 0, row.thread ? wait_ready(REPLAY_CACHE_FRAMES) : 0);
+        replaycache_free();
+    }
+    replaycache_set_page_thread(1);
+}
+
+// Whether frame f holds the empty frame's values but for one hit of `damage` on fighter 1's part 2.
+void expect_empty_but_hit(int f, float damage)
+{
+    const ReplayCacheFrame* c = replaycache_frame_get(f);
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(damage, c->impacts.sum[1][2]) << "frame " << f;
+    EXPECT_EQ(0.0f, c->impacts.sum[0][1]) << "frame " << f;
+    EXPECT_EQ(-1, c->ring[0].frame) << "frame " << f;
+    EXPECT_EQ(-1, c->result.winners[1]) << "frame " << f;
+    EXPECT_EQ(-1, c->result.end_frame) << "frame " << f;
+}
+
+// A clear hands the fight's frames back: the next fight finds each frame empty, whether the thread
+// emptied it again first or the fight's own write came before it, and keeps every write it makes
+// while the thread works beside it.
+TEST(ReplayCachePages, AClearHandsTheFramesBackEmpty)
+{
+    for (int thread : {1, 0}) {
+        SCOPED_TRACE(thread ? "with the page thread" : "without it");
+        replaycache_set_page_thread(thread);
+        ASSERT_EQ(0, replaycache_alloc());
+        const int kFrames = 1500;
+        for (int f = 0; f < kFrames; f++)
+            replaycache_add_hit(f, 0, 1, (float)(f + 1), 7.0f);
+        // The next fight writes at once, from its first frame, racing the thread.
+        replaycache_clear();
+        for (int f = 0; f < kFrames; f++)
+            replaycache_add_hit(f, 1, 2, 3.0f, 4.0f);
+        for (int f = 0; f < kFrames; f++)
+            expect_empty_but_hit(f, 3.0f);
+        // And one that lets the thread go through its stretch first.
+        replaycache_clear();
+        if (thread)
+            EXPECT_EQ(512, wait_ready(512));
+        for (int f = 0; f < kFrames; f += 5)
+            replaycache_add_hit(f, 1, 2, 5.0f, 4.0f);
+        for (int f = 0; f < kFrames; f += 5)
+            expect_empty_but_hit(f, 5.0f);
+        // A frame this fight did not write reads empty, not as the last fight left it.
+        EXPECT_EQ(0.0f, replaycache_frame_get(1)->impacts.sum[1][2]);
         replaycache_free();
     }
     replaycache_set_page_thread(1);
