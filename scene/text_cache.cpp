@@ -144,6 +144,15 @@ static int new_page(TextPage* p)
 // recently, emptied of its texts. Returns the page's index, -1 when none can be had.
 static int find_room(int w, int h, int* x, int* y)
 {
+    // Every page is made with the first. Made when the one before filled up, a page (a 4 MiB
+    // texture) held up a frame in the middle of a fight by 11 ms on a software rasteriser; the first
+    // text is drawn at start-up.
+    if (!pages[0].texture) {
+        for (TextPage& p : pages) {
+            if (!p.texture)
+                new_page(&p);
+        }
+    }
     for (int i = 0; i < TEXT_PAGES; i++) {
         TextPage* p = &pages[i];
         if (!p->texture && new_page(p) != 0)
