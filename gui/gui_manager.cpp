@@ -344,7 +344,7 @@ void GuiManager::logic_and_draw()
 {
     logic_only();
     if (!(gui_hooks()->is_window_minimized && gui_hooks()->is_window_minimized()))
-        mGui->draw();
+        draw_only();
 }
 
 void GuiManager::draw_only() { mGui->draw(); }

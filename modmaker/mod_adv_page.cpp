@@ -49,7 +49,6 @@ static gcn::Label* add_label(AdvPage* a, gcn::Container* p, const char* caption,
 static int build_object_rows(AdvPage* a, gcn::Container* p, ModMaker* editor, FieldFocusListener* typing, int y)
 {
     const int step = row_height() + ROW_GAP;
-    auto label = [&](const char* caption, int x, int at) { return add_label(a, p, caption, x, at); };
     auto field = [&](int i, int width) {
         gcn::EditField* f = new_editor_field("Advance Text", i, editor, typing);
         f->setWidth(width);
@@ -60,18 +59,18 @@ static int build_object_rows(AdvPage* a, gcn::Container* p, ModMaker* editor, Fi
     };
     static const char* const single[3] = {"Bounce:", "Friction:", "Thrust Frames:"};
     for (int i = 0; i < 3; i++) {
-        label(single[i], 5, y);
+        add_label(a, p, single[i], 5, y);
         p->add(field(i, ADV_FIELD_WIDTH), ADV_FIELD_X, y);
         y += step;
     }
     static const char* const groups[2] = {"Thrust", "Force"};
     static const char* const axes[3] = {"X:", "Y:", "Z:"};
     for (int g = 0; g < 2; g++) {
-        int x = 5 + label(groups[g], 5, y)->getWidth() + 3;
+        int x = 5 + add_label(a, p, groups[g], 5, y)->getWidth() + 3;
         gcn::Label* axis_labels[3];
         int labels_width = 0;
         for (int k = 0; k < 3; k++) {
-            axis_labels[k] = label(axes[k], 0, y);
+            axis_labels[k] = add_label(a, p, axes[k], 0, y);
             labels_width += axis_labels[k]->getWidth() + 1;
         }
         // The three fields are narrowed to what is left of the row when the font is wide.
@@ -96,7 +95,6 @@ static int build_object_rows(AdvPage* a, gcn::Container* p, ModMaker* editor, Fi
 
 void adv_page_build(AdvPage* a, gcn::Container* p, ModMaker* editor, FieldFocusListener* typing)
 {
-    auto label = [&](const char* caption, int x, int y) { return add_label(a, p, caption, x, y); };
     a->object = new_editor_field("Object", 0, editor, typing);
     a->object->setActionEventId("Object");
     a->object->setText("1");
@@ -104,13 +102,13 @@ void adv_page_build(AdvPage* a, gcn::Container* p, ModMaker* editor, FieldFocusL
     a->object->setHeight(row_height() + 2);
     const int step = row_height() + ROW_GAP;
     int y = 5;
-    gcn::Label* object = label("Environment Object ", 5, y);
+    gcn::Label* object = add_label(a, p, "Environment Object ", 5, y);
     p->add(a->object, 5 + object->getWidth() + 5, y);
     y = build_object_rows(a, p, editor, typing, y + step);
 
-    label("Gamerules", 5, y);
+    add_label(a, p, "Gamerules", 5, y);
     y += step;
-    label("Player Position", 5, y);
+    add_label(a, p, "Player Position", 5, y);
     a->player_radios[0] = new_radio("You", "Adv Rule 0", true, editor);
     a->player_radios[1] = new_radio("Vav", "Adv Rule 0", false, editor);
     for (int k = 0; k < 2; k++) {
@@ -124,11 +122,11 @@ void adv_page_build(AdvPage* a, gcn::Container* p, ModMaker* editor, FieldFocusL
     static const int axis_x[3] = {5, 88, 171};
     for (int row = 0; row < 2; row++) {
         if (row == 1) {
-            label("Player Rotation", 5, y);
+            add_label(a, p, "Player Rotation", 5, y);
             y += step;
         }
         for (int k = 0; k < 3; k++) {
-            gcn::Label* l = label(axes[k], axis_x[k], y);
+            gcn::Label* l = add_label(a, p, axes[k], axis_x[k], y);
             gcn::EditField* f = new_editor_field("Advance Text", 9 + row * 3 + k, editor, typing);
             f->setWidth(ADV_SMALL_FIELD_WIDTH);
             f->setHeight(row_height() + 2);
@@ -137,11 +135,11 @@ void adv_page_build(AdvPage* a, gcn::Container* p, ModMaker* editor, FieldFocusL
         }
         y += step;
     }
-    label("Threshold Settings", 5, y);
+    add_label(a, p, "Threshold Settings", 5, y);
     y += step;
     static const char* const thresholds[3] = {"Dismember:", "Fracture:", "Damage to Score:"};
     for (int k = 0; k < 3; k++) {
-        label(thresholds[k], 5, y);
+        add_label(a, p, thresholds[k], 5, y);
         gcn::EditField* f = new_editor_field("Advance Text", 15 + k, editor, typing);
         f->setWidth(ADV_THRESHOLD_WIDTH);
         f->setHeight(row_height() + 2);

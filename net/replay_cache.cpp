@@ -129,7 +129,7 @@ int replaycache_alloc()
 
 void replaycache_set_page_thread(int enabled) { cache_prefault_set_enabled(enabled); }
 
-int replaycache_pages_ready() { return cache_prefault_mapped(); }
+int replaycache_pages_ready() { return cache_prefault_ready(); }
 
 void replaycache_free()
 {

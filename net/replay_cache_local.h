@@ -39,7 +39,7 @@ void cache_prefault_cleared(int written_top);
 void cache_prefault_set_enabled(int enabled);
 /// Frames at the block's start the thread has gone through since the last clear (emptied, or taken
 /// before it came); 0 without the thread.
-int cache_prefault_mapped();
+int cache_prefault_ready();
 /// Stops and joins the thread; the block may be freed afterwards. Safe when none runs.
 void cache_prefault_stop();
 

@@ -181,7 +181,7 @@ void cache_prefault_cleared(int written_top)
     pthread_mutex_unlock(&p->lock);
 }
 
-int cache_prefault_mapped()
+int cache_prefault_ready()
 {
     Prefault* p = &prefault;
     if (!p->started)

@@ -18,12 +18,12 @@ void basic_bind_texture(const Texture* tex);
 bool basic_bump_path(const RenderBasic* r, const BumpMesh* mesh, const Texture* bump);
 /// The texture's GL name, 0 without a texture.
 unsigned basic_texture_name(const Texture* tex);
-
-/// Whether a run of floor shadows is open.
-bool basic_shadow_run_open();
 /// Pushes the client arrays and points them at client memory: pos (3 floats a point), tex (2) and,
 /// when not null, color (4); no normals. glPopClientAttrib puts back what was there.
 void basic_push_arrays(const float (*pos)[3], const float (*tex)[2], const float (*color)[4]);
+
+/// Whether a run of floor shadows is open.
+bool basic_shadow_run_open();
 /// The floor shadow's state for one shadow: all of it when drawn alone; inside a run the sphere
 /// shadows gathered so far are drawn first and only the colour is set.
 void basic_begin_shadow();

@@ -36,6 +36,23 @@ bool basic_bump_path(const RenderBasic* r, const BumpMesh* mesh, const Texture* 
 
 unsigned basic_texture_name(const Texture* tex) { return tex ? tex->id : 0u; }
 
+void basic_push_arrays(const float (*pos)[3], const float (*tex)[2], const float (*color)[4])
+{
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (color) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, 0, color);
+    } else {
+        glDisableClientState(GL_COLOR_ARRAY);
+    }
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, pos);
+    glTexCoordPointer(2, GL_FLOAT, 0, tex);
+}
+
 // One atlas for all six faces: the four long faces share u 0-0.8 in four bands
 // of v, the two end faces u 0.8-1.
 static void box_geometry(const float* size)

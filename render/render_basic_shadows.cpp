@@ -70,23 +70,6 @@ static void flush_shadow_run()
 
 bool basic_shadow_run_open() { return shadow_run.open; }
 
-void basic_push_arrays(const float (*pos)[3], const float (*tex)[2], const float (*color)[4])
-{
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (color) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_FLOAT, 0, color);
-    } else {
-        glDisableClientState(GL_COLOR_ARRAY);
-    }
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, pos);
-    glTexCoordPointer(2, GL_FLOAT, 0, tex);
-}
-
 void basic_begin_shadow()
 {
     if (!shadow_run.open) {

@@ -12,6 +12,16 @@ void RenderShader::add_bloodstain(const float* pos, const float* vel, float size
     splat_bloodstain(this, pos, vel, size, rgb, shape);
 }
 
+// Without the stain target (refused by the driver) there is nothing to paint into or show: the
+// queued stains go.
+static bool stain_target_ready(RenderShader* r)
+{
+    if (r->stain_target >= 0 && r->stain_target < r->render_target_count)
+        return true;
+    r->stain_queue.clear();
+    return false;
+}
+
 // Adds the queued stain triangles into their cells of the stain target.
 static void paint_queued_stains(RenderShader* r)
 {
@@ -92,12 +102,8 @@ static void draw_floor_patches(RenderShader* r)
 // samples it wait for all of them. Painted before the scene pass, they are done by then.
 void RenderShader::paint_new_bloodstains()
 {
-    if (option_value(OPT_BLOODSTAINS) == 0 || stain_queue.empty())
+    if (option_value(OPT_BLOODSTAINS) == 0 || stain_queue.empty() || !stain_target_ready(this))
         return;
-    if (stain_target < 0 || stain_target >= render_target_count) {
-        stain_queue.clear();
-        return;
-    }
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TRANSFORM_BIT | GL_VIEWPORT_BIT | GL_TEXTURE_BIT);
@@ -112,11 +118,8 @@ void RenderShader::draw_bloodstains()
 {
     if (option_value(OPT_BLOODSTAINS) == 0)
         return;
-    // Without the stain target (refused by the driver) there is nothing to paint into or show.
-    if (stain_target < 0 || stain_target >= render_target_count) {
-        stain_queue.clear();
+    if (!stain_target_ready(this))
         return;
-    }
     if (!stain_queue.empty())
         paint_queued_stains(this);
     draw_floor_patches(this);
