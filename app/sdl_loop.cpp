@@ -27,7 +27,6 @@
 #include "render/forward.h"
 #include "render/renderer.h"
 #include "scene/current_screen.h"
-#include "scene/fonts.h"
 #include "scene/frame_steps.h"
 #include "scene/povray.h"
 #include "shader/world_shader.h"
@@ -91,7 +90,6 @@ static void warm_up_fight_picture()
     renderer->end_frame();
     glFinish();
     cs->replay_mode = replay_mode;
-    font_frame_shown();
     // The window's first events cost the first pass several milliseconds more.
     SDL_PumpEvents();
 }

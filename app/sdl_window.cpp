@@ -17,7 +17,6 @@
 #include "net/fighter_looks.h"
 #include "render/renderer.h"
 #include "render/screen_copy.h"
-#include "scene/fonts.h"
 
 // Audio device: 44,100 Hz, 16-bit samples in the machine's order, stereo.
 #define AUDIO_RATE 44100
@@ -386,9 +385,6 @@ void present_frame()
 {
     if (state.sdl_renderer)
         SDL_RenderPresent(state.sdl_renderer);
-    else if (state.window) {
+    else if (state.window)
         SDL_GL_SwapWindow(state.window);
-        // The frame is finished: new texts' images can go to pages it sampled without waiting for it.
-        font_frame_shown();
-    }
 }

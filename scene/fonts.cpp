@@ -96,8 +96,6 @@ void free_font_textures()
     }
 }
 
-void font_frame_shown() { text_cache_upload(); }
-
 // Scales the alpha of row y by 1 - 0.5 y / height: full at the top, one half at the bottom.
 static void fade_alpha(SDL_Surface* s)
 {

@@ -40,9 +40,6 @@ FontFace* font_face_get(int face);
 int init_font_ttf();
 /// Closes every open face and empties its glyph cache (surfaces freed, textures deleted).
 void free_font_textures();
-/// Called once a frame is shown: the texts first drawn in it (glyph by glyph) are drawn from their
-/// laid-out images from the next frame on.
-void font_frame_shown();
 /// Returns the cache entry of `code` (codes of 1200 or more as "?"), rendering the glyph on first use;
 /// nullptr for a bad face.
 GlyphTexture* glyph_entry(int face, int code);

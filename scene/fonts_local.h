@@ -64,9 +64,6 @@ void font_walk_faces_w(int face, float x, const uint16_t* text, int face_codes, 
 /// its quads join the run's. Returns 1 when drawn, 0 when the text cannot be cached (the caller draws
 /// it glyph by glyph).
 int text_cache_draw(int face, float x, float y, const uint16_t* text, int face_codes);
-/// Puts the images of the texts cached since the last call on their pages (text_cache_draw drew
-/// those glyph by glyph meanwhile).
-void text_cache_upload();
 /// Deletes every cached text image.
 void text_cache_free();
 

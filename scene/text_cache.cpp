@@ -14,9 +14,6 @@
 // unchanged frame after frame. Their glyph boxes tile the line exactly (each
 // glyph advances by its rendered width), so a text's glyph images laid side by
 // side are the text's image, and one quad per colour draws the same pixels.
-// A new text's image goes to its page only once the frame is shown: writing a
-// page that the frame being drawn samples makes the rasteriser finish that
-// frame first. Until then the text is drawn glyph by glyph.
 
 // Texts kept; the least recently drawn one makes room for a new one.
 #define TEXT_CACHE_SIZE 256
@@ -48,9 +45,6 @@ struct CachedText {
     int height;                  // of the laid-out image
     std::vector<CachedStep> steps;
     unsigned last_drawn;  // the draw counter when it was last drawn
-    // The laid-out image with its border, waiting for text_cache_upload; empty once on its page.
-    std::vector<unsigned char> pending;
-    int pending_w, pending_h;
 };
 
 struct TextPage {
@@ -118,7 +112,6 @@ static void release(CachedText* c)
     c->page = -1;
     c->text.clear();
     c->steps.clear();
-    std::vector<unsigned char>().swap(c->pending);
 }
 
 static int new_page(TextPage* p)
@@ -147,15 +140,13 @@ static int find_room(int w, int h, int* x, int* y)
     // Every page is made with the first. Made when the one before filled up, a page (a 4 MiB
     // texture) held up a frame in the middle of a fight by 11 ms on a software rasteriser; the first
     // text is drawn at start-up.
-    if (!pages[0].texture) {
-        for (TextPage& p : pages) {
-            if (!p.texture)
-                new_page(&p);
-        }
+    for (TextPage& p : pages) {
+        if (!p.texture)
+            new_page(&p);
     }
     for (int i = 0; i < TEXT_PAGES; i++) {
         TextPage* p = &pages[i];
-        if (!p->texture && new_page(p) != 0)
+        if (!p->texture)
             return -1;
         if (shelf_place(&p->shelves, TEXT_PAGE_WIDTH, TEXT_PAGE_HEIGHT, w, h, x, y) == 0)
             return i;
@@ -207,8 +198,7 @@ static int build(CachedText* c, int face, const uint16_t* text, int length, int 
     c->page_y = y + TEXT_MARGIN;
     if (page < 0)
         return 0;
-    std::vector<unsigned char>& image = c->pending;
-    image.assign((size_t)w * h * 4, 0);
+    std::vector<unsigned char> image((size_t)w * h * 4, 0);
     for (const LayoutWalk::Placed& p : l.glyphs) {
         const GlyphPlace* place = font_atlas_place(p.face, p.code);
         const unsigned char* ink = font_atlas_ink(p.face, p.code);
@@ -216,8 +206,12 @@ static int build(CachedText* c, int face, const uint16_t* text, int length, int 
             memcpy(&image[((size_t)(row + TEXT_MARGIN) * w + p.x + TEXT_MARGIN) * 4],
                    ink + (size_t)row * place->ink_w * 4, (size_t)place->ink_w * 4);
     }
-    c->pending_w = w;
-    c->pending_h = h;
+    glBindTexture(GL_TEXTURE_2D, pages[page].texture);
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     return 0;
 }
 
@@ -269,9 +263,6 @@ int text_cache_draw(int face, float x, float y, const uint16_t* text, int face_c
         c->hash = hash;
     }
     c->last_drawn = ++draw_counter;
-    // Not on its page yet: glyph by glyph until the frame is shown.
-    if (!c->pending.empty())
-        return 0;
     // The parts between colour codes, each part's colour given with its vertices: a colour set
     // between two draws would make Mesa draw every part on its own. A code takes the named colour with
     // the alpha the text started with, as the colour routine does, and the routine is still told of
@@ -321,30 +312,6 @@ int text_cache_draw(int face, float x, float y, const uint16_t* text, int face_c
             set_named_color_rgb(step.color_id);
     }
     return 1;
-}
-
-void text_cache_upload()
-{
-    GLint bound = 0, alignment = 4;
-    int uploaded = 0;
-    for (int i = 0; i < TEXT_CACHE_SIZE; i++) {
-        CachedText* c = &cache[i];
-        if (!c->used || c->pending.empty() || c->page < 0)
-            continue;
-        if (uploaded++ == 0) {
-            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-            glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        }
-        glBindTexture(GL_TEXTURE_2D, pages[c->page].texture);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, c->page_x - TEXT_MARGIN, c->page_y - TEXT_MARGIN, c->pending_w, c->pending_h,
-                        GL_RGBA, GL_UNSIGNED_BYTE, c->pending.data());
-        std::vector<unsigned char>().swap(c->pending);
-    }
-    if (uploaded) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-        glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
-    }
 }
 
 void text_cache_free()
