@@ -15,6 +15,7 @@
 #include "base/camera.h"
 #include "base/chatlog.h"
 #include "base/config.h"
+#include "base/heap.h"
 #include "base/music.h"
 #include "base/options.h"
 #include "gui/gui_manager.h"
@@ -47,6 +48,9 @@
 // multisampled buffer is resolved at every swap); an event draws its pass at once, so the menu
 // answers as quickly as before.
 #define MOVING_SCENE_DRAW_PASSES 3
+// What the first fight's frames take of the heap beyond every frame before them (the rasteriser's
+// bins grow with what a frame draws): 8-10 MiB at 1280x720, with room for larger windows.
+#define FIRST_FIGHT_HEAP_BYTES (30u << 20)
 
 static int moving_scene_draw_passes = MOVING_SCENE_DRAW_PASSES;
 static int title_pass = 1;
@@ -65,7 +69,8 @@ void enter_main_loop(int argc, char** argv, int width, int height, AppCallbacks*
 // The first drawing of each kind of thing makes the GL build its programs for the states it meets;
 // on a software rasteriser the first fight's first frame took 80-140 ms for it. One unseen picture
 // of a fight, its blood, HUD and widgets at start-up has most of them built while the game is still
-// starting; the next frame clears it.
+// starting. It is cleared at once: the window's first showing presents the back buffer before any
+// frame is drawn.
 static void warm_up_fight_picture()
 {
     if (!renderer || is_window_minimized())
@@ -88,6 +93,7 @@ static void warm_up_fight_picture()
     if (GuiManager* gui = get_gui_manager())
         gui->draw_only();
     renderer->end_frame();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glFinish();
     cs->replay_mode = replay_mode;
     // The window's first events cost the first pass several milliseconds more.
@@ -118,6 +124,9 @@ void main_loop_open(AppCallbacks* callbacks)
                       MSG_INGAME);
     SDL_StartTextInput();
     warm_up_fight_picture();
+    // A fight's frames need megabytes more of the rasteriser's memory than any frame before the
+    // first: taken fresh, their page faults held the first fight's first frame by 10 ms and more.
+    heap_grow_touched(FIRST_FIGHT_HEAP_BYTES);
 }
 
 void main_loop_pass(AppCallbacks* callbacks)

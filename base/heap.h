@@ -8,8 +8,15 @@
 // in, which costs more than the draw. The game sets, from the start, the
 // limits the allocator's own adjustment reaches in a long run.
 
+#include <cstddef>
+
 /// Large blocks (up to 32 MiB) come from the heap, and up to 64 MiB of free memory at the heap's
 /// top is kept. Call once at start-up, before any thread starts; it cannot fail.
 void heap_keep_freed_memory();
+
+/// Grows the heap by `bytes` (at most 32 MiB), every page touched, and leaves them free
+/// at its top, so that the first frames that need them take no page fault. Call after
+/// `heap_keep_freed_memory`. Returns 0, or 1 when the memory could not be had.
+int heap_grow_touched(size_t bytes);
 
 #endif

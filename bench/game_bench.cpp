@@ -53,6 +53,7 @@
 #include "app/joint_actions.h"
 #include "app/sdl.h"
 #include "app/startup.h"
+#include "base/heap.h"
 #include "base/options.h"
 #include "bench/bench_gl_window.h"
 #include "bench/gl_call_count.h"
@@ -194,6 +195,7 @@ struct GameRun {
 // Opens the game through its own start-up with these option values. Returns 0 or 1.
 int open_game(benchmark::State& state, GameRun* run, int antialiasing, int fixed, int shaders = 0)
 {
+    heap_keep_freed_memory();  // as the game's main does first
     setenv("LP_NUM_THREADS", "2", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!getenv("DISPLAY")) {

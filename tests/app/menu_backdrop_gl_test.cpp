@@ -132,6 +132,28 @@ void save_picture(const char* name, const Picture& rgb)
     SDL_FreeSurface(s);
 }
 
+// The game's own start-up, unpaced, in the window size of these tests.
+void open_game_window(int antialiasing, AppCallbacks* callbacks)
+{
+    const std::string aa = std::to_string(antialiasing);
+    const std::string width = std::to_string(kWidth), height = std::to_string(kHeight);
+    const char* argv[] = {
+        "vorlanik",      "-width",   width.c_str(),     "-height", height.c_str(), "-shaders", "0",
+        "-antialiasing", aa.c_str(), "-fixedframerate", "0",       "-framerate",   "30",       nullptr};
+    game_open((int)(sizeof argv / sizeof argv[0]) - 1, (char**)argv, callbacks);
+    main_loop_open(callbacks);
+}
+
+void close_game_window(AppCallbacks* callbacks, const std::string& folder, const std::string& saved_cwd)
+{
+    main_loop_close(callbacks);
+    game_close();
+    if (chdir(saved_cwd.c_str()) == 0) {
+        const std::string remove = "rm -rf '" + folder + "'";
+        (void)system(remove.c_str());
+    }
+}
+
 // Plays a short offline fight to its end unpaced (each turn ended at once), waits for its replay
 // from the cache, then runs the main menu over it. Returns an empty string, or what went wrong.
 std::string run_menu_over_replay(int antialiasing, int draw_passes, MenuRun* out)
@@ -140,14 +162,8 @@ std::string run_menu_over_replay(int antialiasing, int draw_passes, MenuRun* out
     const std::string folder = make_scratch_folder(&saved_cwd);
     if (folder.empty())
         return "cannot prepare the run folder";
-    const std::string aa = std::to_string(antialiasing);
-    const std::string width = std::to_string(kWidth), height = std::to_string(kHeight);
-    const char* argv[] = {
-        "vorlanik",      "-width",   width.c_str(),     "-height", height.c_str(), "-shaders", "0",
-        "-antialiasing", aa.c_str(), "-fixedframerate", "0",       "-framerate",   "30",       nullptr};
     AppCallbacks callbacks{};
-    game_open((int)(sizeof argv / sizeof argv[0]) - 1, (char**)argv, &callbacks);
-    main_loop_open(&callbacks);
+    open_game_window(antialiasing, &callbacks);
     set_moving_scene_draw_passes(draw_passes);
     std::string failure;
     get_local_rules()->matchframes = kMatchFrames;
@@ -177,12 +193,7 @@ std::string run_menu_over_replay(int antialiasing, int draw_passes, MenuRun* out
     }
     swaying_rects(bruise, out->swaying);
     set_moving_scene_draw_passes(3);
-    main_loop_close(&callbacks);
-    game_close();
-    if (chdir(saved_cwd.c_str()) == 0) {
-        const std::string remove = "rm -rf '" + folder + "'";
-        (void)system(remove.c_str());
-    }
+    close_game_window(&callbacks, folder, saved_cwd);
     return failure;
 }
 
@@ -249,6 +260,27 @@ TEST(MenuBackdropGlTest, AReplayUnderTheMenuDrawnOnFewerPassesShowsTheSamePictur
         EXPECT_GE(compared, passes / 4);
         EXPECT_EQ(differing, 0);
     }
+}
+
+// The start-up draws one picture of a fight that is never to be seen; the window's first showing
+// presents the back buffer in the first pass, before that pass draws, so it must hold nothing.
+TEST(MenuBackdropGlTest, TheStartUpPictureIsClearedBeforeTheWindowShowsIt)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string saved_cwd;
+    const std::string folder = make_scratch_folder(&saved_cwd);
+    ASSERT_FALSE(folder.empty()) << "cannot prepare the run folder";
+    AppCallbacks callbacks{};
+    open_game_window(1, &callbacks);
+    const Picture back = read_picture();
+    save_picture("startup_back_buffer", back);
+    int other = 0;
+    for (size_t at = 3; at < back.size(); at += 3)
+        other += memcmp(&back[at], &back[0], 3) != 0;
+    EXPECT_EQ(other, 0) << "pixels of the start-up picture left in the back buffer";
+    close_game_window(&callbacks, folder, saved_cwd);
 }
 
 }  // namespace
