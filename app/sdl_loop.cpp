@@ -308,8 +308,12 @@ void render_frame(int width, int height, AppCallbacks* callbacks, int argument)
     SdlState* s = sdl_state();
     // A pass that keeps the last picture begins and ends no frame, as a minimised window.
     int minimized = is_window_minimized() || s->picture_skipped;
-    if (!s->frame_repeat && !minimized && renderer)
+    if (!s->frame_repeat && !minimized && renderer) {
         renderer->begin_frame();
+        // The cleared frame goes to the GL before the fight steps: a threaded software rasteriser
+        // clears it meanwhile instead of idling until the first drawing is handed over.
+        scene_hand_over();
+    }
 
     int now = (int)SDL_GetTicks();
     get_client_state()->frame_tick = now;
