@@ -82,8 +82,13 @@ static void warm_up_fight_picture()
     cs->replay_mode = 0;
     renderer->begin_frame();
     s->draw_scene();
+    // A fight's moving joints are drawn as halves cut by a clip plane; the start-up replay's hold
+    // still, so one stands in.
+    static const float identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    render_draw_joint(at, identity, 0.01f, PASS_SOLID, 0, nullptr, nullptr);
     // A fight's first blood is drawn as a run of drops; no drop flies yet, so one stands in.
-    const double drop[3] = {0.0, 0.0, 0.0};
+    const double drop[3] = {at[0], at[1], at[2]};
     render_begin_transparent();
     render_begin_sprites();
     render_add_blood_drop(drop, drop, 0.01f, 0);
