@@ -1,6 +1,10 @@
 #include "base/heap.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <cstdlib>
 
@@ -24,10 +28,17 @@ int heap_grow_touched(size_t bytes)
     char* block = (char*)malloc(bytes);
     if (!block)
         return 1;
-    // volatile: an allocation written and freed unread may be left out by the compiler.
-    volatile char* touch = block;
-    for (size_t i = 0; i < bytes; i += 4096)
-        touch[i] = 0;
+    // The kernel maps the whole block in one call; faulted in page by page, 30 MiB took 90 ms on a
+    // virtual machine against 8 ms. A kernel without the call (before 5.14) gets the pages touched.
+    const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+    const uintptr_t first = ((uintptr_t)block + page - 1) & ~(page - 1);
+    const uintptr_t end = ((uintptr_t)block + bytes) & ~(page - 1);
+    if (end <= first || madvise((void*)first, end - first, MADV_POPULATE_WRITE) != 0) {
+        // volatile: an allocation written and freed unread may be left out by the compiler.
+        volatile char* touch = block;
+        for (size_t i = 0; i < bytes; i += page)
+            touch[i] = 0;
+    }
     free(block);
     return 0;
 }
