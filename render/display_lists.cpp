@@ -107,19 +107,24 @@ static void sphere_point(double polar_deg, double theta_deg, float s, float t)
     glVertex3fv(p);
 }
 
-// One stack of a UV sphere as pairs (lower ring, upper ring) from longitude 90
-// degrees clockwise seen from +z, once around.
+// One stack of a UV sphere, quads from longitude 90 degrees clockwise seen from +z, once around,
+// inside a glBegin(GL_TRIANGLES). Each quad is the two triangles the GL makes of a quad strip's quad,
+// vertices in its order with the upper ring's next point last, so the picture is the strip's; one
+// triangle list for the whole sphere is one draw where the strips were one each.
 static void sphere_stack(double upper_polar, double stack_deg, int slices)
 {
     double lower_polar = upper_polar + stack_deg;
-    glBegin(GL_QUAD_STRIP);
-    for (int k = 0; k <= slices; k++) {
-        double theta = 90.0 - 360.0 * k / slices;
-        float s = 1.0f - (float)k / (float)slices;
-        sphere_point(lower_polar, theta, s, (float)(1.0 - lower_polar / 180.0));
-        sphere_point(upper_polar, theta, s, (float)(1.0 - upper_polar / 180.0));
+    const float lower_t = (float)(1.0 - lower_polar / 180.0), upper_t = (float)(1.0 - upper_polar / 180.0);
+    for (int k = 0; k < slices; k++) {
+        const double theta0 = 90.0 - 360.0 * k / slices, theta1 = 90.0 - 360.0 * (k + 1) / slices;
+        const float s0 = 1.0f - (float)k / (float)slices, s1 = 1.0f - (float)(k + 1) / (float)slices;
+        sphere_point(lower_polar, theta1, s1, lower_t);
+        sphere_point(lower_polar, theta0, s0, lower_t);
+        sphere_point(upper_polar, theta1, s1, upper_t);
+        sphere_point(lower_polar, theta0, s0, lower_t);
+        sphere_point(upper_polar, theta0, s0, upper_t);
+        sphere_point(upper_polar, theta1, s1, upper_t);
     }
-    glEnd();
 }
 
 static void build_sphere(Render* r)
@@ -132,8 +137,10 @@ static void build_sphere(Render* r)
     for (int k = 0; k <= 12; k++)
         sphere_point(15.0, 90.0 + 30.0 * k, (float)k / 12.0f, (float)(1.0 - 15.0 / 180.0));
     glEnd();
+    glBegin(GL_TRIANGLES);
     for (int stack = 1; stack <= 10; stack++)
         sphere_stack(15.0 * stack, 15.0, 12);
+    glEnd();
     glBegin(GL_TRIANGLE_FAN);
     glTexCoord2f(0.5f, 0.0f);
     glNormal3d(0.0, 0.0, -1.0);
@@ -147,8 +154,10 @@ static void build_sphere(Render* r)
 static void build_fine_sphere(Render* r)
 {
     glNewList(r->fine_sphere_list, GL_COMPILE);
+    glBegin(GL_TRIANGLES);
     for (int stack = 0; stack < 24; stack++)
         sphere_stack(7.5 * stack, 7.5, 24);
+    glEnd();
     glEndList();
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,143 @@ TEST_F(DisplayListTest, GlobalRingTablesAreTheRenderersCopy)
     for (int table = 0; table < RING_TABLES; table++)
         for (int i = 0; i < RING_TABLE_SIZE; i++)
             ASSERT_EQ(renderer->ring_tables[table][i], ring_tables[table][i]);
+}
+
+// The UV spheres as the GL draws them from quad strips, for the comparison below: stacks of `slices`
+// quads from longitude 90 degrees clockwise seen from +z, caps as fans where `caps` is set.
+void strip_sphere_point(double polar_deg, double theta_deg, float s, float t)
+{
+    const double k = 3.14159265358979323846 / 180.0, polar = polar_deg * k, theta = theta_deg * k;
+    float p[3] = {(float)(std::sin(polar) * std::cos(theta)), (float)(std::sin(polar) * std::sin(theta)),
+                  (float)std::cos(polar)};
+    glTexCoord2f(s, t);
+    glNormal3fv(p);
+    glVertex3fv(p);
+}
+
+void draw_strip_sphere(double first_polar, double stack_deg, int stacks, int slices, bool caps)
+{
+    if (caps) {
+        glBegin(GL_TRIANGLE_FAN);
+        glTexCoord2f(0.5f, 1.0f);
+        glNormal3d(0.0, 0.0, 1.0);
+        glVertex3d(0.0, 0.0, 1.0);
+        for (int k = 0; k <= 12; k++)
+            strip_sphere_point(15.0, 90.0 + 30.0 * k, (float)k / 12.0f, (float)(1.0 - 15.0 / 180.0));
+        glEnd();
+    }
+    for (int stack = 0; stack < stacks; stack++) {
+        const double upper = first_polar + stack_deg * stack, lower = upper + stack_deg;
+        glBegin(GL_QUAD_STRIP);
+        for (int k = 0; k <= slices; k++) {
+            const double theta = 90.0 - 360.0 * k / slices;
+            const float s = 1.0f - (float)k / (float)slices;
+            strip_sphere_point(lower, theta, s, (float)(1.0 - lower / 180.0));
+            strip_sphere_point(upper, theta, s, (float)(1.0 - upper / 180.0));
+        }
+        glEnd();
+    }
+    if (caps) {
+        glBegin(GL_TRIANGLE_FAN);
+        glTexCoord2f(0.5f, 0.0f);
+        glNormal3d(0.0, 0.0, -1.0);
+        glVertex3d(0.0, 0.0, -1.0);
+        for (int k = 0; k <= 12; k++)
+            strip_sphere_point(165.0, 90.0 - 30.0 * k, 1.0f - (float)k / 12.0f, (float)(1.0 - 165.0 / 180.0));
+        glEnd();
+    }
+}
+
+std::vector<unsigned char> read_window()
+{
+    std::vector<unsigned char> rgb(size_t(render_test::kWidth) * render_test::kHeight * 3);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, render_test::kWidth, render_test::kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
+
+// Each sphere list is drawn as one triangle list; lit, flat or smooth, textured, cut by each joint's
+// clip plane and seen from a slant, it must give the very pixels of the quad strips it replaced.
+TEST_F(DisplayListTest, SphereListsDrawWhatTheirQuadStripsDrew)
+{
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    std::vector<unsigned char> texels(64 * 64 * 3);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) {
+            unsigned char* t = &texels[3 * (y * 64 + x)];
+            t[0] = (unsigned char)(x * 4);
+            t[1] = (unsigned char)(y * 4);
+            t[2] = ((x / 8 + y / 8) & 1) ? 255 : 40;
+        }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLfloat light[4] = {0.4f, 0.7f, 1.0f, 0.0f}, white[4] = {1, 1, 1, 1};
+    struct Case {
+        const char* name;
+        GLuint Render::*list;
+        bool fine, textured;
+        int clip_row;  // -1: none
+    } cases[] = {
+        {"sphere, flat", &Render::sphere_list, false, false, -1},
+        {"sphere, clip row 0", &Render::sphere_list, false, false, 0},
+        {"sphere, clip row 1", &Render::sphere_list, false, false, 1},
+        {"sphere, clip row 2", &Render::sphere_list, false, false, 2},
+        {"sphere, clip row 3", &Render::sphere_list, false, false, 3},
+        {"fine sphere, textured", &Render::fine_sphere_list, true, true, -1},
+        {"fine sphere, textured, clip row 2", &Render::fine_sphere_list, true, true, 2},
+    };
+    const double planes[4][4] = {{0, 0, 1, 0}, {0, 0, -1, 0}, {0, -1, 0, 0}, {0, 1, 0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<unsigned char> pictures[2];
+        for (int reference = 0; reference < 2; reference++) {
+            glViewport(0, 0, render_test::kWidth, render_test::kHeight);
+            glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glFrustum(-0.4, 0.4, -0.3, 0.3, 1.0, 10.0);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glLightfv(GL_LIGHT0, GL_POSITION, light);
+            glTranslatef(0.1f, -0.05f, -3.2f);
+            glRotatef(37.0f, 1.0f, 0.3f, 0.2f);
+            glEnable(GL_LIGHTING);
+            glEnable(GL_LIGHT0);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+            glEnable(GL_DEPTH_TEST);
+            glEnable(GL_CULL_FACE);
+            glShadeModel(k.textured ? GL_SMOOTH : GL_FLAT);
+            if (k.textured)
+                glEnable(GL_TEXTURE_2D);
+            if (k.clip_row >= 0) {
+                glClipPlane(GL_CLIP_PLANE0, planes[k.clip_row]);
+                glEnable(GL_CLIP_PLANE0);
+            }
+            if (reference)
+                draw_strip_sphere(k.fine ? 0.0 : 15.0, k.fine ? 7.5 : 15.0, k.fine ? 24 : 10, k.fine ? 24 : 12,
+                                  !k.fine);
+            else
+                glCallList(renderer->*k.list);
+            glDisable(GL_CLIP_PLANE0);
+            glDisable(GL_TEXTURE_2D);
+            glDisable(GL_LIGHTING);
+            pictures[reference] = read_window();
+        }
+        int differing = 0, drawn = 0;
+        for (size_t at = 0; at < pictures[0].size(); at += 3) {
+            differing += memcmp(&pictures[0][at], &pictures[1][at], 3) != 0;
+            drawn += pictures[1][at] != 25 || pictures[1][at + 1] != 51;
+        }
+        EXPECT_GT(drawn, 2000) << "the sphere covers too little of the window to compare";
+        EXPECT_EQ(differing, 0);
+    }
+    glShadeModel(GL_FLAT);
+    glDeleteTextures(1, &tex);
 }
 
 }  // namespace
