@@ -88,7 +88,7 @@ static void warm_up_fight_picture()
     const float at[3] = {0.0f, 0.0f, 0.0f};
     render_draw_joint(at, identity, 0.01f, PASS_SOLID, 0, nullptr, nullptr);
     // A fight's first blood is drawn as a run of drops; no drop flies yet, so one stands in.
-    const double drop[3] = {at[0], at[1], at[2]};
+    const double drop[3] = {0.0, 0.0, 0.0};
     render_begin_transparent();
     render_begin_sprites();
     render_add_blood_drop(drop, drop, 0.01f, 0);

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-
 #include <cstdlib>
 
 // The largest values glibc's dynamic threshold takes on 64-bit systems: a block freed at the top

@@ -14,7 +14,7 @@
 /// top is kept. Call once at start-up, before any thread starts; it cannot fail.
 void heap_keep_freed_memory();
 
-/// Grows the heap by `bytes` (at most 32 MiB), every page touched, and leaves them free
+/// Grows the heap by `bytes` (less than 32 MiB), every page mapped, and leaves them free
 /// at its top, so that the first frames that need them take no page fault. Call after
 /// `heap_keep_freed_memory`. Returns 0, or 1 when the memory could not be had.
 int heap_grow_touched(size_t bytes);

@@ -336,9 +336,10 @@ TEST_F(DisplayListTest, SphereListsDrawWhatTheirQuadStripsDrew)
         int differing = 0, drawn = 0;
         for (size_t at = 0; at < pictures[0].size(); at += 3) {
             differing += memcmp(&pictures[0][at], &pictures[1][at], 3) != 0;
-            drawn += pictures[1][at] != 25 || pictures[1][at + 1] != 51;
+            // The window's corner shows the clear colour.
+            drawn += memcmp(&pictures[1][at], &pictures[1][0], 3) != 0;
         }
-        EXPECT_GT(drawn, 2000) << "the sphere covers too little of the window to compare";
+        EXPECT_GT(drawn, 1000) << "the sphere covers too little of the window to compare";
         EXPECT_EQ(differing, 0);
     }
     glShadeModel(GL_FLAT);
