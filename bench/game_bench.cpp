@@ -225,9 +225,10 @@ int open_game(benchmark::State& state, GameRun* run, int antialiasing, int fixed
     const int argc = (int)(sizeof argv / sizeof argv[0]) - 1;
     game_open(argc, (char**)argv, &run->callbacks);
     main_loop_open(&run->callbacks);
-    // The offline fight from the start, on the play screen.
+    // The offline fight from the start, on the play screen. A first start shows the login window over
+    // the fight: the player closes it (its cancel button) before fighting.
     new_local_game();
-    set_screen(SCREEN_PLAY);
+    close_screen(SCREEN_LOGIN);
     return 0;
 }
 
