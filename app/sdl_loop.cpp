@@ -68,7 +68,7 @@ void enter_main_loop(int argc, char** argv, int width, int height, AppCallbacks*
 
 // The first drawing of each kind of thing makes the GL build its programs for the states it meets;
 // on a software rasteriser the first fight's first frame took 80-140 ms for it. One unseen picture
-// of a fight, its blood, HUD and widgets at start-up has most of them built while the game is still
+// of a fight, its blood, ghosts, HUD and widgets at start-up has most of them built while the game is still
 // starting. It is cleared at once: the window's first showing presents the back buffer before any
 // frame is drawn.
 static void warm_up_fight_picture()
@@ -93,6 +93,12 @@ static void warm_up_fight_picture()
     render_begin_sprites();
     render_add_blood_drop(drop, drop, 0.01f, 0);
     render_end_sprites();
+    // A turn's end shows the ghosts, drawn see-through and pushed back; the start-up replay has none.
+    GameState* gs = get_game_state();
+    const int ghost_mode = gs->ghost_mode;
+    gs->ghost_mode = 2;
+    s->draw_ghosts_and_transparent(gs);
+    gs->ghost_mode = ghost_mode;
     s->finish_scene();
     s->draw_hud(get_game_state(), get_match_rules(), get_mp_match());
     if (GuiManager* gui = get_gui_manager())
