@@ -174,7 +174,7 @@ uint32_t trace_batch_program(int kind, int n)
 // Candidate i's uniforms of one batch, as the kind's program names them.
 static void set_primitive_uniforms(uint32_t program, int kind, int i, const TracePrimitive* t)
 {
-    char name[4];
+    char name[8];
     if (kind == TRACE_BOX) {
         // Eight per box: "sa" .. "sh" for the first, "si" .. "sp" for the second.
         const float* vectors[8] = {t->color,     t->data,      t->data + 4,  t->data + 8,

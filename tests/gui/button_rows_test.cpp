@@ -57,13 +57,15 @@ void check_row(const Row& row)
         printf("%s: %s at x %d, width %d\n", row.window, b.name, x, b.button->getWidth());
         EXPECT_GE(x, BUTTON_ROW_MIN_X);
         EXPECT_LE(x + b.button->getWidth(), row.frame->getChildrenArea().width);
-        if (b.left)
+        if (b.left) {
             EXPECT_EQ(b.gap, x - b.left->getX() - b.left->getWidth());
+        }
         for (gcn::Widget* w : row.others)
             EXPECT_FALSE(overlap(b.button, w)) << "over the widget at " << w->getX() << "," << w->getY();
         for (const RowButton& other : row.buttons)
-            if (other.button != b.button)
+            if (other.button != b.button) {
                 EXPECT_FALSE(overlap(b.button, other.button)) << other.name;
+            }
         if (x < leftmost)
             leftmost = x;
         if (x + b.button->getWidth() > rightmost)

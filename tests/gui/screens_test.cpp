@@ -104,10 +104,12 @@ TEST_F(ScreensTest, TogglePairsPerDisplay)
             const bool tabbing_on = id == SCREEN_MAIN_MENU || id == SCREEN_CREDITS;
             gui()->toggle_display(id);
             const int opened = gui()->is_display_open(id);
-            if (always_built)
+            if (always_built) {
                 EXPECT_EQ(1, opened);
-            if (id < 0 || id >= NUM_SCREENS)
+            }
+            if (id < 0 || id >= NUM_SCREENS) {
                 EXPECT_EQ(0, opened);
+            }
             EXPECT_EQ(tabbing_on ? 1 : (id == SCREEN_HUD ? 0 : tab_start), gui()->tabbing_enabled());
             gui()->toggle_display(id);
             // The Hud is never closed by a toggle, and the chat line's second toggle shows its field.
@@ -209,8 +211,9 @@ TEST_F(ScreensTest, ScreenBackFromEveryScreen)
         const int to = back_to[from];
         EXPECT_EQ(to, get_current_screen());
         EXPECT_EQ(to == 0 ? 1 : 0, get_game_input_enabled());
-        if (to == 16 || to == 17)
+        if (to == 16 || to == 17) {
             EXPECT_EQ(1, gui()->is_display_open(to));
+        }
         const bool has_display = std::find(std::begin(displays), std::end(displays), from) != std::end(displays);
         const std::string line = "no such display " + std::to_string(from) + "\n";
         EXPECT_EQ(to == 0 && !has_display, err.find(line) != std::string::npos) << err;
@@ -511,8 +514,9 @@ TEST_F(ScreensTest, ChatLinksOpenThroughTheBrowserWithoutAShell)
                 break;
             usleep(10000);
         }
-        if (!row.opened.empty())
+        if (!row.opened.empty()) {
             EXPECT_NE(std::string::npos, text.find(row.opened + "\n")) << text;
+        }
     }
     // No line under the pointer: nothing opens.
     chatlog_get_widget()->hover_row = -1;

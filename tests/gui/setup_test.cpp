@@ -108,8 +108,9 @@ TEST_F(SetupTest, RowsAndPages)
         SCOPED_TRACE(row);
         EXPECT_EQ(captions[row], setup->label(row)->getCaption());
         EXPECT_EQ(5 + 20 * row, setup->label(row)->getY());
-        if (setup->field(row))
+        if (setup->field(row)) {
             EXPECT_GT(setup->field(row)->getHeight(), 0);
+        }
     }
     const char* presets[SETUP_PRESETS] = {"Minimum", "Low", "Medium", "High", "Maximum"};
     for (int i = 0; i < SETUP_PRESETS; i++)

@@ -236,8 +236,9 @@ TEST_F(ModMakerRules, AnAdvRuleCommittedEitherWayKeepsTheEditedWorld)
         EXPECT_EQ(2, objects);
         if (first.empty())
             first = text;
-        else if (r.field == 15 && std::string(r.typed) == "150")
+        else if (r.field == 15 && std::string(r.typed) == "150") {
             EXPECT_TRUE(first == text) << "the same rule left either way writes the same mod";
+        }
     }
 }
 

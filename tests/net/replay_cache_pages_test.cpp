@@ -116,8 +116,9 @@ TEST(ReplayCachePages, AClearHandsTheFramesBackEmpty)
             expect_empty_but_hit(f, 3.0f);
         // And one that lets the thread go through its stretch first.
         replaycache_clear();
-        if (thread)
+        if (thread) {
             EXPECT_EQ(512, wait_ready(512));
+        }
         for (int f = 0; f < kFrames; f += 5)
             replaycache_add_hit(f, 1, 2, 5.0f, 4.0f);
         for (int f = 0; f < kFrames; f += 5)

@@ -579,10 +579,12 @@ TEST_F(HandlersTest, StandardFightRoundTrip)
             EXPECT_EQ(a->flags[p] & ~FRAME_FLAG_BODY_EVENT, b->flags[p]);
             EXPECT_EQ(a->changes[p] != 0, b->changes[p] != 0);
             EXPECT_EQ((int)a->injury[p], (int)b->injury[p]);
-            if (a->flags[p] & FRAME_FLAG_POS)
+            if (a->flags[p] & FRAME_FLAG_POS) {
                 EXPECT_NEAR(a->pos[p][0][2], b->pos[p][0][2], 1e-7);
-            if (a->flags[p] & (FRAME_FLAG_CRUSH | FRAME_FLAG_FRACT))
+            }
+            if (a->flags[p] & (FRAME_FLAG_CRUSH | FRAME_FLAG_FRACT)) {
                 EXPECT_EQ(0, memcmp(a->joint_break[p], b->joint_break[p], sizeof a->joint_break[p]));
+            }
         }
     }
     const std::string second = temp("second");

@@ -272,9 +272,10 @@ TEST_F(PlayerAssetsTest, FighterTexturesPastTheirCapAreRefused)
         const std::string err = testing::internal::GetCapturedStderr();
         for (int r : results)
             EXPECT_EQ(size.loaded ? 0 : 1, r);
-        if (!size.loaded)
+        if (!size.loaded) {
             EXPECT_NE(std::string::npos, err.find("TGA file custom/bob/head.tga is " + std::to_string(size.side)))
                 << err;
+        }
         hair_textures[0]->unload();
     }
     // The game's own textures are not held to the fighters' cap.

@@ -121,8 +121,8 @@ protected:
     struct Row {
         std::string line;
         std::vector<std::string> chat;
-        std::function<void()> check;
-        std::function<void()> before;
+        std::function<void()> check = nullptr;
+        std::function<void()> before = nullptr;
     };
 
     void run_rows(const std::vector<Row>& rows)
@@ -133,8 +133,9 @@ protected:
                 r.before();
             chatlog_clear_all();
             EXPECT_EQ(0, console_run(r.line.c_str(), CONSOLE_LOCAL));
-            if (r.chat != kCheckedBelow)
+            if (r.chat != kCheckedBelow) {
                 EXPECT_EQ(r.chat, chat());
+            }
             if (r.check)
                 r.check();
         }

@@ -368,8 +368,9 @@ TEST_F(RaytracePasses, TheMirrorProgramsPutEachVertexWhereTheSphereMirrorsIt)
         const double from_centre =
             std::sqrt((row.p[0] - c[0]) * (row.p[0] - c[0]) + (row.p[1] - c[1]) * (row.p[1] - c[1]) +
                       (row.p[2] - c[2]) * (row.p[2] - c[2]));
-        if (from_centre >= 2 * radius)
+        if (from_centre >= 2 * radius) {
             ASSERT_EQ(row.mirrored, mirrored) << "the case is what its name says";
+        }
         const double* at = row.mirrored ? s : row.p;
         double want[3];
         ASSERT_EQ(GL_TRUE, gluProject(at[0], at[1], at[2], mv, pr, vp, &want[0], &want[1], &want[2]));
