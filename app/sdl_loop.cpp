@@ -100,7 +100,7 @@ static void warm_up_fight_picture()
     s->draw_ghosts_and_transparent(gs);
     gs->ghost_mode = ghost_mode;
     s->finish_scene();
-    s->draw_hud(get_game_state(), get_match_rules(), get_mp_match());
+    s->draw_hud(gs, get_match_rules(), get_mp_match());
     if (GuiManager* gui = get_gui_manager())
         gui->draw_only();
     renderer->end_frame();
