@@ -22,6 +22,10 @@
 //   frame rate of the shader frame benchmark (scene_pass_bench) or more.
 // - BM_GameFightFlush/shaders: BM_GameFight without antialiasing, the scene handed to the GL
 //   in parts as it is drawn or left queued until the swap, in alternating blocks of passes.
+// - BM_GameFightBeside/shaders: BM_GameFight without antialiasing beside its own frames drawn as
+//   fight_scene_bench and scene_pass_bench draw theirs, in alternating blocks of one run, seen by the
+//   game's camera and by the benchmarks' camera; vs_bench_view compares the live fight with the
+//   benchmark view (goals 0.6 and 0.7), game_adds with its own frame, view_cost the two views.
 // - BM_GameScene/aa/shaders/camera: the same live fight frozen after its first
 //   passes, each pass only the renderer's frame and the swap, as fight_scene_bench
 //   and scene_pass_bench draw theirs: the game's own scene beside its whole pass,
@@ -45,6 +49,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -353,6 +358,80 @@ void BM_GameScene(benchmark::State& state)
     close_game(&run);
 }
 
+// One frame of the moment the fight has reached, drawn as the scene benchmarks draw theirs: the
+// fixed-function one swaps each frame (fight_scene_bench), the shader one finishes it on the GPU and
+// never presents it (scene_pass_bench).
+void draw_frame_as_bench(SDL_Window* window, int shaders)
+{
+    if (!shaders) {
+        bench_draw_renderer_frame(window);
+        return;
+    }
+    renderer->begin_frame();
+    renderer->draw_scene();
+    renderer->finish_scene();
+    renderer->end_frame();
+    glFinish();
+}
+
+// The live fight beside its own frames drawn as the scene benchmarks draw theirs, in one run: blocks of
+// ten live passes, ten frames of the moment reached seen by the game's camera, and ten seen by the
+// benchmarks' camera across the fighters, in turn. All three see the same load and the same moments,
+// which separate runs of two benchmarks do not (their speeds drift by 10-30% between runs).
+// vs_bench_view is the live fight's frame rate over the benchmark view's, the figure the fight's goals
+// compare; game_adds is the live pass against its own frame, view_cost the game's view against the
+// benchmarks' view of the same fighters.
+void BM_GameFightBeside(benchmark::State& state)
+{
+    const int shaders = (int)state.range(0);
+    GameRun run;
+    if (open_game(state, &run, 0, 0, shaders) != 0)
+        return;
+    for (int i = 0; i < 30; i++)
+        fight_pass(&run.callbacks);
+    if (shaders && !option_value(OPT_SHADERS)) {
+        state.SkipWithError("the shader renderer did not start");
+        close_game(&run);
+        return;
+    }
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    const int kBlock = 10;
+    double wall[3] = {0, 0, 0};
+    int frames[3] = {0, 0, 0};
+    for (auto _ : state) {
+        for (int b = 0; b < 3 * (kPasses / kBlock); b++) {
+            const int kind = b % 3;
+            float eye[3], target[3];
+            memcpy(eye, camera_pos, sizeof eye);
+            memcpy(target, camera_target, sizeof target);
+            const double w0 = wall_s();
+            for (int i = 0; i < kBlock; i++) {
+                if (kind == 0) {
+                    fight_pass(&run.callbacks);
+                    continue;
+                }
+                if (kind == 2)
+                    vk_test_support::look_across_fighters(0.8f, 4.0f, 2.3f);
+                draw_frame_as_bench(window, shaders);
+            }
+            glFinish();
+            wall[kind] += wall_s() - w0;
+            frames[kind] += kBlock;
+            // The next live pass follows the fighters from where the game's camera was.
+            memcpy(camera_pos, eye, sizeof eye);
+            memcpy(camera_target, target, sizeof target);
+        }
+    }
+    const double live = frames[0] / wall[0], game_view = frames[1] / wall[1], bench_view = frames[2] / wall[2];
+    state.counters["live_fps"] = live;
+    state.counters["game_view_fps"] = game_view;
+    state.counters["bench_view_fps"] = bench_view;
+    state.counters["vs_bench_view"] = live / bench_view;
+    state.counters["game_adds"] = live / game_view;
+    state.counters["view_cost"] = bench_view / game_view;
+    close_game(&run);
+}
+
 // The menu's passes at frame rate 30 with fixed pacing, timed.
 void run_menu(benchmark::State& state, GameRun* run)
 {
@@ -505,6 +584,13 @@ BENCHMARK(BM_GameScene)
     ->Args({0, 1, 0})
     ->Args({0, 1, 1})
     ->ArgNames({"aa", "shaders", "camera"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_GameFightBeside)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("shaders")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
