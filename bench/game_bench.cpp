@@ -317,6 +317,22 @@ void BM_GameFightFlush(benchmark::State& state)
     close_game(&run);
 }
 
+// The game opened unpaced with its fight played for 30 passes, on the renderer asked for; 0, or -1
+// with the benchmark skipped (and the game closed).
+int open_warm_fight(benchmark::State& state, GameRun* run, int antialiasing, int shaders)
+{
+    if (open_game(state, run, antialiasing, 0, shaders) != 0)
+        return -1;
+    for (int i = 0; i < 30; i++)
+        fight_pass(&run->callbacks);
+    if (shaders && !option_value(OPT_SHADERS)) {
+        state.SkipWithError("the shader renderer did not start");
+        close_game(run);
+        return -1;
+    }
+    return 0;
+}
+
 // The game's own scene drawn as the scene benchmarks draw theirs: the live fight opened and played as
 // in BM_GameFight, then frozen, and each pass only the renderer's frame (begin, scene pass, finish
 // pass, end) and the swap; no physics, ghosts, HUD or GUI. The fight's fps over this one's is what the
@@ -326,15 +342,8 @@ void BM_GameScene(benchmark::State& state)
     const int shaders = (int)state.range(1);
     const int bench_camera = (int)state.range(2);
     GameRun run;
-    if (open_game(state, &run, (int)state.range(0), 0, shaders) != 0)
+    if (open_warm_fight(state, &run, (int)state.range(0), shaders) != 0)
         return;
-    for (int i = 0; i < 30; i++)
-        fight_pass(&run.callbacks);
-    if (shaders && !option_value(OPT_SHADERS)) {
-        state.SkipWithError("the shader renderer did not start");
-        close_game(&run);
-        return;
-    }
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     gl_count::dump_frames("game", [window](int) { bench_draw_renderer_frame(window); });
     int passes = 0;
@@ -385,15 +394,8 @@ void BM_GameFightBeside(benchmark::State& state)
 {
     const int shaders = (int)state.range(0);
     GameRun run;
-    if (open_game(state, &run, 0, 0, shaders) != 0)
+    if (open_warm_fight(state, &run, 0, shaders) != 0)
         return;
-    for (int i = 0; i < 30; i++)
-        fight_pass(&run.callbacks);
-    if (shaders && !option_value(OPT_SHADERS)) {
-        state.SkipWithError("the shader renderer did not start");
-        close_game(&run);
-        return;
-    }
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     const int kBlock = 10;
     double wall[3] = {0, 0, 0};
@@ -560,6 +562,12 @@ void BM_GameFirstFight(benchmark::State& state)
     state.counters["passes"] = fights ? (double)passes / fights : 0;
 }
 
+// Without and with the shader renderer, three runs each.
+void by_renderer(benchmark::internal::Benchmark* b)
+{
+    b->Arg(0)->Arg(1)->ArgName("shaders")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+}
+
 }  // namespace
 
 BENCHMARK(BM_GameFight)->Arg(0)->Arg(1)->ArgName("aa")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -571,13 +579,7 @@ BENCHMARK(BM_GameFightShaders)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
-BENCHMARK(BM_GameFightFlush)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shaders")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_GameFightFlush)->Apply(by_renderer);
 BENCHMARK(BM_GameScene)
     ->Args({0, 0, 0})
     ->Args({0, 0, 1})
@@ -587,13 +589,7 @@ BENCHMARK(BM_GameScene)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
-BENCHMARK(BM_GameFightBeside)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("shaders")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_GameFightBeside)->Apply(by_renderer);
 BENCHMARK(BM_GameMenu)
     ->Args({1, 1})
     ->Args({1, 3})
