@@ -148,14 +148,27 @@ inline bool bench_shader_renderer(benchmark::State& state, const char* name, int
     return true;
 }
 
-/// One frame of the renderer in use as the game draws its scene: begin, scene, finish, end, swap.
-inline void bench_draw_renderer_frame(SDL_Window* window)
+/// The renderer's frame as the game draws its scene: begin, scene, finish, end.
+inline void bench_draw_renderer_scene()
 {
     renderer->begin_frame();
     renderer->draw_scene();
     renderer->finish_scene();
     renderer->end_frame();
+}
+
+/// One frame of the renderer in use as the game draws its scene, then the swap.
+inline void bench_draw_renderer_frame(SDL_Window* window)
+{
+    bench_draw_renderer_scene();
     SDL_GL_SwapWindow(window);
+}
+
+/// One frame of the renderer in use, finished on the GPU and not presented.
+inline void bench_draw_finished_frame()
+{
+    bench_draw_renderer_scene();
+    glFinish();
 }
 
 #endif

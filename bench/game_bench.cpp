@@ -372,15 +372,10 @@ void BM_GameScene(benchmark::State& state)
 // never presents it (scene_pass_bench).
 void draw_frame_as_bench(SDL_Window* window, int shaders)
 {
-    if (!shaders) {
+    if (shaders)
+        bench_draw_finished_frame();
+    else
         bench_draw_renderer_frame(window);
-        return;
-    }
-    renderer->begin_frame();
-    renderer->draw_scene();
-    renderer->finish_scene();
-    renderer->end_frame();
-    glFinish();
 }
 
 // The live fight beside its own frames drawn as the scene benchmarks draw theirs, in one run: blocks of
@@ -403,25 +398,27 @@ void BM_GameFightBeside(benchmark::State& state)
     for (auto _ : state) {
         for (int b = 0; b < 3 * (kPasses / kBlock); b++) {
             const int kind = b % 3;
+            // The benchmarks' view borrows the game's camera, which the next live pass follows on from.
             float eye[3], target[3];
-            memcpy(eye, camera_pos, sizeof eye);
-            memcpy(target, camera_target, sizeof target);
+            if (kind == 2) {
+                memcpy(eye, camera_pos, sizeof eye);
+                memcpy(target, camera_target, sizeof target);
+                vk_test_support::look_across_fighters(0.8f, 4.0f, 2.3f);
+            }
             const double w0 = wall_s();
             for (int i = 0; i < kBlock; i++) {
-                if (kind == 0) {
+                if (kind == 0)
                     fight_pass(&run.callbacks);
-                    continue;
-                }
-                if (kind == 2)
-                    vk_test_support::look_across_fighters(0.8f, 4.0f, 2.3f);
-                draw_frame_as_bench(window, shaders);
+                else
+                    draw_frame_as_bench(window, shaders);
             }
             glFinish();
             wall[kind] += wall_s() - w0;
             frames[kind] += kBlock;
-            // The next live pass follows the fighters from where the game's camera was.
-            memcpy(camera_pos, eye, sizeof eye);
-            memcpy(camera_target, target, sizeof target);
+            if (kind == 2) {
+                memcpy(camera_pos, eye, sizeof eye);
+                memcpy(camera_target, target, sizeof target);
+            }
         }
     }
     const double live = frames[0] / wall[0], game_view = frames[1] / wall[1], bench_view = frames[2] / wall[2];

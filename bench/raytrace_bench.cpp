@@ -30,6 +30,10 @@ namespace {
 std::atomic<long> heap_allocations{0};
 }  // namespace
 
+// The replacement pair goes to malloc and free, which the compiler cannot see match.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(size_t size)
 {
     heap_allocations++;
@@ -39,6 +43,7 @@ void* operator new(size_t size)
 }
 void operator delete(void* p) noexcept { free(p); }
 void operator delete(void* p, size_t) noexcept { free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -87,11 +92,7 @@ void BM_RaytracedStandardFight(benchmark::State& state)
     renderer->apply_world_shader();
     // One frame first: the driver compiles its program variants, and epoxy resolves the draw
     // entry points in place of its stubs, which the counters below then call.
-    renderer->begin_frame();
-    renderer->draw_scene();
-    renderer->finish_scene();
-    renderer->end_frame();
-    glFinish();
+    bench_draw_finished_frame();
     real_draw_elements = epoxy_glDrawElements;
     real_draw_arrays = epoxy_glDrawArrays;
     double seconds = 0.0;
@@ -116,11 +117,7 @@ void BM_RaytracedStandardFight(benchmark::State& state)
             draw_calls = 0;
             const long allocated = heap_allocations;
             const auto start = std::chrono::steady_clock::now();
-            renderer->begin_frame();
-            renderer->draw_scene();
-            renderer->finish_scene();
-            renderer->end_frame();
-            glFinish();
+            bench_draw_finished_frame();
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             allocations += heap_allocations - allocated;
             // The driver compiles each program variant on its first draw: the last third of the

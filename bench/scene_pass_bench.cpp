@@ -99,11 +99,7 @@ void draw_fight_frame(int frame)
 {
     replaycache_restore_frame(frame);
     vk_test_support::look_across_fighters(0.8f, 4.0f, 2.3f);
-    renderer->begin_frame();
-    renderer->draw_scene();
-    renderer->finish_scene();
-    renderer->end_frame();
-    glFinish();
+    bench_draw_finished_frame();
 }
 
 double thread_seconds()
