@@ -97,7 +97,7 @@ case "$case_name" in
     shoot "replays_$case_name"
     xdotool mousemove --window "$id" 150 80
     sleep 0.5
-    xdotool click --repeat 2 --delay 120 1
+    double_click 120
     sleep 3
     alive "after the double click"
     shoot "replay_played_$case_name"

@@ -113,7 +113,7 @@ case "$case_name" in
     # The replay window's list starts 60 pixels below its container at y 10: its only row.
     xdotool mousemove --window "$id" 150 80
     sleep 0.5
-    xdotool click --repeat 2 --delay 120 1
+    double_click 120
     sleep 3
     kill -0 "$pid" 2>/dev/null || fail "the game ended with the replay"
     key Escape

@@ -150,9 +150,8 @@ case "$case_name" in
     ! grep -q '^env_obj ' "$work/run/$mod_file" || fail "the built-in world has objects"
     xdotool mousemove --window "$id" "$floor_x" "$floor_y"
     sleep 0.5
-    # Press, release, press within 300 ms: one xdotool sends both clicks, as a player's quick
-    # double click, so a loaded machine starting a second xdotool late cannot stretch the gap.
-    xdotool click --repeat 2 --delay 80 1
+    # Press, release, press within 300 ms, as a player's quick double click.
+    double_click 80
     # The game writes the mod once it has handled the clicks, a while later on a loaded machine.
     wait_until 60 0.5 grep -q '^env_obj 1$' "$work/run/$mod_file" || fail "the double click added no object"
     sleep 1

@@ -158,6 +158,16 @@ click_at() {
   sleep 1
 }
 
+# A double click where the pointer is, its clicks $1 ms apart. The game times each click when SDL
+# reads it from the X server, once a pass; on a loaded machine a pass can outlast a double click's
+# 300 ms, and a pass reading the first click without the second would part them by that much. The
+# game is held while one xdotool sends both, so its next pass reads them together.
+double_click() {
+  kill -STOP "$pid"
+  xdotool click --repeat 2 --delay "$1" 1
+  kill -CONT "$pid"
+}
+
 # The y of item i of the main menu: the 350 x 450 page is centred, its rows start at y 200 and keep
 # the height the small widget font gives a button (button_h, 26 pixels) and a 3-pixel gap.
 item_y() {
