@@ -93,8 +93,15 @@ LUA
     [ "$(state matchframes)" = 300 ] || fail "the match is not of 300 frames: $(state matchframes)"
     # The label is centred on the top edge, in the big face.
     tx=$((win_w / 2 - 60))
-    shot hud_run_timer_0
-    read -r o0 _ d0 <<< "$(pixels hud_run_timer_0 $tx 0 120 50)"
+    # The script writes the state while the pass draws, before the picture is presented: on a
+    # loaded machine the first shot can still hold the frame before the fight's, so shoot again.
+    for _ in $(seq 50); do
+      shot hud_run_timer_0
+      read -r o0 _ d0 <<< "$(pixels hud_run_timer_0 $tx 0 120 50)"
+      [ "$o0" -gt 30 ] && break
+      sleep 0.2
+    done
+    [ "$(state frame)" = 0 ] || fail "the turn ran before the timer was shot: frame $(state frame)"
     xdotool key space
     wait_state frame 100 0 ne || fail "the turn did not run"
     sleep 2
@@ -131,16 +138,23 @@ LUA
       done
     done
     # The cached replay runs once, at the speed of the frames; the recorded one follows it.
-    sleep 0.3
+    # As with the timer, the state comes before the picture: shoot until the label is shown.
     sx=$((win_w - 120))
     sy=$((win_h - 45))
-    shot hud_run_speed
-    read -r _ k_run h_run <<< "$(pixels hud_run_speed $sx $sy 120 45)"
+    for _ in $(seq 25); do
+      sleep 0.2
+      shot hud_run_speed
+      read -r _ k_run h_run <<< "$(pixels hud_run_speed $sx $sy 120 45)"
+      [ "$k_run" -gt 20 ] && break
+    done
     xdotool key p
     wait_state paused 50 1 || fail "p did not pause the replay: $(tr "\n" " " < "$work/run/state.txt")"
-    sleep 1
-    shot hud_run_pause
-    read -r _ k_pause h_pause <<< "$(pixels hud_run_pause $sx $sy 120 45)"
+    for _ in $(seq 25); do
+      sleep 0.2
+      shot hud_run_pause
+      read -r _ k_pause h_pause <<< "$(pixels hud_run_pause $sx $sy 120 45)"
+      [ "$k_pause" -gt 20 ] && [ "$h_pause" != "$h_run" ] && break
+    done
     echo "speed label: $k_run dark pixels playing, $k_pause paused"
     [ "$k_run" -gt 20 ] || fail "no speed label in the cached replay"
     [ "$k_pause" -gt 20 ] || fail "no pause label"
