@@ -22,10 +22,12 @@
 //   frame rate of the shader frame benchmark (scene_pass_bench) or more.
 // - BM_GameFightFlush/shaders: BM_GameFight without antialiasing, the scene handed to the GL
 //   in parts as it is drawn or left queued until the swap, in alternating blocks of passes.
-// - BM_GameFightBeside/shaders: BM_GameFight without antialiasing beside its own frames drawn as
+// - BM_GameFightBeside/shaders/fight: BM_GameFight without antialiasing beside its own frames drawn as
 //   fight_scene_bench and scene_pass_bench draw theirs, in alternating blocks of one run, seen by the
 //   game's camera and by the benchmarks' camera; vs_bench_view compares the live fight with the
-//   benchmark view (goals 0.6 and 0.7), game_adds with its own frame, view_cost the two views.
+//   benchmark view (goals 0.6 and 0.7), game_adds with its own frame, view_cost the two views. Twelve
+//   fights (their openers from twelve seeds): the game's view costs more the closer the fighters come
+//   to its camera, so the goals are judged by the median over the fights.
 // - BM_GameScene/aa/shaders/camera: the same live fight frozen after its first
 //   passes, each pass only the renderer's frame and the swap, as fight_scene_bench
 //   and scene_pass_bench draw theirs: the game's own scene beside its whole pass,
@@ -148,6 +150,13 @@ void leave_scratch_folder(const std::string& folder)
 }
 
 unsigned rng_state = 12345;
+// The openers' sequence starts again from this seed whenever a benchmark opens the game, so that a
+// benchmark plays the same fight whichever benchmarks ran before it in the process.
+unsigned fight_seed = 12345;
+// The fights BM_GameFightBeside plays, one seed each: how close the fighters come to the camera
+// depends on the fight, and the cost of the game's view with it.
+const unsigned kFightSeeds[] = {12345, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+const int kFights = (int)(sizeof kFightSeeds / sizeof kFightSeeds[0]);
 
 // A random opener: one of f b h r per joint, then a grip letter per hand.
 void act_both_fighters()
@@ -201,6 +210,7 @@ struct GameRun {
 int open_game(benchmark::State& state, GameRun* run, int antialiasing, int fixed, int shaders = 0)
 {
     heap_keep_freed_memory();  // as the game's main does first
+    rng_state = fight_seed;
     setenv("LP_NUM_THREADS", "2", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!getenv("DISPLAY")) {
@@ -389,7 +399,10 @@ void BM_GameFightBeside(benchmark::State& state)
 {
     const int shaders = (int)state.range(0);
     GameRun run;
-    if (open_warm_fight(state, &run, 0, shaders) != 0)
+    fight_seed = kFightSeeds[state.range(1)];
+    const int opened = open_warm_fight(state, &run, 0, shaders);
+    fight_seed = kFightSeeds[0];
+    if (opened != 0)
         return;
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     const int kBlock = 10;
@@ -586,7 +599,16 @@ BENCHMARK(BM_GameScene)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
-BENCHMARK(BM_GameFightBeside)->Apply(by_renderer);
+BENCHMARK(BM_GameFightBeside)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int shaders = 0; shaders < 2; shaders++)
+            for (int fight = 0; fight < kFights; fight++)
+                b->Args({shaders, fight});
+    })
+    ->ArgNames({"shaders", "fight"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_GameMenu)
     ->Args({1, 1})
     ->Args({1, 3})
