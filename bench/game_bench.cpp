@@ -149,14 +149,14 @@ void leave_scratch_folder(const std::string& folder)
     (void)system(remove.c_str());
 }
 
-unsigned rng_state = 12345;
-// The openers' sequence starts again from this seed whenever a benchmark opens the game, so that a
-// benchmark plays the same fight whichever benchmarks ran before it in the process.
-unsigned fight_seed = 12345;
-// The fights BM_GameFightBeside plays, one seed each: how close the fighters come to the camera
-// depends on the fight, and the cost of the game's view with it.
+// The seeds of the openers' sequence, one fight each: every benchmark plays the first, and
+// BM_GameFightBeside all of them, since how close the fighters come to the camera depends on the
+// fight, and the cost of the game's view with it.
 const unsigned kFightSeeds[] = {12345, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 const int kFights = (int)(sizeof kFightSeeds / sizeof kFightSeeds[0]);
+// Started again from the fight's seed whenever a benchmark opens the game, so that a benchmark plays
+// the same fight whichever benchmarks ran before it in the process.
+unsigned rng_state;
 
 // A random opener: one of f b h r per joint, then a grip letter per hand.
 void act_both_fighters()
@@ -206,11 +206,13 @@ struct GameRun {
     AppCallbacks callbacks;
 };
 
-// Opens the game through its own start-up with these option values. Returns 0 or 1.
-int open_game(benchmark::State& state, GameRun* run, int antialiasing, int fixed, int shaders = 0)
+// Opens the game through its own start-up with these option values, the openers to come from `seed`.
+// Returns 0 or 1.
+int open_game(benchmark::State& state, GameRun* run, int antialiasing, int fixed, int shaders = 0,
+              unsigned seed = kFightSeeds[0])
 {
     heap_keep_freed_memory();  // as the game's main does first
-    rng_state = fight_seed;
+    rng_state = seed;
     setenv("LP_NUM_THREADS", "2", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!getenv("DISPLAY")) {
@@ -327,11 +329,12 @@ void BM_GameFightFlush(benchmark::State& state)
     close_game(&run);
 }
 
-// The game opened unpaced with its fight played for 30 passes, on the renderer asked for; 0, or -1
-// with the benchmark skipped (and the game closed).
-int open_warm_fight(benchmark::State& state, GameRun* run, int antialiasing, int shaders)
+// The game opened unpaced with the fight of `seed` played for 30 passes, on the renderer asked for;
+// 0, or -1 with the benchmark skipped (and the game closed).
+int open_warm_fight(benchmark::State& state, GameRun* run, int antialiasing, int shaders,
+                    unsigned seed = kFightSeeds[0])
 {
-    if (open_game(state, run, antialiasing, 0, shaders) != 0)
+    if (open_game(state, run, antialiasing, 0, shaders, seed) != 0)
         return -1;
     for (int i = 0; i < 30; i++)
         fight_pass(&run->callbacks);
@@ -399,10 +402,7 @@ void BM_GameFightBeside(benchmark::State& state)
 {
     const int shaders = (int)state.range(0);
     GameRun run;
-    fight_seed = kFightSeeds[state.range(1)];
-    const int opened = open_warm_fight(state, &run, 0, shaders);
-    fight_seed = kFightSeeds[0];
-    if (opened != 0)
+    if (open_warm_fight(state, &run, 0, shaders, kFightSeeds[state.range(1)]) != 0)
         return;
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     const int kBlock = 10;

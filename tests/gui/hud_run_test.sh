@@ -61,6 +61,25 @@ for i in range(0, len(px), 3):
 print(orange, dark, hashlib.md5(px).hexdigest()[:12])'
 }
 
+# Shoot the timer (at tx, the top centre) and the replay's speed and pause labels (at sx, sy, the
+# bottom right), each succeeding once its label is in the shot; o0/d0, k_run/h_run and
+# k_pause/h_pause keep the counts.
+timer_shown() {
+  shot hud_run_timer_0
+  read -r o0 _ d0 <<< "$(pixels hud_run_timer_0 "$tx" 0 120 50)"
+  [ "$o0" -gt 30 ]
+}
+speed_shown() {
+  shot hud_run_speed
+  read -r _ k_run h_run <<< "$(pixels hud_run_speed "$sx" "$sy" 120 45)"
+  [ "$k_run" -gt 20 ]
+}
+pause_shown() {
+  shot hud_run_pause
+  read -r _ k_pause h_pause <<< "$(pixels hud_run_pause "$sx" "$sy" 120 45)"
+  [ "$k_pause" -gt 20 ] && [ "$h_pause" != "$h_run" ]
+}
+
 # Ends the game with SIGTERM; fails unless it ends with status 0.
 quit() {
   kill -TERM "$pid" 2>/dev/null
@@ -95,12 +114,7 @@ LUA
     tx=$((win_w / 2 - 60))
     # The script writes the state while the pass draws, before the picture is presented: on a
     # loaded machine the first shot can still hold the frame before the fight's, so shoot again.
-    for _ in $(seq 50); do
-      shot hud_run_timer_0
-      read -r o0 _ d0 <<< "$(pixels hud_run_timer_0 $tx 0 120 50)"
-      [ "$o0" -gt 30 ] && break
-      sleep 0.2
-    done
+    wait_until 50 0.2 timer_shown
     [ "$(state frame)" = 0 ] || fail "the turn ran before the timer was shot: frame $(state frame)"
     xdotool key space
     wait_state frame 100 0 ne || fail "the turn did not run"
@@ -141,20 +155,10 @@ LUA
     # As with the timer, the state comes before the picture: shoot until the label is shown.
     sx=$((win_w - 120))
     sy=$((win_h - 45))
-    for _ in $(seq 25); do
-      sleep 0.2
-      shot hud_run_speed
-      read -r _ k_run h_run <<< "$(pixels hud_run_speed $sx $sy 120 45)"
-      [ "$k_run" -gt 20 ] && break
-    done
+    wait_until 25 0.2 speed_shown
     xdotool key p
     wait_state paused 50 1 || fail "p did not pause the replay: $(tr "\n" " " < "$work/run/state.txt")"
-    for _ in $(seq 25); do
-      sleep 0.2
-      shot hud_run_pause
-      read -r _ k_pause h_pause <<< "$(pixels hud_run_pause $sx $sy 120 45)"
-      [ "$k_pause" -gt 20 ] && [ "$h_pause" != "$h_run" ] && break
-    done
+    wait_until 25 0.2 pause_shown
     echo "speed label: $k_run dark pixels playing, $k_pause paused"
     [ "$k_run" -gt 20 ] || fail "no speed label in the cached replay"
     [ "$k_pause" -gt 20 ] || fail "no pause label"
