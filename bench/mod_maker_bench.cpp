@@ -85,10 +85,7 @@ void stop_game(GuiManager* gui)
 
 void frame(GuiManager* gui)
 {
-    renderer->begin_frame();
-    renderer->draw_scene();
-    renderer->finish_scene();
-    renderer->end_frame();
+    bench_draw_renderer_scene();
     bench_gui_frame(gui);
 }
 
