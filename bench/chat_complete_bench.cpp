@@ -33,7 +33,7 @@ struct FullRoom {
         old_dir = std::filesystem::current_path();
         std::filesystem::create_directories(dir + "/data/mod");
         for (int i = 0; i < 200; i++)
-            std::ofstream(dir + "/data/mod/mod" + std::to_string(1000 + i) + ".tbm") << "x\n";
+            std::ofstream(dir + "/data/mod/mod" + std::to_string(1000 + i) + ".vkm") << "x\n";
         std::filesystem::current_path(dir);
         set_user_lists(&room, tabs);
         ClientState* cs = get_client_state();

@@ -78,7 +78,7 @@ endif()
 
 # A mod argument announces itself in "stderr.txt" before the usage, and
 # nothing else is written there.
-expect_usage("judo.vkm -h" judo.vkm -h)
-if(NOT log STREQUAL "Using mod judo.vkm\n")
-  message(FATAL_ERROR "judo.vkm -h: stderr.txt was '${log}'")
+expect_usage("jump.vkm -h" jump.vkm -h)
+if(NOT log STREQUAL "Using mod jump.vkm\n")
+  message(FATAL_ERROR "jump.vkm -h: stderr.txt was '${log}'")
 endif()

@@ -366,7 +366,7 @@ TEST_F(ConfigTest, SoundCategorySwitches)
 
 TEST_F(ConfigTest, RememberedRules)
 {
-    const std::string rule_keys = "mod \"judo.vkm\"\n"
+    const std::string rule_keys = "mod \"jump.vkm\"\n"
                                   "matchframes \"1200\"\n"
                                   "turnframes \"20,30,40\"\n"
                                   "fracture \"1\"\n"
@@ -390,7 +390,7 @@ TEST_F(ConfigTest, RememberedRules)
     config_init(config);
 
     write_file(path, "rememberrules \"1\"\n"
-                     "mod \"judo.vkm\"\n"
+                     "mod \"jump.vkm\"\n"
                      "matchframes \"1200\"\n"
                      "turnframes \"20,30,40\"\n"
                      "dismemberment \"1\"\n"
@@ -403,7 +403,7 @@ TEST_F(ConfigTest, RememberedRules)
     ASSERT_EQ(0, config_read(config, path.c_str()));
     load_settings();
     EXPECT_NE(7, rules->rpg);  // remembered, never applied
-    EXPECT_STREQ("judo.vkm", rules->mod);
+    EXPECT_STREQ("jump.vkm", rules->mod);
     EXPECT_EQ(1200, rules->matchframes);
     ASSERT_EQ(3, rules->turnframes_count);
     EXPECT_EQ(20, rules->turnframes[0]);
@@ -462,7 +462,7 @@ TEST_F(ConfigTest, RuleTextsFromTheFile)
 
 TEST_F(ConfigTest, CommandLineModWinsOverTheRememberedOne)
 {
-    write_file(path, "rememberrules \"1\"\nmod \"judo.vkm\"\n");
+    write_file(path, "rememberrules \"1\"\nmod \"jump.vkm\"\n");
     snprintf(cmdline_mod_path, CMDLINE_PATH_SIZE, "%s", "mine.vkm");
     ASSERT_EQ(0, config_read(config, path.c_str()));
     load_settings();

@@ -205,7 +205,7 @@ TEST_F(OptionsTest, CommandLineFillsOptionsAndFileArguments)
         {"suffix alone is no replay", {".rpl"}, "", 0, "", 0, {}},
         {"second replay wins", {"a.rpl", "b.rpl"}, "b.rpl", 2, "", 0, {}},
         {"replay path with folders", {"replay/my fight.rpl"}, "replay/my fight.rpl", 1, "", 0, {}},
-        {"one mod", {"mods/judo.vkm"}, "", 0, "mods/judo.vkm", 1, {}},
+        {"one mod", {"mods/jump.vkm"}, "", 0, "mods/jump.vkm", 1, {}},
         {"replay and mod", {"a.vkm", "r.rpl", "b.vkm"}, "r.rpl", 1, "b.vkm", 2, {}},
         {"value option", {"-width", "800"}, "", 0, "", 0, {{OPT_WIDTH, 800}, {OPT_HEIGHT, 720}}},
         {"two value options", {"-width", "800", "-height", "600"}, "", 0, "", 0, {{OPT_WIDTH, 800}, {OPT_HEIGHT, 600}}},

@@ -30,7 +30,7 @@ protected:
         get_client_state()->num_bouts = 0;
         get_client_state()->num_spectators = 0;
         std::filesystem::create_directories(dir + "/data/mod");
-        for (const char* name : {"aikido.tbm", "abc.tbm", "zz", "judo.tbm"})
+        for (const char* name : {"anvils.vkm", "abc.vkm", "zz", "jump.vkm"})
             std::ofstream(dir + "/data/mod/" + name) << "x\n";
     }
 
@@ -83,9 +83,9 @@ TEST_F(ChatComplete, CommandsAndArgumentsTable)
         {"/settings mat", -1, CHAT_COMPLETE_LINE, "/settings matchframes ", 22},
         {"/opt wid", -1, CHAT_COMPLETE_LINE, "/opt width ", 11},
         {"/set mat 300", 8, CHAT_COMPLETE_LINE, "/set matchframes  300", 17},
-        {"/lm ai", -1, CHAT_COMPLETE_LINE, "/lm aikido.tbm ", 15},
-        {"/loadmod ju", -1, CHAT_COMPLETE_LINE, "/loadmod judo.tbm ", 18},
-        {"/set mod ab", -1, CHAT_COMPLETE_LINE, "/set mod abc.tbm ", 17},
+        {"/lm an", -1, CHAT_COMPLETE_LINE, "/lm anvils.vkm ", 15},
+        {"/loadmod ju", -1, CHAT_COMPLETE_LINE, "/loadmod jump.vkm ", 18},
+        {"/set mod ab", -1, CHAT_COMPLETE_LINE, "/set mod abc.vkm ", 17},
         {"/lm zz", -1, CHAT_COMPLETE_NONE, "", 0},  // names of 2 characters are not mods
         {"/lockd", -1, CHAT_COMPLETE_LINE, "/lockdown ", 10},
         {"/nameop x", 7, CHAT_COMPLETE_LINE, "/nameopener  x", 12},
@@ -99,8 +99,8 @@ TEST_F(ChatComplete, CommandsAndArgumentsTable)
     ASSERT_EQ(CHAT_COMPLETE_LIST, chat_complete("/lm a", 5, &out));
     const std::string m = out.message;
     EXPECT_EQ(0u, m.rfind("2 ", 0));
-    EXPECT_NE(std::string::npos, m.find("aikido.tbm "));
-    EXPECT_NE(std::string::npos, m.find("abc.tbm "));
+    EXPECT_NE(std::string::npos, m.find("anvils.vkm "));
+    EXPECT_NE(std::string::npos, m.find("abc.vkm "));
     // A line whose completion would pass 255 characters stays as it was.
     const std::string longer = "/set mat " + std::string(240, 'x');
     EXPECT_EQ(CHAT_COMPLETE_NONE, chat_complete(longer.c_str(), 8, &out));
@@ -111,8 +111,8 @@ TEST_F(ChatComplete, CommandsAndArgumentsTable)
 // Names and lines one character either side of their buffers' ends.
 TEST_F(ChatComplete, BufferEdgesTable)
 {
-    const std::string fits = std::string(CHAT_CANDIDATE_SIZE - 5, 'r') + ".tbm";      // 32 characters
-    const std::string too_long = std::string(CHAT_CANDIDATE_SIZE - 4, 'q') + ".tbm";  // 33
+    const std::string fits = std::string(CHAT_CANDIDATE_SIZE - 5, 'r') + ".vkm";      // 32 characters
+    const std::string too_long = std::string(CHAT_CANDIDATE_SIZE - 4, 'q') + ".vkm";  // 33
     for (const std::string& name : {fits, too_long})
         std::ofstream(dir + "/data/mod/" + name) << "x\n";
     const std::string fits_line = "/lm " + fits + " ";
@@ -160,7 +160,7 @@ TEST_F(ChatComplete, SeveralCommandsAreListedAndTheHiddenWordsNever)
     }
     // A long list stops once the message passes 200 characters; at most 200 mods are collected.
     for (int i = 0; i < 250; i++)
-        std::ofstream(dir + "/data/mod/m" + std::to_string(1000 + i) + ".tbm") << "x\n";
+        std::ofstream(dir + "/data/mod/m" + std::to_string(1000 + i) + ".vkm") << "x\n";
     ASSERT_EQ(CHAT_COMPLETE_LIST, chat_complete("/lm m", 5, &out));
     EXPECT_EQ(0u, std::string(out.message).rfind("200 ", 0)) << out.message;
     EXPECT_GT(strlen(out.message), 200u);

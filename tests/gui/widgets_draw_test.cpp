@@ -129,7 +129,7 @@ protected:
 TEST_F(WidgetsDrawTest, RoomListAndBoutList)
 {
     room("open", "everyone welcome", 3, 0, 0, "aikido");
-    room("capped", "up to the player's own belt", 5, 0, QI, "judo");
+    room("capped", "up to the player's own belt", 5, 0, QI, "jump");
     room("high", "black belts and above", 1, 1000, 0, "sumo");
     room("band", "yellow to brown belts", 7, 20, 900, "kendo");
     parse_cmd(CMD_LOBBY, "VORLANIK 30\n", nullptr);
