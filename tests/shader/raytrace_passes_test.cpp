@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "shader/queued_passes.h"
 #include "shader/raytrace.h"
@@ -204,6 +205,29 @@ TEST_F(RaytracePasses, TheFightersReflectionsAreDrawnOnThemOnly)
     glUseProgram(0);
     unbind_vertex_arrays();
     EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
+}
+
+// A fight's traced frame gives its sphere tree one leaf per trace primitive the frame queued,
+// each carrying its primitive.
+TEST_F(RaytracePasses, AFightsTracedFrameFeedsItsSphereTreeALeafPerPrimitive)
+{
+    RenderShaderRaytrace* tracer = dynamic_cast<RenderShaderRaytrace*>(renderer);
+    ASSERT_NE(nullptr, tracer);
+    tracer->begin_frame();
+    tracer->draw_scene();
+    tracer->finish_scene();
+    tracer->end_frame();
+    const int traced = (int)(tracer->trace_primitive_end - tracer->trace_primitives);
+    ASSERT_GT(traced, 2 * NUM_BODIES) << "both fighters' parts are traced";
+    ASSERT_LE(traced, SPHERE_TREE_NODES) << "a fight's frame fits the pool";
+    ASSERT_EQ(traced, tracer->sphere_tree.count);
+    for (int i = 0; i < traced; i++) {
+        const SphereNode& n = tracer->sphere_tree.nodes[i];
+        const TracePrimitive& t = tracer->trace_primitives[i];
+        ASSERT_EQ((const void*)&t, n.payloads[0]) << i;
+        ASSERT_EQ(t.bound_radius, n.radius) << i;
+        ASSERT_EQ(0, memcmp(t.centre, n.center, sizeof n.center)) << i;
+    }
 }
 
 // Where a convex mirror shows a point, solved independently of the programs: in the plane of the
