@@ -17,6 +17,11 @@ static const float FLOOR_BOUNCE = 0.2f;
 static const float STRETCH_DAMP = 0.5f;
 static const float STRETCH_PULL = 0.2f;
 static const float HEAD_PUSH = 0.4f;
+// Every interior particle takes the bending correction of three neighbouring segments, twice a
+// step: a strand's tightest zigzag gets 32 times its bend back as velocity. Taken at full
+// strength that overshoots 32-fold and grows every step; this share of it removes the zigzag in
+// one step at the largest factor the slider gives. A factor of 0 stays exactly 0.
+static const float BEND_SHARE = 1.0f / 32.0f;
 // A build lays the hair out and lets it hang: strong steps first, then ordinary ones.
 static const int SETTLE_STEPS = 70;
 static const int HANG_STEPS = 140;
@@ -102,7 +107,7 @@ static void constrain(HairState* state, const HairSlot* slot, int i, const float
     const int ns = slot->segments;
     if (state->segments <= 1 || ns <= 1)
         return;
-    const float bend = (float)slot->blender;
+    const float bend = (float)slot->blender * BEND_SHARE;
     for (int k = 0; k < HAIR_SEGMENTS - 1 && k < ns - 1; k++) {
         const float t = (float)k / (float)ns;
         const float rest = slot->segment_start_length + t * (slot->segment_end_length - slot->segment_start_length);
@@ -113,7 +118,12 @@ static void constrain(HairState* state, const HairSlot* slot, int i, const float
         }
         const float len = vec3t_len(delta);
         hv_unit(delta, u);
-        const float j = STRETCH_DAMP * vec3t_dot(delta, dv) - STRETCH_PULL * (rest - len);
+        // The damping takes the segment's relative velocity along it times its length. Up to unit
+        // length that removes at most all of it; a longer segment (a long base push stretches the
+        // first one to several units) would reverse and grow it every pass, so there it takes the
+        // relative velocity once, undiminished by the length.
+        const float along = len > 1.0f ? vec3t_dot(u, dv) : vec3t_dot(delta, dv);
+        const float j = STRETCH_DAMP * along - STRETCH_PULL * (rest - len);
         for (int c = 0; c < 3; c++) {
             p[k + 1].vel[c] -= j * u[c];
             p[k].vel[c] += j * u[c];

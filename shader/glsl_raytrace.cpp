@@ -120,7 +120,8 @@ const char reflection_vs[] = "uniform vec4 reflectorsphere;\n" REFLECTION_VS_HEA
 // "reflectorsphere": centre and radius; "capsule": axis and half-length in radii. Across the axis
 // the cylinder mirrors like a circle; along it the mirror point divides the eye's and the
 // vertex's axial offsets as the two legs of the path divide its length. Beyond either end the
-// end sphere mirrors instead.
+// end sphere mirrors instead. An eye within one radius of the axis line sees no cylinder, only
+// the end on its own side (or nothing from inside the capsule), wherever the vertex lies.
 const char capsule_reflection_vs[] =
     "uniform vec4 reflectorsphere;\nuniform vec4 capsule;\n" REFLECTION_VS_HEAD "vec3 nearest_on_axis(vec3 p)\n{\n"
     "  vec3 half_axis = normalize(capsule.xyz) * capsule.w * reflectorsphere.w;\n"
@@ -134,8 +135,9 @@ const char capsule_reflection_vs[] =
     "  vec3 ce = e - c, cp = p - c;\n"
     "  float ze = dot(ce, ax), zp = dot(cp, ax);\n"
     "  vec3 e2 = ce - ax * ze, p2 = cp - ax * zp;\n"
-    "  float zs = zp;\n"
     "  s = p;\n"
+    "  if (length(e2) <= r && abs(ze) <= half_length)\n    return false;\n"
+    "  float zs = ze;\n"
     "  if (length(e2) > r) {\n"
     "    vec3 n = mirror_normal(e2, p2, r, 2);\n"
     "    float le = distance(e2, n * r), lp = distance(p2, n * r);\n"

@@ -22,7 +22,8 @@ struct WorldShader;
 
 /// Appends one trace primitive of `kind` at `centre` sized by the columns of `basis` (row-major):
 /// a sphere of the third column's length, a capsule of that radius along that column with
-/// half-length `value`, a box of the three columns as half sides; colour (rgb, 1). Returns 0, or 1
+/// half-length `value`, a box of the three columns as half sides; colour (rgb, 1). Its centre,
+/// bound radius and record also go into r's sphere tree while the pool has room. Returns 0, or 1
 /// when the list is full (nothing added; one line on standard error per frame).
 int add_trace_primitive(RenderShaderRaytrace* r, int kind, const float centre[3], const float basis[9], float value,
                         const float color[4]);

@@ -21,6 +21,7 @@ RenderShaderRaytrace::RenderShaderRaytrace()
     reflection_mesh.mesh.init();
     memset(trace_primitives, 0, sizeof trace_primitives);
     trace_primitive_end = trace_primitives;
+    reset_sphere_tree(&sphere_tree);
     trace_full_reported = false;
     reflection_full_reported = false;
     // The object pass outlines the parts; the scene pass queues them filled.
@@ -70,6 +71,7 @@ void RenderShaderRaytrace::draw_scene()
     load_shiny_uniforms();
     glUseProgram(0);
     trace_primitive_end = trace_primitives;
+    reset_sphere_tree(&sphere_tree);
     trace_full_reported = false;
     reflection_full_reported = false;
     RenderShader::draw_scene();

@@ -2,7 +2,8 @@
 // sphere, capsule, box or joint is also entered as an analytic primitive that
 // the reflection passes intersect exactly. The trace list has room for 512
 // primitives; a frame with more refuses the rest (a capsule enters its three
-// or none) with one line on standard error.
+// or none) with one line on standard error. Each listed primitive also gets its
+// bounding sphere in the renderer's sphere tree while the tree's pool has room.
 #include "shader/raytrace.h"
 
 #include <cmath>
@@ -83,6 +84,9 @@ int add_trace_primitive(RenderShaderRaytrace* r, int kind, const float centre[3]
     t->color[0] = color[0], t->color[1] = color[1], t->color[2] = color[2], t->color[3] = 1.0f;
     memcpy(t->centre, centre, sizeof t->centre);
     r->trace_primitive_end++;
+    // The list holds 512 primitives, the sphere pool 400 nodes: the rest have no bounding sphere.
+    if (r->sphere_tree.count < SPHERE_TREE_NODES)
+        add_tree_sphere(&r->sphere_tree, t->centre, t->bound_radius, t);
     return 0;
 }
 

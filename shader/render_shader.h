@@ -16,6 +16,7 @@
 #include "render/random.h"
 #include "render/renderer.h"
 #include "shader/gl_stats.h"
+#include "shader/sphere_tree.h"
 
 // Per-frame queue and list sizes, fixed so that a frame allocates nothing.
 #define DRAWN_OBJECTS_MAX 512
@@ -449,6 +450,9 @@ public:
     ReflectionMesh reflection_mesh;
     TracePrimitive trace_primitives[TRACE_PRIMITIVES_MAX];
     TracePrimitive* trace_primitive_end;
+    // A bounding sphere per trace primitive of the frame, the primitive as payload, emptied by
+    // draw_scene. The pool takes the first SPHERE_TREE_NODES of the list's 512; it is not built.
+    SphereTree sphere_tree;
     // A full trace list or reflection mesh says so once per frame.
     bool trace_full_reported;
     bool reflection_full_reported;

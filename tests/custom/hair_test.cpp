@@ -577,3 +577,42 @@ TEST_F(HairSim, StepAllocatesNothing)
 }
 
 }  // namespace
+
+// The ids the simulation reads a float or a count from; the others only change how a strand is drawn.
+const int kSimulatedIds[] = {2, 3, 4, 5, 9, 10, 11, 14, 15};
+const int kSimulatedIdCount = sizeof kSimulatedIds / sizeof kSimulatedIds[0];
+
+// Every value the hair maker's sliders allow leaves a finite strand near its head, whatever the
+// others are: each corner of the simulated ids' ranges (all minimum, all maximum and every mix) is
+// built on one of the 16 strands and stepped 300 frames on.
+TEST_F(HairSim, EveryCornerOfTheSliderRangesStaysFiniteAndNearTheHead)
+{
+    const int corners = 1 << kSimulatedIdCount;
+    for (int first = 0; first < corners; first += HAIR_STRANDS) {
+        SlotRow rows[HAIR_STRANDS];
+        for (int i = 0; i < HAIR_STRANDS; i++) {
+            rows[i].strand = i;
+            for (int id = 0; id < HAIR_PARAMS; id++)
+                rows[i].params[id] = (int)hair_param_table[id].default_value;
+            rows[i].params[0] = 1;
+            for (int b = 0; b < kSimulatedIdCount; b++) {
+                const HairParamDef& def = hair_param_table[kSimulatedIds[b]];
+                rows[i].params[kSimulatedIds[b]] = (int)(((first + i) >> b) & 1 ? def.max : def.min);
+            }
+        }
+        set_slots(0, rows, HAIR_STRANDS);
+        build_hair(&states[0], 0, 5);
+        for (int f = 0; f < 300; f++)
+            step_hair(&states[0], 0);
+        for (int i = 0; i < HAIR_STRANDS * HAIR_SEGMENTS; i++) {
+            float h[3];
+            for (int c = 0; c < 3; c++)
+                h[c] = states[0].particles[i].pos[c] - states[0].head_pos[c];
+            // A strand's nine segments rest at most one unit long each, and the base push stretches the
+            // first by a few more: anything further away has run off.
+            const float distance = sqrtf(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+            ASSERT_TRUE(distance < 20.0f)
+                << "corner " << first + i / HAIR_SEGMENTS << " particle " << i % HAIR_SEGMENTS << " at " << distance;
+        }
+    }
+}

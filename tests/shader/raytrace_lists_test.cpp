@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -362,6 +363,70 @@ TEST_F(RaytraceLists, ThreeHundredCapsulesAndManyMeshesStayInsideTheFixedLists)
         highest = m.indices[i] > highest ? m.indices[i] : highest;
     EXPECT_LT(highest, m.vertex_count);
     EXPECT_EQ(m.vertex_count, m.mesh.vertex_count) << "uploaded whole";
+}
+
+// A traced frame's sphere tree holds one leaf per trace primitive of the frame, in list order,
+// with its centre, bound radius and record, as far as the pool's 400 nodes go; the next frame
+// starts it empty.
+TEST_F(RaytraceLists, TheFramesSphereTreeHoldsALeafPerTracePrimitiveUpToItsPool)
+{
+    struct Case {
+        const char* name;
+        int capsules, spheres, boxes;
+        int primitives;
+    } cases[] = {
+        {"one of each", 1, 1, 1, 5},
+        {"a pool's worth", 100, 80, 20, 400},
+        {"past the pool", 120, 100, 50, 510},
+        {"the list full", 0, 520, 0, TRACE_PRIMITIVES_MAX},
+        {"a small frame after a full one", 0, 2, 0, 2},
+    };
+    const float sides[3] = {0.1f, 0.2f, 0.3f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        r->draw_scene();
+        int placed = 0;
+        auto next = [&placed](float out[3]) {
+            out[0] = 0.07f * (float)(placed % 23), out[1] = 0.09f * (float)(placed / 23), out[2] = 1.0f;
+            placed++;
+        };
+        float pos[3];
+        for (int i = 0; i < c.capsules; i++) {
+            next(pos);
+            r->draw_capsule(pos, kZero, kZero, kIdentity, 0.3f, 0.05f, PASS_SOLID, nullptr, nullptr, 0);
+        }
+        for (int i = 0; i < c.spheres; i++) {
+            next(pos);
+            // Half of them as scene objects, which trace the same way.
+            if (i % 2)
+                r->draw_object_sphere(pos, kZero, kZero, kIdentity, 0.04f, PASS_SOLID, nullptr, nullptr, false, 0);
+            else
+                r->draw_sphere(pos, kZero, kZero, kIdentity, 0.04f, PASS_SOLID, nullptr, nullptr, 0);
+        }
+        for (int i = 0; i < c.boxes; i++) {
+            next(pos);
+            r->draw_object_box(pos, kZero, kZero, kIdentity, sides, PASS_SOLID, nullptr, nullptr, false, 0);
+        }
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(c.primitives, traced());
+        const SphereTree& tree = r->sphere_tree;
+        const int leaves = std::min(c.primitives, SPHERE_TREE_NODES);
+        ASSERT_EQ(leaves, tree.count);
+        EXPECT_EQ(tree.nodes + leaves, tree.next_free);
+        EXPECT_EQ(nullptr, tree.root) << "the renderer does not build it";
+        for (int i = 0; i < leaves; i++) {
+            SCOPED_TRACE(i);
+            const SphereNode& n = tree.nodes[i];
+            const TracePrimitive& t = r->trace_primitives[i];
+            ASSERT_EQ(1, n.payload_count);
+            ASSERT_EQ((const void*)&t, n.payloads[0]);
+            ASSERT_EQ(t.bound_radius, n.radius);
+            for (int k = 0; k < 3; k++)
+                ASSERT_EQ(t.centre[k], n.center[k]);
+            ASSERT_EQ(nullptr, n.child_b);
+        }
+    }
 }
 
 TEST_F(RaytraceLists, TheFrameCountsFromAnEmptyTraceList)

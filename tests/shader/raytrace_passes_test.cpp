@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "shader/queued_passes.h"
 #include "shader/raytrace.h"
@@ -206,6 +207,29 @@ TEST_F(RaytracePasses, TheFightersReflectionsAreDrawnOnThemOnly)
     EXPECT_EQ((GLenum)GL_NO_ERROR, glGetError());
 }
 
+// A fight's traced frame gives its sphere tree one leaf per trace primitive the frame queued,
+// each carrying its primitive.
+TEST_F(RaytracePasses, AFightsTracedFrameFeedsItsSphereTreeALeafPerPrimitive)
+{
+    RenderShaderRaytrace* tracer = dynamic_cast<RenderShaderRaytrace*>(renderer);
+    ASSERT_NE(nullptr, tracer);
+    tracer->begin_frame();
+    tracer->draw_scene();
+    tracer->finish_scene();
+    tracer->end_frame();
+    const int traced = (int)(tracer->trace_primitive_end - tracer->trace_primitives);
+    ASSERT_GT(traced, 2 * NUM_BODIES) << "both fighters' parts are traced";
+    ASSERT_LE(traced, SPHERE_TREE_NODES) << "a fight's frame fits the pool";
+    ASSERT_EQ(traced, tracer->sphere_tree.count);
+    for (int i = 0; i < traced; i++) {
+        const SphereNode& n = tracer->sphere_tree.nodes[i];
+        const TracePrimitive& t = tracer->trace_primitives[i];
+        ASSERT_EQ((const void*)&t, n.payloads[0]) << i;
+        ASSERT_EQ(t.bound_radius, n.radius) << i;
+        ASSERT_EQ(0, memcmp(t.centre, n.center, sizeof n.center)) << i;
+    }
+}
+
 // Where a convex mirror shows a point, solved independently of the programs: in the plane of the
 // centre c, the eye e and the point p, the normal's angle t from e's direction at which the
 // reflection law holds (the signed sines of the two legs against the normal cancel), found by
@@ -257,22 +281,29 @@ bool mirror_point(const double c[3], double r, const double e[3], const double p
 // The same for a capsule standing upright round c, its straight part `half` radii either side:
 // across the axis its cylinder mirrors as a circle would, along it the mirror point divides the
 // eye's and the point's heights as the two legs divide the path; past an end the end sphere
-// mirrors.
+// mirrors. An eye within one radius of the axis line sees no cylinder: each end sphere is
+// bisected and the mirror point kept that lies on that sphere's outer half, beyond its end of the
+// straight part, facing the eye and the point.
 bool capsule_mirror_point(const double c[3], double r, double half, const double e[3], const double p[3], double s[3])
 {
     const double origin[3] = {0, 0, 0};
     const double e2[3] = {e[0] - c[0], e[1] - c[1], 0}, p2[3] = {p[0] - c[0], p[1] - c[1], 0};
     const double ze = e[2] - c[2], zp = p[2] - c[2];
-    double zs = zp;
     double s2[3];
-    if (std::hypot(e2[0], e2[1]) > r) {
-        const bool seen = mirror_point(origin, r, e2, p2, s2);
-        const double le = std::hypot(e2[0] - s2[0], e2[1] - s2[1]), lp = std::hypot(p2[0] - s2[0], p2[1] - s2[1]);
-        zs = ze + (zp - ze) * le / (le + lp);
-        if (std::fabs(zs) <= half * r) {
-            s[0] = c[0] + s2[0], s[1] = c[1] + s2[1], s[2] = c[2] + zs;
-            return seen;
+    if (std::hypot(e2[0], e2[1]) <= r) {
+        for (double side : {1.0, -1.0}) {
+            const double end[3] = {c[0], c[1], c[2] + side * half * r};
+            if (mirror_point(end, r, e, p, s) && side * (s[2] - end[2]) >= 0)
+                return true;
         }
+        return false;
+    }
+    const bool seen = mirror_point(origin, r, e2, p2, s2);
+    const double le = std::hypot(e2[0] - s2[0], e2[1] - s2[1]), lp = std::hypot(p2[0] - s2[0], p2[1] - s2[1]);
+    const double zs = ze + (zp - ze) * le / (le + lp);
+    if (std::fabs(zs) <= half * r) {
+        s[0] = c[0] + s2[0], s[1] = c[1] + s2[1], s[2] = c[2] + zs;
+        return seen;
     }
     const double end[3] = {c[0], c[1], c[2] + (zs > 0 ? half * r : -half * r)};
     return mirror_point(end, r, e, p, s);
@@ -305,37 +336,35 @@ TEST_F(RaytracePasses, TheMirrorProgramsPutEachVertexWhereTheSphereMirrorsIt)
     const GLuint capsule = program_named("sh_capsulereflection");
     ASSERT_NE(0u, sphere);
     ASSERT_NE(0u, capsule);
-    const double eye[3] = {0.0, -4.0, 1.5};
+    const double side_eye[3] = {0.0, -4.0, 1.5};
+    // Above the capsule: on its axis line, and within a radius of it.
+    const double axis_eye[3] = {0.0, 0.0, 4.0};
+    const double near_axis_eye[3] = {0.2, -0.15, 4.0};
     const double c[3] = {0.0, 0.0, 1.0};
     const double radius = 0.3;
     struct Row {
         const char* what;
+        const double* eye;
         double p[3];
         bool mirrored;
         double half;  // < 0: the sphere; else an upright capsule of that half-length in radii
     } rows[] = {
-        {"beside the sphere", {1.5, 0.0, 1.0}, true, -1},
-        {"behind and to the side", {1.0, 1.5, 1.3}, true, -1},
-        {"in front, off to the side", {-1.2, -1.5, 0.6}, true, -1},
-        {"above and near", {0.2, -0.3, 1.8}, true, -1},
-        {"behind: hidden", {0.1, 2.0, 1.0}, false, -1},
-        {"within two radii", {0.45, 0.0, 1.0}, false, -1},
-        {"beside the capsule's straight part", {1.5, 0.0, 1.0}, true, 2},
-        {"behind and to the side of the capsule", {1.0, 1.5, 0.8}, true, 2},
-        {"far above the capsule: its end sphere", {0.8, 0.5, 3.5}, true, 1},
+        {"beside the sphere", side_eye, {1.5, 0.0, 1.0}, true, -1},
+        {"behind and to the side", side_eye, {1.0, 1.5, 1.3}, true, -1},
+        {"in front, off to the side", side_eye, {-1.2, -1.5, 0.6}, true, -1},
+        {"above and near", side_eye, {0.2, -0.3, 1.8}, true, -1},
+        {"behind: hidden", side_eye, {0.1, 2.0, 1.0}, false, -1},
+        {"within two radii", side_eye, {0.45, 0.0, 1.0}, false, -1},
+        {"beside the capsule's straight part", side_eye, {1.5, 0.0, 1.0}, true, 2},
+        {"behind and to the side of the capsule", side_eye, {1.0, 1.5, 0.8}, true, 2},
+        {"far above the capsule: its end sphere", side_eye, {0.8, 0.5, 3.5}, true, 1},
+        {"eye far from the axis, point below: the lower end sphere", side_eye, {1.2, -1.0, -1.5}, true, 2},
+        {"eye on the axis line, point beside and below: the upper end", axis_eye, {1.5, 0.3, 0.2}, true, 2},
+        {"eye on the axis line, point beside and above: the upper end", axis_eye, {-1.0, 1.2, 2.6}, true, 2},
+        {"eye near the axis line, point beside and below: the upper end", near_axis_eye, {1.5, 0.3, 0.2}, true, 2},
+        {"eye near the axis line, point off the other way", near_axis_eye, {-1.1, 1.4, 0.9}, true, 2},
     };
     glViewport(0, 0, kWidth, kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(40.0, (double)kWidth / kHeight, 0.1, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(eye[0], eye[1], eye[2], c[0], c[1], c[2], 0, 0, 1);
-    double mv[16], pr[16];
-    GLint vp[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-    glGetDoublev(GL_PROJECTION_MATRIX, pr);
-    glGetIntegerv(GL_VIEWPORT, vp);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -343,6 +372,20 @@ TEST_F(RaytracePasses, TheMirrorProgramsPutEachVertexWhereTheSphereMirrorsIt)
     glPointSize(3.0f);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        const double* eye = row.eye;
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(40.0, (double)kWidth / kHeight, 0.1, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        // Looking down the axis, the world's y is up on the screen.
+        const bool from_above = std::hypot(eye[0] - c[0], eye[1] - c[1]) < radius;
+        gluLookAt(eye[0], eye[1], eye[2], c[0], c[1], c[2], 0, from_above ? 1 : 0, from_above ? 0 : 1);
+        double mv[16], pr[16];
+        GLint vp[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+        glGetDoublev(GL_PROJECTION_MATRIX, pr);
+        glGetIntegerv(GL_VIEWPORT, vp);
         const bool through_capsule = row.half >= 0;
         const GLuint program = through_capsule ? capsule : sphere;
         glUseProgram(program);

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,6 +113,52 @@ TEST(SphereTree, TwoLeavesMergeIntoTheSmallestSphereHoldingBoth)
     ASSERT_EQ(0, build_sphere_tree(tree.get()));
     EXPECT_FLOAT_EQ(1.0f, tree->root->center[0]);
     EXPECT_FLOAT_EQ(2.0f, tree->root->radius);
+}
+
+// A pair's cost is the distance between the centres plus 6 x the smaller radius. Three leaves
+// where that choice decides: a large sphere with a small one 3 away (3 + 6 x 0.1) merge before
+// the small one and a medium one 5 away (5 + 6 x 0.1); with the larger radius the order turns.
+// Then random sets of very unequal spheres: every merge joins the cheapest pair still active.
+TEST(SphereTree, EachMergeJoinsTheCheapestPairBySmallerRadius)
+{
+    Pool pool;
+    auto& tree = pool.tree;
+    pool.add(0, 0, 0, 2.0f);
+    pool.add(3, 0, 0, 0.1f);
+    pool.add(8, 0, 0, 1.0f);
+    ASSERT_EQ(0, build_sphere_tree(tree.get()));
+    EXPECT_EQ(&tree->nodes[3], tree->nodes[0].parent) << "the large and the small leaf merge first";
+    EXPECT_EQ(&tree->nodes[3], tree->nodes[1].parent);
+    EXPECT_EQ(&tree->nodes[4], tree->nodes[2].parent);
+
+    auto cost = [](const SphereNode* a, const SphereNode* b) {
+        return (double)distance(a->center, b->center) + 6.0 * std::min(a->radius, b->radius);
+    };
+    std::mt19937 random(91);
+    std::uniform_real_distribution<float> coordinate(-3.0f, 3.0f), size(0.01f, 2.0f);
+    for (int set = 0; set < 20; set++) {
+        SCOPED_TRACE(set);
+        reset_sphere_tree(tree.get());
+        const int n = 12;
+        for (int i = 0; i < n; i++)
+            pool.add(coordinate(random), coordinate(random), coordinate(random), size(random));
+        ASSERT_EQ(0, build_sphere_tree(tree.get()));
+        std::vector<const SphereNode*> active;
+        for (int i = 0; i < n; i++)
+            active.push_back(&tree->nodes[i]);
+        for (int m = n; m < 2 * n - 1; m++) {
+            SCOPED_TRACE(m);
+            const SphereNode* merged = &tree->nodes[m];
+            double cheapest = INFINITY;
+            for (size_t i = 0; i < active.size(); i++)
+                for (size_t j = i + 1; j < active.size(); j++)
+                    cheapest = std::min(cheapest, cost(active[i], active[j]));
+            ASSERT_NEAR(cheapest, cost(merged->child_a, merged->child_b), 1e-4);
+            active.erase(std::find(active.begin(), active.end(), merged->child_a));
+            active.erase(std::find(active.begin(), active.end(), merged->child_b));
+            active.push_back(merged);
+        }
+    }
 }
 
 TEST(SphereTree, OneLeafBuildsNoHierarchy)
