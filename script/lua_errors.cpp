@@ -11,7 +11,7 @@
 // draw3d, each frame), so every hook counts its own.
 
 #define LUA_ERROR_PREFIX "Lua script error: "
-// Where the line is cut: at most LUA_ERROR_LINE_BYTES with its line feed.
+// Ends a message that was cut.
 #define LUA_ERROR_CUT_MARK "..."
 
 // The message's bytes a line holds, with its terminator: the line's bytes less the prefix and the
