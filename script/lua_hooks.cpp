@@ -126,7 +126,7 @@ static int call_hook(LuaHost* host, int hook, int nargs)
     const int rc = lua_budget_pcall(L, nargs, 1, LUA_CALL_BUDGET_MS, what);
     if (rc != 0) {
         const char* msg = lua_tostring(L, -1);
-        fprintf(stderr, "Lua script error: %s\n", msg ? msg : "(error object is not a string)");
+        lua_report_error(hook, msg);
         if (rc == 2)
             lua_host_overrun(host, msg);
         lua_pop(L, 1);

@@ -30,6 +30,7 @@ LuaHost::~LuaHost()
 {
     lua_close_limited(state);
     state = nullptr;
+    lua_report_repeats();
 }
 
 // The standard libraries scripts get, in this order. debug stays closed: it
@@ -75,6 +76,7 @@ static int open_protected(lua_State* L)
         lua_call(L, 0, 0);
     }
     lua_guard_xpcall(L);
+    lua_install_text_loaders(L);
     lua_close_finalisers(L);
     lua_bound_string_library(L);
     drop_relative_cpath(L);
@@ -94,7 +96,7 @@ int LuaHost::open()
     lua_set_host_of(state, this);
     if (lua_cpcall(state, open_protected, nullptr) != 0) {
         const char* msg = lua_tostring(state, -1);
-        fprintf(stderr, "Lua script error: %s\n", msg ? msg : "(no message)");
+        lua_report_error(-1, msg ? msg : "(no message)");
         lua_pop(state, 1);
     }
     clear_hooks();
@@ -161,7 +163,7 @@ int LuaHost::load_script(const char* command)
         lua_pushfstring(state, "cannot open %s", path);
         failed = 1;
     } else {
-        failed = luaL_loadfile(state, resolve_path(path)) != 0;
+        failed = lua_load_text_file(state, resolve_path(path)) != 0;
         if (!failed)
             failed = lua_budget_pcall(state, 0, 0, LUA_LOAD_BUDGET_MS, inside);
     }
@@ -190,7 +192,7 @@ void LuaHost::remove_hooks(const char* text)
     const int rc = lua_budget_pcall(state, 1, 0, LUA_CALL_BUDGET_MS, "remove_hooks");
     if (rc != 0) {
         const char* msg = lua_tostring(state, -1);
-        fprintf(stderr, "Lua script error: %s\n", msg ? msg : "(error object is not a string)");
+        lua_report_error(-1, msg);
         if (rc == 2)
             lua_host_overrun(this, msg);
         lua_pop(state, 1);

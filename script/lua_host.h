@@ -54,11 +54,14 @@ enum LuaHookId {
 // start-up script "data/script/startup.lua", user scripts from
 // "data/script/" and the functions scripts set for the named events. Main
 // thread only. Every call into Lua is protected: a failing script costs one
-// line on standard error (hooks) or in the chat log (script loads), never the
-// program. Every call is timed too: a script load that runs past 2 s, or a
+// line on standard error (hooks; at most 1 KiB, and the same message again
+// from the same hook is only counted) or in the chat log (script loads), never
+// the program. Every call is timed too: a script load that runs past 2 s, or a
 // hook, remove_hooks or announce call past 100 ms, fails with "script <name>
 // took too long" in the chat log and every hook is released. The interpreter
 // holds at most 256 MiB; past that a script gets Lua's "not enough memory".
+// Scripts load source text only: a precompiled chunk is refused by every
+// loader, and no script can reach a metatable whose finaliser the host runs.
 struct LuaHost {
     lua_State* state;
     int script_error;              // 1 after the last script load failed, 0 after one ran
@@ -66,7 +69,8 @@ struct LuaHost {
 
     /// Opens the interpreter and runs "startup.lua" (a failure is reported like any script's).
     LuaHost();
-    /// Closes the interpreter; every hook and global goes with it.
+    /// Closes the interpreter; every hook and global goes with it. Writes the counts of repeated
+    /// hook errors not yet told.
     ~LuaHost();
     LuaHost(const LuaHost&) = delete;
     LuaHost& operator=(const LuaHost&) = delete;

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "script/lua_local.h"
@@ -105,10 +106,32 @@ void lua_guard_xpcall(lua_State* L)
     lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
+// The io library makes the files' metatable its own __index, so indexing any file with
+// "__index" would hand the metatable to a script. The files look their methods up in a table of
+// their own instead, which holds the functions of the metatable but none of its metamethods.
+static void move_file_methods(lua_State* L, int metatable)
+{
+    lua_newtable(L);
+    lua_pushnil(L);
+    while (lua_next(L, metatable) != 0) {
+        const char* name = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : nullptr;
+        if (name && strncmp(name, "__", 2) != 0 && lua_isfunction(L, -1)) {
+            lua_pushvalue(L, -2);
+            lua_pushvalue(L, -2);
+            lua_rawset(L, -5);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pushstring(L, "__index");
+    lua_insert(L, -2);
+    lua_rawset(L, metatable);
+}
+
 // Lua 5.1 runs __gc metamethods with hooks off, so a finaliser that never ended would never meet
 // its deadline. Only userdata take a __gc, and a script reaches a userdata's metatable through
-// newproxy and the io library's files alone: newproxy goes, and the files' metatable answers
-// getmetatable with a plain value instead of itself.
+// newproxy and the io library's files alone: newproxy goes, the files' metatable answers
+// getmetatable with a plain value instead of itself, and indexing a file reaches only its
+// methods. Every finaliser left is a library's own C function.
 void lua_close_finalisers(lua_State* L)
 {
     lua_pushstring(L, "newproxy");
@@ -119,6 +142,7 @@ void lua_close_finalisers(lua_State* L)
         lua_pushstring(L, "__metatable");
         lua_pushboolean(L, 0);
         lua_rawset(L, -3);
+        move_file_methods(L, lua_gettop(L));
     }
     lua_pop(L, 1);
 }

@@ -40,6 +40,10 @@ struct Player;
 // "not enough memory" error and the game goes on.
 #define LUA_MEMORY_CAP ((size_t)256 * 1024 * 1024)
 
+// A "Lua script error" line on standard error holds at most this many bytes (1 KiB) with its line
+// feed: a script's message can be megabytes long, and a hook may fail every frame.
+#define LUA_ERROR_LINE_BYTES 1024
+
 // One row of the API registration table: a global function of the scripts.
 struct LuaApiRow {
     const char* name;
@@ -54,9 +58,28 @@ void lua_close_limited(lua_State* L);
 /// Replaces the base library's xpcall with one whose message handler cannot outlast the budget.
 /// Call after the base library is open.
 void lua_guard_xpcall(lua_State* L);
-/// Leaves scripts no way to put a function of their own into a __gc metamethod: removes newproxy
-/// and hides the io library's file metatable. Call after the base and io libraries are open.
+/// Leaves scripts no way to put a function of their own into a __gc metamethod: removes newproxy,
+/// hides the io library's file metatable and gives the files a method table of their own as
+/// __index. Call after the base and io libraries are open.
 void lua_close_finalisers(lua_State* L);
+/// Writes "Lua script error: <msg>" on standard error for a failed call of hook `hook` (any other
+/// number: the host's own call), cut to LUA_ERROR_LINE_BYTES. The same message again from the same
+/// hook is only counted; the count is written ("... last message repeated <n> times") when the
+/// hook's message changes or lua_report_repeats runs. A null msg reads as a non-string error.
+void lua_report_error(int hook, const char* msg);
+/// Writes the counts of the repeats not yet told and forgets every last message.
+void lua_report_repeats();
+/// lua_load that refuses a precompiled chunk: one whose first byte is LUA_SIGNATURE's fails
+/// with LUA_ERRSYNTAX and "<chunk>: precompiled chunks are not loaded" on the stack, the reader
+/// read no further. Any other result is lua_load's own.
+int lua_load_text(lua_State* L, lua_Reader read, void* data, const char* chunkname);
+/// luaL_loadfile through lua_load_text (null filename: standard input); a precompiled file, also
+/// after a first "#" line, is refused. Returns 0 (the function pushed), LUA_ERRFILE or
+/// lua_load_text's error (the message pushed).
+int lua_load_text_file(lua_State* L, const char* filename);
+/// Replaces loadstring, loadfile, dofile, load and require's Lua-file searcher with ones that
+/// read through lua_load_text. Call after the base and package libraries are open.
+void lua_install_text_loaders(lua_State* L);
 /// Bytes the interpreter made by lua_open_limited holds now; 0 for any other.
 size_t lua_memory_used(lua_State* L);
 /// lua_pcall without a message handler, with a budget of budget_ms of the thread's processor time for the outermost

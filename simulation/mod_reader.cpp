@@ -7,6 +7,7 @@
 #include "simulation/mod_local.h"
 #include "simulation/paths.h"
 #include "simulation/physics.h"
+#include "simulation/repeat_line.h"
 #include "simulation/rules.h"
 #include "simulation/sane_values.h"
 #include "simulation/world.h"
@@ -20,9 +21,10 @@
 
 static ModParse mod_parse;
 
+static_assert(MOD_WARN_SIZE <= REPEAT_LINE_SIZE, "a warning is compared whole with the last one");
+
 // The warning log. The last warning starts as "0", as it always has.
-static char warn_last[MOD_WARN_SIZE] = "0";
-static int warn_repeat;
+static RepeatLine warn_last = {"0", 1};
 static char warn_log[MOD_WARN_SIZE];
 static size_t warn_log_len;
 static size_t warn_text_end;  // end of the last warning's text in the log, before its line feed
@@ -64,10 +66,10 @@ static void warn_log_mark_repeat(int count)
     snprintf(marker, sizeof marker, " x%i%s", count, warn_has_lf ? "\n" : "");
     size_t mlen = strlen(marker);
     if (warn_text_end + mlen >= MOD_WARN_SIZE) {
-        size_t tlen = strlen(warn_last) - (warn_has_lf ? 1 : 0);
+        size_t tlen = strlen(warn_last.last) - (warn_has_lf ? 1 : 0);
         if (tlen + mlen >= MOD_WARN_SIZE)
             tlen = MOD_WARN_SIZE - 1 - mlen;
-        memcpy(warn_log, warn_last, tlen);
+        memcpy(warn_log, warn_last.last, tlen);
         warn_text_end = tlen;
     }
     memcpy(warn_log + warn_text_end, marker, mlen + 1);
@@ -83,15 +85,12 @@ void mod_warn(const char* fmt, ...)
     va_start(ap, fmt);
     vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
-    if (strcmp(text, warn_last) != 0) {
+    if (!repeat_line_note(&warn_last, text)) {
         fputs(text, stderr);
         fight_event_push_chat(text, MESSAGE_INGAME);
         warn_log_append(text);
-        memcpy(warn_last, text, sizeof warn_last);
-        warn_repeat = 0;
     } else {
-        warn_repeat++;
-        warn_log_mark_repeat(warn_repeat + 1);
+        warn_log_mark_repeat(warn_last.count);
     }
     warnings_pending = 1;
     fflush(stderr);
@@ -103,8 +102,7 @@ void mod_warnings_clear_pending() { warnings_pending = 0; }
 
 void mod_warnings_reset()
 {
-    snprintf(warn_last, sizeof warn_last, "0");
-    warn_repeat = 0;
+    repeat_line_reset(&warn_last, "0", 1);
     warn_log[0] = '\0';
     warn_log_len = 0;
     warn_text_end = 0;

@@ -5,6 +5,8 @@
 # hostile_script_run_<case>.png), and ends the game with SIGTERM, expecting status 0.
 #   finaliser_proxy  a userdata from newproxy whose __gc never ends, collected at once
 #   finaliser_file   the io library's file metatable given a __gc that never ends
+#   finaliser_index  the same metatable sought through a file's __index, then a file collected
+#   finaliser_quit   the same metatable sought through a file's __index, left for the quit to collect
 #   long_find        string.find with a pattern that backtracks for hours
 #   long_gsub        gsub passes over 8 MB, each one a single long library call
 set -uo pipefail
@@ -27,6 +29,14 @@ collectgarbage('collect')" ;;
 local f = io.tmpfile()
 f = nil
 collectgarbage('collect')" ;;
+  finaliser_index)
+    hostile="local mt = io.stdout.__index
+mt.__gc = function() while true do end end
+local f = io.open('data/script/startup.lua')
+f = nil
+collectgarbage('collect')" ;;
+  finaliser_quit)
+    hostile="io.stdout.__index.__gc = function() while true do end end" ;;
   long_find)
     hostile="string.find(string.rep('a', 6000), '.-.-.-b')" ;;
   long_gsub)

@@ -77,6 +77,55 @@ TEST_F(LuaHooks, ResultsReadAsIntegers)
     }
 }
 
+// A hook that fails every frame with a huge message costs one cut line, not a copy a frame: each
+// hook's repeats are counted and told once its message changes or the host closes.
+TEST_F(LuaHooks, RepeatedErrorsAreCutAndCounted)
+{
+    ASSERT_EQ("", run("message = string.rep('x', 1024 * 1024)\n"
+                      "set_event_hook('draw2d', function() error(message, 0) end)\n"
+                      "set_event_hook('draw3d', function() error('3d broke', 0) end)\n"
+                      "set_event_hook('play', function() error(string.rep('\\195\\169', 4096), 0) end)\n"));
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 100; frame++) {
+        host->hook_draw2d();
+        host->hook_draw3d();
+    }
+    host->hook_play();
+    run("message = 'small'");
+    host->hook_draw2d();
+    set_lua_host(nullptr);
+    host.reset();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_LT(err.size(), 4096u);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < err.size();) {
+        const size_t end = err.find('\n', at);
+        ASSERT_NE(std::string::npos, end) << "the last line has no line feed";
+        lines.push_back(err.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(6u, lines.size()) << err;
+    const std::string prefix = "Lua script error: ";
+    for (int cut : {0, 2}) {
+        SCOPED_TRACE(cut);
+        const std::string& line = lines[cut];
+        EXPECT_LE(line.size() + 1, 1024u);
+        EXPECT_GE(line.size(), 512u);
+        ASSERT_EQ(0u, line.rfind(prefix, 0));
+        ASSERT_EQ(line.size() - 3, line.rfind("..."));
+    }
+    EXPECT_EQ(prefix + std::string(lines[0].size() - prefix.size() - 3, 'x') + "...", lines[0]);
+    // A message is cut between whole characters.
+    const std::string eacute = lines[2].substr(prefix.size(), lines[2].size() - prefix.size() - 3);
+    EXPECT_EQ(0u, eacute.size() % 2);
+    for (size_t i = 0; i < eacute.size(); i += 2)
+        ASSERT_EQ("\xC3\xA9", eacute.substr(i, 2)) << i;
+    EXPECT_EQ(prefix + "3d broke", lines[1]);
+    EXPECT_EQ(prefix + "hook draw2d: last message repeated 99 times", lines[3]);
+    EXPECT_EQ(prefix + "small", lines[4]);
+    EXPECT_EQ(prefix + "hook draw3d: last message repeated 99 times", lines[5]);
+}
+
 TEST_F(LuaHooks, EveryDispatcherPassesItsArguments)
 {
     LuaHost* h = nullptr;

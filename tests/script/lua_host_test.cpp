@@ -261,7 +261,13 @@ TEST_F(ScriptHost, ScriptsCannotSetFinalisers)
     start_host(counting_startup);
     ASSERT_EQ("nil", eval("newproxy"));
     ASSERT_EQ("false", eval("getmetatable(io.stdout)"));
+    // A file looks its methods up in a table of their own: indexing a file reaches no metamethod
+    // and never the metatable.
+    ASSERT_EQ("nil", eval("io.stdout.__index"));
+    ASSERT_EQ("nil", eval("io.stdout.__gc"));
     ASSERT_EQ("file", eval("io.type(io.stdout)"));
+    ASSERT_EQ("function", eval("io.stdout.write"));
+    ASSERT_EQ("file (", eval("tostring(io.stdout):sub(1, 6)"));
     struct Row {
         const char* name;
         const char* text;
@@ -274,6 +280,13 @@ TEST_F(ScriptHost, ScriptsCannotSetFinalisers)
                         "getmetatable(f).__gc = function() while true do end end\n"
                         "f = nil collectgarbage('collect')\n"},
         {"rawset.lua", "rawset(getmetatable(io.stdout), '__gc', function() while true do end end)\n"},
+        {"index.lua", "local mt = io.stdout.__index\n"
+                      "mt.__gc = function() while true do end end\n"
+                      "local f = io.open('data/script/startup.lua') f = nil\n"
+                      "collectgarbage('collect')\n"},
+        {"index_only.lua", "io.stdout.__index.__gc = function() while true do end end\n"},
+        {"method.lua", "local f = io.tmpfile() local mt = f.__index f:close()\n"
+                       "mt.__gc = function() while true do end end\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -315,6 +328,65 @@ TEST_F(ScriptHost, RequireLoadsNoLibraryFromTheGameFolders)
         EXPECT_EQ(0u, err.find(std::string("module '") + module + "' not found")) << err;
         EXPECT_EQ(std::string::npos, err.find("error loading module")) << err;
     }
+}
+
+// Lua 5.1 checks precompiled code only in part: a patched chunk would run with the interpreter's
+// memory at its mercy. Every loader a script has refuses such chunks with an error the script
+// sees, however the chunk reaches it, and loads source text as before.
+TEST_F(ScriptHost, PrecompiledChunksAreRefused)
+{
+    start_host(counting_startup);
+    ASSERT_EQ("", run("dumped = string.dump(function() return 42 end)\n"
+                      "local function put(name, text)\n"
+                      "  local f = assert(io.open(name, 'wb')) f:write(text) f:close()\n"
+                      "end\n"
+                      "put('binary.luac', dumped)\n"
+                      "put('shebang.luac', '#!/usr/bin/lua\\n' .. dumped)\n"
+                      "put('binmod.lua', dumped)\n"
+                      "put('data/script/binary.lua', dumped)\n"
+                      "put('textmod.lua', '#!/usr/bin/lua\\nreturn 42')\n"
+                      "package.path = './?.lua'\n"
+                      "function once(s) local done = false\n"
+                      "  return function() if done then return nil end done = true return s end\n"
+                      "end\n"
+                      "function bytes(s) local at = 0\n"
+                      "  return function() at = at + 1 if at > #s then return nil end return s:sub(at, at) end\n"
+                      "end\n"));
+    struct Row {
+        const char* expr;
+        const char* value;
+    } rows[] = {
+        {"select(2, loadstring(dumped))", "binary string: precompiled chunks are not loaded"},
+        {"select(2, loadstring(dumped, 'named'))", "named: precompiled chunks are not loaded"},
+        {"select(2, load(once(dumped)))", "(load): precompiled chunks are not loaded"},
+        {"select(2, load(bytes(dumped), '=bytes'))", "bytes: precompiled chunks are not loaded"},
+        {"select(2, loadfile('binary.luac'))", "binary.luac: precompiled chunks are not loaded"},
+        {"select(2, loadfile('shebang.luac'))", "shebang.luac: precompiled chunks are not loaded"},
+        {"select(2, pcall(dofile, 'binary.luac'))", "binary.luac: precompiled chunks are not loaded"},
+        {"select(2, pcall(require, 'binmod'))",
+         "error loading module 'binmod' from file './binmod.lua':\n\t./binmod.lua: precompiled chunks are not loaded"},
+        // Source text loads as it always did.
+        {"loadstring('return 42')()", "42"},
+        {"loadstring('return 42', '=named')()", "42"},
+        {"load(bytes('return 42'))()", "42"},
+        {"loadfile('textmod.lua')()", "42"},
+        {"dofile('textmod.lua')", "42"},
+        {"require('textmod')", "42"},
+        {"select(2, loadstring('x x'))", "[string \"x x\"]:1: '=' expected near 'x'"},
+        {"select(2, loadfile('missing.lua'))", "cannot open missing.lua: No such file or directory"},
+        {"(select(2, load(function() return {} end)):gsub('^.-:%d+: ', ''))", "reader function must return a string"},
+        {"select(2, pcall(require, 'nothing'))",
+         "module 'nothing' not found:\n\tno field package.preload['nothing']\n\tno file './nothing.lua'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.expr);
+        EXPECT_EQ(row.value, eval(row.expr).substr(0, strlen(row.value)));
+    }
+    // The game's own script loads refuse them too.
+    chatlog_clear_all();
+    EXPECT_EQ(1, host->load_script("binary.lua"));
+    EXPECT_EQ((std::vector<std::string>{"Error data/script/binary.lua: precompiled chunks are not loaded"}),
+              chat_lines());
 }
 
 // The interpreter's memory is capped: a script that asks for more gets Lua's own error and the
