@@ -10,7 +10,9 @@
 #include "base/camera.h"
 #include "base/chatlog.h"
 #include "base/colors.h"
+#include "base/options.h"
 #include "net/game_state.h"
+#include "render/forward.h"
 #include "scene/fight_scene.h"
 #include "simulation/blood_pool.h"
 #include "simulation/envobj.h"
@@ -74,6 +76,20 @@ static Pose geom_pose(dGeomID g, dBodyID body)
     return p;
 }
 
+// POV-Ray's camera angle is the horizontal one and its picture takes the size it is rendered at; the
+// game's angle is the vertical one over the window. The include frames the window's view from this.
+static void write_view(FILE* f)
+{
+    int w = option_value(OPT_WIDTH);
+    int h = option_value(OPT_HEIGHT);
+    if (w < 1)
+        w = 1;
+    if (h < 1)
+        h = 1;
+    fprintf(f, "#declare Window_View = <%f, %i, %i>; // vertical angle, window width, height\n", render_get_fov(), w,
+            h);
+}
+
 static void write_camera(FILE* f)
 {
     const float* eye = get_camera_pos();
@@ -86,6 +102,8 @@ static void write_blood(FILE* f)
     fputs("blob {\n", f);
     for (int i = 0; i < MAX_BLOOD_DROPS; i++) {
         const BloodDrop* d = blood_drop_get(i);
+        // A drop the game does not draw keeps its line with radius 0, which the include leaves out.
+        const double radius = d->body && d->life != 0 ? (double)d->radius : 0.0;
         Pose p;
         p.pos = d->body ? dBodyGetPosition(d->body) : zero3;
         read_velocity(d->body, &p);
@@ -93,7 +111,7 @@ static void write_blood(FILE* f)
         float rgb[3];
         get_first_named_color_rgb(owner ? owner->customs.blood_color : 0, COLOR_BLOOD, rgb);
         fprintf(f, "Blood (%f, %f, %f, %f, %f, %f, %f, %f, %f, %f, %.2f, %.2f, %.2f)\n", p.pos[0], p.pos[1], p.pos[2],
-                d->radius, p.lin[0], p.lin[1], p.lin[2], p.ang[0], p.ang[1], p.ang[2], rgb[0], rgb[1], rgb[2]);
+                radius, p.lin[0], p.lin[1], p.lin[2], p.ang[0], p.ang[1], p.ang[2], rgb[0], rgb[1], rgb[2]);
     }
     fputs("}\n", f);
 }
@@ -262,6 +280,7 @@ void povray_write_scene(FILE* f)
     if (players > NUM_FIGHTERS)
         players = NUM_FIGHTERS;
     const int replay_mode = get_client_state()->replay_mode;
+    write_view(f);
     write_camera(f);
     write_blood(f);
     for (int i = 0; i < players; i++)

@@ -1,10 +1,11 @@
 #ifndef SCENE_POVRAY_H
 #define SCENE_POVRAY_H
 
-// The world written as a scene for the external ray tracer POV-Ray: only
-// calls of the macros (Camera, Blood, Joint, Body, BodyCapsule, BodySphere,
-// EnvBox, EnvCapsule, EnvSphere, Impact) that the include file "glossy.inc"
-// beside the scene defines. Either one file (/povshot) or an animation with
+// The world written as a scene for the external ray tracer POV-Ray: the
+// window's view as one declaration (Window_View: the vertical angle, the
+// window's width and height) and calls of the macros (Camera, Blood, Joint,
+// Body, BodyCapsule, BodySphere, EnvBox, EnvCapsule, EnvSphere, Impact) that
+// the include file "glossy.inc" beside the scene defines. Either one file (/povshot) or an animation with
 // one "#case" per drawn pass of the main loop (Ctrl+F7). Numbers are always
 // written with a decimal point, whatever the locale. Main thread only.
 
@@ -13,8 +14,9 @@
 #define POVRAY_DIR "raytrace"
 #define POVRAY_ANIMATION_PATH "raytrace/animation.pov"
 
-/// Writes the scene lines of the current world to f (camera, 256 blood drops, joints, body parts,
-/// environment objects, ground impacts). Write errors are ignored; a null f writes nothing.
+/// Writes the scene lines of the current world to f (the window's view, camera, 256 blood drops with
+/// radius 0 where the game shows none, joints, body parts, environment objects, ground impacts).
+/// Write errors are ignored; a null f writes nothing.
 void povray_write_scene(FILE* f);
 /// Creates path (its folders too), writes the include line and the scene. Returns 0, or 1 after
 /// "Unable to open %s" and the system's reason on standard error.

@@ -467,6 +467,8 @@ static void start(int game_type, int from_replay, MatchRules* rules, int keep_lo
     }
     if (gs->ghost_mode != 0)
         ghost_off();
+    // The preview stored so far is the previous fight's.
+    ghost_frames_forget();
     if (game_type != GAME_SERVER)
         gs->ghost_mode = 1;
     start_turn_timer();

@@ -23,7 +23,8 @@ static_assert(MAX_GHOST_FRAMES >= 400, "the longest fixed preview must fit the f
 
 // Allocated once with the program: a preview never allocates.
 static GhostFrame ghost_frames[MAX_GHOST_FRAMES];
-static int ghost_last;
+// -1 while no frame of the present preview is stored.
+static int ghost_last = -1;
 
 const GhostMode* ghost_mode_get(int row)
 {
@@ -194,9 +195,15 @@ int ghost_store_frame(int n)
 
 const GhostFrame* ghost_frame(int n)
 {
-    if (n < 0 || n >= MAX_GHOST_FRAMES)
+    if (n < 0 || n >= MAX_GHOST_FRAMES || n > ghost_last)
         return nullptr;
     return &ghost_frames[n];
+}
+
+void ghost_frames_forget()
+{
+    ghost_last = -1;
+    set_ghost_done(0);
 }
 
 int ghost_last_frame() { return ghost_last; }

@@ -70,10 +70,14 @@ void ghost_tick();
 
 /// Stores the ghosts' present poses as frame n (0..MAX_GHOST_FRAMES-1). Returns 0, 1 out of range.
 int ghost_store_frame(int n);
-/// Stored frame n; nullptr outside 0..MAX_GHOST_FRAMES-1. Lives for the whole run.
+/// Stored frame n; nullptr outside 0..ghost_last_frame(). Lives for the whole run.
 const GhostFrame* ghost_frame(int n);
-/// Index of the frame stored last.
+/// Index of the frame stored last; -1 while none is stored.
 int ghost_last_frame();
+/// Forgets the stored frames (ghost_last_frame() -1) and clears ghost_done: at a fight start and a
+/// world build they show another fight's bodies or another world's objects, so the ghosts show
+/// nothing until the next preview stores its first frame.
+void ghost_frames_forget();
 
 // Showing and hiding the ghost preview: the fighters' ghost copies (records
 // num_players .. 2 num_players - 1) take the fighters' present state while

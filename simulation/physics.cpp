@@ -8,6 +8,7 @@
 #include "simulation/collide.h"
 #include "simulation/envobj.h"
 #include "simulation/fighter.h"
+#include "simulation/ghosts.h"
 #include "simulation/memory.h"
 #include "simulation/rules.h"
 #include "simulation/sane_values.h"
@@ -308,6 +309,8 @@ int build_world(const WorldDef* def)
     dWorldSetERP(ode_world, (double)0.1f);
     geom_owners_used = 0;
     fighters_built_count = 0;
+    // A preview stored before names the bodies and objects of the world just destroyed.
+    ghost_frames_forget();
 
     create_grounds(wd);
     set_fighter_start_offsets(get_client_state()->world_version);
@@ -353,6 +356,8 @@ void destroy_world()
     ground_geoms[0] = ground_geoms[1] = nullptr;
     geom_owners_used = 0;
     fighters_built_count = 0;
+    // A preview stored before names the bodies and objects of the world just destroyed.
+    ghost_frames_forget();
     // Contacts of the last step name geoms that are gone now.
     contact_records_done();
     player_clear_record(player_get(0));

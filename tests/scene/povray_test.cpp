@@ -19,13 +19,22 @@
 #include <string>
 #include <vector>
 
+#include "app/game_flow.h"
+#include "base/camera.h"
 #include "base/chatlog.h"
 #include "base/colors.h"
 #include "base/options.h"
+#include "gui/screens.h"
+#include "net/flow.h"
 #include "net/game_state.h"
+#include "render/renderer.h"
+#include "scene/frame.h"
 #include "simulation/blood_pool.h"
 #include "simulation/envobj.h"
+#include "simulation/ghosts.h"
 #include "simulation/physics.h"
+#include "tests/app/gl_game.h"
+#include "tests/render/render_test_env.h"
 #include "tests/support/classic_world_fixture.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/layer_hooks.h"
@@ -134,8 +143,8 @@ int run_povray(const std::string& folder, const std::vector<std::string>& args)
     return WEXITSTATUS(status);
 }
 
-// How many different pixel values a binary PPM holds (0 when it cannot be read).
-int distinct_pixels(const std::string& path)
+// A binary PPM of 8-bit samples as RGB bytes, rows from the top; empty when it cannot be read.
+std::vector<unsigned char> read_ppm(const std::string& path, int* width, int* height)
 {
     std::ifstream in(path, std::ios::binary);
     std::string magic;
@@ -152,17 +161,25 @@ int distinct_pixels(const std::string& path)
     }
     in.get();
     const int w = header[0], h = header[1], maxval = header[2];
-    if (magic != "P6" || w <= 0 || h <= 0 || maxval <= 0)
-        return 0;
-    const size_t bytes = size_t(w) * h * 3 * (maxval > 255 ? 2 : 1);
-    std::vector<unsigned char> data(bytes);
-    in.read(reinterpret_cast<char*>(data.data()), (std::streamsize)bytes);
-    if ((size_t)in.gcount() != bytes)
-        return 0;
-    const size_t px = bytes / size_t(w * h);
+    if (magic != "P6" || w <= 0 || h <= 0 || maxval <= 0 || maxval > 255)
+        return {};
+    std::vector<unsigned char> data(size_t(w) * h * 3);
+    in.read(reinterpret_cast<char*>(data.data()), (std::streamsize)data.size());
+    if ((size_t)in.gcount() != data.size())
+        return {};
+    *width = w;
+    *height = h;
+    return data;
+}
+
+// How many different pixel values a binary PPM holds (0 when it cannot be read).
+int distinct_pixels(const std::string& path)
+{
+    int w = 0, h = 0;
+    const std::vector<unsigned char> data = read_ppm(path, &w, &h);
     std::vector<std::string> seen;
-    for (size_t i = 0; i + px <= bytes && seen.size() < 16; i += px) {
-        std::string v(data.begin() + i, data.begin() + i + px);
+    for (size_t i = 0; i + 3 <= data.size() && seen.size() < 16; i += 3) {
+        std::string v(data.begin() + i, data.begin() + i + 3);
         if (std::find(seen.begin(), seen.end(), v) == seen.end())
             seen.push_back(v);
     }
@@ -237,20 +254,55 @@ TEST_F(PovRayTest, OnePlayerWithoutObjectsWritesCameraBlobJointsAndBodies)
     ASSERT_EQ(0, build_world(&def));
     get_game_state()->num_players = 1;
     const std::vector<std::string> lines = scene_lines();
-    ASSERT_EQ(1u + 1 + 1 + MAX_BLOOD_DROPS + 1 + NUM_JOINTS + NUM_BODIES, lines.size());
+    ASSERT_EQ(1u + 1 + 1 + 1 + MAX_BLOOD_DROPS + 1 + NUM_JOINTS + NUM_BODIES, lines.size());
     EXPECT_EQ("#include \"glossy.inc\"", lines[0]);
-    EXPECT_EQ(0u, lines[1].rfind("Camera(", 0));
-    EXPECT_EQ("blob {", lines[2]);
+    EXPECT_EQ(0u, lines[1].rfind("#declare Window_View = <", 0));
+    EXPECT_EQ(0u, lines[2].rfind("Camera(", 0));
+    EXPECT_EQ("blob {", lines[3]);
     EXPECT_EQ(MAX_BLOOD_DROPS, count_prefix(lines, "Blood ("));
-    EXPECT_EQ("}", lines[3 + MAX_BLOOD_DROPS]);
+    EXPECT_EQ("}", lines[4 + MAX_BLOOD_DROPS]);
     EXPECT_EQ(NUM_JOINTS, count_prefix(lines, "Joint ("));
     EXPECT_EQ(NUM_BODIES, count_prefix(lines, "Body (") + count_prefix(lines, "BodyCapsule (") +
                               count_prefix(lines, "BodySphere ("));
     EXPECT_EQ(0, count_prefix(lines, "Env"));
     EXPECT_EQ(0, count_prefix(lines, "Impact"));
     // Joints of the fighter in joint order, then its body parts.
-    EXPECT_NE(std::string::npos, lines[4 + MAX_BLOOD_DROPS].find(")// NECK"));
-    EXPECT_NE(std::string::npos, lines[4 + MAX_BLOOD_DROPS + NUM_JOINTS].find("//HEAD sides, pos, rot, vel, angvel"));
+    EXPECT_NE(std::string::npos, lines[5 + MAX_BLOOD_DROPS].find(")// NECK"));
+    EXPECT_NE(std::string::npos, lines[5 + MAX_BLOOD_DROPS + NUM_JOINTS].find("//HEAD sides, pos, rot, vel, angvel"));
+}
+
+TEST_F(PovRayTest, TheViewIsTheWindowsAndOnlyShownDropsHaveASize)
+{
+    struct Row {
+        int width, height;
+        const char* line;
+    } rows[] = {
+        {1280, 720, "#declare Window_View = <50.000000, 1280, 720>; // vertical angle, window width, height"},
+        {640, 0, "#declare Window_View = <50.000000, 640, 1>; // vertical angle, window width, height"},
+    };
+    const int width = option_value(OPT_WIDTH), height = option_value(OPT_HEIGHT);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        option_get(OPT_WIDTH)->value = r.width;
+        option_get(OPT_HEIGHT)->value = r.height;
+        EXPECT_EQ(r.line, scene_lines()[1]);
+    }
+    option_get(OPT_WIDTH)->value = width;
+    option_get(OPT_HEIGHT)->value = height;
+
+    // Drop 7 is flying; the others are parked, as the game shows none of them.
+    BloodDrop* flying = blood_drop_get(7);
+    flying->life = 20;
+    dBodySetPosition(flying->body, 0.5, 0.25, 1.0);
+    const std::vector<std::string> lines = scene_lines();
+    for (int i = 0; i < MAX_BLOOD_DROPS; i++) {
+        SCOPED_TRACE(i);
+        const std::vector<double> v = numbers_of(lines[4 + i]);
+        ASSERT_EQ(13u, v.size());
+        EXPECT_NEAR(i == 7 ? blood_drop_get(i)->radius : 0.0, v[3], 1e-6);
+    }
+    EXPECT_NEAR(0.25, numbers_of(lines[4 + 7])[1], 1e-6);
+    flying->life = 0;
 }
 
 TEST_F(PovRayTest, LinesCarryTheirNumbersInMacroOrder)
@@ -353,7 +405,7 @@ TEST_F(PovRayTest, ColoursFollowReplayHoldGradientsAndBruises)
     }
     // Blood keeps the blood colour when the fighter has none.
     get_named_color_rgb(20, c);
-    const std::vector<double> drop = numbers_of(lines[3]);
+    const std::vector<double> drop = numbers_of(lines[4]);
     EXPECT_NEAR(c[0], drop[10], 0.006);
 
     // A replay shows the replay colour; a bruised part is drawn towards red.
@@ -421,7 +473,7 @@ TEST_F(PovRayTest, AnimationWritesOneCasePerPassAndReportsTheCount)
     EXPECT_EQ("#end", lines.back());
     std::vector<std::string> marks;
     for (const std::string& l : lines)
-        if (l[0] == '#' && l.rfind("#include", 0) != 0)
+        if (l[0] == '#' && l.rfind("#include", 0) != 0 && l.rfind("#declare", 0) != 0)
             marks.push_back(l);
     const std::vector<std::string> expected = {
         "#switch (frame_number)", "#case (1)", "#break", "#case (2)", "#break", "#case (3)", "#break", "#end"};
@@ -462,6 +514,189 @@ TEST_F(PovRayTest, PovrayRendersTheShotAndTheAnimation)
         const std::string frame = "raytrace/anim" + std::to_string(i) + ".ppm";
         EXPECT_GT(distinct_pixels(frame), 1);
     }
+}
+
+// Where a picture differs from another of the same size (RGB bytes, rows in any order that both
+// share): the box of the differing pixels as fractions of the width and height, {left, top, right,
+// bottom} with rows counted from the first one given; all -1 when nothing differs.
+struct Extent {
+    double edge[4];
+};
+
+Extent differing_box(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int w, int h)
+{
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const size_t i = (size_t(y) * w + x) * 3;
+            int d = 0;
+            for (int k = 0; k < 3; k++)
+                d += std::abs(int(a[i + k]) - int(b[i + k]));
+            if (d <= 24)
+                continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    if (x1 < 0)
+        return {{-1, -1, -1, -1}};
+    return {{double(x0) / w, double(y0) / h, double(x1 + 1) / w, double(y1 + 1) / h}};
+}
+
+// The offline game in a 16:9 window, drawn as the window shows it, and the scene /povshot writes of
+// that frame rendered by Debian's povray with the shipped glossy.inc at 160 x 90.
+class PovShotFrameTest : public testing::Test {
+protected:
+    static constexpr int kW = 320, kH = 180, kPovW = 160, kPovH = 90;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(0, gl_test_window_open(kW, kH)) << "needs a display (run under xvfb-run)";
+        opened = true;
+        option_get(OPT_WIDTH)->value = kW;
+        option_get(OPT_HEIGHT)->value = kH;
+        saved = fs::current_path().string();
+        folder = render_test::make_work_folder("PovShotFrameTest", true);
+        ASSERT_EQ(0, chdir(folder.c_str()));
+        hud = option_get(OPT_HUD)->value;
+        option_get(OPT_HUD)->value = 0;
+        option_get(OPT_SHADERS)->value = 0;
+        // The camera takes its place at once, so that the pictures of one state are alike.
+        smoothcam = option_get(OPT_SMOOTHCAM)->value;
+        option_get(OPT_SMOOTHCAM)->value = 0;
+        ASSERT_EQ(0, gl_game_open());
+        restore_screen_state();
+        new_local_game();
+        // The fight start moves the camera to its place over a few frames.
+        for (int i = 0; i < 30; i++) {
+            renderer->begin_frame();
+            app_frame_callback(0);
+            renderer->end_frame();
+        }
+        fs::create_directories("raytrace");
+        // The include as shipped, but its lights cast no shadow and the floor mirrors nothing: a
+        // shadow or a reflection on the floor is not the fighter.
+        std::string inc = read_file(VK_GLOSSY_INC);
+        inc = std::regex_replace(inc, std::regex(R"((light_source \{[^}]*)\})"), "$1 shadowless }");
+        inc = std::regex_replace(inc, std::regex(R"(finish \{ reflection [0-9.]+ \})"), "");
+        std::ofstream("raytrace/glossy.inc") << inc;
+    }
+
+    void TearDown() override
+    {
+        option_get(OPT_HUD)->value = hud;
+        option_get(OPT_SMOOTHCAM)->value = smoothcam;
+        destroy_world();
+        set_fight_hooks(nullptr);
+        destroy_renderer();
+        if (!opened)
+            return;
+        EXPECT_EQ(0, chdir(saved.c_str()));
+        render_test::remove_folder(folder);
+        gl_test_window_close();
+    }
+
+    // The present state drawn as the window shows it, without advancing the game, saved as the
+    // artefact `name`; rows from the top.
+    static std::vector<unsigned char> game_picture(const char* name)
+    {
+        renderer->begin_frame();
+        display_frame(get_match_rules(), get_mp_match());
+        std::vector<unsigned char> rgb = gl_test_read_window();
+        renderer->end_frame();
+        gl_test_save_pixels(name, rgb);
+        std::vector<unsigned char> top_down(rgb.size());
+        const size_t row = size_t(kW) * 3;
+        for (int y = 0; y < kH; y++)
+            std::copy(rgb.begin() + y * row, rgb.begin() + (y + 1) * row, top_down.begin() + (kH - 1 - y) * row);
+        return top_down;
+    }
+
+    // Both fighters' body parts and joints in one named colour: between two pictures only the
+    // fighters change, not their shadows on the floor.
+    static void colour_fighters(int color)
+    {
+        for (int i = 0; i < 2; i++) {
+            PlayerCustoms& c = player_get(i)->customs;
+            for (int j = 0; j < NUM_BODIES; j++)
+                c.grad_color1[j] = c.grad_color2[j] = c.body_color[j] = color;
+            for (int j = 0; j < NUM_JOINTS; j++)
+                c.relax_color[j] = c.force_color[j] = color;
+        }
+    }
+
+    // Renders raytrace/<name>.pov at 160 x 90; its pixels, rows from the top.
+    static std::vector<unsigned char> render(const std::string& name)
+    {
+        EXPECT_EQ(0, run_povray("raytrace", {"+I" + name + ".pov", "+O" + name + ".ppm", "+FP", "+W160", "+H90", "-D"}))
+            << read_file("raytrace/povray.log");
+        int w = 0, h = 0;
+        std::vector<unsigned char> rgb = read_ppm("raytrace/" + name + ".ppm", &w, &h);
+        EXPECT_EQ(kPovW, w);
+        EXPECT_EQ(kPovH, h);
+        fs::copy_file("raytrace/" + name + ".ppm", std::string(gl_test_artefact_dir()) + "/povshot_" + name + ".ppm",
+                      fs::copy_options::overwrite_existing);
+        return rgb;
+    }
+
+    // raytrace/shot.pov written again as raytrace/<name>.pov without the lines starting with any of
+    // `prefixes`.
+    static void write_without(const std::string& name, const std::vector<std::string>& prefixes)
+    {
+        std::ofstream out("raytrace/" + name + ".pov");
+        for (const std::string& l : lines_of(read_file("raytrace/shot.pov"))) {
+            bool drop = false;
+            for (const std::string& p : prefixes)
+                drop = drop || l.compare(0, p.size(), p) == 0;
+            if (!drop)
+                out << l << "\n";
+        }
+    }
+
+    std::string saved, folder;
+    bool opened = false;
+    int hud = 1;
+    int smoothcam = 1;
+};
+
+TEST_F(PovShotFrameTest, TheRenderFramesTheWindowsViewWithoutBloodWhereNoneIsShown)
+{
+    // No drop is active; the replay cache's playback parks them at the origin.
+    for (int i = 0; i < MAX_BLOOD_DROPS; i++) {
+        BloodDrop* d = blood_drop_get(i);
+        ASSERT_EQ(0, d->life);
+        dBodySetPosition(d->body, 0.0, 0.0, 0.0);
+    }
+    // No preview: the scene holds no ghost. A drawn frame places the camera for the next one.
+    ghost_off();
+    game_picture("povshot_game_warm_up");
+    const float eye[3] = {get_camera_pos()[0], get_camera_pos()[1], get_camera_pos()[2]};
+    const std::vector<unsigned char> shown = game_picture("povshot_game_frame");
+    ASSERT_EQ(0, povray_export("raytrace/shot.pov"));
+    colour_fighters(10);
+    const std::vector<unsigned char> recoloured = game_picture("povshot_game_frame_recoloured");
+    for (int k = 0; k < 3; k++)
+        ASSERT_EQ(eye[k], get_camera_pos()[k]) << "the camera moved between the pictures";
+    const Extent game = differing_box(shown, recoloured, kW, kH);
+    ASSERT_GE(game.edge[0], 0.0) << "the game drew no fighter";
+
+    // The fighters are what the Joint and Body lines draw.
+    write_without("no_fighters", {"Joint (", "Body (", "BodyCapsule (", "BodySphere ("});
+    write_without("no_fighters_no_blood",
+                  {"Joint (", "Body (", "BodyCapsule (", "BodySphere (", "blob {", "Blood (", "}"});
+    const std::vector<unsigned char> shot = render("shot");
+    const std::vector<unsigned char> bare = render("no_fighters");
+    const Extent pov = differing_box(shot, bare, kPovW, kPovH);
+    const char* edges[4] = {"left", "top", "right", "bottom"};
+    for (int k = 0; k < 4; k++)
+        EXPECT_NEAR(game.edge[k], pov.edge[k], 0.04) << edges[k] << " edge of the fighters";
+
+    // The blob adds nothing to the picture, at the origin where the drops lie or anywhere; the
+    // fighters, who stand there, are left out so as not to hide it.
+    const Extent blood = differing_box(bare, render("no_fighters_no_blood"), kPovW, kPovH);
+    EXPECT_EQ(-1.0, blood.edge[0]) << "blood drawn between " << blood.edge[0] << ", " << blood.edge[1] << " and "
+                                   << blood.edge[2] << ", " << blood.edge[3];
 }
 
 }  // namespace

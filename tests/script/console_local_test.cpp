@@ -227,7 +227,11 @@ TEST_F(ConsoleLocal, EveryMessageOfTheLocalCommands)
          [] { EXPECT_EQ(0u, read_file("r.vkm").find("gamerule\r\n")); }},
         {"povshot t.pov",
          {"saved file to raytrace/t.pov"},
-         [] { EXPECT_EQ(0u, read_file("raytrace/t.pov").find("#include \"glossy.inc\"\nCamera(")); }},
+         [] {
+             const std::string scene = read_file("raytrace/t.pov");
+             EXPECT_EQ(0u, scene.find("#include \"glossy.inc\"\n#declare Window_View = <"));
+             EXPECT_NE(std::string::npos, scene.find("\nCamera("));
+         }},
         {"worldshader 0 0.5 0.25 1", {}},
         {"worldshader 0", {"0.50 0.25 1.00 1.00"}},
         {"worldshader x", {}},
