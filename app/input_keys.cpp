@@ -120,9 +120,10 @@ static void toggle_chat_rows()
 
 static int key_up(GameState* gs, int key, int scancode, int modifiers)
 {
-    // Only the plain key takes a screenshot: Ctrl+F7 records an animation and wants no picture.
+    // Ctrl+F7 starts or stops the animation recording on its way down and wants no picture; every
+    // other F5-F8, whatever else is held, takes one.
     if (key >= SDLK_F5 && key <= SDLK_F8) {
-        if ((modifiers & (KMOD_CTRL | KMOD_SHIFT | KMOD_ALT | KMOD_GUI)) == 0)
+        if (key != SDLK_F7 || (modifiers & KMOD_CTRL) == 0)
             save_screenshot();
         return 0;
     }

@@ -7,6 +7,7 @@
 #include "gui/list_models.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
+#include "gui/vk_check_box.h"
 #include "gui/vk_list_box.h"
 #include "gui/vk_scroll_area.h"
 #include "gui/widget_make.h"
@@ -106,7 +107,7 @@ Mods::Mods(gcn::Container* top)
                        "mods", 240)
 {
     mClickList = static_cast<VKClickListBox*>(mList);
-    mNewGame = new gcn::CheckBox("New game", true);
+    mNewGame = new VKCheckBox("New game", true);
     mNewGame->setBackgroundColor(gcn::Color(24, 24, 24, 255));
     mNewGame->setForegroundColor(gcn::Color(255, 255, 255, 255));
     mWindow->add(mNewGame, 0, mSearch->getHeight() + 425);

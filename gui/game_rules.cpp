@@ -10,6 +10,7 @@
 #include "gui/edit_field.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
+#include "gui/vk_check_box.h"
 #include "gui/widget_make.h"
 #include "script/console_ops.h"
 #include "simulation/fight_start.h"
@@ -39,7 +40,7 @@ GameRules::GameRules(gcn::Container* top) : GuiWindow(top)
     mCancel = own(make_button("Cancel", "cancel", mFont, base, this));
     mOk->setWidth(mCancel->getWidth());
 
-    mNewGame = own(new gcn::CheckBox("New game", true));
+    mNewGame = own(new VKCheckBox("New game", true));
     mNewGame->setBackgroundColor(gcn::Color(24, 24, 24, 255));
     mNewGame->setForegroundColor(gcn::Color(255, 255, 255, 255));
 
@@ -49,7 +50,7 @@ GameRules::GameRules(gcn::Container* top) : GuiWindow(top)
         mFields[row] = nullptr;
         mBoxes[row] = nullptr;
         if (def->type == RULE_TYPE_SWITCH) {
-            gcn::CheckBox* b = own(new gcn::CheckBox("", true));
+            gcn::CheckBox* b = own(new VKCheckBox("", true));
             b->setBackgroundColor(gcn::Color(24, 24, 24, 250));
             b->setForegroundColor(gcn::Color(255, 255, 255, 250));
             mBoxes[row] = b;

@@ -9,6 +9,7 @@
 
 #include "gui/preview_url.h"
 #include "gui/screens.h"
+#include "gui/vk_check_box.h"
 #include "net/game_state.h"
 #include "simulation/world.h"
 
@@ -98,7 +99,7 @@ HairMaker::HairMaker(gcn::Container* top) : GuiWindow(top)
         mFrame->add(mButtons[i], x, BUTTONS_Y);
         x += mButtons[i]->getWidth() + BUTTONS_GAP;
     }
-    mUpdateAll = new gcn::CheckBox("Update All", true);
+    mUpdateAll = new VKCheckBox("Update All", true);
     mFrame->add(mUpdateAll, x, BUTTONS_Y);
     mFrame->resizeToContent();
 }

@@ -11,6 +11,7 @@
 #include "gui/list_models.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
+#include "gui/vk_check_box.h"
 #include "gui/vk_multi_list_box.h"
 #include "gui/vk_scroll_area.h"
 #include "net/game_state.h"
@@ -256,7 +257,7 @@ Multiplayer::Multiplayer(gcn::Container* top) : GuiWindow(top), mInfoHeight(0)
     mInfo->setEditable(false);
     mInfo->setEnabled(false);
     for (int i = 0; i < MULTIPLAYER_FILTERS; i++) {
-        mFilters[i] = new gcn::CheckBox(filter_captions[i], i == 0);
+        mFilters[i] = new VKCheckBox(filter_captions[i], i == 0);
         mFilters[i]->adjustSize();
         mFilters[i]->setActionEventId(filter_ids[i]);
         mFilters[i]->addActionListener(this);

@@ -13,6 +13,7 @@
 #include "gui/sdlinput.h"
 #include "gui/text_listeners.h"
 #include "gui/truetypefont.h"
+#include "gui/vk_check_box.h"
 #include "gui/widget_make.h"
 #include "net/flow.h"
 #include "net/playback.h"
@@ -76,7 +77,7 @@ Setup::Setup(gcn::Container* top) : GuiWindow(top), mPresetChanged(false), mPres
         snprintf(id, sizeof id, "%i", row);
         switch (s.kind) {
         case SETTING_KIND_SWITCH: {
-            gcn::CheckBox* b = new gcn::CheckBox("", false);
+            gcn::CheckBox* b = new VKCheckBox("", false);
             b->setBackgroundColor(gcn::Color(24, 24, 24, 250));
             b->setForegroundColor(gcn::Color(255, 255, 255, 250));
             mBoxes[row] = b;

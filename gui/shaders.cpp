@@ -10,6 +10,7 @@
 #include "gui/list_models.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
+#include "gui/vk_check_box.h"
 #include "gui/vk_list_box.h"
 #include "gui/vk_scroll_area.h"
 #include "gui/widget_make.h"
@@ -28,7 +29,7 @@ Shaders::Shaders(gcn::Container* top) : GuiWindow(top)
     mLoad = make_button("Load", "load", mFont, gcn::Color(255, 255, 255, 255), this);
     mLoad->setWidth(mClose->getWidth());
 
-    mAutoLoad = new gcn::CheckBox("Auto load", true);
+    mAutoLoad = new VKCheckBox("Auto load", true);
     mAutoLoad->setBackgroundColor(gcn::Color(24, 24, 24, 255));
     mAutoLoad->setForegroundColor(gcn::Color(255, 255, 255, 255));
 

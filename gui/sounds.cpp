@@ -3,6 +3,7 @@
 #include "base/options.h"
 #include "gui/screens.h"
 #include "gui/truetypefont.h"
+#include "gui/vk_check_box.h"
 #include "gui/widget_make.h"
 
 #define SOUNDS_ROW_HEIGHT 20
@@ -19,7 +20,7 @@ Sounds::Sounds(gcn::Container* top) : GuiWindow(top)
 
     for (int row = 0; row < NUM_SOUND_CATEGORIES; row++) {
         mLabels[row] = own(new gcn::Label(sound_category_table[row].name));
-        gcn::CheckBox* b = own(new gcn::CheckBox("", false));
+        gcn::CheckBox* b = own(new VKCheckBox("", false));
         b->setBackgroundColor(gcn::Color(24, 24, 24, 250));
         b->setForegroundColor(gcn::Color(255, 255, 255, 250));
         mBoxes[row] = b;

@@ -1,5 +1,6 @@
 #include "gui/widget_make.h"
 
+#include "gui/vk_check_box.h"
 #include "gui/vk_scroll_area.h"
 
 // Room kept on each side of a window title.
@@ -29,7 +30,7 @@ gcn::Button* make_button(const char* caption, const char* id, gcn::Font* font, c
 
 gcn::CheckBox* make_check_box(const char* caption, bool selected, gcn::Font* font)
 {
-    gcn::CheckBox* b = new gcn::CheckBox(caption, selected);
+    gcn::CheckBox* b = new VKCheckBox(caption, selected);
     b->setFont(font);
     b->setBackgroundColor(gcn::Color(24, 24, 24, 255));
     b->setForegroundColor(gcn::Color(255, 255, 255, 255));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gui/edit_field.h"
+#include "gui/vk_check_box.h"
 #include "modmaker/mod_maker.h"
 #include "modmaker/mod_maker_local.h"
 #include "simulation/grips.h"
@@ -135,7 +136,7 @@ void body2_page_build(Body2Page* b, gcn::Container* p, int width, int trigger_ri
         b->flag_checks[k] = c;
     }
 
-    b->trigger_check = new gcn::CheckBox("Enable Trigger System", false);
+    b->trigger_check = new VKCheckBox("Enable Trigger System", false);
     b->trigger_check->setActionEventId("Enable Body Trigger");
     b->trigger_check->addActionListener(editor);
     style_trigger_check(b->trigger_check);

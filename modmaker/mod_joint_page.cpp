@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gui/edit_field.h"
+#include "gui/vk_check_box.h"
 #include "modmaker/mod_maker.h"
 #include "modmaker/mod_maker_local.h"
 #include "simulation/world.h"
@@ -92,7 +93,7 @@ void joint_page_build(JointPage* jp, gcn::Container* p, int width, int trigger_r
         y += fh + 5;
     }
 
-    jp->trigger_check = new gcn::CheckBox("Enable Trigger System", false);
+    jp->trigger_check = new VKCheckBox("Enable Trigger System", false);
     jp->trigger_check->setActionEventId("Enable Joint Trigger");
     jp->trigger_check->addActionListener(editor);
     style_trigger_check(jp->trigger_check);

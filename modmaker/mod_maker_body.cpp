@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "gui/vk_check_box.h"
 #include "modmaker/mod_maker_local.h"
 #include "simulation/world.h"
 
@@ -52,7 +53,7 @@ void add_fighter_trigger_rows(gcn::Container* page, const char* group, const Tri
         r->setId(std::to_string(k));
         x -= r->getWidth();
         page->add(r, x, group_y);
-        gcn::CheckBox* c = new gcn::CheckBox(bit_captions[k], false);
+        gcn::CheckBox* c = new VKCheckBox(bit_captions[k], false);
         c->setActionEventId(names.mask);
         c->setId(std::to_string(k));
         c->addActionListener(l);

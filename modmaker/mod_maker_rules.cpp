@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "gui/vk_check_box.h"
 #include "modmaker/mod_maker_local.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
@@ -35,7 +36,7 @@ void style_trigger_check(gcn::CheckBox* c)
 
 gcn::CheckBox* new_check(const std::string& caption, const char* action, gcn::ActionListener* l)
 {
-    gcn::CheckBox* c = new gcn::CheckBox(caption, false);
+    gcn::CheckBox* c = new VKCheckBox(caption, false);
     c->setActionEventId(action);
     c->addActionListener(l);
     style_check(c);

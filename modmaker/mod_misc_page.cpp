@@ -15,6 +15,7 @@
 
 #include "base/camera.h"
 #include "gui/edit_field.h"
+#include "gui/vk_check_box.h"
 #include "modmaker/mod_maker.h"
 #include "modmaker/mod_maker_hooks.h"
 #include "modmaker/mod_maker_local.h"
@@ -80,7 +81,7 @@ void misc_page_build(MiscPage* m, gcn::Container* p, int width, gcn::ActionListe
     p->add(b[7], u - b[7]->getWidth(), 245);
     p->add(b[8], u, 245);
 
-    m->wireframe = new gcn::CheckBox("Wireframe Mode", false);
+    m->wireframe = new VKCheckBox("Wireframe Mode", false);
     m->wireframe->setActionEventId("Wireframe Mode");
     m->wireframe->addActionListener(l);
     p->add(m->wireframe, u - m->wireframe->getWidth() / 2, 280);

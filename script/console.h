@@ -26,6 +26,10 @@
 #define CONSOLE_LOCAL 0
 #define CONSOLE_PEER 1
 
+// ConsoleCommand::long_line: what a line longer than the dispatcher's 255 characters does.
+#define CONSOLE_LONG_CUT 0      // runs cut to 255 characters (messages, rows without argument)
+#define CONSOLE_LONG_REFUSED 1  // refused whole: cut, it would name another file or set another value
+
 // The dispatcher looks at 255 characters of a line.
 #define CONSOLE_LINE_UNITS 256
 // console_run and command files decode at most 1,023 UTF-16 characters.
@@ -50,6 +54,7 @@ struct ConsoleCommand {
     int arg_mode;            // CONSOLE_ARG_*
     int context;             // CONSOLE_MULTIPLAYER, CONSOLE_SINGLE or CONSOLE_BOTH
     int in_short_help;       // 1: listed by /help without an argument
+    int long_line;           // CONSOLE_LONG_*
 };
 
 // The 72 rows, then an end row whose name is null. Row order decides which
@@ -61,10 +66,11 @@ const ConsoleCommand* console_command_get(int row);
 /// The first row whose name, then alias, equals the len units of word exactly; -1 when none.
 int console_find_command(const uint16_t* word, int len);
 
-/// Runs one command line without its leading "/" (UTF-16; the command word is matched within the first
-/// 255 characters). Returns 0 when a row matched and was dealt with (run, usage shown, refused as empty,
-/// or refused because non-blank text lies beyond character 255: "/%s refused: a command line holds at
-/// most 255 characters" in the chat log, nothing run); 1 for an empty or "#" line, no
+/// Runs one command line without its leading "/" (UTF-16), cut to its first 255 characters. Returns 0
+/// when a row matched and was dealt with (run, usage shown, refused as empty, or refused because
+/// non-blank text lies beyond character 255 and the row is CONSOLE_LONG_REFUSED or the line redirects
+/// its output: "/%s refused: a command line holds at most 255 characters" in the chat log, nothing
+/// run); 1 for an empty or "#" line, no
 /// matching row, an output file that cannot be opened, a row refused for its context, a peer line
 /// refused ("RUN refused: %s\n" on stderr) or lines nested too deeply.
 int console_dispatch(const uint16_t* line, int origin);

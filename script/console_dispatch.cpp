@@ -66,6 +66,21 @@ static void refuse_peer_line(const uint16_t* text)
     fprintf(stderr, "RUN refused: %s\n", shown);
 }
 
+// Whether an argument part sends the command's output to a file: its first ">" has text after it.
+static int redirects(const uint16_t* args)
+{
+    if (!args)
+        return 0;
+    while (*args && *args != '>')
+        args++;
+    if (!*args)
+        return 0;
+    for (args++; *args; args++)
+        if (!is_trim_unit(*args))
+            return 1;
+    return 0;
+}
+
 static int dispatch_line(const uint16_t* line, int origin)
 {
     uint16_t work[CONSOLE_LINE_UNITS];
@@ -73,7 +88,7 @@ static int dispatch_line(const uint16_t* line, int origin)
     for (; n < CONSOLE_LINE_UNITS - 1 && line[n]; n++)
         work[n] = line[n];
     work[n] = 0;
-    // Text beyond the copy would be lost: a cut name or message must not be taken for the whole.
+    // Text beyond the copy is lost: a row that takes names or values refuses the line (below).
     const uint16_t* rest = line + n;
     while (*rest && is_trim_unit(*rest))
         rest++;
@@ -108,7 +123,9 @@ static int dispatch_line(const uint16_t* line, int origin)
         }
     }
 
-    if (too_long) {
+    // A redirection's file name runs to the end of the line: cut, the line would name another file
+    // or none.
+    if (too_long && (c->long_line == CONSOLE_LONG_REFUSED || (args && redirects(line + (args - work))))) {
         chatlog_print(
             tmp_sprintf("/%s refused: a command line holds at most %i characters", c->name, CONSOLE_LINE_UNITS - 1),
             MSG_INGAME);

@@ -83,17 +83,31 @@ int console_load_replay(const char* name)
     return h->load_replay_named && h->load_replay_named(copy) == 0 ? 0 : 1;
 }
 
+// A mod refused or missing is said on standard error and in the chat, and nothing else happens.
+static int mod_not_loaded(const char* name, const char* reason)
+{
+    char text[FILE_OP_NAME_SIZE + 128];
+    snprintf(text, sizeof text, "Unable to open mod data/mod/%.255s%s", name, reason);
+    fprintf(stderr, "%s\n", text);
+    chatlog_print(text, MSG_INGAME);
+    return 1;
+}
+
 int console_load_mod(const char* name)
 {
-    if (!console_file_path_ok(name)) {
-        fprintf(stderr, "Unable to open data/mod/%s\n", name ? name : "");
-        return 1;
-    }
+    if (!console_file_path_ok(name))
+        return mod_not_loaded(name ? name : "",
+                              ": a mod's name holds only letters, digits, '-', '_', '.' and folders inside data/mod");
     if (get_client_state()->game_type == GAME_SERVER) {
         char line[FILE_OP_NAME_SIZE + 16];
         snprintf(line, sizeof line, "set mod %.255s\n", name);
         return net_send_or_lose(line);
     }
+    // A mod that cannot be read would only restart the fight in the built-in world.
+    char path[FILE_OP_NAME_SIZE + 16];
+    snprintf(path, sizeof path, "data/mod/%.255s", name);
+    if (!mod_names_builtin_world(name) && !file_exists(resolve_path(path)))
+        return mod_not_loaded(name, "");
     clear_loaded_mod_name();
     get_match_rules()->mod[0] = '\0';
     n_strncpyz(get_local_rules()->mod, name, RULE_TEXT_SIZE);

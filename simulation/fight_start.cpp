@@ -508,3 +508,5 @@ void start_edited_game(int game_type, int from_replay, MatchRules* rules, int ke
 {
     start(game_type, from_replay, rules, keep_local_rules, 1);
 }
+
+int mod_names_builtin_world(const char* mod) { return mod && is_builtin_world(mod); }

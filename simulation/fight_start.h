@@ -27,6 +27,9 @@ void start_edited_game(int game_type, int from_replay, MatchRules* rules, int ke
 /// Rebuilds the world from "data/mod/<name>" without starting a fight; the built-in world when
 /// the mod cannot be read. Returns 0 loaded, 1 not (the built-in world stands).
 int reload_mod(const char* name);
+/// 1 when `mod` names the built-in world rather than a file ("", "0", "classic", "default", with or
+/// without ".vkm"), else 0.
+int mod_names_builtin_world(const char* mod);
 /// Forgets the loaded mod's name, so that the next fight start loads its mod again.
 void clear_loaded_mod_name();
 /// The mod the world was last built from (" " after a replay start); never null.

@@ -213,7 +213,8 @@ TEST_F(InputTest, ChatToggleKeyFoldsTheLog)
     EXPECT_EQ(chatlog_get_visible_lines(), CHAT_ROWS_FOLDED);
 }
 
-// Only the plain keys: Ctrl+F7 records an animation, and no held modifier makes a picture.
+// Ctrl+F7 records an animation and takes no picture; every other F5-F8 takes one, whatever
+// modifier is held.
 TEST_F(InputTest, FunctionKeysFiveToEightTakeAScreenshotOnRelease)
 {
     struct Row {
@@ -221,12 +222,23 @@ TEST_F(InputTest, FunctionKeysFiveToEightTakeAScreenshotOnRelease)
         SDL_Scancode scancode;
         int mods;
         int shot;
-    } rows[] = {{SDLK_F4, SDL_SCANCODE_F4, 0, 0},           {SDLK_F5, SDL_SCANCODE_F5, 0, 1},
-                {SDLK_F6, SDL_SCANCODE_F6, 0, 1},           {SDLK_F7, SDL_SCANCODE_F7, 0, 1},
-                {SDLK_F8, SDL_SCANCODE_F8, 0, 1},           {SDLK_F9, SDL_SCANCODE_F9, 0, 0},
-                {SDLK_F7, SDL_SCANCODE_F7, KMOD_LCTRL, 0},  {SDLK_F7, SDL_SCANCODE_F7, KMOD_RCTRL, 0},
-                {SDLK_F5, SDL_SCANCODE_F5, KMOD_LSHIFT, 0}, {SDLK_F6, SDL_SCANCODE_F6, KMOD_LALT, 0},
-                {SDLK_F8, SDL_SCANCODE_F8, KMOD_LGUI, 0},   {SDLK_F5, SDL_SCANCODE_F5, KMOD_NUM, 1}};
+    } rows[] = {{SDLK_F4, SDL_SCANCODE_F4, 0, 0},
+                {SDLK_F5, SDL_SCANCODE_F5, 0, 1},
+                {SDLK_F6, SDL_SCANCODE_F6, 0, 1},
+                {SDLK_F7, SDL_SCANCODE_F7, 0, 1},
+                {SDLK_F8, SDL_SCANCODE_F8, 0, 1},
+                {SDLK_F9, SDL_SCANCODE_F9, 0, 0},
+                {SDLK_F7, SDL_SCANCODE_F7, KMOD_LCTRL, 0},
+                {SDLK_F7, SDL_SCANCODE_F7, KMOD_RCTRL, 0},
+                {SDLK_F7, SDL_SCANCODE_F7, KMOD_LCTRL | KMOD_LSHIFT, 0},
+                {SDLK_F7, SDL_SCANCODE_F7, KMOD_LSHIFT, 1},
+                {SDLK_F7, SDL_SCANCODE_F7, KMOD_LALT, 1},
+                {SDLK_F5, SDL_SCANCODE_F5, KMOD_LCTRL, 1},
+                {SDLK_F8, SDL_SCANCODE_F8, KMOD_RCTRL, 1},
+                {SDLK_F5, SDL_SCANCODE_F5, KMOD_LSHIFT, 1},
+                {SDLK_F6, SDL_SCANCODE_F6, KMOD_LALT, 1},
+                {SDLK_F8, SDL_SCANCODE_F8, KMOD_LGUI, 1},
+                {SDLK_F5, SDL_SCANCODE_F5, KMOD_NUM, 1}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << SDL_GetKeyName(r.key) << " mods " << r.mods);
         sdl_state()->screenshot_pending = 0;

@@ -9,6 +9,10 @@
 #          "spec" both run the command (offline: "command is only available during multiplayer"),
 #          and neither is sent as talk; Escape on the chat line with text in it leaves it for the
 #          main menu (artefact chat_run_escape.png), whose "Quit" ends the game.
+#   loadmod  "/loadmod ../../player exported mods/myarena.vkm" answers in the chat why it loads
+#          nothing, "/loadmod missing.vkm" that the mod cannot be opened, and neither starts a new
+#          fight in the built-in world (no "Unable to load mod" once a later /echo has answered);
+#          "/loadmod mine.vkm" of a mod in data/mod loads it (artefact chat_run_loadmod.png).
 # A startup script copies every chat line into chat.txt; the input history is written at exit.
 set -uo pipefail
 
@@ -120,6 +124,40 @@ case "$case_name" in
     click_item 6
     expect_exit 30 "Escape on the chat line did not leave it for the main menu"
     [ "$(offline_lines)" = 0 ] || fail "Escape sent the line: $(cat "$work/run/chat.txt")"
+    ;;
+  loadmod)
+    new_run_folder
+    log_chat_lines
+    mkdir -p "$work/run/data/mod"
+    printf 'gamerule\nmatchframes 777\n' > "$work/run/data/mod/mine.vkm"
+    start_game
+    # Each line is typed into a freshly opened chat line and sent; the answer is waited for.
+    send_line() {
+      key Return
+      xdotool type --delay 100 "$1"
+      sleep 0.5
+      key Return
+    }
+    refused="Unable to open mod data/mod/../../player exported mods/myarena.vkm: a mod's name holds only letters, digits, '-', '_', '.' and folders inside data/mod"
+    send_line "/loadmod ../../player exported mods/myarena.vkm"
+    wait_until 100 0.1 grep -qxF "$refused" "$work/run/chat.txt" ||
+      fail "the refused name said nothing in the chat: $(cat "$work/run/chat.txt" 2>/dev/null)"
+    send_line "/loadmod missing.vkm"
+    wait_until 100 0.1 grep -qxF "Unable to open mod data/mod/missing.vkm" "$work/run/chat.txt" ||
+      fail "the missing mod said nothing in the chat: $(cat "$work/run/chat.txt" 2>/dev/null)"
+    send_line "/echo after the missing mod"
+    wait_until 100 0.1 chat_has_line "after the missing mod" || fail "/echo did not answer"
+    grep -q "Unable to load mod" "$work/run/chat.txt" && fail "a fight started without its mod: $(cat "$work/run/chat.txt")"
+    # /set with a rule's name alone prints its value: mine.vkm's 777, not the built-in 500.
+    send_line "/loadmod mine.vkm"
+    send_line "/set matchframes"
+    wait_until 100 0.1 chat_has_line 777 ||
+      fail "mine.vkm was not loaded: $(cat "$work/run/chat.txt" 2>/dev/null)"
+    shot chat_run_loadmod
+    key Escape
+    kill -0 "$pid" 2>/dev/null || fail "the game ended on the way"
+    click_item 6
+    expect_exit 30
     ;;
   *)
     fail "unknown case"

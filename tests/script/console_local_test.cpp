@@ -28,6 +28,7 @@
 #include "script/script_hooks.h"
 #include "shader/stain_hook.h"
 #include "simulation/rules.h"
+#include "simulation/text.h"
 #include "tests/app/offline_game_fixture.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scripted_peer.h"
@@ -273,6 +274,51 @@ TEST_F(ConsoleLocal, EveryMessageOfTheLocalCommands)
         {"loadreplay s.rpl", {}, [] { EXPECT_EQ(1, get_client_state()->replay_mode); }},
     };
     run_rows(rows);
+}
+
+// New local games the console asked for.
+static int new_games = 0;
+static void count_new_game() { new_games++; }
+
+// /loadmod answers a refused name and a missing mod in the chat as on standard error, and neither
+// starts a new fight; a mod that is there, or the built-in world, does.
+TEST_F(ConsoleLocal, LoadmodSaysWhyItLoadsNothingAndKeepsTheFight)
+{
+    fs::create_directories("data/mod/arenas");
+    std::ofstream("data/mod/arenas/mine.vkm") << "# a mod of our own\n";
+    script_hooks()->new_local_game = &count_new_game;
+    const std::string refused = ": a mod's name holds only letters, digits, '-', '_', '.' and folders inside data/mod";
+    struct Case {
+        const char* name;
+        std::string said;  // on standard error and in the chat; empty when the mod loads
+    } cases[] = {
+        {"../../player exported mods/myarena.vkm",
+         "Unable to open mod data/mod/../../player exported mods/myarena.vkm" + refused},
+        {"/etc/passwd", "Unable to open mod data/mod//etc/passwd" + refused},
+        {"missing.vkm", "Unable to open mod data/mod/missing.vkm"},
+        {"arenas/gone.vkm", "Unable to open mod data/mod/arenas/gone.vkm"},
+        {"arenas/mine.vkm", ""},
+        {"classic", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        n_strncpyz(get_local_rules()->mod, "before.vkm", RULE_TEXT_SIZE);
+        new_games = 0;
+        chatlog_clear_all();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(0, console_run((std::string("loadmod ") + c.name).c_str(), CONSOLE_LOCAL));
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.said.empty()) {
+            EXPECT_EQ(1, new_games);
+            EXPECT_STREQ(c.name, get_local_rules()->mod);
+            EXPECT_TRUE(chat().empty());
+        } else {
+            EXPECT_EQ(0, new_games);
+            EXPECT_STREQ("before.vkm", get_local_rules()->mod);
+            EXPECT_EQ(std::vector<std::string>{c.said}, chat());
+            EXPECT_EQ(c.said + "\n", err);
+        }
+    }
 }
 
 // Resets of the shader renderer's stains, painted ones included, through the hook it installs.

@@ -1,9 +1,11 @@
 #include "script/console.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "scene/message.h"
 #include "simulation/rules.h"
 #include "tests/script/console_fixture.h"
 
@@ -208,18 +210,59 @@ TEST_F(Console, DispatchTable)
     EXPECT_FALSE(exists("b"));
 }
 
-TEST_F(Console, ALineLongerThan255CharactersIsRefused)
+// A line beyond 255 characters runs cut where only text is lost; where the cut would name another
+// file or set another value (a redirected line included) it is refused whole. Typed, from a command
+// file and from a server's RUN line alike.
+TEST_F(Console, ALineLongerThan255CharactersRunsCutUnlessItWouldNameAFileOrLoseAValue)
 {
-    // "help", blanks, then "set" from character 255 on: refused rather than run as a short help.
-    EXPECT_EQ(0, run("help" + std::string(251, ' ') + "set"));
-    EXPECT_EQ("/help refused: a command line holds at most 255 characters", join(chat_lines()));
+    const std::string refused_set = "/set refused: a command line holds at most 255 characters";
+    const std::string refused_echo = "/echo refused: a command line holds at most 255 characters";
     chatlog_init();
-    run("help" + std::string(200, ' ') + "set");
-    EXPECT_EQ((size_t)NUM_GAME_RULES, chat_lines().size());
-    // Blanks beyond character 255 are trimmed away, not refused.
+    run("help");
+    const std::string short_help = join(chat_lines());
+    struct Case {
+        std::string line;
+        int origin;
+        std::string chat;  // the chat log afterwards
+        std::function<void()> check;
+    } cases[] = {
+        {"echo " + std::string(250, 'e') + std::string(50, 'x'), CONSOLE_LOCAL, std::string(250, 'e'), nullptr},
+        {"echo " + std::string(300, 'p'), CONSOLE_PEER, std::string(250, 'p'), nullptr},
+        {"emote " + std::string(300, 'w'), CONSOLE_LOCAL, "",
+         [] { EXPECT_EQ(std::string(31, 'w'), player_get(0)->emote.text); }},
+        {"centerprint " + std::string(100, 'c') + std::string(200, 'd'), CONSOLE_PEER, "",
+         [] { EXPECT_EQ(std::string(100, 'c'), std::string(get_message_line(0)).substr(0, 100)); }},
+        // "set" from character 255 on is cut away: the short help.
+        {"help" + std::string(251, ' ') + "set", CONSOLE_LOCAL, short_help, nullptr},
+        {"clear " + std::string(300, 'x'), CONSOLE_LOCAL, "", nullptr},
+        // The value would lose its last digits.
+        {"set matchframes 1" + std::string(300, '0'), CONSOLE_LOCAL, refused_set,
+         [] { EXPECT_EQ(500, get_local_rules()->matchframes); }},
+        {"set matchframes 1" + std::string(300, '0'), CONSOLE_PEER, refused_set,
+         [] { EXPECT_EQ(500, get_local_rules()->matchframes); }},
+        // The output file's name would be cut, or lost with the rest of the line.
+        {"echo hi >" + std::string(300, 'o'), CONSOLE_LOCAL, refused_echo, nullptr},
+        {"echo " + std::string(260, 'a') + " > out.txt", CONSOLE_LOCAL, refused_echo, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 20) + (c.origin == CONSOLE_PEER ? " (peer)" : ""));
+        chatlog_init();
+        fill_default_rules(0, get_local_rules());
+        player_get(0)->emote.text[0] = '\0';
+        EXPECT_EQ(0, run(c.line, c.origin));
+        EXPECT_EQ(c.chat, join(chat_lines()));
+        if (c.check)
+            c.check();
+    }
+    EXPECT_FALSE(exists("out.txt"));
+    EXPECT_FALSE(exists(std::string(250, 'o')));
+    // A command file's line is cut as a typed one.
+    write_file("long.vks", "echo " + std::string(300, 'v') + "\n");
     chatlog_init();
-    run("help" + std::string(200, ' ') + "set" + std::string(300, ' '));
-    EXPECT_EQ((size_t)NUM_GAME_RULES, chat_lines().size());
+    run("exec long.vks");
+    const std::vector<std::string> lines = chat_lines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(std::string(250, 'v'), lines[1]);
     // 300 characters of one word match no row.
     EXPECT_EQ(1, run(std::string(300, 'h')));
 }

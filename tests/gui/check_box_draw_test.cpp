@@ -1,0 +1,164 @@
+// Check boxes as the windows draw them, on a real GL window (run under xvfb-run): in the options,
+// sounds and game rules windows a ticked box and an unticked one of the same window must differ at
+// a glance, the unticked one showing no filled square. Each window is saved as an artefact.
+
+#include "render/gl.h"
+#include "gui/gui_graphics.h"
+
+#include <gtest/gtest.h>
+#include <guichan/gui.hpp>
+#include <guichan/widgets/checkbox.hpp>
+#include <guichan/widgets/container.hpp>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/options.h"
+#include "gui/game_rules.h"
+#include "gui/setup.h"
+#include "gui/sounds.h"
+#include "gui/truetypefont.h"
+#include "simulation/rules.h"
+#include "simulation/world.h"
+#include "tests/gui/gui_fonts.h"
+#include "tests/support/gl_window.h"
+
+namespace {
+
+const int W = 800;
+const int H = 600;
+
+int luma(const unsigned char* p) { return (p[0] * 3 + p[1] * 6 + p[2]) / 10; }
+
+// The pixels inside a box's bevel (its own coordinates 3 .. h - 2, h = height - 2, leaving out the
+// ring along the bevel), as luminance, rows from the top.
+std::vector<int> box_inside(const std::vector<unsigned char>& px, gcn::Widget* box)
+{
+    int x = 0, y = 0;
+    box->getAbsolutePosition(x, y);
+    const int h = box->getHeight() - 2;
+    std::vector<int> out;
+    for (int j = y + 3; j <= y + h - 2; j++)
+        for (int i = x + 3; i <= x + h - 2; i++)
+            out.push_back(luma(&px[((H - 1 - j) * W + i) * 3]));
+    return out;
+}
+
+struct Window {
+    const char* name;
+    // Makes the window on `top`, opens it and hands back one box of it to tick and one to untick.
+    std::function<GuiWindow*(gcn::Container* top, gcn::CheckBox** ticked, gcn::CheckBox** unticked)> make;
+};
+
+class CheckBoxDrawTest : public GuiFontsSuite<W, H> {
+protected:
+    void SetUp() override
+    {
+        GuiFontsSuite::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (int i = 0; i < NUM_OPTIONS; i++)
+            saved[i] = option_table[i].value;
+        fill_default_rules(0, get_local_rules());
+        // The GUI hub's default font, which sizes every box.
+        font = std::make_unique<TrueTypeFont>(1);
+        gcn::Widget::setGlobalFont(font.get());
+    }
+    void TearDown() override
+    {
+        gcn::Widget::setGlobalFont(nullptr);
+        for (int i = 0; i < NUM_OPTIONS; i++)
+            option_table[i].value = saved[i];
+    }
+    // `top` drawn through the game's graphics over a dark scene; the window's RGB pixels.
+    static std::vector<unsigned char> draw(gcn::Container* top)
+    {
+        GuiGraphics graphics(W, H);
+        gcn::Gui gui;
+        gui.setGraphics(&graphics);
+        gui.setTop(top);
+        glClearColor(0.1f, 0.12f, 0.15f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gui.draw();
+        gui.setTop(nullptr);
+        glFinish();
+        return gl_test_read_window();
+    }
+    std::unique_ptr<TrueTypeFont> font;
+    int saved[NUM_OPTIONS];
+};
+
+TEST_F(CheckBoxDrawTest, TickedAndUntickedBoxesDifferAtAGlance)
+{
+    const Window windows[] = {
+        {"options_check_boxes",
+         [](gcn::Container* top, gcn::CheckBox** ticked, gcn::CheckBox** unticked) -> GuiWindow* {
+             ::Setup* w = new ::Setup(top);
+             w->open();
+             *ticked = w->box(1);
+             *unticked = w->box(5);
+             return w;
+         }},
+        {"sounds_check_boxes",
+         [](gcn::Container* top, gcn::CheckBox** ticked, gcn::CheckBox** unticked) -> GuiWindow* {
+             Sounds* w = new Sounds(top);
+             w->open();
+             *ticked = w->box(0);
+             *unticked = w->box(1);
+             return w;
+         }},
+        {"game_rules_check_boxes",
+         [](gcn::Container* top, gcn::CheckBox** ticked, gcn::CheckBox** unticked) -> GuiWindow* {
+             GameRules* w = new GameRules(top);
+             w->open();
+             for (int row = 0; row < NUM_GAME_RULES; row++) {
+                 if (!w->box(row))
+                     continue;
+                 if (!*ticked)
+                     *ticked = w->box(row);
+                 else if (!*unticked)
+                     *unticked = w->box(row);
+             }
+             return w;
+         }},
+    };
+    for (const Window& win : windows) {
+        SCOPED_TRACE(win.name);
+        gcn::Container top;
+        top.setSize(W, H);
+        top.setOpaque(false);
+        gcn::CheckBox* ticked = nullptr;
+        gcn::CheckBox* unticked = nullptr;
+        std::unique_ptr<GuiWindow> w(win.make(&top, &ticked, &unticked));
+        ASSERT_NE(nullptr, ticked);
+        ASSERT_NE(nullptr, unticked);
+        ticked->setSelected(true);
+        unticked->setSelected(false);
+        ASSERT_EQ(ticked->getHeight(), unticked->getHeight());
+        ASSERT_GE(ticked->getHeight(), 12);
+        const std::vector<unsigned char> px = draw(&top);
+        EXPECT_EQ(0, gl_test_save_artefact(win.name));
+        const std::vector<int> on = box_inside(px, ticked);
+        const std::vector<int> off = box_inside(px, unticked);
+        ASSERT_EQ(on.size(), off.size());
+        const int n = (int)on.size();
+        int differ = 0, off_dark = 0, on_dark = 0, on_light = 0;
+        for (int i = 0; i < n; i++) {
+            differ += abs(on[i] - off[i]) > 100;
+            off_dark += off[i] < 80;
+            on_dark += on[i] < 80;
+            on_light += on[i] > 180;
+        }
+        // Unticked: no filled square, the window's body shows inside the box.
+        EXPECT_LT(off_dark * 5, n) << off_dark << " of " << n << " pixels dark";
+        // Ticked: a filled square carrying a mark that covers a good part of it.
+        EXPECT_GT(on_dark * 5, n * 2) << on_dark << " of " << n << " pixels dark";
+        EXPECT_GT(on_light * 6, n) << on_light << " of " << n << " pixels light";
+        // Most of the box reads differently ticked and unticked.
+        EXPECT_GT(differ * 2, n) << differ << " of " << n << " pixels differ";
+        w->close();
+    }
+}
+
+}  // namespace
