@@ -287,8 +287,7 @@ void CreateRoom::send_options()
         char lines[ROOM_OPTION_LINES][ROOM_OPTION_LINE_SIZE];
         const int n = room_option_lines(&o, lines);
         if (net_game_connected()) {
-            for (int i = 0; i < n; i++)
-                net_send_cmd(lines[i]);
+            for (int i = 0; i < n && net_send_or_lose(lines[i]) == 0; i++) {}
         }
     }
     empty_options();
