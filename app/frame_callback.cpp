@@ -76,6 +76,14 @@ static void poll_links()
     link_poll_count++;
 }
 
+// What a link's server did not take goes out on the frames between its polls too.
+static void flush_links()
+{
+    for (int i = 0; i < NUM_SPEC_LINKS; i++)
+        if (SpecLink* link = spec_link_get(i))
+            spec_link_flush(link);
+}
+
 static void record_keyframe()
 {
     const int frame = get_game_state()->match_frame;
@@ -88,6 +96,8 @@ void app_frame_callback(int argument)
     set_frame_time_ms((int)SDL_GetTicks());
     if (frame_callback_count % LINK_POLL_INTERVAL == 0)
         poll_links();
+    else
+        flush_links();
     frame_callback_count++;
     const ClientState* cs = get_client_state();
     GameState* gs = get_game_state();

@@ -287,8 +287,14 @@ void CreateRoom::send_options()
         char lines[ROOM_OPTION_LINES][ROOM_OPTION_LINE_SIZE];
         const int n = room_option_lines(&o, lines);
         if (net_game_connected()) {
-            for (int i = 0; i < n; i++)
-                net_send_cmd(lines[i]);
+            // A failed line is left for the server to notice, but one whose write had to drop a
+            // server that stopped reading is told, and nothing more goes to it.
+            for (int i = 0; i < n; i++) {
+                if (net_send_cmd(lines[i]) == -1 && !net_game_connected()) {
+                    net_lost_contact();
+                    break;
+                }
+            }
         }
     }
     empty_options();

@@ -34,6 +34,9 @@ static void drop_socket(NetConnection* c)
     c->connected = 0;
     c->input_start = 0;
     c->input_end = 0;
+    c->output_start = 0;
+    c->output_end = 0;
+    c->stall_since = -1;
 }
 
 void net_init(NetConnection* c)
@@ -47,14 +50,70 @@ void net_init(NetConnection* c)
     c->port = 0;
     c->input_start = 0;
     c->input_end = 0;
+    c->output_start = 0;
+    c->output_end = 0;
+    c->stall_since = -1;
+}
+
+// Writes as much of data[0, len) as the kernel takes now. The bytes written, or -1 when the write
+// failed (the peer is gone).
+static ssize_t write_some(NetConnection* c, const char* data, size_t len)
+{
+    size_t done = 0;
+    while (done < len) {
+        ssize_t n = send(c->socket, data + done, len - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                break;
+            return -1;
+        }
+        done += (size_t)n;
+    }
+    return (ssize_t)done;
+}
+
+static int queued(const NetConnection* c) { return c->output_end - c->output_start; }
+
+// Puts data[0, len) behind the queued bytes. 0, or -1 when it would pass NET_OUTPUT_SIZE.
+static int enqueue(NetConnection* c, const char* data, size_t len)
+{
+    if (len > (size_t)(NET_OUTPUT_SIZE - queued(c)))
+        return -1;
+    if (len > (size_t)(NET_OUTPUT_SIZE - c->output_end)) {
+        memmove(c->output, c->output + c->output_start, (size_t)queued(c));
+        c->output_end -= c->output_start;
+        c->output_start = 0;
+    }
+    memcpy(c->output + c->output_end, data, len);
+    c->output_end += (int)len;
+    return 0;
+}
+
+// Writes queued bytes. The bytes that went out, or -1 when the write failed.
+static ssize_t write_queued(NetConnection* c)
+{
+    if (queued(c) == 0)
+        return 0;
+    ssize_t n = write_some(c, c->output + c->output_start, (size_t)queued(c));
+    if (n <= 0)
+        return n;
+    c->output_start += (int)n;
+    if (c->output_start == c->output_end)
+        c->output_start = c->output_end = 0;
+    // Progress: the stall is timed afresh from the next flush.
+    c->stall_since = -1;
+    return n;
 }
 
 static void send_quit(NetConnection* c)
 {
     static const char quit[] = "QUIT\n";
-    // A failed goodbye changes nothing: the socket is closed right after.
-    ssize_t n = send(c->socket, quit, sizeof quit - 1, MSG_NOSIGNAL);
-    (void)n;
+    // The goodbye follows what is queued; a server that stopped reading does not get it, and a
+    // failed goodbye changes nothing: the socket is closed right after.
+    if (enqueue(c, quit, sizeof quit - 1) == 0)
+        write_queued(c);
 }
 
 int net_close_status(NetConnection* c)
@@ -185,12 +244,7 @@ static int open_socket(NetConnection* c, const char* host, int port, int seconds
             return -1;
         }
     }
-    // Sends may block as before; receives never do (they ask for MSG_DONTWAIT).
-    if (fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        set_errno_text(c, errno);
-        close(fd);
-        return -1;
-    }
+    // The socket stays non-blocking: a server that stops reading must never hold the frame.
     return fd;
 }
 
@@ -220,23 +274,55 @@ int net_connect_timeout(NetConnection* c, const char* address, int seconds)
 
 int net_send_buf(NetConnection* c, const char* text)
 {
-    if (!c || !text || !has_socket(c))
+    if (!c)
+        return -1;
+    c->error[0] = '\0';
+    if (!text || !has_socket(c))
         return -1;
     size_t len = strlen(text);
     if (len > INT_MAX)
         return -1;
-    size_t done = 0;
-    while (done < len) {
-        ssize_t n = send(c->socket, text + done, len - done, MSG_NOSIGNAL);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+    // Queued bytes go first, so lines leave in the order they were written.
+    if (write_queued(c) < 0)
+        return -1;
+    ssize_t done = 0;
+    if (queued(c) == 0) {
+        done = write_some(c, text, len);
+        if (done < 0)
             return -1;
-        }
-        done += (size_t)n;
+    }
+    if ((size_t)done < len && enqueue(c, text + done, len - (size_t)done) != 0) {
+        long long unsent = (long long)queued(c) + (long long)(len - (size_t)done);
+        snprintf(c->error, sizeof c->error, "server stopped reading: %lld bytes unsent", unsent);
+        drop_socket(c);
+        return -1;
     }
     return (int)len;
 }
+
+int net_flush(NetConnection* c, long long now_ms)
+{
+    if (!c || !has_socket(c))
+        return 1;
+    if (write_queued(c) < 0) {
+        c->error[0] = '\0';
+        drop_socket(c);
+        return -1;
+    }
+    if (queued(c) == 0)
+        return 0;
+    if (c->stall_since < 0) {
+        c->stall_since = now_ms;
+        return 0;
+    }
+    if (now_ms - c->stall_since < NET_STALL_MS)
+        return 0;
+    snprintf(c->error, sizeof c->error, "server stopped reading: nothing sent for %i s", NET_STALL_MS / 1000);
+    drop_socket(c);
+    return -1;
+}
+
+int net_output_pending(const NetConnection* c) { return c ? queued(c) : 0; }
 
 int net_recv_msg(NetConnection* c, char* buffer, int* block_offset)
 {
@@ -264,9 +350,10 @@ int net_recv_msg(NetConnection* c, char* buffer, int* block_offset)
             return 0;
         }
         if (rc != NET_FRAME_MORE) {
+            // An over-long message, a bad block count and a NUL in a line alike: the server broke
+            // the framing, and the player is told so.
             drop_socket(c);
-            if (rc == NET_FRAME_MALFORMED)
-                copy_text(c->error, "malformed packet", sizeof c->error);
+            copy_text(c->error, "malformed packet", sizeof c->error);
             return -1;
         }
         // An unfinished message is never longer than NET_MSG_SIZE + 1 bytes, so after moving it to

@@ -4,8 +4,11 @@
 // One client TCP connection to a lobby or game server. It connects with a
 // time-out, writes whole lines and hands out one received message per call
 // without ever waiting: bytes of a message that has not fully arrived stay in
-// the record's own buffer until the rest comes. It knows no keyword. A record
-// is used by one thread only and has no lock.
+// the record's own buffer until the rest comes. Writes never wait either: what
+// the kernel does not take waits, in order, in the record's output queue until
+// a later send or flush, and a server that stops reading is dropped once the
+// queue passes its cap or nothing has gone out for NET_STALL_MS. It knows no
+// keyword. A record is used by one thread only and has no lock.
 
 #include <cstdint>
 
@@ -21,6 +24,11 @@
 // Bytes read from the socket ahead of the message being framed; more than a
 // whole message, so a message that overruns NET_MSG_SIZE is always seen whole.
 #define NET_INPUT_SIZE (2 * NET_MSG_SIZE)
+// Bytes waiting for a server that reads slowly: sixteen whole messages on top of what the kernel
+// holds. A server that lets more pile up has stopped reading and is dropped.
+#define NET_OUTPUT_SIZE (16 * NET_MSG_SIZE)
+// Milliseconds queued bytes may wait without a single one going out before the server is dropped.
+#define NET_STALL_MS 60000
 
 struct NetConnection {
     int socket;                  // descriptor, -1 when none is open
@@ -32,6 +40,11 @@ struct NetConnection {
     char input[NET_INPUT_SIZE];
     int input_start;
     int input_end;
+    // Bytes written but not yet taken by the kernel: output[output_start, output_end).
+    char output[NET_OUTPUT_SIZE];
+    int output_start;
+    int output_end;
+    long long stall_since;  // caller's clock (ms) since which nothing queued went out; -1 none
 };
 
 /// Empties a record: no socket, not connected, empty host and error text. A null record does nothing.
@@ -40,19 +53,31 @@ void net_init(NetConnection* c);
 /// for the server. An open connection is closed first ("QUIT\n" when connected). 0 connected,
 /// -1 failed with the error text set ("invalid port in %s", "connection timeout", ...).
 int net_connect_timeout(NetConnection* c, const char* address, int seconds);
-/// Sends "QUIT\n" when connected, closes the socket and clears the connected flag.
+/// Sends "QUIT\n" after the queued bytes when connected (what the kernel does not take at once is
+/// lost), closes the socket and clears the connected flag.
 void net_close(NetConnection* c);
 /// net_close; 0 when an open connection was closed, 1 when none was open (or a null record).
 int net_close_status(NetConnection* c);
 /// net_close that accepts a null record (and then does nothing).
 void net_shutdown(NetConnection* c);
-/// Writes the NUL-terminated text whole (short writes are continued; no SIGPIPE).
-/// Returns the bytes written, or -1 when no socket is open or the write fails.
+/// Writes the NUL-terminated text whole without waiting (no SIGPIPE): bytes queued before go out
+/// first, and what the kernel does not take now is queued after them. Empties the error text.
+/// Returns the length of the text, or -1 when no socket is open, the write fails, or the queue
+/// cannot hold the rest; then the connection is dropped without "QUIT" and the error text says
+/// "server stopped reading: %i bytes unsent".
 int net_send_buf(NetConnection* c, const char* text);
+/// Writes what the output queue holds without waiting; call once a frame. now_ms is the caller's
+/// clock in milliseconds. 0 the connection stands (bytes may still wait), 1 no connection, -1 it
+/// was dropped here without "QUIT": the queue made no progress for NET_STALL_MS (error text
+/// "server stopped reading: nothing sent for 60 s") or the write failed (error text empty).
+int net_flush(NetConnection* c, long long now_ms);
+/// Bytes waiting in the output queue; 0 for a null record.
+int net_output_pending(const NetConnection* c);
 /// Hands out one message into buffer (NET_RECV_BUFFER_SIZE bytes, zeroed first): 0 a message is
-/// there, 1 nothing complete has arrived yet, -1 the connection is lost (closed; error text empty
-/// unless "malformed packet"). For a binary message *block_offset (may be null) receives the offset
-/// of its block; it is left alone for a text message.
+/// there, 1 nothing complete has arrived yet, -1 the connection is lost (closed; error text
+/// "malformed packet" when the server broke the framing: a message over NET_MSG_SIZE, a bad block
+/// count or a NUL in a text message; empty otherwise). For a binary message *block_offset (may be
+/// null) receives the offset of its block; it is left alone for a text message.
 int net_recv_msg(NetConnection* c, char* buffer, int* block_offset);
 /// The connected flag; 0 for a null record.
 int net_is_connected(const NetConnection* c);

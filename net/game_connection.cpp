@@ -192,13 +192,15 @@ void disconnect_and_reset()
     clear_user_list();
 }
 
-// Takes one message and dispatches it (and its block). 1 when a message came, else 0.
+// Takes one message and dispatches it (and its block). 1 when a message came, 0 none, -1 the
+// connection is lost.
 static int receive_one(NetConnection* conn)
 {
     char buffer[NET_RECV_BUFFER_SIZE];
     int block = 0;
-    if (net_recv_msg(conn, buffer, &block) != 0)
-        return 0;
+    const int rc = net_recv_msg(conn, buffer, &block);
+    if (rc != 0)
+        return rc < 0 ? -1 : 0;
     parse_cmd(CMD_GAME, buffer, &game_ctx);
     if (game_ctx.pending) {
         // A block keyword whose message brought no block has nothing more to take.
@@ -214,12 +216,23 @@ void net_poll()
     NetConnection* conn = get_game_conn();
     if (!conn)
         return;
+    const int now = get_frame_time_ms();
+    // What the server did not take last frame goes out first; one that stopped reading is dropped.
+    if (net_flush(conn, now) < 0) {
+        net_lost_contact();
+        return;
+    }
     if (++poll_counter >= GAME_POLL_EVERY) {
         game_ctx.pending = 0;
-        for (int i = 0; i < GAME_POLL_MESSAGES && receive_one(conn); i++) {}
+        int rc = 0;
+        for (int i = 0; i < GAME_POLL_MESSAGES && (rc = receive_one(conn)) == 1; i++) {}
         poll_counter = 0;
+        // A server that closed goes quietly; one that broke the framing is named.
+        if (rc < 0 && net_error_text(conn)[0]) {
+            net_lost_contact();
+            return;
+        }
     }
-    const int now = get_frame_time_ms();
     if (now > next_ping_time) {
         if (net_is_connected(conn))
             net_send_or_lose("PING\n");

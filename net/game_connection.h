@@ -58,8 +58,10 @@ int net_send_stored_mlogin();
 /// When connected, logs in with user and password (net_send_mlogin). Returns 0 sent, 1 not
 /// connected, 2 the send failed.
 int net_login(const char* user, const char* password);
-/// One frame of the game connection: every third call at most two messages dispatched; a keep-alive
-/// "PING\n" when frame_time_ms has passed the next ping time (then 20 s later).
+/// One frame of the game connection: the output queue flushed (frame time as its clock), every
+/// third call at most two messages dispatched, a keep-alive "PING\n" when frame_time_ms has passed
+/// the next ping time (then 20 s later). A server that stopped reading, or one that broke the
+/// framing, ends in net_lost_contact with the reason; one that closed goes without a word.
 void net_poll();
 /// 1 while the game connection is up, else 0.
 int net_game_connected();

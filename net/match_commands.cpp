@@ -10,16 +10,21 @@
 
 int net_send_cmd(const char* line)
 {
-    NetConnection* conn = get_game_conn();
-    if (!line || !net_is_connected(conn))
-        return -1;
-    return net_send_buf(conn, line);
+    // Through net_send_buf even without a connection: it empties the error text, so a loss told
+    // after it never carries an older failure's reason.
+    return line ? net_send_buf(get_game_conn(), line) : -1;
 }
 
 void net_lost_contact()
 {
-    chatlog_print("Disconnected. Lost contact with server", MSG_INGAME);
-    net_shutdown(get_game_conn());
+    NetConnection* conn = get_game_conn();
+    const char* reason = net_error_text(conn);
+    if (reason[0])
+        chatlog_print(tmp_sprintf("Disconnected. Lost contact with server: %s", reason), MSG_INGAME);
+    else
+        chatlog_print("Disconnected. Lost contact with server", MSG_INGAME);
+    net_set_error(conn, "");
+    net_shutdown(conn);
     clear_bouts();
 }
 

@@ -7,7 +7,9 @@
 /// Writes line (with its LF) on the game connection. Returns the write's result, or -1 when not
 /// connected or the write fails. Prints nothing: callers run net_lost_contact on -1.
 int net_send_cmd(const char* line);
-/// "Disconnected. Lost contact with server" in the chat, the game connection closed, the room's bouts cleared.
+/// "Disconnected. Lost contact with server" in the chat (followed by ": <reason>" when the game
+/// connection was dropped for one, which is then forgotten), the game connection closed, the room's
+/// bouts cleared.
 void net_lost_contact();
 /// net_send_cmd, then net_lost_contact when it returns -1. Returns 0 sent, 1 not (contact lost).
 int net_send_or_lose(const char* line);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/chatlog.h"
 #include "base/md5.h"
 #include "net/connection.h"
 #include "simulation/text.h"
@@ -53,11 +54,30 @@ const char* format_mlogin_digest(const char* user, const char* digest)
     return line;
 }
 
+// A link dropped for a reason (a server that stopped reading, or broke the framing) says so in its
+// tab; one whose server simply closed goes without a word, as it always has.
+static void tell_loss(const SpecLink* link)
+{
+    const char* reason = net_error_text(link->connection);
+    if (reason[0])
+        chatlog_print_tab(link->tab, tmp_sprintf("Disconnected. Lost contact with server: %s", reason), MSG_INGAME);
+}
+
 int spec_link_send(SpecLink* link, const char* line)
 {
     if (!link)
         return 1;
-    return net_send_buf(link->connection, line) < 0 ? 1 : 0;
+    if (net_send_buf(link->connection, line) >= 0)
+        return 0;
+    if (!spec_link_connected(link))
+        tell_loss(link);
+    return 1;
+}
+
+void spec_link_flush(SpecLink* link)
+{
+    if (spec_link_connected(link) && net_flush(link->connection, clock_seconds() * 1000) < 0)
+        tell_loss(link);
 }
 
 int spec_link_connected(const SpecLink* link) { return link ? net_is_connected(link->connection) : 0; }
@@ -133,10 +153,14 @@ static int forward_address_ok(const char* text)
 
 void spec_link_poll(SpecLink* link)
 {
+    spec_link_flush(link);
     if (!spec_link_connected(link))
         return;
     char buffer[NET_RECV_BUFFER_SIZE];
-    if (net_recv_msg(link->connection, buffer, nullptr) == 0) {
+    const int rc = net_recv_msg(link->connection, buffer, nullptr);
+    if (rc < 0)
+        tell_loss(link);
+    if (rc == 0) {
         char* line = str_trim(buffer);
         int number = 0;
         char text[SPEC_TEXT_SIZE];

@@ -69,16 +69,21 @@ int spec_link_connect(SpecLink* link, const char* address, const char* user, con
 const char* format_mlogin(const char* user, const char* password);
 /// As format_mlogin with the password's MD5 hex digest already made.
 const char* format_mlogin_digest(const char* user, const char* digest);
-/// Writes a line. Returns 0, 1 when the write failed.
+/// Writes a line without waiting. Returns 0, 1 when the write failed; a link dropped because its
+/// server stopped reading says "Disconnected. Lost contact with server: <reason>" in its tab.
 int spec_link_send(SpecLink* link, const char* line);
+/// Writes what the link's output queue holds (every frame); a server that took nothing for
+/// NET_STALL_MS (the links' clock) is dropped with the reason in the link's tab.
+void spec_link_flush(SpecLink* link);
 /// The link's connected flag; 0 for null.
 int spec_link_connected(const SpecLink* link);
 /// Sends "QUIT\n" and closes. Returns 0, 1 when it was not connected.
 int spec_link_quit(SpecLink* link);
 /// spec_link_quit, then frees the connection (at exit).
 void spec_link_destroy(SpecLink* link);
-/// One step of a link (every fifth frame): at most one received line dispatched, a FORWARD followed,
-/// a ping sent when due. Nothing for an unconnected link.
+/// One step of a link (every fifth frame): its queue flushed, at most one received line dispatched
+/// (a link lost for a reason says it in its tab), a FORWARD followed, a ping sent when due.
+/// Nothing for an unconnected link.
 void spec_link_poll(SpecLink* link);
 /// Dispatches one line through table: keyword and number ("%s %i"), text after the first ';' (cut to
 /// size - 1). Returns the row's code, -1 for a "#" line, -2 for a keyword not in the table.

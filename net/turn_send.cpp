@@ -87,8 +87,11 @@ static void end_batched_turn(int own, Player* p, int single_step)
         apply_kept_frame(gs->batch_frame);
     char line[MOVE_LINE_SIZE];
     snprintf(line, sizeof line, "BATCH %i;-1\n", own);
-    // The server notices a batch that never came; the moves are already out.
-    net_send_buf(get_game_conn(), line);
+    // The server notices a batch that never came; the moves are already out. A server that stopped
+    // reading is dropped by this write, though, and that the player must hear of.
+    NetConnection* conn = get_game_conn();
+    if (net_is_connected(conn) && net_send_buf(conn, line) < 0 && !net_is_connected(conn))
+        net_lost_contact();
     cs->batch_state = 2;
     p->turn_sent = 1;
 }

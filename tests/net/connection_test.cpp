@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -165,8 +166,8 @@ TEST_F(ConnectionTest, BrokenMessagesLoseTheConnection)
         {"N = -1", binary_message("P_POS 0;", -1, {}), "malformed packet"},
         {"N = INT32_MIN", binary_message("P_POS 0;", INT32_MIN, {}), "malformed packet"},
         {"block one word past 4,096 bytes", binary_message("P_POS 0;", 1023, {}), "malformed packet"},
-        {"NUL first", std::string("\0SAY 0;x\n", 9), ""},
-        {"NUL inside a line", std::string("SAY 0;x\0y\n", 10), ""},
+        {"NUL first", std::string("\0SAY 0;x\n", 9), "malformed packet"},
+        {"NUL inside a line", std::string("SAY 0;x\0y\n", 10), "malformed packet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,6 +270,125 @@ TEST_F(ConnectionTest, ClosedPeerLosesTheConnectionWithoutSigpipe)
     EXPECT_EQ(recv_wait(&conn, buf, &block), -1);
     EXPECT_STREQ(net_error_text(&conn), "");
     EXPECT_EQ(net_is_connected(&conn), 0);
+}
+
+// A chat line of the size a server's emote flood makes the game answer with.
+std::string chat_line(int i) { return "SAY " + std::to_string(i) + ";" + std::string(240, 'x') + "\n"; }
+
+// The kernel holds only a few kilobytes for a server that does not read, so the output queue comes
+// into play after a handful of lines.
+void shrink_send_buffer(const NetConnection* c)
+{
+    int bytes = 4096;
+    setsockopt(c->socket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+}
+
+class SilentPeerTest : public ConnectionTest {
+protected:
+    // The peer takes the connection and reads nothing until the test releases it.
+    void start_silent_peer()
+    {
+        peer.set_receive_buffer(4096);
+        peer.accept().wait_for(&released);
+        peer.start();
+        connect_client();
+        shrink_send_buffer(&conn);
+    }
+    void TearDown() override
+    {
+        released = true;
+        ConnectionTest::TearDown();
+    }
+    std::atomic<bool> released{false};
+};
+
+TEST_F(SilentPeerTest, SendsNeverWaitAndAFullQueueDropsTheServer)
+{
+    start_silent_peer();
+    // A blocking write would hold this loop (and a game's frame) for as long as the server likes.
+    int rc = 0;
+    int lines = 0;
+    int most_queued = 0;
+    for (; lines < 10000; lines++) {
+        const std::string line = chat_line(lines);
+        rc = net_send_buf(&conn, line.c_str());
+        if (rc != (int)line.size())
+            break;
+        ASSERT_LE(net_output_pending(&conn), NET_OUTPUT_SIZE);
+        if (net_output_pending(&conn) > most_queued)
+            most_queued = net_output_pending(&conn);
+    }
+    EXPECT_EQ(rc, -1) << "after " << lines << " lines";
+    // The queue filled up to its cap before the line that did not fit.
+    EXPECT_GT(most_queued, NET_OUTPUT_SIZE - (int)chat_line(lines).size());
+    EXPECT_EQ(net_is_connected(&conn), 0);
+    const std::string error = net_error_text(&conn);
+    EXPECT_EQ(error.rfind("server stopped reading: ", 0), 0u) << error;
+    EXPECT_NE(error.find(" bytes unsent"), std::string::npos) << error;
+    EXPECT_EQ(net_output_pending(&conn), 0);
+    EXPECT_EQ(net_send_buf(&conn, "NEVER\n"), -1);
+    released = true;
+    EXPECT_TRUE(peer.finish()) << peer.report();
+}
+
+TEST_F(SilentPeerTest, AQueueThatGoesNowhereForAMinuteDropsTheServer)
+{
+    start_silent_peer();
+    for (int i = 0; i < 10000 && net_output_pending(&conn) == 0; i++)
+        ASSERT_GT(net_send_buf(&conn, chat_line(i).c_str()), 0);
+    ASSERT_GT(net_output_pending(&conn), 0);
+    // The caller's clock, half a stall at a time: nothing goes out, so the second step at the latest
+    // has waited the whole stall, and the first never has.
+    long long now = 5000;
+    ASSERT_EQ(net_flush(&conn, now), 0);
+    int rc = 0;
+    int steps = 0;
+    while (rc == 0 && steps < 100) {
+        now += NET_STALL_MS / 2;
+        rc = net_flush(&conn, now);
+        steps++;
+    }
+    EXPECT_EQ(rc, -1);
+    EXPECT_GE(steps, 2);
+    EXPECT_STREQ(net_error_text(&conn), "server stopped reading: nothing sent for 60 s");
+    EXPECT_EQ(net_is_connected(&conn), 0);
+    EXPECT_EQ(net_flush(&conn, now), 1);
+    released = true;
+    EXPECT_TRUE(peer.finish()) << peer.report();
+}
+
+TEST_F(ConnectionTest, AServerThatReadsLateGetsEveryByteInOrder)
+{
+    std::atomic<bool> released{false};
+    std::string expected;
+    const int lines = 200;
+    peer.set_receive_buffer(4096);
+    peer.accept().wait_for(&released);
+    for (int i = 0; i < lines + 1; i++)
+        peer.expect(chat_line(i));
+    peer.expect("QUIT\n");
+    peer.start();
+    connect_client();
+    shrink_send_buffer(&conn);
+    for (int i = 0; i < lines; i++) {
+        ASSERT_EQ(net_send_buf(&conn, chat_line(i).c_str()), (int)chat_line(i).size());
+        expected += chat_line(i);
+    }
+    // Part of it waits in the queue; a stalled clock never runs out here (the same time each call).
+    ASSERT_GT(net_output_pending(&conn), 0);
+    released = true;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (net_output_pending(&conn) > 0 && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_EQ(net_flush(&conn, 0), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(net_output_pending(&conn), 0);
+    // A line written once the queue has emptied comes behind it, and so does the goodbye.
+    ASSERT_GT(net_send_buf(&conn, chat_line(lines).c_str()), 0);
+    expected += chat_line(lines) + "QUIT\n";
+    net_close(&conn);
+    EXPECT_TRUE(peer.finish()) << peer.report();
+    EXPECT_EQ(peer.transcript(), expected);
 }
 
 TEST_F(ConnectionTest, QuitIsSentOnlyWhenConnected)

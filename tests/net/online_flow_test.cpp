@@ -8,8 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -31,6 +33,7 @@
 #include "net/shouts.h"
 #include "net/web_login.h"
 #include "scene/message.h"
+#include "script/console.h"
 #include "script/console_ops.h"
 #include "simulation/frame_step.h"
 #include "simulation/multiplayer.h"
@@ -582,6 +585,92 @@ TEST_F(OnlineTurnTest, LossStopsPollingAndTheNextEndTurnSaysSo)
     EXPECT_EQ("Disconnected. Lost contact with server", tab_line(cur));
     EXPECT_NE("Disconnected. Lost contact with server", tab_line(cur, 1));
     EXPECT_TRUE(peer.finish()) << peer.report();
+}
+
+// A server that stops reading: the game's answers pile up, every frame still comes, and the link
+// ends with a line that says why. The sender is a script chatting on, or the server's own RUN lines.
+TEST_F(OnlineFlowTest, AServerThatStopsReadingIsDroppedWithItsReason)
+{
+    const std::string emote = "emote " + std::string(240, 'e');
+    const std::string run_lines = [&] {
+        std::string s;
+        for (int i = 0; i < 100; i++)
+            s += "RUN 0;" + emote + "\n";
+        return s;
+    }();
+    const struct {
+        const char* name;
+        bool script_chats;       // else the server's RUN lines make the game answer
+        int frame_ms;            // frame time per frame once answers wait
+        const char* reason_end;  // the drop's reason ends so
+    } cases[] = {
+        {"a script chats to a silent server", true, 16, " bytes unsent"},
+        {"the server's emote lines are answered and never read", false, NET_STALL_MS / 4, "nothing sent for 60 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> released{false};
+        ScriptedPeer peer;
+        ASSERT_TRUE(peer.listening());
+        peer.set_receive_buffer(4096);
+        peer.accept();
+        if (!c.script_chats)
+            peer.send(run_lines);
+        peer.wait_for(&released);
+        peer.start();
+        ASSERT_EQ(0, connect_to_address(peer.address().c_str()));
+        int bytes = 4096;
+        setsockopt(conn.socket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+        const int tab = chatlog_get_current_tab();
+        int frames = 0;
+        for (; frames < 20000 && net_game_connected(); frames++) {
+            if (c.script_chats)
+                console_run(emote.c_str(), CONSOLE_LOCAL);
+            pump(1, net_output_pending(&conn) > 0 ? c.frame_ms : 16);
+            if (!c.script_chats && net_output_pending(&conn) == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        released = true;
+        EXPECT_FALSE(net_game_connected()) << "after " << frames << " frames";
+        const std::string told = tab_line(tab);
+        const std::string head = "Disconnected. Lost contact with server: server stopped reading: ";
+        EXPECT_EQ(0u, told.rfind(head, 0)) << told;
+        EXPECT_TRUE(told.size() > head.size() &&
+                    told.compare(told.size() - strlen(c.reason_end), std::string::npos, c.reason_end) == 0)
+            << told;
+        EXPECT_EQ(std::string::npos, tab_line(tab, 1).find("Disconnected")) << "told once";
+        // The game plays on offline: frames still run and the next send says the link is gone.
+        pump(3);
+        EXPECT_EQ(GAME_SERVER, get_client_state()->game_type);
+        EXPECT_EQ(0, net_output_pending(&conn));
+        EXPECT_TRUE(peer.finish()) << peer.report();
+        net_close(&conn);
+    }
+}
+
+// A server that breaks the framing is named as the reason, not left to a bare "Not Connected".
+TEST_F(OnlineFlowTest, AServerThatBreaksTheFramingIsNamed)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"a line over 4,096 bytes", std::string(4097, 'a')},
+        {"a block count of 0", std::string("P_POS 0;\0\0\0\0\0\n", 14)},
+        {"a NUL in a line", std::string("SAY 0;x\0y\n", 10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPeer peer;
+        ASSERT_TRUE(peer.listening());
+        peer.accept().send(c.bytes);
+        peer.start();
+        ASSERT_EQ(0, connect_to_address(peer.address().c_str()));
+        const int tab = chatlog_get_current_tab();
+        ASSERT_TRUE(pump_until([] { return !net_game_connected(); }));
+        EXPECT_EQ("Disconnected. Lost contact with server: malformed packet", tab_line(tab));
+        EXPECT_TRUE(peer.finish()) << peer.report();
+    }
 }
 
 TEST_F(OnlineFlowTest, KickOneClosesWithoutAutosave)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -107,6 +110,62 @@ TEST_F(SpecLinksTest, LogsInPrintsChatFollowsForwardAndPings)
     ASSERT_EQ(0, spec_link_send(&link, "MARK\n"));
     EXPECT_TRUE(second.finish()) << second.report();
     EXPECT_EQ(login + "SPEC\nPING\nMARK\n", second.transcript());
+}
+
+// A link's server that stops reading, or breaks the framing, ends the link with a line in its tab
+// that says why; the frame never waits on it.
+TEST_F(SpecLinksTest, ALobbyThatStopsReadingOrBreaksTheFramingIsNamedInTheTab)
+{
+    enum How { FILL_THE_QUEUE, LET_IT_STALL, BREAK_THE_FRAMING };
+    const struct {
+        const char* name;
+        How how;
+        const char* told;  // the tab's line without its number of bytes
+    } cases[] = {
+        {"the queue passes its cap", FILL_THE_QUEUE,
+         "Disconnected. Lost contact with server: server stopped reading: "},
+        {"nothing goes out for a minute", LET_IT_STALL,
+         "Disconnected. Lost contact with server: server stopped reading: nothing sent for 60 s"},
+        {"a line over 4,096 bytes", BREAK_THE_FRAMING, "Disconnected. Lost contact with server: malformed packet"},
+    };
+    const std::string line = "join " + std::string(240, 'r') + "\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> released{false};
+        ScriptedPeer lobby;
+        ASSERT_TRUE(lobby.listening());
+        lobby.set_receive_buffer(4096);
+        lobby.accept();
+        if (c.how == BREAK_THE_FRAMING)
+            lobby.send(std::string(4097, 'a'));
+        lobby.wait_for(&released);
+        lobby.start();
+        ASSERT_EQ(0, spec_link_connect(&link, lobby.address().c_str(), "ann", "secret"));
+        int bytes = 4096;
+        setsockopt(link.connection->socket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+        if (c.how == BREAK_THE_FRAMING) {
+            EXPECT_TRUE(poll_until(&link, [&] { return !spec_link_connected(&link); }));
+        } else {
+            int sent = 0;
+            const int stop_at = c.how == LET_IT_STALL ? 1 : NET_OUTPUT_SIZE + 1;
+            while (sent < 10000 && net_output_pending(link.connection) < stop_at &&
+                   spec_link_send(&link, line.c_str()) == 0)
+                sent++;
+            // Half a stall of the links' clock a frame: the second frame at the latest has waited it.
+            for (int frame = 0; frame < 100 && spec_link_connected(&link); frame++) {
+                fake_seconds += NET_STALL_MS / 2000;
+                spec_link_flush(&link);
+            }
+        }
+        released = true;
+        EXPECT_FALSE(spec_link_connected(&link));
+        const std::string told = newest_line(2);
+        EXPECT_EQ(0u, told.rfind(c.told, 0)) << told;
+        if (c.how == FILL_THE_QUEUE) {
+            EXPECT_NE(std::string::npos, told.find(" bytes unsent")) << told;
+        }
+        EXPECT_TRUE(lobby.finish()) << lobby.report();
+    }
 }
 
 TEST_F(SpecLinksTest, AFailedConnectIsReportedOnStderr)

@@ -68,6 +68,13 @@ ScriptedPeer::~ScriptedPeer()
 
 std::string ScriptedPeer::address() const { return "127.0.0.1:" + std::to_string(port_); }
 
+void ScriptedPeer::set_receive_buffer(int bytes)
+{
+    // An accepted socket takes its buffer size from the listening one.
+    if (listen_fd_ >= 0)
+        setsockopt(listen_fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+}
+
 ScriptedPeer& ScriptedPeer::accept()
 {
     steps_.push_back([](ScriptedPeer& p) { return p.do_accept(); });

@@ -38,6 +38,9 @@ public:
     int port() const { return port_; }
     /// "127.0.0.1:<port>".
     std::string address() const;
+    /// Shrinks the receive buffer of the clients accepted from now on (before start()), so that a
+    /// peer that does not read stops the client's writes after a few kilobytes.
+    void set_receive_buffer(int bytes);
 
     // Steps, queued before start().
     /// Accepts the next client (closing the present one first); fails after 5 s.
