@@ -141,9 +141,20 @@ int setting_to_text(int id, char* buffer, int size)
         return 1;
     int value;
     switch (id) {
-    case 2:
-        value = get_sound_volume();
+    case 2: {
+        // A list that pushes the last rules out of a replay's NEWGAME line is refused.
+        MatchRules next;
+        memcpy(&next, rules, sizeof next);
+        parse_turn_frames(text, &next);
+        const int over = rules_line_overflow(&next);
+        if (over > 0 && over > rules_line_overflow(rules)) {
+            fprintf(stderr, "Refused turnframes %.255s: a replay's rules line would run %i characters too long\n", text,
+                    over);
+            break;
+        }
+        memcpy(rules, &next, sizeof next);
         break;
+    }
     case 3:
         value = music_get_volume();
         break;

@@ -229,7 +229,8 @@ static void handle_line(const char* line, int editor)
         char value[MOD_LINE_MAX + 1] = "";
         if (sscanf(s, "%255s %255[^\n]", name, value) >= 1) {
             int r = editor ? set_rule(name, value, get_mod_rules()) : set_rule_both(name, value, get_mod_rules());
-            if (r == 0)
+            // A rule refused for the replay's line has said so already.
+            if (r == 0 || r == 3)
                 return;
         }
     }
@@ -321,13 +322,29 @@ static int names_builtin_world(const char* name)
     return 0;
 }
 
-static int load_mod_file(const char* name_in, int editor)
+// A live fight is saved as a replay whose NEWGAME line must carry every rule: a name that leaves
+// the mod rules no room for them is refused.
+static int refuse_long_name(const MatchRules* rules, const char* name)
+{
+    MatchRules probe;
+    memcpy(&probe, rules, sizeof probe);
+    snprintf(probe.mod, sizeof probe.mod, "%s", name);
+    const int over = rules_line_overflow(&probe);
+    if (over == 0)
+        return 0;
+    mod_warn("Refused mod %s: a replay's rules line would run %i characters too long\n", name, over);
+    return 1;
+}
+
+static int load_mod_file(const char* name_in, int editor, int live)
 {
     char name[MOD_LINE_MAX + 1];
     snprintf(name, sizeof name, "%s", name_in ? name_in : "");
 
     MatchRules* rules = get_mod_rules();
     fill_default_rules(editor ? 0 : get_client_state()->game_type == 1, rules);
+    if (live && refuse_long_name(rules, name))
+        return 2;
     snprintf(rules->mod, sizeof rules->mod, "%s", name);
 
     mod_parse.world.friction_set = 0;
@@ -354,9 +371,11 @@ static int load_mod_file(const char* name_in, int editor)
     return 0;
 }
 
-int load_mod(const char* name) { return load_mod_file(name, 0); }
+int load_mod(const char* name) { return load_mod_file(name, 0, 0); }
 
-int load_mod_for_editor(const char* name) { return load_mod_file(name, 1); }
+int load_mod_for_live_fight(const char* name) { return load_mod_file(name, 0, 1); }
+
+int load_mod_for_editor(const char* name) { return load_mod_file(name, 1, 0); }
 
 int load_rpg_mod(int player, const char* user)
 {
