@@ -1,3 +1,4 @@
+#include <cmath>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -141,20 +142,9 @@ int setting_to_text(int id, char* buffer, int size)
         return 1;
     int value;
     switch (id) {
-    case 2: {
-        // A list that pushes the last rules out of a replay's NEWGAME line is refused.
-        MatchRules next;
-        memcpy(&next, rules, sizeof next);
-        parse_turn_frames(text, &next);
-        const int over = rules_line_overflow(&next);
-        if (over > 0 && over > rules_line_overflow(rules)) {
-            fprintf(stderr, "Refused turnframes %.255s: a replay's rules line would run %i characters too long\n", text,
-                    over);
-            break;
-        }
-        memcpy(rules, &next, sizeof next);
+    case 2:
+        value = get_sound_volume();
         break;
-    }
     case 3:
         value = music_get_volume();
         break;
@@ -284,9 +274,20 @@ void rule_from_setting_text(int id, const char* text)
     case 1:
         rules->matchframes = n;
         break;
-    case 2:
-        parse_turn_frames(text, rules);
+    case 2: {
+        // A list that pushes the last rules out of a replay's NEWGAME line is refused.
+        MatchRules next;
+        memcpy(&next, rules, sizeof next);
+        parse_turn_frames(text, &next);
+        const int over = rules_line_overflow(&next);
+        if (over > 0 && over > rules_line_overflow(rules)) {
+            fprintf(stderr, "Refused turnframes %.255s: a replay's rules line would run %i characters too long\n", text,
+                    over);
+            break;
+        }
+        memcpy(rules, &next, sizeof next);
         break;
+    }
     case 3:
         rules->flags = n;
         break;
@@ -348,6 +349,11 @@ void rule_from_setting_text(int id, const char* text)
             g[1] = 0.0f;
             g[2] = -9.82f;
         }
+        // An endless gravity cannot be stepped, and would be saved back: the one in force stays.
+        if (!std::isfinite(g[0]) || !std::isfinite(g[1]) || !std::isfinite(g[2])) {
+            fprintf(stderr, "Ignored gravity %.127s of the settings: not a finite number\n", text);
+            break;
+        }
         memcpy(rules->gravity, g, sizeof g);
         break;
     }
@@ -361,6 +367,25 @@ void rule_from_setting_text(int id, const char* text)
         rules->maxcontacts = n;
         break;
     }
+}
+
+int config_key_known(const char* key)
+{
+    if (!key)
+        return 0;
+    for (int id = 0; id < NUM_SETTINGS; id++) {
+        if (strcmp(key, setting_table[id].key) == 0)
+            return 1;
+    }
+    for (int id = 0; id < NUM_RULE_SETTINGS; id++) {
+        if (strcmp(key, rule_setting_table[id].key) == 0)
+            return 1;
+    }
+    for (int i = 0; i < NUM_SOUND_CATEGORIES; i++) {
+        if (strcmp(key, sound_category_table[i].name) == 0)
+            return 1;
+    }
+    return 0;
 }
 
 void load_settings()
