@@ -230,7 +230,7 @@ static void build_mod_world(const char* m, MatchRules* rules, int game_type, int
         destroy_world();
         // A replay's or a server's mod is theirs, and is read as named.
         const int live = !from_replay && game_type != GAME_SERVER;
-        const int loaded = live ? load_mod_for_live_fight(m) : load_mod(m);
+        const int loaded = live ? load_mod_for_live_fight(m) : load_mod_as_given(m);
         if (loaded == 0) {
             build_world(stage_world(mod_world_finish()));
             mod_load_failed = 0;

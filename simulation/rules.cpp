@@ -388,6 +388,14 @@ int set_rule_both(const char* name, const char* value, MatchRules* rules)
     return result;
 }
 
+int set_rule_both_as_given(const char* name, const char* value, MatchRules* rules)
+{
+    int result = set_named_rule("set_rule_both_as_given", name, value, rules, 1, 0);
+    if (result == 0)
+        set_named_rule("set_rule_both_as_given", name, value, &mod_rules, 1, 0);
+    return result;
+}
+
 // A default, written as set_rule_unlocked would but without the line check.
 static void set_default(const char* name, const char* value, MatchRules* rules)
 {

@@ -134,6 +134,9 @@ int set_rule(const char* name, const char* value, MatchRules* rules);
 int set_rule_unlocked(const char* name, const char* value, MatchRules* rules);
 /// set_rule_unlocked on `rules` and, when that gives 0, on the mod's rules. Returns the first result.
 int set_rule_both(const char* name, const char* value, MatchRules* rules);
+/// set_rule_both without the NEWGAME line check, for the rules of a mod that a replay or a server
+/// names: they are theirs as they come. Returns 0, 1 or 2 as set_rule.
+int set_rule_both_as_given(const char* name, const char* value, MatchRules* rules);
 /// Characters by which the NEWGAME line a replay writes for `rules` runs past RULE_LINE_MAX (0 when
 /// it fits whole). 0 for null.
 int rules_line_overflow(const MatchRules* rules);

@@ -688,6 +688,18 @@ TEST_F(HandlersTest, ReplayOfALongModNameKeepsTheFightsRules)
             EXPECT_EQ(played.turnframes[k], replayed->turnframes[k]) << k;
         remove("long.rpl");
     }
+
+    // A replay's own mod is read as it names it, its rules as they come: nothing is refused.
+    const std::string name = std::string(196, 'r') + ".vkm";
+    std::ofstream("data/mod/" + name) << gamerules;
+    std::ofstream("old.rpl") << "VERSION 12\nNEWGAME 0;500 10 15 0 0 2 100 0 0 " + name +
+                                    " 0 0 100 0 0 0 1 0 2 0 0 0 0 0 0\n";
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, read_replay("old.rpl"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string::npos, err.find("Refused")) << err;
+    EXPECT_STREQ(name.c_str(), get_match_rules()->mod);
+    EXPECT_EQ(20, get_mod_rules()->maxcontacts);
 }
 
 }  // namespace
