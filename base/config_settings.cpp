@@ -369,20 +369,45 @@ void rule_from_setting_text(int id, const char* text)
     }
 }
 
+// The keys settings read, in a small open-addressed table: a file of millions of unknown keys
+// asks about every one of them.
+#define KNOWN_KEY_SLOTS 256
+static_assert(NUM_SETTINGS + NUM_RULE_SETTINGS + NUM_SOUND_CATEGORIES < KNOWN_KEY_SLOTS / 2,
+              "the known keys fill at most half of their table");
+static const char* known_keys[KNOWN_KEY_SLOTS];
+
+static unsigned known_key_slot(const char* key)
+{
+    unsigned h = 2166136261u;
+    for (const unsigned char* c = (const unsigned char*)key; *c; c++)
+        h = (h ^ *c) * 16777619u;
+    return h % KNOWN_KEY_SLOTS;
+}
+
+static void add_known_key(const char* key)
+{
+    unsigned slot = known_key_slot(key);
+    while (known_keys[slot] && strcmp(known_keys[slot], key) != 0)
+        slot = (slot + 1) % KNOWN_KEY_SLOTS;
+    known_keys[slot] = key;
+}
+
 int config_key_known(const char* key)
 {
+    static int filled = 0;
+    if (!filled) {
+        for (int id = 0; id < NUM_SETTINGS; id++)
+            add_known_key(setting_table[id].key);
+        for (int id = 0; id < NUM_RULE_SETTINGS; id++)
+            add_known_key(rule_setting_table[id].key);
+        for (int i = 0; i < NUM_SOUND_CATEGORIES; i++)
+            add_known_key(sound_category_table[i].name);
+        filled = 1;
+    }
     if (!key)
         return 0;
-    for (int id = 0; id < NUM_SETTINGS; id++) {
-        if (strcmp(key, setting_table[id].key) == 0)
-            return 1;
-    }
-    for (int id = 0; id < NUM_RULE_SETTINGS; id++) {
-        if (strcmp(key, rule_setting_table[id].key) == 0)
-            return 1;
-    }
-    for (int i = 0; i < NUM_SOUND_CATEGORIES; i++) {
-        if (strcmp(key, sound_category_table[i].name) == 0)
+    for (unsigned slot = known_key_slot(key); known_keys[slot]; slot = (slot + 1) % KNOWN_KEY_SLOTS) {
+        if (strcmp(known_keys[slot], key) == 0)
             return 1;
     }
     return 0;
