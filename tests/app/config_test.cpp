@@ -460,6 +460,31 @@ TEST_F(ConfigTest, RuleTextsFromTheFile)
     EXPECT_EQ(255u, strlen(get_local_rules()->mod));
 }
 
+// A remembered turn list that would push the last rules out of a replay's NEWGAME line is refused,
+// the list in force kept; beside the built-in world the same list fits.
+TEST_F(ConfigTest, TurnListsThatWouldCutTheReplayLineAreRefused)
+{
+    std::string turns;
+    for (int i = 0; i < 20; i++)
+        turns += (i ? "," : "") + std::string("250");
+    const struct {
+        std::string mod;
+        bool refused;
+    } rows[] = {{"classic", false}, {std::string(140, 'm') + ".vkm", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mod);
+        MatchRules* rules = get_local_rules();
+        fill_default_rules(0, rules);
+        rule_from_setting_text(0, row.mod.c_str());
+        ::testing::internal::CaptureStderr();
+        rule_from_setting_text(2, turns.c_str());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(row.refused, err.find("Refused turnframes") == 0) << err;
+        EXPECT_EQ(row.refused ? 1 : 20, rules->turnframes_count);
+        EXPECT_EQ(0, rules_line_overflow(rules));
+    }
+}
+
 TEST_F(ConfigTest, CommandLineModWinsOverTheRememberedOne)
 {
     write_file(path, "rememberrules \"1\"\nmod \"judo.vkm\"\n");
