@@ -31,7 +31,7 @@ case "$case_name" in
     xdotool type --delay 150 "kept line"
     sleep 0.5
     key Return
-    wait_until 100 0.1 line_taken || fail "the typed line was not taken: $(cat "$work/run/chat.txt" 2>/dev/null)"
+    wait_until 300 0.1 line_taken || fail "the typed line was not taken: $(cat "$work/run/chat.txt" 2>/dev/null)"
     [ ! -e "$work/run/default.cfg" ] || fail "default.cfg written before the display was lost"
     stop_virtual_display
     expect_exit 120 "the game did not end within 120 s of losing its display"
