@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/lost_display.h"
 #include "base/chatlog.h"
 #include "base/music.h"
 #include "base/options.h"
@@ -50,6 +51,7 @@ static void install_quit_signals()
 
 void init_sdl(int width, int height)
 {
+    install_lost_display_handler();
     if (SDL_Init(SDL_INIT_EVERYTHING) != 0) {
         fprintf(stderr, "Unable to initialize SDL: %s\n", SDL_GetError());
         exit(1);

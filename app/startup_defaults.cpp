@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <stdio.h>
+
 #include "app/sdl.h"
 #include "base/chatlog.h"
 #include "base/config.h"
@@ -10,6 +12,7 @@
 #include "net/game_state.h"
 #include "net/web_login.h"
 #include "script/console.h"
+#include "simulation/paths.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
 
@@ -48,10 +51,12 @@ void apply_startup_defaults()
 
 void first_start_check()
 {
-    // A present file was read at start-up already; reading it again only
-    // rewrites the same values.
-    if (config_read(get_config(), CONFIG_FILE) == 0)
+    // A present file was read at start-up already: reading it again would only rewrite the same
+    // values, and say again what a huge one lost.
+    if (FILE* f = fopen_regular(CONFIG_FILE, "r")) {
+        fclose(f);
         return;
+    }
     int mode_w = 0;
     int mode_h = 0;
     int height;

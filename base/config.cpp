@@ -99,13 +99,27 @@ int config_get(ConfigList* list, const char* key, char* buffer, int length)
 
 static int is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// What reading one file has counted so far.
+struct ConfigReadCounts {
+    int skipped;  // lines whose key is no printable text
+    int unknown;  // entries of the list whose key no setting reads
+    int dropped;  // new entries of such keys past CONFIG_MAX_UNKNOWN
+};
+
+static int count_unknown(ConfigList* list)
+{
+    int n = 0;
+    for (ConfigEntry* e = list->head; e; e = e->next)
+        n += !config_key_known(e->key);
+    return n;
+}
+
 // One line of the file: a key, blanks, and a value that loses blanks, tabs
-// and double quotes at both ends. Returns 1 for a line skipped because its
-// key is no printable text (a binary file, a broken line), else 0.
-static int config_parse_line(ConfigList* list, char* line)
+// and double quotes at both ends.
+static void config_parse_line(ConfigList* list, char* line, ConfigReadCounts* counts)
 {
     if (line[0] == '#')
-        return 0;
+        return;
     line[strcspn(line, "\r\n")] = '\0';
     char* key = line;
     while (is_blank(*key))
@@ -114,16 +128,24 @@ static int config_parse_line(ConfigList* list, char* line)
     while (*p && !is_blank(*p))
         p++;
     if (p == key)
-        return 0;
+        return;
     char* value = p;
     if (*p) {
         *p = '\0';
         value = p + 1;
     }
-    if (!config_key_ok(key))
-        return 1;
+    if (!config_key_ok(key)) {
+        counts->skipped++;
+        return;
+    }
+    if (!config_find(list, key) && !config_key_known(key)) {
+        if (counts->unknown >= CONFIG_MAX_UNKNOWN) {
+            counts->dropped++;
+            return;
+        }
+        counts->unknown++;
+    }
     config_set(list, key, str_trim_quotes(value));
-    return 0;
 }
 
 int config_read(ConfigList* list, const char* path)
@@ -141,17 +163,20 @@ int config_read(ConfigList* list, const char* path)
     }
     char line[CONFIG_LINE_SIZE];
     int continuation = 0;
-    int skipped = 0;
+    ConfigReadCounts counts = {0, count_unknown(list), 0};
     while (fgets(line, sizeof line, f)) {
         int complete = strchr(line, '\n') != nullptr || feof(f);
         // The tail of an overlong line is no entry of its own.
         if (!continuation)
-            skipped += config_parse_line(list, line);
+            config_parse_line(list, line, &counts);
         continuation = !complete;
     }
     fclose(f);
-    if (skipped > 0)
-        fprintf(stderr, "Skipped %d lines of %s whose key is not printable text\n", skipped, path);
+    if (counts.skipped > 0)
+        fprintf(stderr, "Skipped %d lines of %s whose key is not printable text\n", counts.skipped, path);
+    if (counts.dropped > 0)
+        fprintf(stderr, "Dropped %d entries of %s whose key no setting reads: %d are kept\n", counts.dropped, path,
+                CONFIG_MAX_UNKNOWN);
     return 0;
 }
 

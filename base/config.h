@@ -21,6 +21,10 @@
 // Buckets of the key index: a file of many thousand keys is still read in
 // linear time.
 #define CONFIG_BUCKETS 4096
+// Entries a file may bring whose key no setting reads: kept and written back,
+// but a file of millions of them must not cost the start a minute and
+// hundreds of megabytes. Keys that settings read are always kept.
+#define CONFIG_MAX_UNKNOWN 4096
 
 struct ConfigEntry {
     char key[CONFIG_KEY_SIZE];
@@ -60,8 +64,12 @@ ConfigList* get_config();
 
 /// Empties head and tail (the list must not hold entries).
 void config_init(ConfigList* list);
-/// Stores path and merges every entry line of the file into the list. Returns 0, or 1 when the file cannot be opened.
+/// Stores path and merges every entry line of the file into the list; new entries of keys that no
+/// setting reads (config_key_known) stop at CONFIG_MAX_UNKNOWN in the list, and the number dropped
+/// is said in one line on stderr. Returns 0, or 1 when the file cannot be opened.
 int config_read(ConfigList* list, const char* path);
+/// 1 when a setting, a remembered rule or a sound switch reads key, else 0.
+int config_key_known(const char* key);
 /// Replaces the value of key or appends a new entry (both cut to 127 characters).
 /// Returns 0, 1 when memory ran out, 2 refused: an empty key, a key with a blank or any byte that is not printable
 /// ASCII, or starting

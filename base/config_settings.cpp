@@ -1,3 +1,4 @@
+#include <cmath>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -273,9 +274,20 @@ void rule_from_setting_text(int id, const char* text)
     case 1:
         rules->matchframes = n;
         break;
-    case 2:
-        parse_turn_frames(text, rules);
+    case 2: {
+        // A list that pushes the last rules out of a replay's NEWGAME line is refused.
+        MatchRules next;
+        memcpy(&next, rules, sizeof next);
+        parse_turn_frames(text, &next);
+        const int over = rules_line_overflow(&next);
+        if (over > 0 && over > rules_line_overflow(rules)) {
+            fprintf(stderr, "Refused turnframes %.255s: a replay's rules line would run %i characters too long\n", text,
+                    over);
+            break;
+        }
+        memcpy(rules, &next, sizeof next);
         break;
+    }
     case 3:
         rules->flags = n;
         break;
@@ -337,6 +349,11 @@ void rule_from_setting_text(int id, const char* text)
             g[1] = 0.0f;
             g[2] = -9.82f;
         }
+        // An endless gravity cannot be stepped, and would be saved back: the one in force stays.
+        if (!std::isfinite(g[0]) || !std::isfinite(g[1]) || !std::isfinite(g[2])) {
+            fprintf(stderr, "Ignored gravity %.127s of the settings: not a finite number\n", text);
+            break;
+        }
         memcpy(rules->gravity, g, sizeof g);
         break;
     }
@@ -350,6 +367,50 @@ void rule_from_setting_text(int id, const char* text)
         rules->maxcontacts = n;
         break;
     }
+}
+
+// The keys settings read, in a small open-addressed table: a file of millions of unknown keys
+// asks about every one of them.
+#define KNOWN_KEY_SLOTS 256
+static_assert(NUM_SETTINGS + NUM_RULE_SETTINGS + NUM_SOUND_CATEGORIES < KNOWN_KEY_SLOTS / 2,
+              "the known keys fill at most half of their table");
+static const char* known_keys[KNOWN_KEY_SLOTS];
+
+static unsigned known_key_slot(const char* key)
+{
+    unsigned h = 2166136261u;
+    for (const unsigned char* c = (const unsigned char*)key; *c; c++)
+        h = (h ^ *c) * 16777619u;
+    return h % KNOWN_KEY_SLOTS;
+}
+
+static void add_known_key(const char* key)
+{
+    unsigned slot = known_key_slot(key);
+    while (known_keys[slot] && strcmp(known_keys[slot], key) != 0)
+        slot = (slot + 1) % KNOWN_KEY_SLOTS;
+    known_keys[slot] = key;
+}
+
+int config_key_known(const char* key)
+{
+    static int filled = 0;
+    if (!filled) {
+        for (int id = 0; id < NUM_SETTINGS; id++)
+            add_known_key(setting_table[id].key);
+        for (int id = 0; id < NUM_RULE_SETTINGS; id++)
+            add_known_key(rule_setting_table[id].key);
+        for (int i = 0; i < NUM_SOUND_CATEGORIES; i++)
+            add_known_key(sound_category_table[i].name);
+        filled = 1;
+    }
+    if (!key)
+        return 0;
+    for (unsigned slot = known_key_slot(key); known_keys[slot]; slot = (slot + 1) % KNOWN_KEY_SLOTS) {
+        if (strcmp(known_keys[slot], key) == 0)
+            return 1;
+    }
+    return 0;
 }
 
 void load_settings()

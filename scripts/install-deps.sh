@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libode-dev
   liblua5.1-0-dev libcurl4-openssl-dev zlib1g-dev
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev
   libguichan-dev libepoxy-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri
   libtinyobjloader-dev libutfcpp-dev
   fonts-dejavu-core fonts-dejavu-extra

@@ -221,14 +221,17 @@ static void build_builtin_world(const char* m, MatchRules* rules, const MatchRul
 }
 
 // A mod file's world, or the built-in one when it cannot be read.
-static void build_mod_world(const char* m, MatchRules* rules, int game_type, int rules_differed)
+static void build_mod_world(const char* m, MatchRules* rules, int game_type, int from_replay, int rules_differed)
 {
     const ClientState* cs = get_client_state();
     const int same_mod = strcmp(m, loaded_mod_name) == 0 && game_type == GAME_OFFLINE;
     const int server_keeps = game_type == GAME_SERVER && cs->result_applied != 0;
     if (!same_mod && !server_keeps) {
         destroy_world();
-        if (load_mod(m) == 0) {
+        // A replay's or a server's mod is theirs, and is read as named.
+        const int live = !from_replay && game_type != GAME_SERVER;
+        const int loaded = live ? load_mod_for_live_fight(m) : load_mod_as_given(m);
+        if (loaded == 0) {
             build_world(stage_world(mod_world_finish()));
             mod_load_failed = 0;
         } else {
@@ -244,6 +247,9 @@ static void build_mod_world(const char* m, MatchRules* rules, int game_type, int
             mod_load_failed = 1;
             if (game_type != GAME_SERVER)
                 n_strncpyz(rules->mod, "classic", sizeof rules->mod);
+            // A refused mod was not played: the rules a replay keeps name the world that was.
+            if (loaded == 2)
+                n_strncpyz(get_match_rules()->mod, "classic", sizeof get_match_rules()->mod);
         }
     }
 }
@@ -281,7 +287,7 @@ static void rebuild_world(MatchRules* rules, int game_type, int from_replay, int
         if (game_type != GAME_SERVER && !keep_local)
             copy_rules(get_local_rules(), rules);
     } else {
-        build_mod_world(m, rules, game_type, rules_differed);
+        build_mod_world(m, rules, game_type, from_replay, rules_differed);
         if (game_type != GAME_SERVER && !keep_local) {
             copy_rules(get_match_rules(), get_mod_rules());
             copy_rules(get_local_rules(), get_match_rules());

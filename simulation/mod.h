@@ -50,6 +50,12 @@ extern const ModCmd mod_cmds[NUM_MOD_CMDS + 1];
 /// Reads "data/mod/<name>" into the parse state and the mod rules (set to their defaults first).
 /// 0 ok; 1 when the file cannot be opened or the name would leave "data/mod/" (warned either way).
 int load_mod(const char* name);
+/// load_mod for a live fight, whose replay must carry every rule: 0 and 1 as load_mod, 2 (warned)
+/// when the name leaves the mod rules' NEWGAME line no room (rules_line_overflow).
+int load_mod_for_live_fight(const char* name);
+/// load_mod for the mod a replay or a server names: its rules are theirs, set without the line
+/// check (set_rule_both_as_given). 0 and 1 as load_mod.
+int load_mod_as_given(const char* name);
 /// load_mod for the mod editor: single-player defaults, rule locks ignored. 0 ok, 1 as load_mod.
 int load_mod_for_editor(const char* name);
 /// Reads "custom/<user>/rpg.vkm" on top of the current parse state as player 0 or 1.

@@ -135,7 +135,7 @@ static int cmd_world(const char*)
 
 static int cmd_gravity(const char* param)
 {
-    set_rule_both("gravity", param, get_mod_rules());
+    mod_set_rule("gravity", param);
     return 0;
 }
 

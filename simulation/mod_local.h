@@ -42,6 +42,9 @@ struct ModParse {
     int32_t version_seen;
     int32_t version;
     int32_t pos_seen;  // a "pos" statement moved a body or joint
+    // 1 while a replay's or a server's mod is read: its rules are theirs, set without the check
+    // that keeps a live fight's NEWGAME line whole (set_rule_both_as_given).
+    int32_t rules_as_given;
     char message[MOD_MESSAGE_SIZE];
     BodyDef bodies[MOD_PLAYERS][NUM_BODIES + 1];
     JointDef joints[MOD_PLAYERS][NUM_JOINTS + 1];
@@ -50,6 +53,8 @@ struct ModParse {
 
 /// The one parse state; lives for the whole run.
 ModParse* mod_parse_get();
+/// set_rule_both on the mod rules, or set_rule_both_as_given while rules_as_given is set. Returns its result.
+int mod_set_rule(const char* name, const char* value);
 
 /// Switches this thread to the C locale for number text; returns what to hand to mod_locale_leave.
 locale_t mod_locale_enter();

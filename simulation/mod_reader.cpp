@@ -33,6 +33,13 @@ static uint8_t warnings_pending;
 
 ModParse* mod_parse_get() { return &mod_parse; }
 
+int mod_set_rule(const char* name, const char* value)
+{
+    if (mod_parse.rules_as_given)
+        return set_rule_both_as_given(name, value, get_mod_rules());
+    return set_rule_both(name, value, get_mod_rules());
+}
+
 locale_t mod_locale_enter()
 {
     // Created once; stays for the whole run.
@@ -189,6 +196,7 @@ static void start_parse_state(int player, int single_template)
     p->env_joint = -1;
     p->version_seen = 0;
     p->version = 0;
+    p->rules_as_given = 0;
     p->message[0] = '\0';
 }
 
@@ -226,8 +234,9 @@ static void handle_line(const char* line, int editor)
         char name[MOD_LINE_MAX + 1];
         char value[MOD_LINE_MAX + 1] = "";
         if (sscanf(s, "%255s %255[^\n]", name, value) >= 1) {
-            int r = editor ? set_rule(name, value, get_mod_rules()) : set_rule_both(name, value, get_mod_rules());
-            if (r == 0)
+            int r = editor ? set_rule(name, value, get_mod_rules()) : mod_set_rule(name, value);
+            // A rule refused for the replay's line has said so already.
+            if (r == 0 || r == 3)
                 return;
         }
     }
@@ -319,19 +328,40 @@ static int names_builtin_world(const char* name)
     return 0;
 }
 
-static int load_mod_file(const char* name_in, int editor)
+// A live fight is saved as a replay whose NEWGAME line must carry every rule: a name that leaves
+// the mod rules no room for them is refused.
+static int refuse_long_name(const MatchRules* rules, const char* name)
+{
+    MatchRules probe;
+    memcpy(&probe, rules, sizeof probe);
+    snprintf(probe.mod, sizeof probe.mod, "%s", name);
+    const int over = rules_line_overflow(&probe);
+    if (over == 0)
+        return 0;
+    mod_warn("Refused mod %s: a replay's rules line would run %i characters too long\n", name, over);
+    return 1;
+}
+
+// How a mod file is read: a live fight's mod is refused when its name leaves the rules no room in
+// the replay's NEWGAME line; a replay's or a server's rules are taken as they come.
+enum ModLoadKind { MOD_LOAD_PLAIN = 0, MOD_LOAD_LIVE_FIGHT = 1, MOD_LOAD_AS_GIVEN = 2 };
+
+static int load_mod_file(const char* name_in, int editor, int kind)
 {
     char name[MOD_LINE_MAX + 1];
     snprintf(name, sizeof name, "%s", name_in ? name_in : "");
 
     MatchRules* rules = get_mod_rules();
     fill_default_rules(editor ? 0 : get_client_state()->game_type == 1, rules);
+    if (kind == MOD_LOAD_LIVE_FIGHT && refuse_long_name(rules, name))
+        return 2;
     snprintf(rules->mod, sizeof rules->mod, "%s", name);
 
     mod_parse.world.friction_set = 0;
     mod_reset_objects(MOD_DEFAULT_FRICTION);
     mod_reset_tables();
     start_parse_state(0, 1);
+    mod_parse.rules_as_given = kind == MOD_LOAD_AS_GIVEN;
     reset_world_def_appearance(&mod_parse.world);
 
     char path[MOD_PATH_SIZE];
@@ -352,9 +382,13 @@ static int load_mod_file(const char* name_in, int editor)
     return 0;
 }
 
-int load_mod(const char* name) { return load_mod_file(name, 0); }
+int load_mod(const char* name) { return load_mod_file(name, 0, MOD_LOAD_PLAIN); }
 
-int load_mod_for_editor(const char* name) { return load_mod_file(name, 1); }
+int load_mod_for_live_fight(const char* name) { return load_mod_file(name, 0, MOD_LOAD_LIVE_FIGHT); }
+
+int load_mod_as_given(const char* name) { return load_mod_file(name, 0, MOD_LOAD_AS_GIVEN); }
+
+int load_mod_for_editor(const char* name) { return load_mod_file(name, 1, MOD_LOAD_PLAIN); }
 
 int load_rpg_mod(int player, const char* user)
 {

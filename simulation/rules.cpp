@@ -8,6 +8,7 @@
 #include <cstring>
 #include <locale.h>
 
+#include "simulation/fight_events.h"
 #include "simulation/paths.h"
 #include "simulation/rules_local.h"
 #include "simulation/text.h"
@@ -318,8 +319,42 @@ static int set_rule_row(int row, const char* value, MatchRules* rules)
     return 0;
 }
 
-// set_rule for `caller`; with skip_locked a locked rule keeps its value and answers 0.
-static int set_named_rule(const char* caller, const char* name, const char* value, MatchRules* rules, int skip_locked)
+// A value that would push the last rules out of a replay's NEWGAME line is refused: the replay
+// would play the fight back under the defaults of the fields cut.
+static void report_refused(const char* name, const char* value, int over)
+{
+    char text[2 * RULE_TEXT_SIZE];
+    snprintf(text, sizeof text, "Refused %s %.255s: a replay's rules line would run %i characters too long", name,
+             value, over);
+    fprintf(stderr, "%s\n", text);
+    fight_event_push_chat(text, MESSAGE_INGAME);
+}
+
+// Sets row on a copy and keeps it only when the line still fits, or is no longer than it was
+// (a record already too long may still be shortened). Returns set_rule_row's result or 3.
+static int set_rule_row_fitting(int row, const char* value, MatchRules* rules)
+{
+    MatchRules next;
+    memcpy(&next, rules, sizeof next);
+    const int32_t first_turn = get_game_state()->first_turn_frames;
+    const int result = set_rule_row(row, value, &next);
+    if (result != 0)
+        return result;
+    const int over = rules_line_overflow(&next);
+    if (over > 0 && over > rules_line_overflow(rules)) {
+        // The turn list stores its first entry in the game state as it is read.
+        get_game_state()->first_turn_frames = first_turn;
+        report_refused(rule_defs[row].name, value, over);
+        return 3;
+    }
+    memcpy(rules, &next, sizeof next);
+    return 0;
+}
+
+// set_rule for `caller`; with skip_locked a locked rule keeps its value and answers 0. The
+// defaults are written unchecked: they are the shortest values, and must always apply.
+static int set_named_rule(const char* caller, const char* name, const char* value, MatchRules* rules, int skip_locked,
+                          int check_line)
 {
     if (!rules) {
         fprintf(stderr, "Bug: %s without a rules record\n", caller);
@@ -330,17 +365,19 @@ static int set_named_rule(const char* caller, const char* name, const char* valu
         return 1;
     if (skip_locked && rule_locked(rule_defs[row].id) == 1)
         return 0;
-    return set_rule_row(row, value ? value : "", rules);
+    if (!check_line)
+        return set_rule_row(row, value ? value : "", rules);
+    return set_rule_row_fitting(row, value ? value : "", rules);
 }
 
 int set_rule(const char* name, const char* value, MatchRules* rules)
 {
-    return set_named_rule("set_rule", name, value, rules, 0);
+    return set_named_rule("set_rule", name, value, rules, 0, 1);
 }
 
 int set_rule_unlocked(const char* name, const char* value, MatchRules* rules)
 {
-    return set_named_rule("set_rule_unlocked", name, value, rules, 1);
+    return set_named_rule("set_rule_unlocked", name, value, rules, 1, 1);
 }
 
 int set_rule_both(const char* name, const char* value, MatchRules* rules)
@@ -349,6 +386,20 @@ int set_rule_both(const char* name, const char* value, MatchRules* rules)
     if (result == 0)
         set_rule_unlocked(name, value, &mod_rules);
     return result;
+}
+
+int set_rule_both_as_given(const char* name, const char* value, MatchRules* rules)
+{
+    int result = set_named_rule("set_rule_both_as_given", name, value, rules, 1, 0);
+    if (result == 0)
+        set_named_rule("set_rule_both_as_given", name, value, &mod_rules, 1, 0);
+    return result;
+}
+
+// A default, written as set_rule_unlocked would but without the line check.
+static void set_default(const char* name, const char* value, MatchRules* rules)
+{
+    set_named_rule("fill_default_rules", name, value, rules, 1, 0);
 }
 
 void fill_default_rules(int multiplayer, MatchRules* rules)
@@ -360,33 +411,33 @@ void fill_default_rules(int multiplayer, MatchRules* rules)
     n_strncpyz(rules->mod, "classic", sizeof rules->mod);
     rules->carried[0] = 0;
     if (!multiplayer) {
-        set_rule_unlocked("matchframes", "500", rules);
-        set_rule_unlocked("turnframes", "10", rules);
+        set_default("matchframes", "500", rules);
+        set_default("turnframes", "10", rules);
         rules->fixed_turn_until = 0;
         rules->fixed_turn_frames = 0;
-        set_rule_unlocked("reactiontime", "15", rules);
+        set_default("reactiontime", "15", rules);
     } else {
-        set_rule_unlocked("matchframes", "120", rules);
-        set_rule_unlocked("turnframes", "10", rules);
+        set_default("matchframes", "120", rules);
+        set_default("turnframes", "10", rules);
         rules->fixed_turn_until = 0;
         rules->fixed_turn_frames = 0;
         if (rules->reactiontime == 0)
             rules->reactiontime = 20;
     }
-    set_rule_unlocked("engagedistance", "100", rules);
-    set_rule_unlocked("engageheight", "0", rules);
-    set_rule_unlocked("engagerotation", "0", rules);
-    set_rule_unlocked("flags", multiplayer ? "3" : "2", rules);
-    set_rule_unlocked("sumo", "0", rules);
-    set_rule_unlocked("damage", "0", rules);
-    set_rule_unlocked("dqtimeout", "0", rules);
-    set_rule_unlocked("gravity", "0 0 -9.82", rules);
-    set_rule_unlocked("dojotype", "0", rules);
-    set_rule_unlocked("dojosize", "0", rules);
-    set_rule_unlocked("dismemberthreshold", "100", rules);
-    set_rule_unlocked("fracturethreshold", "0", rules);
-    set_rule_unlocked("pointthreshold", "0", rules);
-    set_rule_unlocked("drawwinner", "0", rules);
+    set_default("engagedistance", "100", rules);
+    set_default("engageheight", "0", rules);
+    set_default("engagerotation", "0", rules);
+    set_default("flags", multiplayer ? "3" : "2", rules);
+    set_default("sumo", "0", rules);
+    set_default("damage", "0", rules);
+    set_default("dqtimeout", "0", rules);
+    set_default("gravity", "0 0 -9.82", rules);
+    set_default("dojotype", "0", rules);
+    set_default("dojosize", "0", rules);
+    set_default("dismemberthreshold", "100", rules);
+    set_default("fracturethreshold", "0", rules);
+    set_default("pointthreshold", "0", rules);
+    set_default("drawwinner", "0", rules);
     rules->maxcontacts = 8;
     rules->num_players = 2;
     rules->player_groups = 1;

@@ -19,6 +19,9 @@
 #define RULE_TEXT_SIZE 256
 // Fields of the rule part of a NEWGAME or NEWRULES line.
 #define NEWGAME_FIELDS 33
+// Characters a rule line holds before its line feed: what lies beyond is cut, and a replay read
+// back takes the defaults for the fields cut.
+#define RULE_LINE_MAX (RULE_TEXT_SIZE - 2)
 
 // Rule ids that other modules name.
 #define RULE_MOD 0
@@ -122,13 +125,21 @@ int rule_lock_replay_get(int id);
 /// Frees every replay lock.
 void rule_locks_replay_clear();
 
-/// Sets one game rule by name or alias from its text. Returns 0 when set (also for a refused
-/// mod name), 1 when no game rule has that name (silently), 2 when `rules` is null.
+/// Sets one game rule by name or alias from its text. Returns 0 when set (also for a mod name
+/// whose file does not exist), 1 when no game rule has that name (silently), 2 when `rules` is
+/// null, 3 when the value would make the record's NEWGAME line run past RULE_LINE_MAX (said on
+/// stderr and in the chat; the record is left as it was).
 int set_rule(const char* name, const char* value, MatchRules* rules);
 /// As set_rule, but a locked rule is left unchanged and gives 0.
 int set_rule_unlocked(const char* name, const char* value, MatchRules* rules);
 /// set_rule_unlocked on `rules` and, when that gives 0, on the mod's rules. Returns the first result.
 int set_rule_both(const char* name, const char* value, MatchRules* rules);
+/// set_rule_both without the NEWGAME line check, for the rules of a mod that a replay or a server
+/// names: they are theirs as they come. Returns 0, 1 or 2 as set_rule.
+int set_rule_both_as_given(const char* name, const char* value, MatchRules* rules);
+/// Characters by which the NEWGAME line a replay writes for `rules` runs past RULE_LINE_MAX (0 when
+/// it fits whole). 0 for null.
+int rules_line_overflow(const MatchRules* rules);
 /// Writes the defaults (multiplayer != 0 for server matches); locked rules keep their values.
 void fill_default_rules(int multiplayer, MatchRules* rules);
 

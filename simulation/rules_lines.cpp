@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "simulation/fight_start.h"
 #include "simulation/limits.h"
 #include "simulation/paths.h"
 #include "simulation/rules.h"
@@ -139,6 +140,27 @@ static int is_one_word(const char* s)
     return 1;
 }
 
+// The whole rule line before any cut, in a tmp_sprintf buffer.
+static const char* full_rules_line(const char* keyword, int number, const MatchRules* r)
+{
+    char tf[RULE_TEXT_SIZE];
+    if (is_one_word(r->turnframes_text))
+        n_strncpyz(tf, r->turnframes_text, RULE_TEXT_SIZE);
+    else
+        rules_format_turnframes(r, tf, sizeof tf);
+    const char* mod = is_one_word(r->mod) ? r->mod : "classic";
+    return tmp_sprintf("%s %i;%i %s %i %i %i %i %i %i %i %s %i %i %i %i %i %i %i %i %i %i %i %i %i %i %i "
+                       "%f %f %f %i %i %i %i %i",
+                       keyword, number, (int)r->matchframes, tf, (int)r->reactiontime, (int)r->fixed_turn_until,
+                       (int)r->fixed_turn_frames, (int)r->flags, (int)r->engagedistance, (int)r->damage, (int)r->sumo,
+                       mod, (int)r->carried[0], (int)r->dojosize, (int)r->dismemberthreshold, (int)r->fracturethreshold,
+                       (int)r->engageheight, (int)r->carried[2], (int)r->player_groups, (int)r->batch,
+                       (int)r->num_players, (int)r->engagerotation, (int)r->num_teams, (int)r->engagespace,
+                       (int)r->dqtimeout, (int)r->carried[1], (int)r->dojotype, (double)r->gravity[0],
+                       (double)r->gravity[1], (double)r->gravity[2], (int)r->dqflag, (int)r->rpg, (int)r->drawwinner,
+                       (int)r->pointthreshold, (int)r->maxcontacts);
+}
+
 static const char* format_rules_line(char* buf, const char* keyword, int number, const MatchRules* r)
 {
     if (!r) {
@@ -146,29 +168,24 @@ static const char* format_rules_line(char* buf, const char* keyword, int number,
         buf[0] = '\0';
         return buf;
     }
-    char tf[RULE_TEXT_SIZE];
-    if (is_one_word(r->turnframes_text))
-        n_strncpyz(tf, r->turnframes_text, RULE_TEXT_SIZE);
-    else
-        rules_format_turnframes(r, tf, sizeof tf);
-    const char* mod = is_one_word(r->mod) ? r->mod : "classic";
     // One byte is kept back for the line feed, which a cut line keeps too.
-    n_strncpyz(buf,
-               tmp_sprintf("%s %i;%i %s %i %i %i %i %i %i %i %s %i %i %i %i %i %i %i %i %i %i %i %i %i %i %i "
-                           "%f %f %f %i %i %i %i %i",
-                           keyword, number, (int)r->matchframes, tf, (int)r->reactiontime, (int)r->fixed_turn_until,
-                           (int)r->fixed_turn_frames, (int)r->flags, (int)r->engagedistance, (int)r->damage,
-                           (int)r->sumo, mod, (int)r->carried[0], (int)r->dojosize, (int)r->dismemberthreshold,
-                           (int)r->fracturethreshold, (int)r->engageheight, (int)r->carried[2], (int)r->player_groups,
-                           (int)r->batch, (int)r->num_players, (int)r->engagerotation, (int)r->num_teams,
-                           (int)r->engagespace, (int)r->dqtimeout, (int)r->carried[1], (int)r->dojotype,
-                           (double)r->gravity[0], (double)r->gravity[1], (double)r->gravity[2], (int)r->dqflag,
-                           (int)r->rpg, (int)r->drawwinner, (int)r->pointthreshold, (int)r->maxcontacts),
-               RULE_TEXT_SIZE - 1);
+    n_strncpyz(buf, full_rules_line(keyword, number, r), RULE_TEXT_SIZE - 1);
     size_t len = strlen(buf);
     buf[len] = '\n';
     buf[len + 1] = '\0';
     return buf;
+}
+
+// A replay's NEWGAME line leads with the game type the writer passes: one digit either way.
+static_assert(GAME_OFFLINE >= 0 && GAME_OFFLINE < 10 && GAME_SERVER >= 0 && GAME_SERVER < 10,
+              "rules_line_overflow counts the game type as one digit");
+
+int rules_line_overflow(const MatchRules* rules)
+{
+    if (!rules)
+        return 0;
+    const int len = (int)strlen(full_rules_line("NEWGAME", GAME_SERVER, rules));
+    return len > RULE_LINE_MAX ? len - RULE_LINE_MAX : 0;
 }
 
 const char* format_newgame(int number, const MatchRules* rules)

@@ -460,6 +460,31 @@ TEST_F(ConfigTest, RuleTextsFromTheFile)
     EXPECT_EQ(255u, strlen(get_local_rules()->mod));
 }
 
+// A remembered turn list that would push the last rules out of a replay's NEWGAME line is refused,
+// the list in force kept; beside the built-in world the same list fits.
+TEST_F(ConfigTest, TurnListsThatWouldCutTheReplayLineAreRefused)
+{
+    std::string turns;
+    for (int i = 0; i < 20; i++)
+        turns += (i ? "," : "") + std::string("250");
+    const struct {
+        std::string mod;
+        bool refused;
+    } rows[] = {{"classic", false}, {std::string(140, 'm') + ".vkm", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mod);
+        MatchRules* rules = get_local_rules();
+        fill_default_rules(0, rules);
+        rule_from_setting_text(0, row.mod.c_str());
+        ::testing::internal::CaptureStderr();
+        rule_from_setting_text(2, turns.c_str());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(row.refused, err.find("Refused turnframes") == 0) << err;
+        EXPECT_EQ(row.refused ? 1 : 20, rules->turnframes_count);
+        EXPECT_EQ(0, rules_line_overflow(rules));
+    }
+}
+
 TEST_F(ConfigTest, CommandLineModWinsOverTheRememberedOne)
 {
     write_file(path, "rememberrules \"1\"\nmod \"jump.vkm\"\n");
@@ -593,27 +618,80 @@ namespace {
 
 // Keys are looked up through an index: a file of 40,000 keys reads in linear
 // time, and every key is still found with its own value.
-TEST_F(ConfigTest, ManyKeysAreEachFound)
+// A huge file of keys no setting reads keeps the first CONFIG_MAX_UNKNOWN of them, every key a
+// setting reads wherever it stands, and says once how many it dropped.
+TEST_F(ConfigTest, UnknownKeysStopAtTheirCapWithOneLine)
 {
-    std::string text;
-    for (int i = 0; i < 40000; i++)
+    const int unknown = 40000;
+    std::string text = "volume \"100\"\n";
+    for (int i = 0; i < unknown; i++)
         text += "key" + std::to_string(i) + " \"" + std::to_string(i * 7) + "\"\n";
-    text += "key17 \"again\"\n";
+    text += "key17 \"again\"\nwidth \"640\"\ngravity \"0 0 -2\"\nsplash \"0\"\n";
     write_file(path, text);
+    ::testing::internal::CaptureStderr();
     ASSERT_EQ(0, config_read(config, path.c_str()));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string dropped = std::to_string(unknown - CONFIG_MAX_UNKNOWN);
+    EXPECT_EQ("Dropped " + dropped + " entries of " + path +
+                  " whose key no setting reads: " + std::to_string(CONFIG_MAX_UNKNOWN) + " are kept\n",
+              err);
     char value[CONFIG_VALUE_SIZE];
-    for (int i : {0, 1, 16, 18, 4095, 4096, 39999}) {
-        SCOPED_TRACE(i);
-        ASSERT_EQ(0, config_get(config, ("key" + std::to_string(i)).c_str(), value, sizeof value));
-        EXPECT_EQ(std::to_string(i * 7), value);
+    struct Row {
+        std::string key;
+        const char* value;  // null: dropped
+    };
+    const Row rows[] = {
+        {"key0", "0"},         {"key16", "112"},  {"key17", "again"}, {"key4095", "28665"},  {"key4096", nullptr},
+        {"key39999", nullptr}, {"volume", "100"}, {"width", "640"},   {"gravity", "0 0 -2"}, {"splash", "0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        if (!row.value) {
+            EXPECT_EQ(1, config_get(config, row.key.c_str(), value, sizeof value));
+            continue;
+        }
+        ASSERT_EQ(0, config_get(config, row.key.c_str(), value, sizeof value));
+        EXPECT_STREQ(row.value, value);
     }
-    ASSERT_EQ(0, config_get(config, "key17", value, sizeof value));
-    EXPECT_STREQ("again", value);
-    EXPECT_EQ(1, config_get(config, "key40000", value, sizeof value));
-    int n = 0;
-    for (ConfigEntry* e = config_first(config); e; e = e->next)
-        n++;
-    EXPECT_EQ(40000, n);
+    EXPECT_EQ((size_t)(CONFIG_MAX_UNKNOWN + 4), keys_of(config).size());
+
+    // Read again, the file brings nothing new and keeps the same entries.
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(0, config_read(config, path.c_str()));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ((size_t)(CONFIG_MAX_UNKNOWN + 4), keys_of(config).size());
+}
+
+// Gravity must stay finite: an endless one read from the file keeps the one in force, and the
+// file is written back with it.
+TEST_F(ConfigTest, EndlessGravityKeepsThePreviousOne)
+{
+    const char* texts[] = {"nan nan nan", "0 0 inf", "-inf 0 -9.82", "0 nan 0", "1e39 0 0"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        config_free(config);
+        config_init(config);
+        rule_locks_remembered_clear();
+        write_file(path, std::string("rememberrules \"1\"\ngravity \"") + text + "\"\n");
+        ASSERT_EQ(0, config_read(config, path.c_str()));
+        MatchRules* rules = get_local_rules();
+        ::testing::internal::CaptureStderr();
+        load_settings();
+        EXPECT_FLOAT_EQ(0.0f, rules->gravity[0]);
+        EXPECT_FLOAT_EQ(0.0f, rules->gravity[1]);
+        EXPECT_FLOAT_EQ(-9.82f, rules->gravity[2]);
+        rule_from_setting_text(21, "0 0 -3.5");
+        rule_from_setting_text(21, text);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, err.find("Ignored gravity")) << err;
+        EXPECT_FLOAT_EQ(0.0f, rules->gravity[0]);
+        EXPECT_FLOAT_EQ(0.0f, rules->gravity[1]);
+        EXPECT_FLOAT_EQ(-3.5f, rules->gravity[2]);
+        ASSERT_EQ(0, save_settings());
+        char value[CONFIG_VALUE_SIZE];
+        ASSERT_EQ(0, config_get(config, "gravity", value, sizeof value));
+        EXPECT_STREQ("0.00 0.00 -3.50", value);
+    }
 }
 
 // A binary file read as settings gives no junk keys to write back: lines

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -23,9 +24,11 @@
 #include "simulation/fight_hooks.h"
 #include "simulation/fight_start.h"
 #include "simulation/frame_step.h"
+#include "simulation/mod.h"
 #include "simulation/multiplayer.h"
 #include "simulation/recorded_frames.h"
 #include "simulation/replay_writer.h"
+#include "simulation/text.h"
 #include "simulation/world.h"
 
 namespace {
@@ -598,6 +601,105 @@ TEST_F(HandlersTest, StandardFightRoundTrip)
         at++;
     EXPECT_TRUE(a == b) << "the saved replay differs from byte " << at << ": " << a.substr(at, 80) << " | "
                         << b.substr(at, 80);
+}
+
+// Works in a folder of its own, with the mods a test writes under data/mod/.
+class ModFolder {
+public:
+    ModFolder()
+    {
+        old_ = std::filesystem::current_path();
+        dir_ = std::filesystem::temp_directory_path() / (testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                                         std::string("-") + std::to_string(getpid()) + ".tmp");
+        std::filesystem::create_directories(dir_ / "data" / "mod");
+        std::filesystem::current_path(dir_);
+    }
+    ~ModFolder()
+    {
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(dir_);
+    }
+
+private:
+    std::filesystem::path old_, dir_;
+};
+
+// A live fight on a mod of a long name, or with a long turn list, saved and read back: the replay
+// plays the fight under the rules it was fought with. A name or list that would push the last
+// rules out of the replay's NEWGAME line is refused with a message, and the fight takes what it
+// would have taken without it.
+TEST_F(HandlersTest, ReplayOfALongModNameKeepsTheFightsRules)
+{
+    ModFolder folder;
+    std::string turns;
+    for (int i = 0; i < 50; i++)
+        turns += (i ? "," : "") + std::string("123");
+    const std::string gamerules = "gamerule\ngravity 0 0 -2\nmaxcontacts 20\ndrawwinner 1\npointthreshold 3\n";
+    struct Row {
+        const char* what;
+        size_t name_length;
+        std::string rules;
+        const char* refused;  // what the message names, or null
+    };
+    const Row rows[] = {
+        {"a long name that fits", 100, gamerules, nullptr},
+        {"the longest name that fits", 149, gamerules, nullptr},
+        {"a name that leaves no room for a wider rule", 150, gamerules, "Refused maxcontacts"},
+        {"a name past the line", 160, gamerules, "Refused mod"},
+        {"a name far past it", 240, gamerules, "Refused mod"},
+        {"a long turn list", 12, gamerules + "turnframes " + turns + "\n", "Refused turnframes"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string name = std::string(row.name_length - 4, 'n') + ".vkm";
+        std::ofstream("data/mod/" + name) << row.rules;
+        MatchRules local;
+        memset(&local, 0, sizeof local);
+        fill_default_rules(0, &local);
+        // As the console's loadmod and the mod browser name it.
+        n_strncpyz(local.mod, name.c_str(), sizeof local.mod);
+        clear_loaded_mod_name();
+        get_client_state()->replay_mode = 0;
+        mod_warnings_reset();
+        testing::internal::CaptureStderr();
+        start_fight(GAME_OFFLINE, 0, &local, 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const MatchRules played = *get_match_rules();
+        if (row.refused) {
+            EXPECT_NE(std::string::npos, err.find(row.refused)) << err;
+        } else {
+            EXPECT_EQ(std::string::npos, err.find("Refused")) << err;
+            EXPECT_STREQ(name.c_str(), played.mod);
+            EXPECT_FLOAT_EQ(-2.0f, played.gravity[2]);
+        }
+
+        ASSERT_EQ(0, write_replay("long.rpl"));
+        ASSERT_EQ(0, read_replay("long.rpl"));
+        const MatchRules* replayed = get_match_rules();
+        EXPECT_STREQ(played.mod, replayed->mod);
+        for (int k = 0; k < 3; k++)
+            EXPECT_FLOAT_EQ(played.gravity[k], replayed->gravity[k]) << k;
+        EXPECT_EQ(played.maxcontacts, replayed->maxcontacts);
+        EXPECT_EQ(played.drawwinner, replayed->drawwinner);
+        EXPECT_EQ(played.pointthreshold, replayed->pointthreshold);
+        EXPECT_EQ(played.dqflag, replayed->dqflag);
+        ASSERT_EQ(played.turnframes_count, replayed->turnframes_count);
+        for (int k = 0; k < played.turnframes_count; k++)
+            EXPECT_EQ(played.turnframes[k], replayed->turnframes[k]) << k;
+        remove("long.rpl");
+    }
+
+    // A replay's own mod is read as it names it, its rules as they come: nothing is refused.
+    const std::string name = std::string(196, 'r') + ".vkm";
+    std::ofstream("data/mod/" + name) << gamerules;
+    std::ofstream("old.rpl") << "VERSION 12\nNEWGAME 0;500 10 15 0 0 2 100 0 0 " + name +
+                                    " 0 0 100 0 0 0 1 0 2 0 0 0 0 0 0\n";
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, read_replay("old.rpl"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string::npos, err.find("Refused")) << err;
+    EXPECT_STREQ(name.c_str(), get_match_rules()->mod);
+    EXPECT_EQ(20, get_mod_rules()->maxcontacts);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "simulation/rules.h"
+#include "simulation/text.h"
 #include "simulation/world.h"
 
 namespace {
@@ -840,6 +841,79 @@ TEST_F(RulesModTest, OnlyExistingPlainModNamesAreStored)
         EXPECT_STREQ(r.mod, row.want);
         EXPECT_STREQ(rule_text_by_name("mo", 0, &r), row.want);
     }
+}
+
+// A value that would push the last rules out of the NEWGAME line a replay keeps is refused with a
+// message and leaves the record as it was; a replay read back would take the defaults for the
+// fields cut. The default rules leave a mod name 150 characters.
+TEST_F(RulesModTest, ValuesThatWouldCutTheReplayLineAreRefused)
+{
+    auto mod_name = [](size_t length) {
+        const std::string name = std::string(length - 4, 'n') + ".vkm";
+        touch(("data/mod/" + name).c_str());
+        return name;
+    };
+    auto list = [](int count, const char* turn) {
+        std::string text;
+        for (int i = 0; i < count; i++)
+            text += (i ? "," : "") + std::string(turn);
+        return text;
+    };
+    const std::string longest = mod_name(150), too_long = mod_name(151), long_name = mod_name(120);
+    const std::string cut_already(255, 'x');
+    struct Row {
+        const char* what;
+        std::string mod_before;  // written directly, as the console and the settings do
+        const char* rule;
+        std::string value;
+        int want;
+    };
+    const Row rows[] = {
+        {"the longest mod name", "classic", "mod", longest, 0},
+        {"one character more", "classic", "mod", too_long, 3},
+        {"a turn list of 40", "classic", "turnframes", list(40, "40"), 0},
+        {"a turn list of 60 long turns", "classic", "turnframes", list(60, "400"), 3},
+        {"a turn list beside a long mod name", long_name, "turnframes", list(30, "123"), 3},
+        {"a short turn list beside it", long_name, "turnframes", "20,30", 0},
+        {"a wide gravity beside the longest name", longest, "gravity", "0 0 -1e30", 3},
+        {"a gravity as wide as the default", longest, "gravity", "0 0 -2", 0},
+        {"a wide gravity with the built-in world", "classic", "gravity", "0 0 -1e30", 0},
+        {"a wider rule beside the longest name", longest, "maxcontacts", "20", 3},
+        {"a shorter name for a line cut already", cut_already, "mod", "classic", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MatchRules r = defaults(0);
+        n_strncpyz(r.mod, row.mod_before.c_str(), sizeof r.mod);
+        const MatchRules before = r;
+        get_game_state()->first_turn_frames = 77;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(row.want, set_rule(row.rule, row.value.c_str(), &r));
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (row.want == 3) {
+            EXPECT_EQ(0, memcmp(&before, &r, sizeof r));
+            EXPECT_EQ(77, get_game_state()->first_turn_frames);
+            EXPECT_EQ(0u, err.find(std::string("Refused ") + row.rule)) << err;
+            continue;
+        }
+        EXPECT_NE(0, memcmp(&before, &r, sizeof r));
+        EXPECT_EQ("", err);
+        // Every field reaches the line, the last one included.
+        EXPECT_EQ(0, rules_line_overflow(&r));
+        MatchRules back = zeroed();
+        EXPECT_EQ(NEWGAME_FIELDS, parse_newgame(rule_part(format_newgame(1, &r)).c_str(), &back));
+        EXPECT_EQ(r.maxcontacts, back.maxcontacts);
+    }
+    // Refused on the record set, the value is not tried on the mod's rules either.
+    MatchRules* local = get_local_rules();
+    *local = defaults(0);
+    *get_mod_rules() = defaults(0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(3, set_rule_both("turnframes", list(60, "400").c_str(), local));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, get_mod_rules()->turnframes_count);
+    for (const std::string& name : {longest, too_long, long_name})
+        remove(("data/mod/" + name).c_str());
 }
 
 }  // namespace
