@@ -46,7 +46,7 @@ case "$case_name" in
   fifo)
     mkdir -p "$run/data/mod" "$run/data/script" "$run/data/shader" "$run/custom/fifo"
     for f in fifo.vks data/mod/fifo.vkm data/script/fifo.lua data/shader/fifo.inc replay/fifo.rpl \
-      custom/fifo/item.dat; do
+      custom/fifo/item.dat history.log vk_login.dat data/stats.dat; do
       mkfifo "$run/$f" || fail "cannot make the FIFO $f"
     done
     printf '%s\n' "exec fifo.vks" "loadmod fifo.vkm" "loadscript fifo.lua" "loadworldshader fifo.inc" \
