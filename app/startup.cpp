@@ -8,6 +8,7 @@
 #include "app/game_flow.h"
 #include "app/input.h"
 #include "app/sdl.h"
+#include "app/stale_saves.h"
 #include "base/chatlog.h"
 #include "base/config.h"
 #include "base/filelist.h"
@@ -230,6 +231,8 @@ void game_open(int argc, char** argv, AppCallbacks* callbacks)
     cmdline_mod_path[0] = '\0';
     redirect_stderr();
     parse_command_line(argc, argv);
+    // Before any folder is listed: a save a kill cut off must not show up as a replay or a mod.
+    remove_stale_saves();
 
     *callbacks = AppCallbacks{};
     callbacks->init = &app_init_callback;

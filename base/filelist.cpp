@@ -74,7 +74,9 @@ int filelist_scan(FileList* list, const char* dir, const char* pattern)
         return -1;
     }
     for (struct dirent* entry = dir_read(listing); entry; entry = dir_read(listing)) {
-        if (!strstr(entry->d_name, pattern) || strlen(entry->d_name) > FILELIST_MAX_NAME_LENGTH)
+        // "fight.rpl.tmp" holds the pattern too, but is a save still being written or one a kill cut off.
+        if (!strstr(entry->d_name, pattern) || strlen(entry->d_name) > FILELIST_MAX_NAME_LENGTH ||
+            path_is_temporary(entry->d_name))
             continue;
         char* name = (char*)mem_alloc(FILELIST_NAME_SIZE, MEM_FILE_LIST_NAMES);
         if (!name)

@@ -30,7 +30,8 @@ void filelist_destroy(FileList* list);
 FileList* filelist_get(FileList** handle);
 /// Frees every name and empties the list.
 void filelist_clear(FileList* list);
-/// Replaces the content with the names in dir that contain pattern and have at most 62 characters, in directory order.
+/// Replaces the content with the names in dir that contain pattern and have at most 62 characters, in directory order;
+/// temporary names (path_is_temporary: a save being written or cut off) are left out.
 /// Returns the number of names, or -1 when dir cannot be opened (the list is then empty).
 int filelist_scan(FileList* list, const char* dir, const char* pattern);
 /// Appends a name block; the list grows by `step` slots when full. Returns 0, or 1 when growing failed (not added).

@@ -52,8 +52,8 @@ void BM_ExportWorldShader(benchmark::State& state)
 }
 BENCHMARK(BM_ExportWorldShader)->Unit(benchmark::kMicrosecond);
 
-// The same into a file that does not exist yet: ext4 flushes a file truncated
-// and rewritten when it is closed, which the first variant pays for each time.
+// The same into a file that does not exist yet: the first variant has its
+// temporary file replace the file written the time before.
 void BM_ExportWorldShaderNewFile(benchmark::State& state)
 {
     const std::string path = scratch_file("shader_bench_new");

@@ -322,7 +322,7 @@ void BuddyList::close()
 {
     if (!mOpen)
         return;
-    save_buddies();
+    console_save_buddies();
     hide();
 }
 

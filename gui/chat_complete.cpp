@@ -12,6 +12,7 @@
 #include "script/console.h"
 #include "simulation/limits.h"
 #include "simulation/multiplayer.h"
+#include "simulation/paths.h"
 #include "simulation/world.h"
 
 // Candidates of one completion; rebuilt on every Tab.
@@ -69,8 +70,8 @@ static void collect_mods(const char* prefix, int prefix_len)
     const int first = candidate_count;
     struct dirent* entry;
     while ((entry = readdir(dir)) != nullptr && candidate_count - first < CHAT_MOD_CANDIDATES) {
-        // ".", ".." and names too short to be a mod file.
-        if (strlen(entry->d_name) <= 2)
+        // ".", ".." and names too short to be a mod file; a mod still being saved is none yet.
+        if (strlen(entry->d_name) <= 2 || path_is_temporary(entry->d_name))
             continue;
         add_candidate(entry->d_name, prefix, prefix_len);
     }

@@ -261,7 +261,7 @@ int popup_run_command(int row, const char* name)
         if (add_buddy(name, -1, -1, 0, 0) != 0)
             chatlog_print("Buddy already exist", MSG_INGAME);
         else
-            save_buddies();
+            console_save_buddies();
         return 0;
     case 14:
         console_stats(name);

@@ -108,15 +108,28 @@ int save_buddies_to(const char* path)
         buddies_unlock();
         return 0;
     }
-    FILE* f = path ? fopen(path, "w") : nullptr;
-    if (!f) {
+    // The list replaces the file only once it is written whole: a kill or a full disk while it is
+    // written keeps the list saved before.
+    SafeFile sf;
+    if (!path || safe_file_open(&sf, path) != 0) {
         buddies_unlock();
+        fprintf(stderr, "Unable to open %s\n", path ? path : "(null)");
         return 1;
     }
-    for (int i = 0; i < buddies_count; i++)
-        fprintf(f, "%s %i %i\r\n", buddies[i].name, buddies[i].last_seen, buddies[i].qi);
+    int failed = 0;
+    for (int i = 0; i < buddies_count && !failed; i++)
+        failed = fprintf(sf.f, "%s %i %i\r\n", buddies[i].name, buddies[i].last_seen, buddies[i].qi) < 0;
     buddies_unlock();
-    fclose(f);
+    if (failed) {
+        fclose(sf.f);
+        remove(sf.tmp);
+    } else {
+        failed = safe_file_close(&sf) != 0;
+    }
+    if (failed) {
+        fprintf(stderr, "Unable to write %s\n", path);
+        return 1;
+    }
     return 0;
 }
 

@@ -26,8 +26,10 @@ int load_buddies();
 int load_buddies_from(const char* path);
 /// Writes the list to BUDDIES_FILE; see save_buddies_to.
 int save_buddies();
-/// Writes one "%s %i %i\r\n" line per buddy. An empty list writes nothing and leaves the file alone.
-/// Returns 0 written or nothing to write, 1 cannot open.
+/// Writes one "%s %i %i\r\n" line per buddy through "<path>.tmp", which replaces the file only once it
+/// is written whole. An empty list writes nothing and leaves the file alone. Returns 0 written or
+/// nothing to write; 1 after "Unable to open %s" or "Unable to write %s" on standard error (the file
+/// then stays as it was). The caller tells the player.
 int save_buddies_to(const char* path);
 /// Adds a buddy at the end. The name is cut to 63 characters and, unless raw, loses its clan tag and
 /// is lower-cased; unless force, a listed name is refused. Returns 0 added, 1 empty name or no memory

@@ -19,6 +19,7 @@
 #include "net/web_login.h"
 #include "simulation/fight_start.h"
 #include "simulation/multiplayer.h"
+#include "simulation/paths.h"
 #include "simulation/rules.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
@@ -157,7 +158,8 @@ int net_login(const char* user, const char* password)
 
 int net_send_stats()
 {
-    if (FILE* f = fopen(STATS_FILE, "rb")) {
+    // A FIFO of that name would hold the greeting until something wrote to it.
+    if (FILE* f = fopen_regular(STATS_FILE, "rb")) {
         char line[STATS_LINE_SIZE];
         int failed = 0;
         while (!failed && fgets(line, sizeof line, f))

@@ -176,7 +176,8 @@ int load_login_info(char* user, char* password)
 {
     memset(stored_user, 0, sizeof stored_user);
     stored_digest[0] = '\0';
-    FILE* f = fopen(resolve_path(LOGIN_FILE), "rb");
+    // Read at start: a FIFO of that name would hold the start until something wrote to it.
+    FILE* f = fopen_regular(resolve_path(LOGIN_FILE), "rb");
     if (!f) {
         fprintf(stderr, "Unable to retrieve login information\n");
         return 1;

@@ -105,7 +105,7 @@ void cmd_addbuddy(const uint16_t* arg)
         say(tmp_sprintf("%s is already in your buddies list.", name));
     } else if (rc == 0) {
         say(tmp_sprintf("%s was added to your buddies list.", name));
-        save_buddies();
+        console_save_buddies();
     }
 }
 
@@ -118,7 +118,7 @@ void cmd_removebuddy(const uint16_t* arg)
         return;
     }
     say(tmp_sprintf("%s was removed from your buddies list.", name));
-    save_buddies();
+    console_save_buddies();
 }
 
 void cmd_listbuddy(const uint16_t* arg)

@@ -72,6 +72,9 @@ void console_nudgedown(const char* name);
 void console_fknock(const char* name);
 void console_scramble();
 void console_specall();
+/// Writes the buddy list to "data/buddies.txt" (save_buddies). Returns 0 saved or nothing to save, 1 after
+/// printing "unable to save your buddies list to data/buddies.txt".
+int console_save_buddies();
 // Each sends its line to the game server; a failed send disconnects.
 void console_op(const char* name);
 void console_deop(const char* name);

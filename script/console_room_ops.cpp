@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "base/chatlog.h"
+#include "net/buddies.h"
 #include "net/game_connection.h"
 #include "net/game_state.h"
 #include "net/match_commands.h"
@@ -29,6 +30,14 @@ void console_login(const char* line)
     set_login_cmd_user(user);
     set_login_cmd_password(password);
     net_login(user, password);
+}
+
+int console_save_buddies()
+{
+    if (save_buddies() == 0)
+        return 0;
+    chatlog_print("unable to save your buddies list to " BUDDIES_FILE, MSG_INGAME);
+    return 1;
 }
 
 void console_whisper(const char* text)

@@ -1,12 +1,11 @@
 #include "script/history.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 
 #include "script/console.h"
+#include "simulation/paths.h"
 #include "simulation/text.h"
 
 static LineRing input_history;
@@ -35,7 +34,8 @@ void history_clear() { input_history.clear(); }
 
 int history_load()
 {
-    FILE* f = fopen(HISTORY_FILE, "re");
+    // A FIFO of that name would hold the start until something wrote to it.
+    FILE* f = fopen_regular(HISTORY_FILE, "r");
     if (!f) {
         fprintf(stderr, "failed to open history.log\n");
         return 1;
@@ -54,24 +54,32 @@ int history_load()
 
 int history_save()
 {
-    // Private to the user, and never through a link someone placed there.
-    int fd = open(HISTORY_FILE, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
-    if (!f) {
-        if (fd >= 0)
-            close(fd);
+    // Never through a link someone placed there: the file is replaced only when it is a plain file.
+    struct stat st;
+    SafeFile sf;
+    if ((lstat(HISTORY_FILE, &st) == 0 && S_ISLNK(st.st_mode)) || safe_file_open(&sf, HISTORY_FILE) != 0) {
         fprintf(stderr, "failed to open history.log\n");
         return 1;
     }
-    // A file an older version made keeps its mode through O_CREAT.
-    fchmod(fd, 0600);
+    // Private to the user before the first line is in it; the file it replaces goes with its mode.
+    int failed = fchmod(fileno(sf.f), 0600) != 0;
     char line[LINE_RING_LINE_SIZE];
-    for (int n = 0; n < LINE_RING_SLOTS; n++) {
+    for (int n = 0; n < LINE_RING_SLOTS && !failed; n++) {
         input_history.oldest(line, sizeof line, n);
         if (!line[0])
             break;
-        fprintf(f, "%s\n", line);
+        failed = fprintf(sf.f, "%s\n", line) < 0;
     }
-    fclose(f);
+    if (failed) {
+        fclose(sf.f);
+        remove(sf.tmp);
+    } else {
+        failed = safe_file_close(&sf) != 0;
+    }
+    // A full disk or a folder that refuses the file keeps the history of the last save.
+    if (failed) {
+        fprintf(stderr, "Unable to write history.log\n");
+        return 1;
+    }
     return 0;
 }

@@ -19,10 +19,12 @@ void history_oldest(char* buffer, int length, int n);
 /// Forgets the history.
 void history_clear();
 /// Adds the lines of "history.log" (trimmed; blank and password lines skipped; a file of more than
-/// 1,024 lines keeps its last 1,024). Returns 0, or 1 when it cannot be opened.
+/// 1,024 lines keeps its last 1,024). Returns 0, or 1 when it cannot be opened or is no regular file.
 int history_load();
-/// Writes the history to "history.log" (mode 0600), oldest first, one line each. Returns 0, or 1
-/// when it cannot be opened.
+/// Writes the history to "history.log" (mode 0600), oldest first, one line each, through a temporary
+/// file that replaces the old log only once it is whole. Returns 0; 1 after "failed to open history.log"
+/// (cannot be created, or history.log is a symbolic link) or "Unable to write history.log" (a write,
+/// the close or the rename failed; the old log stays) on standard error.
 int history_save();
 
 #endif

@@ -94,7 +94,10 @@ int check_gl_extensions(char line[CAPABILITY_LINE_SIZE])
 void save_gl_stats(const char* line)
 {
     const char* path = resolve_path(GL_STATS_FILE);
-    if (FILE* in = fopen(path, "r")) {
+    // Opening a FIFO of that name, to read or to append, would wait for its other end.
+    if (is_special_file(path))
+        return;
+    if (FILE* in = fopen_regular(path, "r")) {
         char piece[CAPABILITY_LINE_SIZE];
         while (fgets(piece, sizeof piece, in)) {
             if (strcmp(piece, line) == 0) {

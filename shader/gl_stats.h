@@ -26,7 +26,7 @@ int check_gl_extensions(char line[CAPABILITY_LINE_SIZE]);
 /// Appends `text` to `line`, cut at CAPABILITY_LINE_SIZE - 1 characters.
 void append_capability(char line[CAPABILITY_LINE_SIZE], const char* text);
 /// Appends `line` to GL_STATS_FILE unless the file holds it already; a file that cannot be
-/// written is skipped silently.
+/// written, or something there that is no regular file (a FIFO), is skipped silently.
 void save_gl_stats(const char* line);
 
 /// Test seam: where write_gl_stats and check_gl_extensions read the driver; null reads GL.

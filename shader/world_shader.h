@@ -126,9 +126,10 @@ void parse_worldshader_line(const char* line);
 /// after one line on standard error naming the file and line. Returns 0, or 1 after "Unable to
 /// open %s" on standard error when it cannot be opened (nothing changed).
 int load_worldshader(const char* path);
-/// Writes all 34 settings to the file at `path` (created or truncated), one "<name> <values>"
-/// line each in id order. Returns 0, or 1 after "Unable to open %s %s" (path, reason) or
-/// "Unable to write %s" on standard error.
+/// Writes all 34 settings to the file at `path`, one "<name> <values>" line each in id order,
+/// through "<path>.tmp", which replaces any older file only once it is written whole. Returns 0,
+/// or 1 after "Unable to open %s %s" (path, reason) or "Unable to write %s" on standard error
+/// (an older file then stays as it was).
 int export_worldshader(const char* path);
 /// The active renderer applies the settings; nothing without a renderer.
 void renderer_apply_worldshader();

@@ -2,11 +2,9 @@
 #include "simulation/paths.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <locale.h>
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 // World-shader files: "<name> <numbers>" lines, '#' lines skipped. Numbers
 // are read and written with a '.' whatever locale the program runs in.
@@ -107,27 +105,17 @@ int load_worldshader(const char* path)
     return 0;
 }
 
-// Opens `path` for writing from its start without emptying it first: ext4
-// flushes a file emptied and rewritten when it is closed, which costs
-// milliseconds; the old tail is cut off once the new text is written.
-static FILE* open_for_rewrite(const char* path)
-{
-    int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return nullptr;
-    FILE* f = fdopen(fd, "w");
-    if (!f)
-        close(fd);
-    return f;
-}
-
 int export_worldshader(const char* path)
 {
-    FILE* f = path ? open_for_rewrite(path) : nullptr;
-    if (!f) {
-        fprintf(stderr, "Unable to open %s %s\n", path ? path : "(null)", strerror(path ? errno : EINVAL));
+    // The file replaces an older one of its name only once it is whole: a kill or a full disk
+    // while it is written leaves the older one as it was.
+    SafeFile sf;
+    errno = EINVAL;
+    if (!path || safe_file_open(&sf, path) != 0) {
+        fprintf(stderr, "Unable to open %s %s\n", path ? path : "(null)", strerror(errno));
         return 1;
     }
+    FILE* f = sf.f;
     bool written = true;
     {
         CNumericLocale c_numbers;
@@ -146,13 +134,12 @@ int export_worldshader(const char* path)
                 written = false;
         }
     }
-    if (fflush(f) != 0)
+    if (!written) {
+        fclose(f);
+        remove(sf.tmp);
+    } else if (safe_file_close(&sf) != 0) {
         written = false;
-    const long length = ftell(f);
-    if (length < 0 || ftruncate(fileno(f), (off_t)length) != 0)
-        written = false;
-    if (fclose(f) != 0)
-        written = false;
+    }
     // A full disk must not look like a saved file.
     if (!written) {
         fprintf(stderr, "Unable to write %s\n", path);

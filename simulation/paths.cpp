@@ -310,9 +310,18 @@ int safe_file_open(SafeFile* sf, const char* path)
         return 1;
     }
     snprintf(sf->path, sizeof sf->path, "%s", path);
-    snprintf(sf->tmp, sizeof sf->tmp, "%s.tmp", path);
-    sf->f = fopen(sf->tmp, "wb");
-    return sf->f ? 0 : 1;
+    snprintf(sf->tmp, sizeof sf->tmp, "%s%s", path, SAFE_FILE_TMP_SUFFIX);
+    // A link someone placed under the temporary name would have the text written through it.
+    const int fd = open(sf->tmp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return 1;
+    sf->f = fdopen(fd, "wb");
+    if (!sf->f) {
+        close(fd);
+        remove(sf->tmp);
+        return 1;
+    }
+    return 0;
 }
 
 int safe_file_close(SafeFile* sf)
@@ -327,4 +336,54 @@ int safe_file_close(SafeFile* sf)
         return 1;
     }
     return 0;
+}
+
+int path_is_temporary(const char* name)
+{
+    const size_t suffix = sizeof SAFE_FILE_TMP_SUFFIX - 1;
+    if (!name)
+        return 0;
+    const size_t len = strlen(name);
+    return len > suffix && strcmp(name + len - suffix, SAFE_FILE_TMP_SUFFIX) == 0;
+}
+
+// Removes path when it is a regular file (a link is not followed); 1 when it was removed.
+static int remove_regular(const char* path)
+{
+    struct stat st;
+    if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode) || unlink(path) != 0)
+        return 0;
+    fprintf(stderr, "Removed %s, left by an interrupted save\n", path);
+    return 1;
+}
+
+int remove_stale_temporaries(const char* folder, const char* ending)
+{
+    if (!folder || !ending)
+        return 0;
+    const size_t suffix = sizeof SAFE_FILE_TMP_SUFFIX - 1;
+    const size_t ending_len = strlen(ending);
+    DirListing* listing = dir_open(folder);
+    int removed = 0;
+    for (struct dirent* entry = dir_read(listing); entry; entry = dir_read(listing)) {
+        const char* name = entry->d_name;
+        const size_t len = strlen(name);
+        if (!path_is_temporary(name) || len <= ending_len + suffix ||
+            strncmp(name + len - suffix - ending_len, ending, ending_len) != 0)
+            continue;
+        char path[SAFE_FILE_PATH_MAX + 1];
+        if (path_join_bare(path, sizeof path, folder, name) == 0)
+            removed += remove_regular(path);
+    }
+    dir_close(listing);
+    return removed;
+}
+
+int remove_stale_temporary(const char* path)
+{
+    char tmp[SAFE_FILE_PATH_MAX + sizeof SAFE_FILE_TMP_SUFFIX];
+    if (!path || strlen(path) > SAFE_FILE_PATH_MAX)
+        return 0;
+    snprintf(tmp, sizeof tmp, "%s%s", path, SAFE_FILE_TMP_SUFFIX);
+    return remove_regular(tmp);
 }

@@ -89,21 +89,35 @@ const char* get_user_dir();
 int get_data_root_not_writable();
 // A file written whole or not at all: the text goes to "<path>.tmp", which
 // replaces path only once every write and the close succeeded. A full disk
-// or a crash leaves any old file as it was.
+// or a crash leaves any old file as it was, and a kill leaves the temporary
+// file behind: no file list shows it, and start-up removes it.
 #define SAFE_FILE_PATH_MAX 1023
+#define SAFE_FILE_TMP_SUFFIX ".tmp"
 struct SafeFile {
     FILE* f;
     char path[SAFE_FILE_PATH_MAX + 1];
     char tmp[SAFE_FILE_PATH_MAX + 5];
 };
 
-/// Opens sf->tmp for writing ("wb") for path. 0 ok; 1 cannot create (errno tells why), or a path
-/// longer than SAFE_FILE_PATH_MAX. The caller reports failures.
+/// Opens sf->tmp for writing ("wb", mode 0666 less the umask) for path; a symbolic link of that name is
+/// refused, never followed. 0 ok; 1 cannot create (errno tells why), or a path longer than
+/// SAFE_FILE_PATH_MAX. The caller reports failures.
 int safe_file_open(SafeFile* sf, const char* path);
 /// Flushes, syncs and closes the file, then renames it over path. 0 ok; 1 a write, the close or the rename
 /// failed: the temporary file is removed and any old file at path left alone. A null or unopened sf
 /// gives 1. The caller reports failures.
 int safe_file_close(SafeFile* sf);
+
+/// 1 when name ends in SAFE_FILE_TMP_SUFFIX after at least one other character: a file being written, or
+/// one a killed writer left, which no file list shows. 0 otherwise, also for nullptr.
+int path_is_temporary(const char* name);
+/// Removes the temporary files an interrupted safe-file writer left in folder: regular files named
+/// "<name><ending>.tmp" with a name of at least one character (ending ".rpl" takes "a.rpl.tmp"). Other
+/// files, links and folders stay. One stderr line per file removed; returns how many were.
+int remove_stale_temporaries(const char* folder, const char* ending);
+/// Removes "<path>.tmp" when it is a regular file: what an interrupted save of the file of that fixed name
+/// left. One stderr line when it was removed; returns 1 then, else 0.
+int remove_stale_temporary(const char* path);
 
 /// Copies text into the one growable scratch buffer (category 14) and returns it, valid until the next call or
 /// data_dirs_free. nullptr for a null text or when out of memory (the old buffer is kept). Main thread only.

@@ -108,6 +108,30 @@ TEST_F(FileListTest, NamesLongerThanSixtyTwoCharactersAreSkipped)
     EXPECT_EQ((std::vector<std::string>{len61, len62}), names());
 }
 
+TEST_F(FileListTest, SavesBeingWrittenOrCutOffAreLeftOut)
+{
+    // A save writes "<name>.tmp" first; a kill while it is written leaves that behind.
+    for (const char* name : {"fight.rpl", "fight.rpl.tmp", "cut.rpl.tmp", "b.vkm", "a.vkm.tmp", "s.lua", "s.lua.tmp",
+                             "look.inc.tmp", "tmp.rpl", "rpl.tmpl"})
+        touch(name);
+    struct Row {
+        const char* pattern;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"rpl", {"fight.rpl", "rpl.tmpl", "tmp.rpl"}},
+        {"vkm", {"b.vkm"}},
+        {"lua", {"s.lua"}},
+        {"inc", {}},
+        {"tmp", {"rpl.tmpl", "tmp.rpl"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.pattern);
+        EXPECT_EQ((int)row.expected.size(), filelist_scan(list, dir.c_str(), row.pattern));
+        EXPECT_EQ(row.expected, names());
+    }
+}
+
 TEST_F(FileListTest, MissingFolderGivesMinusOneAndAnEmptyList)
 {
     touch("a.rpl");

@@ -4,7 +4,10 @@
 # status 0 on SIGTERM, writing default.cfg.
 #   resolution  profile.vks asks for a 100000 x 100000 window: refused, the window keeps its size.
 #   fifo        profile.vks names a FIFO as command file, mod, script, world shader, replay and a
-#               player's item.dat: each is refused instead of waiting for a writer.
+#               player's item.dat, and the files read under fixed names (history.log, vk_login.dat,
+#               data/stats.dat) are FIFOs: each is refused instead of waiting for a writer.
+#   stale       a replay save a kill cut off ("replay/cut.rpl.tmp") is the only file of the replay
+#               folder: it is removed at start, neither listed nor opened.
 set -uo pipefail
 
 case_name=$1
@@ -46,13 +49,23 @@ case "$case_name" in
   fifo)
     mkdir -p "$run/data/mod" "$run/data/script" "$run/data/shader" "$run/custom/fifo"
     for f in fifo.vks data/mod/fifo.vkm data/script/fifo.lua data/shader/fifo.inc replay/fifo.rpl \
-      custom/fifo/item.dat; do
+      custom/fifo/item.dat history.log vk_login.dat data/stats.dat; do
       mkfifo "$run/$f" || fail "cannot make the FIFO $f"
     done
     printf '%s\n' "exec fifo.vks" "loadmod fifo.vkm" "loadscript fifo.lua" "loadworldshader fifo.inc" \
       "loadreplay fifo.rpl" "loadplayer 0 fifo" > "$run/profile.vks"
     start_game
     wait_for_frames 120
+    quit_and_check
+    ;;
+  stale)
+    printf 'VERSION 0;12\nNEWGAME 0;0 10 500\nFRA' > "$run/replay/cut.rpl.tmp"
+    start_game
+    wait_for_frames 120
+    [ ! -e "$run/replay/cut.rpl.tmp" ] || fail "the cut-off replay is still there"
+    grep -qxF "Removed replay/cut.rpl.tmp, left by an interrupted save" "$run/stderr.txt" ||
+      fail "stderr.txt: $(cat "$run/stderr.txt")"
+    grep -qxF "replay folder is empty" "$run/stderr.txt" || fail "a replay was opened: $(cat "$run/stderr.txt")"
     quit_and_check
     ;;
   *)

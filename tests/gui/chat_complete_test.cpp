@@ -30,7 +30,7 @@ protected:
         get_client_state()->num_bouts = 0;
         get_client_state()->num_spectators = 0;
         std::filesystem::create_directories(dir + "/data/mod");
-        for (const char* name : {"anvils.vkm", "abc.vkm", "zz", "jump.vkm"})
+        for (const char* name : {"anvils.vkm", "abc.vkm", "zz", "jump.vkm", "kendo.vkm.tmp"})
             std::ofstream(dir + "/data/mod/" + name) << "x\n";
     }
 
@@ -87,6 +87,7 @@ TEST_F(ChatComplete, CommandsAndArgumentsTable)
         {"/loadmod ju", -1, CHAT_COMPLETE_LINE, "/loadmod jump.vkm ", 18},
         {"/set mod ab", -1, CHAT_COMPLETE_LINE, "/set mod abc.vkm ", 17},
         {"/lm zz", -1, CHAT_COMPLETE_NONE, "", 0},  // names of 2 characters are not mods
+        {"/lm ke", -1, CHAT_COMPLETE_NONE, "", 0},  // nor is a mod still being saved
         {"/lockd", -1, CHAT_COMPLETE_LINE, "/lockdown ", 10},
         {"/nameop x", 7, CHAT_COMPLETE_LINE, "/nameopener  x", 12},
         {"/set dism", -1, CHAT_COMPLETE_LIST, "2 dismemberment dismemberthreshold ", 0},

@@ -1,5 +1,6 @@
-// Every reader of a file whose name comes from outside refuses a FIFO instead
-// of waiting for a writer that never comes: the main thread must keep drawing.
+// Every reader of a file whose name comes from outside, and of the files read
+// under fixed names, refuses a FIFO instead of waiting for a writer that never
+// comes: the main thread must keep drawing.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,8 +16,12 @@
 #include "custom/custom_lines.h"
 #include "custom/equipment.h"
 #include "custom/flame_cache.h"
+#include "net/game_connection.h"
 #include "net/replay_reader.h"
+#include "net/web_login.h"
 #include "script/console.h"
+#include "script/history.h"
+#include "shader/gl_stats.h"
 #include "shader/world_shader.h"
 #include "simulation/appearance.h"
 #include "simulation/mod.h"
@@ -50,6 +55,10 @@ TEST_F(FifoReaders, EveryReaderRefusesAFifo)
         {"own equipment", "custom/hostile/equipment.dat", [] { load_own_equipment("custom/hostile/equipment.dat"); }},
         {"stance", "stance/hostile.sta", [] { read_stance_file("hostile.sta"); }},
         {"file_exists", "data/probe", [] { file_exists("data/probe"); }},
+        {"history", HISTORY_FILE, [] { history_load(); }},
+        {"stored login", LOGIN_FILE, [] { load_login_info(nullptr, nullptr); }},
+        {"statistics sent", STATS_FILE, [] { net_send_stats(); }},
+        {"statistics kept", GL_STATS_FILE, [] { save_gl_stats("STAT_GRF 0;probe\n"); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

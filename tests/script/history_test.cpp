@@ -117,6 +117,16 @@ TEST_F(History, SaveDoesNotFollowALinkAndTightensAnOldFile)
     EXPECT_EQ("failed to open history.log\n", testing::internal::GetCapturedStderr());
     EXPECT_EQ("keep me", read_file("elsewhere.txt"));
 
+    // Nor one placed under the name the new log is written to before it replaces the old one.
+    std::filesystem::remove(HISTORY_FILE);
+    std::filesystem::create_symlink("elsewhere.txt", HISTORY_FILE ".tmp");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, history_save());
+    EXPECT_EQ("failed to open history.log\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("keep me", read_file("elsewhere.txt"));
+    EXPECT_FALSE(exists(HISTORY_FILE));
+    std::filesystem::remove(HISTORY_FILE ".tmp");
+
     std::filesystem::remove(HISTORY_FILE);
     write_file(HISTORY_FILE, "old\n");
     chmod(HISTORY_FILE, 0644);
