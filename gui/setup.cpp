@@ -14,6 +14,7 @@
 #include "gui/text_listeners.h"
 #include "gui/truetypefont.h"
 #include "gui/vk_check_box.h"
+#include "gui/vk_radio_button.h"
 #include "gui/widget_make.h"
 #include "net/flow.h"
 #include "net/playback.h"
@@ -130,7 +131,7 @@ Setup::Setup(gcn::Container* top) : GuiWindow(top), mPresetChanged(false), mPres
     const int heading_y = row_y(SETUP_HEADING_ROW);
     int y = heading_y + mGraphics->getHeight() + 50;
     for (int i = 0; i < SETUP_PRESETS; i++) {
-        gcn::RadioButton* r = new gcn::RadioButton(preset_names[i], "basic");
+        gcn::RadioButton* r = new VKRadioButton(preset_names[i], "basic", false);
         r->setBaseColor(gcn::Color(255, 255, 255, 250));
         r->setBackgroundColor(gcn::Color(24, 24, 24, 250));
         r->setForegroundColor(gcn::Color(255, 255, 255, 250));

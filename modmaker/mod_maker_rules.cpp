@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gui/vk_check_box.h"
+#include "gui/vk_radio_button.h"
 #include "modmaker/mod_maker_local.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
@@ -45,7 +46,7 @@ gcn::CheckBox* new_check(const std::string& caption, const char* action, gcn::Ac
 
 gcn::RadioButton* new_radio(const char* caption, const char* group, bool selected, gcn::ActionListener* l)
 {
-    gcn::RadioButton* r = new gcn::RadioButton(caption, group, false);
+    gcn::RadioButton* r = new VKRadioButton(caption, group, false);
     if (selected)
         r->setSelected(true);
     r->setBaseColor(gcn::Color(255, 255, 255, 250));
