@@ -12,6 +12,7 @@
 #include <functional>
 #include <ode/ode.h>
 
+#include "gui/vk_radio_button.h"
 #include "simulation/grips.h"
 #include "simulation/physics.h"
 #include "tests/modmaker/mod_maker_fixture.h"
@@ -395,6 +396,8 @@ TEST_F(ModMakerBody, TheFighterIsReadFromTheRadiosAtEveryShow)
     gcn::RadioButton* copy = dynamic_cast<gcn::RadioButton*>(editor->page(MM_PAGE_BODY2)->getWidgetAt(195, 25));
     ASSERT_NE(nullptr, copy);
     ASSERT_EQ("Vav", copy->getCaption());
+    // Every radio row of the editor is built by new_radio, so this one shows they all draw readably.
+    EXPECT_NE(nullptr, dynamic_cast<VKRadioButton*>(copy));
     row(1, BODY_HEAD)->trigger.id = 1;
     row(0, BODY_HEAD)->trigger.id = 1;
     click(copy);
