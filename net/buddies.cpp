@@ -120,13 +120,7 @@ int save_buddies_to(const char* path)
     for (int i = 0; i < buddies_count && !failed; i++)
         failed = fprintf(sf.f, "%s %i %i\r\n", buddies[i].name, buddies[i].last_seen, buddies[i].qi) < 0;
     buddies_unlock();
-    if (failed) {
-        fclose(sf.f);
-        remove(sf.tmp);
-    } else {
-        failed = safe_file_close(&sf) != 0;
-    }
-    if (failed) {
+    if (safe_file_finish(&sf, failed) != 0) {
         fprintf(stderr, "Unable to write %s\n", path);
         return 1;
     }

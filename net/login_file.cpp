@@ -84,12 +84,7 @@ static int write_login_digest(const uint16_t* user, const char* digest, int reme
             put_line(sf.f, "md5 ", digest_units);
         }
         // A file that could not be made private is not left behind with the digest in it.
-        if (failed) {
-            fclose(sf.f);
-            remove(sf.tmp);
-        } else {
-            failed = safe_file_close(&sf) != 0;
-        }
+        failed = safe_file_finish(&sf, failed);
     }
     if (failed)
         fprintf(stderr, "Unable to store login information\n");

@@ -15,6 +15,9 @@ struct HairStrand;
 void render_set_perspective(float fov);
 /// The vertical field of view of the main perspective in degrees; 50 without a renderer.
 float render_get_fov();
+/// The window's size in pixels from the options, each at least 1 (a zero height must not make the
+/// view's aspect infinite).
+void render_window_size(int* w, int* h);
 void render_init_gl_state();
 void render_draw_capsule(const float* pos, const float* lin_vel, const float* ang_vel, const float* rot, float length,
                          float radius, int pass, Texture* tex, Texture* bump, int shine);

@@ -26,15 +26,20 @@ static void color_output_rgba(float r, float g, float b, float a) { render_set_c
 
 static void color_output_keep_alpha(float r, float g, float b) { render_set_color_keep_alpha(r, g, b); }
 
-// The options hold the window size; a zero height must not make the aspect infinite.
+void render_window_size(int* w, int* h)
+{
+    *w = option_value(OPT_WIDTH);
+    *h = option_value(OPT_HEIGHT);
+    if (*w < 1)
+        *w = 1;
+    if (*h < 1)
+        *h = 1;
+}
+
 static double window_aspect()
 {
-    int w = option_value(OPT_WIDTH);
-    int h = option_value(OPT_HEIGHT);
-    if (w < 1)
-        w = 1;
-    if (h < 1)
-        h = 1;
+    int w = 0, h = 0;
+    render_window_size(&w, &h);
     return (double)(float)w / (double)(float)h;
 }
 

@@ -80,12 +80,8 @@ static Pose geom_pose(dGeomID g, dBodyID body)
 // game's angle is the vertical one over the window. The include frames the window's view from this.
 static void write_view(FILE* f)
 {
-    int w = option_value(OPT_WIDTH);
-    int h = option_value(OPT_HEIGHT);
-    if (w < 1)
-        w = 1;
-    if (h < 1)
-        h = 1;
+    int w = 0, h = 0;
+    render_window_size(&w, &h);
     fprintf(f, "#declare Window_View = <%f, %i, %i>; // vertical angle, window width, height\n", render_get_fov(), w,
             h);
 }

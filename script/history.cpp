@@ -70,14 +70,8 @@ int history_save()
             break;
         failed = fprintf(sf.f, "%s\n", line) < 0;
     }
-    if (failed) {
-        fclose(sf.f);
-        remove(sf.tmp);
-    } else {
-        failed = safe_file_close(&sf) != 0;
-    }
     // A full disk or a folder that refuses the file keeps the history of the last save.
-    if (failed) {
+    if (safe_file_finish(&sf, failed) != 0) {
         fprintf(stderr, "Unable to write history.log\n");
         return 1;
     }

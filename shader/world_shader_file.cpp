@@ -134,14 +134,8 @@ int export_worldshader(const char* path)
                 written = false;
         }
     }
-    if (!written) {
-        fclose(f);
-        remove(sf.tmp);
-    } else if (safe_file_close(&sf) != 0) {
-        written = false;
-    }
     // A full disk must not look like a saved file.
-    if (!written) {
+    if (safe_file_finish(&sf, !written) != 0) {
         fprintf(stderr, "Unable to write %s\n", path);
         return 1;
     }

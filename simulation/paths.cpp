@@ -338,6 +338,18 @@ int safe_file_close(SafeFile* sf)
     return 0;
 }
 
+int safe_file_finish(SafeFile* sf, int failed)
+{
+    if (!failed)
+        return safe_file_close(sf);
+    if (sf && sf->f) {
+        fclose(sf->f);
+        sf->f = nullptr;
+        remove(sf->tmp);
+    }
+    return 1;
+}
+
 int path_is_temporary(const char* name)
 {
     const size_t suffix = sizeof SAFE_FILE_TMP_SUFFIX - 1;

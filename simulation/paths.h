@@ -107,6 +107,9 @@ int safe_file_open(SafeFile* sf, const char* path);
 /// failed: the temporary file is removed and any old file at path left alone. A null or unopened sf
 /// gives 1. The caller reports failures.
 int safe_file_close(SafeFile* sf);
+/// Ends a write: with failed 0 as safe_file_close; otherwise closes and removes the temporary file,
+/// leaving any old file at path alone. 0 saved; 1 not saved. The caller reports failures.
+int safe_file_finish(SafeFile* sf, int failed);
 
 /// 1 when name ends in SAFE_FILE_TMP_SUFFIX after at least one other character: a file being written, or
 /// one a killed writer left, which no file list shows. 0 otherwise, also for nullptr.

@@ -1,6 +1,8 @@
-// Check boxes as the windows draw them, on a real GL window (run under xvfb-run): in the options,
-// sounds and game rules windows a ticked box and an unticked one of the same window must differ at
-// a glance, the unticked one showing no filled square. Each window is saved as an artefact.
+// Check boxes and radio buttons as the windows draw them, on a real GL window (run under xvfb-run):
+// in the options, sounds and game rules windows a ticked box and an unticked one of the same window
+// must differ at a glance, the unticked one showing no filled square; so must the chosen graphics
+// preset and one not chosen, the one not chosen showing no filled diamond. Each window is saved as
+// an artefact.
 
 #include "render/gl.h"
 #include "gui/gui_graphics.h"
@@ -9,7 +11,9 @@
 #include <guichan/gui.hpp>
 #include <guichan/widgets/checkbox.hpp>
 #include <guichan/widgets/container.hpp>
+#include <guichan/widgets/radiobutton.hpp>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,6 +46,25 @@ std::vector<int> box_inside(const std::vector<unsigned char>& px, gcn::Widget* b
     for (int j = y + 3; j <= y + h - 2; j++)
         for (int i = x + 3; i <= x + h - 2; i++)
             out.push_back(luma(&px[((H - 1 - j) * W + i) * 3]));
+    return out;
+}
+
+// The pixels well inside a button's diamond, as luminance. The diamond is the toolkit's: its size
+// h from the button's height, its centre at 1 + h / 2 of the clip area the toolkit opens one pixel
+// in from the button's corner; the pixels taken lie at least two steps (along x and y) inside its
+// edge, clear of any ring or bevel.
+std::vector<int> diamond_inside(const std::vector<unsigned char>& px, gcn::Widget* button)
+{
+    int x = 0, y = 0;
+    button->getAbsolutePosition(x, y);
+    const int h = button->getHeight() % 2 == 0 ? button->getHeight() - 4 : button->getHeight() - 3;
+    const int c = 2 + h / 2;
+    const int r = h / 2 - 1;
+    std::vector<int> out;
+    for (int dy = -r; dy <= r; dy++)
+        for (int dx = -r; dx <= r; dx++)
+            if (abs(dx) + abs(dy) <= r - 2)
+                out.push_back(luma(&px[((H - 1 - (y + c + dy)) * W + x + c + dx) * 3]));
     return out;
 }
 
@@ -159,6 +182,47 @@ TEST_F(CheckBoxDrawTest, TickedAndUntickedBoxesDifferAtAGlance)
         EXPECT_GT(differ * 2, n) << differ << " of " << n << " pixels differ";
         w->close();
     }
+}
+
+TEST_F(CheckBoxDrawTest, ChosenAndOtherRadioButtonsDifferAtAGlance)
+{
+    gcn::Container top;
+    top.setSize(W, H);
+    top.setOpaque(false);
+    std::unique_ptr<::Setup> w(new ::Setup(&top));
+    w->open();
+    gcn::RadioButton* chosen = w->preset_button(2);
+    gcn::RadioButton* other = w->preset_button(0);
+    ASSERT_NE(nullptr, chosen);
+    ASSERT_NE(nullptr, other);
+    chosen->setSelected(true);
+    ASSERT_FALSE(other->isSelected());
+    ASSERT_EQ(chosen->getHeight(), other->getHeight());
+    ASSERT_GE(chosen->getHeight(), 12);
+
+    const std::vector<unsigned char> px = draw(&top);
+    EXPECT_EQ(0, gl_test_save_artefact("options_radio_buttons"));
+
+    const std::vector<int> on = diamond_inside(px, chosen);
+    const std::vector<int> off = diamond_inside(px, other);
+    ASSERT_EQ(on.size(), off.size());
+    const int n = (int)on.size();
+    ASSERT_GE(n, 5);
+    int differ = 0, off_dark = 0, on_dark = 0, on_light = 0;
+    for (int i = 0; i < n; i++) {
+        differ += abs(on[i] - off[i]) > 100;
+        off_dark += off[i] < 80;
+        on_dark += on[i] < 80;
+        on_light += on[i] > 180;
+    }
+    // Not chosen: no filled diamond, the window's body shows inside.
+    EXPECT_LT(off_dark * 5, n) << off_dark << " of " << n << " pixels dark";
+    // Chosen: a filled diamond carrying a clear dot.
+    EXPECT_GT(on_dark * 3, n) << on_dark << " of " << n << " pixels dark";
+    EXPECT_GT(on_light * 8, n) << on_light << " of " << n << " pixels light";
+    // Much of the diamond reads differently chosen and not.
+    EXPECT_GT(differ * 3, n) << differ << " of " << n << " pixels differ";
+    w->close();
 }
 
 }  // namespace

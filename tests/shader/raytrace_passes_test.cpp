@@ -41,6 +41,19 @@ protected:
     }
     void TearDown() override {}
 
+    // The ray tracer with one whole frame of the fight drawn; nullptr when it is not the renderer.
+    static RenderShaderRaytrace* traced_frame()
+    {
+        RenderShaderRaytrace* tracer = dynamic_cast<RenderShaderRaytrace*>(renderer);
+        if (!tracer)
+            return nullptr;
+        tracer->begin_frame();
+        tracer->draw_scene();
+        tracer->finish_scene();
+        tracer->end_frame();
+        return tracer;
+    }
+
     // Makes the ray tracer (or the plain shader renderer) the active renderer.
     void use_renderer(bool raytracing)
     {
@@ -187,12 +200,8 @@ TEST_F(RaytracePasses, WithoutTheSphereProgramNoSceneIsMirroredAndNothingBreaks)
 
 TEST_F(RaytracePasses, TheFightersReflectionsAreDrawnOnThemOnly)
 {
-    RenderShaderRaytrace* tracer = dynamic_cast<RenderShaderRaytrace*>(renderer);
+    RenderShaderRaytrace* tracer = traced_frame();
     ASSERT_NE(nullptr, tracer);
-    tracer->begin_frame();
-    tracer->draw_scene();
-    tracer->finish_scene();
-    tracer->end_frame();
     // Both fighters' 42 parts reflect; their neighbours are traced in batches.
     int reflecting = 0;
     for (const DrawnObject* o = tracer->body_objects; o < tracer->body_objects_end; o++)
@@ -211,12 +220,8 @@ TEST_F(RaytracePasses, TheFightersReflectionsAreDrawnOnThemOnly)
 // each carrying its primitive.
 TEST_F(RaytracePasses, AFightsTracedFrameFeedsItsSphereTreeALeafPerPrimitive)
 {
-    RenderShaderRaytrace* tracer = dynamic_cast<RenderShaderRaytrace*>(renderer);
+    RenderShaderRaytrace* tracer = traced_frame();
     ASSERT_NE(nullptr, tracer);
-    tracer->begin_frame();
-    tracer->draw_scene();
-    tracer->finish_scene();
-    tracer->end_frame();
     const int traced = (int)(tracer->trace_primitive_end - tracer->trace_primitives);
     ASSERT_GT(traced, 2 * NUM_BODIES) << "both fighters' parts are traced";
     ASSERT_LE(traced, SPHERE_TREE_NODES) << "a fight's frame fits the pool";
