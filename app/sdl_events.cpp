@@ -163,20 +163,27 @@ static void on_window_event(const SDL_WindowEvent& e, SdlState* s)
     }
 }
 
-// The GUI handles a step's keys before its typed text, so text typed just before a key (the last
-// digit before a fast Enter, with the digit's own release between them) would reach a field after
-// the key: a key-down that comes after typed text in one pass is held for the next pass.
-static SDL_Event held_key_down;
-static bool key_down_held = false;
+// The GUI handles a step's keys and mouse buttons before its typed text, so text typed just before
+// a key or a click (the last digit before a fast Enter, the last letter of a name before a click on
+// "save" or into another field) would reach its field after them: a key-down or a button event
+// that comes after typed text in one pass is held for the next pass. A slow pass reads many of the
+// player's events at once; they still act in the order they were made.
+static SDL_Event held_event;
+static bool event_held = false;
 
 static bool next_event(SDL_Event* event)
 {
-    if (key_down_held) {
-        *event = held_key_down;
-        key_down_held = false;
+    if (event_held) {
+        *event = held_event;
+        event_held = false;
         return true;
     }
     return SDL_PollEvent(event) == 1;
+}
+
+static bool waits_for_typed_text(const SDL_Event& event)
+{
+    return event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
 }
 
 void process_events(AppCallbacks* cb)
@@ -188,9 +195,9 @@ void process_events(AppCallbacks* cb)
     SDL_Event event;
     bool text_taken = false;
     while (next_event(&event)) {
-        if (text_taken && event.type == SDL_KEYDOWN) {
-            held_key_down = event;
-            key_down_held = true;
+        if (text_taken && waits_for_typed_text(event)) {
+            held_event = event;
+            event_held = true;
             break;
         }
         s->pass_had_event = 1;
