@@ -158,6 +158,26 @@ TEST_F(SdlWindowTest, RecreatedWindowIsTitledToo)
     EXPECT_STREQ(SDL_GetWindowTitle(window), "VORLANIK");
 }
 
+// Antialiasing asked on a display without multisampled visuals (the virtual display): after the
+// try that finds no such visual, the plain window made next is the one kept. Making it once more
+// would flash a window that tools and window managers find and then lose. SDL numbers every window
+// it tries, made or not.
+TEST_F(SdlWindowTest, AntialiasingWithoutMultisampleVisualsKeepsTheFirstWindowMade)
+{
+    const Uint32 before = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    option_get(OPT_ANTIALIASING)->value = 1;
+    reload_graphics(1, 0);
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    const Uint32 tries = SDL_GetWindowID(window) - before;
+    int buffers = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+    if (buffers > 0 || option_value(OPT_ANTIALIASING))
+        GTEST_SKIP() << "this display has multisampled visuals";
+    EXPECT_EQ(tries, 2u) << "windows tried for one made";
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "VORLANIK");
+}
+
 // A size no window can have (SDL refuses it as too large) keeps the window of the old size and
 // options: the game goes on instead of ending.
 TEST_F(SdlWindowTest, RefusedWindowSizeKeepsTheOldWindow)
