@@ -132,7 +132,7 @@ case "$case_name" in
     sleep 1
     click_at "$export_x" "$buttons_y"
     exported="$work/run/player exported mods/dragged.vkm"
-    [ -f "$exported" ] || fail "no export"
+    wait_file "$exported" || fail "no export"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     cp "$work/run/stderr.txt" "$work/drag_stderr.txt"
@@ -141,7 +141,7 @@ case "$case_name" in
     start_game dragged.vkm
     key g
     alt_m
-    [ -f "$work/run/$mod_file" ] || fail "the exported mod's fight wrote no $mod_file"
+    wait_file "$work/run/$mod_file" || fail "the exported mod's fight wrote no $mod_file"
     [ "$(body_pos "$player" head "$work/run/$mod_file")" = "$dragged" ] ||
       fail "the exported mod's fight has the head at $(body_pos "$player" head "$work/run/$mod_file"), not $dragged"
     ;;

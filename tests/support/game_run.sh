@@ -110,6 +110,10 @@ start_game() {
   [ -n "$id" ] || { show_stuck_game; fail "no window"; }
   # The fight start places the camera; give the placement time to settle.
   sleep 4
+  # The window kept is the newest of the name: one found while the game was still making its
+  # window may be gone (and with it every later call on its id).
+  id=$(xdotool search --name '^VORLANIK' 2>/dev/null | tail -n 1)
+  [ -n "$id" ] || { show_stuck_game; fail "the window went away"; }
   eval "$(xdotool getwindowgeometry --shell "$id")"
   win_w=$WIDTH
   win_h=$HEIGHT
