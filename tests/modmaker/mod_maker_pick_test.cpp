@@ -504,6 +504,31 @@ TEST_F(ModMakerPick, DraggingVavsHeadSidewaysMovesItTheMirroredWayOfZulis)
     EXPECT_NEAR(0.0f, moved[1][2], 1e-4);
 }
 
+// A slow pass reads the drag's motions together, before the warp back to the pick point that the
+// first of them asked for: 10 and then 20 pixels sideways, the warp, 10 more move the part by the
+// pointer's 30 pixels (sideways, so that the camera's pitch plays no part).
+TEST_F(ModMakerPick, MotionsReadBeforeTheWarpBackMoveThePartByThePointersWayOnce)
+{
+    const BodyDef before = get_world_def()->bodies[0][BODY_HEAD];
+    look_at_head(0);
+    press();
+    release();
+    SDL_Delay(350);
+    press();
+    mouse(SDL_MOUSEMOTION, W / 2 + 10, H / 2, true);
+    mouse(SDL_MOUSEMOTION, W / 2 + 20, H / 2, true);
+    mouse(SDL_MOUSEMOTION, W / 2, H / 2, true);
+    mouse(SDL_MOUSEMOTION, W / 2 + 10, H / 2, true);
+    release();
+    float step[3];
+    mod_drag_step(camera_get_angle(), 0.0f, 30, 0, 0, step);
+    ASSERT_GT(hypotf(step[0], step[1]), 0.2f);
+    const WorldDef* w = read_back();
+    // Each step's apply writes two decimals.
+    for (int k = 0; k < 2; k++)
+        EXPECT_NEAR(before.pos[k] - step[k], w->bodies[0][BODY_HEAD].pos[k], 0.02) << k;
+}
+
 // On the screen, from either side and at a slant: zuli's dragged head follows the pointer, and
 // vav's goes the mirrored way of it. A mirror taken from the wrong fighter swaps the two, which
 // the heads' moves relative to each other alone would not show.
