@@ -163,11 +163,12 @@ static void on_window_event(const SDL_WindowEvent& e, SdlState* s)
     }
 }
 
-// The GUI handles a step's keys and mouse buttons before its typed text, so text typed just before
-// a key or a click (the last digit before a fast Enter, the last letter of a name before a click on
-// "save" or into another field) would reach its field after them: a key-down or a button event
-// that comes after typed text in one pass is held for the next pass. A slow pass reads many of the
-// player's events at once; they still act in the order they were made.
+// A slow pass reads many of the player's events at once; they must still act in the order they were
+// made. The GUI's step handles its keys, then its mouse buttons, then its typed text, and the game's
+// key bindings act here, before that step. So an event that would overtake one before it in the same
+// pass is held for the next pass: a key-down or a button event after typed text (the last letter of
+// a name before a fast Enter, or before a click on "save" or into another field), and a key after a
+// button event (Escape right after a click on a menu item, a key typed into the field just clicked).
 static SDL_Event held_event;
 static bool event_held = false;
 
@@ -181,9 +182,16 @@ static bool next_event(SDL_Event* event)
     return SDL_PollEvent(event) == 1;
 }
 
-static bool waits_for_typed_text(const SDL_Event& event)
+static bool is_button(const SDL_Event& event)
 {
-    return event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+    return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+}
+
+static bool waits_for_last_pass(const SDL_Event& event, bool text_taken, bool button_taken)
+{
+    if (text_taken && (event.type == SDL_KEYDOWN || is_button(event)))
+        return true;
+    return button_taken && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP);
 }
 
 void process_events(AppCallbacks* cb)
@@ -194,8 +202,9 @@ void process_events(AppCallbacks* cb)
         s->main_loop_running = 0;
     SDL_Event event;
     bool text_taken = false;
+    bool button_taken = false;
     while (next_event(&event)) {
-        if (text_taken && waits_for_typed_text(event)) {
+        if (waits_for_last_pass(event, text_taken, button_taken)) {
             held_event = event;
             event_held = true;
             break;
@@ -242,6 +251,7 @@ void process_events(AppCallbacks* cb)
             gui->push_input(event);
         if (event.type == SDL_TEXTINPUT)
             text_taken = true;
+        button_taken = button_taken || is_button(event);
     }
     update_held_camera_keys();
 }
