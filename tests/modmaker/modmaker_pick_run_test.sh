@@ -98,11 +98,9 @@ case "$case_name" in
     all_pos "$work/run/$mod_file" > "$work/before.pos"
     press_at "$head_x" "$head_y"
     release
-    sleep 1
-    grab picked
-    artefact picked modmaker_pick
     # The tab row shows the second area's captions (Body .. Console).
-    [ "$(changed editor picked 250 28 0 15)" -gt 500 ] || fail "the click showed no other area"
+    grab_changed picked editor 250 28 0 15 500 || fail "the click showed no other area"
+    artefact picked modmaker_pick
     # Press again on the same head and drag 50 px up in steps of 10: each step is measured from
     # the pick point, where the editor puts the pointer back.
     press_at "$head_x" "$head_y"
