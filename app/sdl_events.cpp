@@ -163,20 +163,35 @@ static void on_window_event(const SDL_WindowEvent& e, SdlState* s)
     }
 }
 
-// The GUI handles a step's keys before its typed text, so text typed just before a key (the last
-// digit before a fast Enter, with the digit's own release between them) would reach a field after
-// the key: a key-down that comes after typed text in one pass is held for the next pass.
-static SDL_Event held_key_down;
-static bool key_down_held = false;
+// A slow pass reads many of the player's events at once; they must still act in the order they were
+// made. The GUI's step handles its keys, then its mouse buttons, then its typed text, and the game's
+// key bindings act here, before that step. So an event that would overtake one before it in the same
+// pass is held for the next pass: a key-down or a button event after typed text (the last letter of
+// a name before a fast Enter, or before a click on "save" or into another field), and a key after a
+// button event (Escape right after a click on a menu item, a key typed into the field just clicked).
+static SDL_Event held_event;
+static bool event_held = false;
 
 static bool next_event(SDL_Event* event)
 {
-    if (key_down_held) {
-        *event = held_key_down;
-        key_down_held = false;
+    if (event_held) {
+        *event = held_event;
+        event_held = false;
         return true;
     }
     return SDL_PollEvent(event) == 1;
+}
+
+static bool is_button(const SDL_Event& event)
+{
+    return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+}
+
+static bool waits_for_last_pass(const SDL_Event& event, bool text_taken, bool button_taken)
+{
+    if (text_taken && (event.type == SDL_KEYDOWN || is_button(event)))
+        return true;
+    return button_taken && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP);
 }
 
 void process_events(AppCallbacks* cb)
@@ -187,10 +202,11 @@ void process_events(AppCallbacks* cb)
         s->main_loop_running = 0;
     SDL_Event event;
     bool text_taken = false;
+    bool button_taken = false;
     while (next_event(&event)) {
-        if (text_taken && event.type == SDL_KEYDOWN) {
-            held_key_down = event;
-            key_down_held = true;
+        if (waits_for_last_pass(event, text_taken, button_taken)) {
+            held_event = event;
+            event_held = true;
             break;
         }
         s->pass_had_event = 1;
@@ -235,6 +251,7 @@ void process_events(AppCallbacks* cb)
             gui->push_input(event);
         if (event.type == SDL_TEXTINPUT)
             text_taken = true;
+        button_taken = button_taken || is_button(event);
     }
     update_held_camera_keys();
 }

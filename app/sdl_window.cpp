@@ -163,7 +163,10 @@ int create_window(int width, int height)
         if (!made)
             fprintf(stderr, "Unable to create OpenGL screen: %s\n", SDL_GetError());
     }
-    if (made && antialiasing) {
+    // Only a window made with multisampling asked is checked for its buffers: after the fallback
+    // above the window is plain already, and making it once more would show the player (and any
+    // tool that found it) a window that is gone a moment later.
+    if (made && option_value(OPT_ANTIALIASING)) {
         int buffers = 0;
         SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
         if (buffers < 1) {

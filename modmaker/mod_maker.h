@@ -405,6 +405,10 @@ private:
     CameraState saved_camera;
     int pick_x = 0;
     int pick_y = 0;
+    // Where the pointer was at the drag's last step: the pick point, or a motion read before the
+    // warp back to it.
+    int drag_x = 0;
+    int drag_y = 0;
     int picked_player = -1;
     int picked_env_obj = -1;
     int picked_env_joint = -1;

@@ -330,6 +330,8 @@ void ModMaker::pick(gcn::MouseEvent& event)
     }
     pick_x = x;
     pick_y = y;
+    drag_x = x;
+    drag_y = y;
     set_mouse_grabbed(2);
     click_count = 0;
 }
@@ -356,11 +358,22 @@ void ModMaker::drag_selection(gcn::MouseEvent& event)
     SDL_ShowCursor(SDL_DISABLE);
     int x = 0, y = 0;
     window_position(event, &x, &y);
-    const int dx = x - pick_x;
-    const int dy = y - pick_y;
     if (selection_changed)
         return;
-    // The warp back to the pick point comes as a motion of its own: it moves nothing.
+    // The warp back to the pick point comes as a motion of its own: it moves nothing, and the next
+    // step is measured from there. Until it comes, each step is measured from the motion before: a
+    // slow pass reads several motions made before the warp, and each of them lies further from the
+    // pick point than the one before it, so measuring each from the pick point would count the
+    // pointer's way more than once.
+    if (x == pick_x && y == pick_y) {
+        drag_x = x;
+        drag_y = y;
+        return;
+    }
+    const int dx = x - drag_x;
+    const int dy = y - drag_y;
+    drag_x = x;
+    drag_y = y;
     if (dx == 0 && dy == 0)
         return;
     const float pitch = mod_drag_pitch(camera_pos, camera_target);

@@ -16,7 +16,7 @@ jobs=$(nproc)
 # valgrind, which cannot run a sanitized game. Only those targets are built.
 plain=build/plain
 cmake -S . -B "$plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVK_TSAN=ON >/dev/null
-cmake --build "$plain" -j"$jobs" --target vorlanik worker_tsan_test room_list_tsan_test
+cmake --build "$plain" -j"$jobs" --target vorlanik worker_tsan_test room_list_tsan_test replay_cache_tsan_test
 export TSAN_OPTIONS=halt_on_error=1
 # ThreadSanitizer's shadow memory can clash with a kernel's wide address
 # randomisation; without it the mapping is always the one it expects.

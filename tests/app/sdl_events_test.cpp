@@ -197,6 +197,90 @@ TEST_F(SdlEventsTest, KeysAndTextReachAFieldInTheOrderTyped)
     }
 }
 
+// A click that comes in the same pass as the text typed before it acts after the text: the name
+// typed lands in the field that had the focus, not in the field the click moves the focus to (the
+// toolkit's step alone would take the click first).
+TEST_F(SdlEventsTest, TextTypedBeforeAClickReachesItsFieldFirst)
+{
+    ctrl_key(SDLK_b, false);
+    for (int p = 0; p < 3; p++)
+        pass();
+    ASSERT_NE(nullptr, get_gui_manager()->login());
+    gcn::TextField* user = get_gui_manager()->login()->user_field();
+    gcn::TextField* password = get_gui_manager()->login()->password_field();
+    user->setText("");
+    password->setText("");
+    user->requestFocus();
+    int x = 0, y = 0;
+    password->getAbsolutePosition(x, y);
+    x += password->getWidth() / 2;
+    y += password->getHeight() / 2;
+    for (Uint32 type : {SDL_TEXTINPUT, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_TEXTINPUT) {
+            snprintf(e.text.text, sizeof e.text.text, "%s", "alice");
+        } else if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        ASSERT_EQ(1, SDL_PushEvent(&e));
+    }
+    for (int p = 0; p < 4; p++)
+        pass();
+    EXPECT_EQ("alice", user->getText());
+    EXPECT_EQ("", password->getText());
+    EXPECT_TRUE(password->isFocused());
+}
+
+// A key pressed right after a click, read in the same pass, acts after the click: BackSpace after a
+// click into the password field takes the password's last letter, not the name's (the toolkit's
+// step alone would take the key first, into the field that had the focus before the click).
+TEST_F(SdlEventsTest, AKeyAfterAClickInTheSamePassActsAfterIt)
+{
+    ctrl_key(SDLK_b, false);
+    for (int p = 0; p < 3; p++)
+        pass();
+    ASSERT_NE(nullptr, get_gui_manager()->login());
+    gcn::TextField* user = get_gui_manager()->login()->user_field();
+    gcn::TextField* password = get_gui_manager()->login()->password_field();
+    user->setText("ab");
+    user->setCaretPosition(2);
+    password->setText("xy");
+    user->requestFocus();
+    int x = 0, y = 0;
+    password->getAbsolutePosition(x, y);
+    x += password->getWidth() - 4;
+    y += password->getHeight() / 2;
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        ASSERT_EQ(1, SDL_PushEvent(&e));
+    }
+    key(SDL_KEYDOWN, SDLK_BACKSPACE, KMOD_NONE);
+    key(SDL_KEYUP, SDLK_BACKSPACE, KMOD_NONE);
+    for (int p = 0; p < 4; p++)
+        pass();
+    EXPECT_EQ("ab", user->getText());
+    EXPECT_EQ("x", password->getText());
+}
+
 // A keyboard's typed key as SDL sends it: its press, its text, its release, all in one pass.
 static void push_typed(SDL_Keycode sym, Uint16 mod, const char* t)
 {

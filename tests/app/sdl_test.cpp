@@ -158,6 +158,26 @@ TEST_F(SdlWindowTest, RecreatedWindowIsTitledToo)
     EXPECT_STREQ(SDL_GetWindowTitle(window), "VORLANIK");
 }
 
+// Antialiasing asked on a display without multisampled visuals (the virtual display): after the
+// try that finds no such visual, the plain window made next is the one kept. Making it once more
+// would flash a window that tools and window managers find and then lose. SDL numbers every window
+// it tries, made or not.
+TEST_F(SdlWindowTest, AntialiasingWithoutMultisampleVisualsKeepsTheFirstWindowMade)
+{
+    const Uint32 before = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    option_get(OPT_ANTIALIASING)->value = 1;
+    reload_graphics(1, 0);
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    const Uint32 tries = SDL_GetWindowID(window) - before;
+    int buffers = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+    if (buffers > 0 || option_value(OPT_ANTIALIASING))
+        GTEST_SKIP() << "this display has multisampled visuals";
+    EXPECT_EQ(tries, 2u) << "windows tried for one made";
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "VORLANIK");
+}
+
 // A size no window can have (SDL refuses it as too large) keeps the window of the old size and
 // options: the game goes on instead of ending.
 TEST_F(SdlWindowTest, RefusedWindowSizeKeepsTheOldWindow)
@@ -242,11 +262,14 @@ TEST_F(SdlWindowTest, FrameTickAndClampedDelta)
     EXPECT_GE(get_frame_delta_ms(), 1);
     EXPECT_LE(get_frame_delta_ms(), 200);
     SDL_Delay(230);
+    // The frame's time stamp is taken while it is made: between the clock before and after it,
+    // however long a loaded machine takes to draw it.
+    const int before = (int)SDL_GetTicks();
     render_frame(kWidth, kHeight, &callbacks, 0);
+    const int after = (int)SDL_GetTicks();
     EXPECT_EQ(get_frame_delta_ms(), 200);
-    int tick = (int)SDL_GetTicks();
-    EXPECT_LE(get_client_state()->frame_tick, tick);
-    EXPECT_GE(get_client_state()->frame_tick, tick - 50);
+    EXPECT_GE(get_client_state()->frame_tick, before);
+    EXPECT_LE(get_client_state()->frame_tick, after);
 }
 
 TEST_F(SdlWindowTest, ScreenshotIsA24BitBmpOfTheWindow)
@@ -494,8 +517,12 @@ TEST_F(SdlWindowTest, IdleMenuWaitsForAnEvent)
     gs->ghost_mode = 0;
     get_client_state()->replay_mode = 0;
     s->idle_passes = 0;
-    // The window's own events (shown, focus) come in while the first passes run: the menu is idle
-    // once they are handled.
+    // The window's own events (shown, focus, the pointer entering) come when the display gets to
+    // them, which on a loaded machine can be in the middle of the steps below: here only the events
+    // a step makes may wake a pass, so the window's are left out.
+    SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
+    SDL_EventState(SDL_KEYMAPCHANGED, SDL_IGNORE);
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
     set_current_screen(SCREEN_MAIN_MENU);
     for (int i = 0; i < 50 && s->idle_passes < 1; i++) {
         process_events(&callbacks);
@@ -529,11 +556,15 @@ TEST_F(SdlWindowTest, IdleMenuWaitsForAnEvent)
     SDL_Event e{};
     e.type = SDL_USEREVENT;
     ASSERT_EQ(SDL_PushEvent(&e), 1);
-    const Uint32 before = SDL_GetTicks();
+    s->pass_had_event = 0;
     process_events(&callbacks);
-    EXPECT_LT(SDL_GetTicks() - before, 150u);
+    EXPECT_EQ(s->pass_had_event, 1) << "the event waits for a later pass";
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
     main_loop_frame(&callbacks);
     EXPECT_EQ(s->idle_passes, 0);
+    SDL_EventState(SDL_WINDOWEVENT, SDL_ENABLE);
+    SDL_EventState(SDL_KEYMAPCHANGED, SDL_ENABLE);
+    SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE);
     set_current_screen(SCREEN_PLAY);
     gs->match_over = 0;
 }

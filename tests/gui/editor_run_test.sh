@@ -57,6 +57,19 @@ editor_changed() {
   compare -metric AE "$work/$1.left.png" "$work/$2.left.png" null: 2>&1 | cut -d' ' -f1
 }
 
+# Grabs the window into $work/$1.png until the editors' side (left of x = $3) differs from grab $2,
+# trying for up to 30 seconds; status 1 (the last grab kept) when it never does. A key or a click is
+# drawn on the game's next pass, which a loaded machine can give seconds later.
+grab_editor_changed() {
+  local _
+  for _ in $(seq 60); do
+    grab "$1"
+    [ "$(editor_changed "$2" "$1" "$3")" != 0 ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
 # "wasd", then "w" a few times more (the four camera directions alone could cancel out), each
 # key held a quarter second: the camera moves while a key is down, not per press.
 type_wasd() {
@@ -96,14 +109,10 @@ case "$case_name" in
     key_plain g
     grab before
     ctrl_key l
-    sleep 1
-    grab forge
-    [ "$(editor_changed before forge 330)" != 0 ] || fail "Ctrl+L showed nothing"
+    grab_editor_changed forge before 330 || fail "Ctrl+L showed nothing"
     click_at "$forge_age_tab_x" "$forge_tab_y"
-    sleep 1
-    grab forge_age
+    grab_editor_changed forge_age forge 330 || fail "the AGE tab did not show"
     artefact forge_age flame_forge
-    [ "$(editor_changed forge forge_age 330)" != 0 ] || fail "the AGE tab did not show"
     click_at "$forge_name_x" "$forge_name_y"
     grab typing_before
     type_wasd
@@ -134,13 +143,11 @@ case "$case_name" in
     key_plain g
     grab before
     ctrl_key o
-    grab hair
-    [ "$(editor_changed before hair 370)" != 0 ] || fail "Ctrl+O showed nothing"
+    grab_editor_changed hair before 370 || fail "Ctrl+O showed nothing"
     artefact hair hair_maker
     # Its screen takes the keys from the game, Ctrl+O as well: "close" leaves it.
     click_at "$hair_close_x" "$hair_close_y"
-    grab after
-    [ "$(editor_changed hair after 370)" != 0 ] || fail "\"close\" left the hair maker open"
+    grab_editor_changed after hair 370 || fail "\"close\" left the hair maker open"
     ;;
   hair_resolution)
     new_run_folder

@@ -54,9 +54,10 @@ case "$case_name" in
     new_run_folder
     start_game
     save_named guicheck
+    wait_until 60 0.5 test -s "$work/run/replay/guicheck.rpl"
     alive "after the save"
     shoot saved
-    [ -f "$work/run/replay/guicheck.rpl" ] || fail "replay/guicheck.rpl was not written"
+    [ -f "$work/run/replay/guicheck.rpl" ] || { ls "$work/run/replay" >&2; fail "replay/guicheck.rpl was not written"; }
     [ -e "$work/run/replay/guicheck.rpl.rpl" ] && fail "the name got a second extension"
     head -n 1 "$work/run/replay/guicheck.rpl" | grep -q . || fail "an empty replay"
     ;;
@@ -92,7 +93,7 @@ case "$case_name" in
     fi
     start_game
     save_named played
-    [ -f "$work/run/replay/played.rpl" ] || fail "no replay to open"
+    wait_until 60 0.5 test -s "$work/run/replay/played.rpl" || { ls "$work/run/replay" >&2; fail "no replay to open"; }
     open_replays
     shoot "replays_$case_name"
     xdotool mousemove --window "$id" 150 80

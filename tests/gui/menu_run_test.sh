@@ -31,6 +31,11 @@ hover_item() {
   sleep 0.3
 }
 
+# The window as the X server shows it now, into $work/$1.png: what a failure leaves to look at.
+shot() {
+  import -window "$id" "$work/$1.png" 2>/dev/null
+}
+
 # Waits up to $1 seconds for the game to end; fails unless its status is 0.
 case "$case_name" in
   main_menu)
@@ -58,13 +63,19 @@ case "$case_name" in
     new_run_folder
     start_game
     key Escape
+    shot main
     click_item 4
+    shot setup
     click_item 2
+    shot utils
     click_item 6
+    shot back
     click_item 2
+    shot utils_again
     key Escape
     key Escape
     kill -0 "$pid" 2>/dev/null || fail "the game ended on the way"
+    shot before_quit
     click_item 6
     expect_exit 30
     ;;

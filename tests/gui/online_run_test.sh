@@ -131,6 +131,7 @@ case "$case_name" in
     xdotool type --delay 100 alice
     click_at $((fx + 100)) $((fy + 287))
     xdotool type --delay 100 secret
+    game_shot typed
     click_at $((fx + 240)) $((fy + 380))
     for _ in $(seq 60); do
       grep -q '^Unable to log in\. Curl error: [0-9]' "$work/run/stderr.txt" && break
@@ -139,10 +140,12 @@ case "$case_name" in
     grep -q '^Unable to log in\. Curl error: [0-9]' "$work/run/stderr.txt" || fail "no line for the failed login"
     game_shot login_failed
     save_artefact login_failed login_failed
-    # The status line under "Remember me" tells; the window's captions stay where they were.
+    # The status line under "Remember me" tells; the name field stays as it was typed. (The frame
+    # around the fields lets the scene show through, and the scene under the menus moves on: only
+    # the fields' own opaque insides tell that the window stayed.)
     [ "$(region login 250 14 $((fx + 40)) $((fy + 356)))" != "$(region login_failed 250 14 $((fx + 40)) $((fy + 356)))" ] ||
       fail "no answer on screen to the failed login"
-    [ "$(region login 200 30 $((fx + 75)) $((fy + 155)))" = "$(region login_failed 200 30 $((fx + 75)) $((fy + 155)))" ] ||
+    [ "$(region typed 270 14 $((fx + 45)) $((fy + 194)))" = "$(region login_failed 270 14 $((fx + 45)) $((fy + 194)))" ] ||
       fail "the login window closed after the failed login"
     # "cancel" leaves for the fight.
     click_at $((fx + 140)) $((fy + 380))

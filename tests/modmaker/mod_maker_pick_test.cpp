@@ -504,6 +504,71 @@ TEST_F(ModMakerPick, DraggingVavsHeadSidewaysMovesItTheMirroredWayOfZulis)
     EXPECT_NEAR(0.0f, moved[1][2], 1e-4);
 }
 
+// A slow pass reads the drag's motions together, before the warp back to the pick point that the
+// first of them asked for: 10 and then 20 pixels sideways, the warp, 10 more move the part by the
+// pointer's 30 pixels (sideways, so that the camera's pitch plays no part).
+TEST_F(ModMakerPick, MotionsReadBeforeTheWarpBackMoveThePartByThePointersWayOnce)
+{
+    const BodyDef before = get_world_def()->bodies[0][BODY_HEAD];
+    look_at_head(0);
+    press();
+    release();
+    SDL_Delay(350);
+    press();
+    mouse(SDL_MOUSEMOTION, W / 2 + 10, H / 2, true);
+    mouse(SDL_MOUSEMOTION, W / 2 + 20, H / 2, true);
+    mouse(SDL_MOUSEMOTION, W / 2, H / 2, true);
+    mouse(SDL_MOUSEMOTION, W / 2 + 10, H / 2, true);
+    release();
+    float step[3];
+    mod_drag_step(camera_get_angle(), 0.0f, 30, 0, 0, step);
+    ASSERT_GT(hypotf(step[0], step[1]), 0.2f);
+    const WorldDef* w = read_back();
+    // Each step's apply writes two decimals.
+    for (int k = 0; k < 2; k++)
+        EXPECT_NEAR(before.pos[k] - step[k], w->bodies[0][BODY_HEAD].pos[k], 0.02) << k;
+}
+
+// On the screen, from either side and at a slant: zuli's dragged head follows the pointer, and
+// vav's goes the mirrored way of it. A mirror taken from the wrong fighter swaps the two, which
+// the heads' moves relative to each other alone would not show.
+TEST_F(ModMakerPick, ZulisDraggedHeadFollowsThePointerAndVavsGoesTheMirroredWay)
+{
+    double v[3];
+    side(v);
+    const float side_angle = (float)(atan2(v[1], v[0]) * 180.0 / M_PI);
+    for (int player : {0, 1}) {
+        for (float turn : {0.0f, 180.0f, 25.0f, 155.0f}) {
+            SCOPED_TRACE(testing::Message() << "fighter " << player << " camera turned " << turn);
+            double head[3];
+            body_pos(player, BODY_HEAD, head);
+            const float angle = side_angle + turn;
+            camera_set_orbit(angle, 0.0f, 3.0f);
+            const double from[3] = {head[0] + 3.0 * cos(angle * M_PI / 180.0),
+                                    head[1] + 3.0 * sin(angle * M_PI / 180.0), head[2]};
+            look(head, from);
+            double before[3];
+            render_project((float)head[0], (float)head[1], (float)head[2], before);
+            press();
+            ASSERT_EQ(player, editor->pick_state().picked_player);
+            ASSERT_EQ(BODY_HEAD, editor->pick_state().sel_body);
+            release();
+            SDL_Delay(350);
+            press();
+            drag(50, 0);
+            release();
+            SDL_Delay(350);
+            double moved[3], after[3];
+            body_pos(player, BODY_HEAD, moved);
+            render_project((float)moved[0], (float)moved[1], (float)moved[2], after);
+            // Pixels along the pointer's way: right for zuli, left for vav.
+            const double along = player == 0 ? after[0] - before[0] : before[0] - after[0];
+            EXPECT_GT(along, 20.0);
+            EXPECT_NEAR(before[1], after[1], 2.0) << "pixels up or down";
+        }
+    }
+}
+
 TEST_F(ModMakerPick, DraggingWithTheCameraOnItsTargetWritesOnlyFiniteNumbers)
 {
     look_at_head(0);

@@ -21,13 +21,25 @@ source "$(dirname "$0")/modmaker_run_lib.sh"
 change_fuzz=10%
 enter_virtual_display VK_MODMAKER_BODY_TEST_INNER 900 "$@"
 
-# Starts the game on mod $1 in the run folder and grabs its first frame into $2, ghosts off.
+# Succeeds when grab $1 shows the scene: a white window is one the game has not drawn into yet.
+scene_drawn() {
+  [ "$(convert "$work/$1.png" -fuzz 6% -fill black +opaque white -format '%[fx:mean<0.995]' info:)" = 1 ]
+}
+
+# Starts the game on mod $1 in the run folder and grabs its first frame into $2, ghosts off: once
+# the scene is drawn and the hand's corner holds still, however late a loaded machine draws it.
 play_mod() {
+  local _
   rm -f "$work/run/stderr.txt"
   start_game "$1"
   key g
-  sleep 2
-  grab "$2"
+  for _ in $(seq 120); do
+    grab "$2"
+    scene_drawn "$2" && break
+    sleep 0.5
+  done
+  scene_drawn "$2" || fail "the fight on $1 was never drawn"
+  grab_still "$2" $hand_box || fail "the fight on $1 never held still"
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
 }

@@ -98,11 +98,9 @@ case "$case_name" in
     all_pos "$work/run/$mod_file" > "$work/before.pos"
     press_at "$head_x" "$head_y"
     release
-    sleep 1
-    grab picked
-    artefact picked modmaker_pick
     # The tab row shows the second area's captions (Body .. Console).
-    [ "$(changed editor picked 250 28 0 15)" -gt 500 ] || fail "the click showed no other area"
+    grab_changed picked editor 250 28 0 15 500 || fail "the click showed no other area"
+    artefact picked modmaker_pick
     # Press again on the same head and drag 50 px up in steps of 10: each step is measured from
     # the pick point, where the editor puts the pointer back.
     press_at "$head_x" "$head_y"
@@ -132,7 +130,7 @@ case "$case_name" in
     sleep 1
     click_at "$export_x" "$buttons_y"
     exported="$work/run/player exported mods/dragged.vkm"
-    [ -f "$exported" ] || fail "no export"
+    wait_file "$exported" || fail "no export"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     cp "$work/run/stderr.txt" "$work/drag_stderr.txt"
@@ -141,7 +139,7 @@ case "$case_name" in
     start_game dragged.vkm
     key g
     alt_m
-    [ -f "$work/run/$mod_file" ] || fail "the exported mod's fight wrote no $mod_file"
+    wait_file "$work/run/$mod_file" || fail "the exported mod's fight wrote no $mod_file"
     [ "$(body_pos "$player" head "$work/run/$mod_file")" = "$dragged" ] ||
       fail "the exported mod's fight has the head at $(body_pos "$player" head "$work/run/$mod_file"), not $dragged"
     ;;

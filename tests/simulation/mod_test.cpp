@@ -798,6 +798,51 @@ TEST_F(ModTest, ExportReadsBackAsExported)
     }
 }
 
+// A hand whose grip size is its only change is still a changed body: the export writes it, and the
+// mod opens again with that grip size on that hand alone.
+TEST_F(ModTest, ExportWritesAHandWhoseOnlyChangeIsItsGripSize)
+{
+    struct Row {
+        const char* mod;
+        int player;
+        int hand;
+        const char* written;
+    };
+    const Row rows[] = {
+        {"body r_hand\nalt_sides 0.3 0.2 0.1\n", 0, BODY_R_HAND, "   body r_hand\n      alt_sides 0.30 0.20 0.10\n"},
+        {"body l_hand\nalt_sides 0.3 0.2 0.1\n", 0, BODY_L_HAND, "   body l_hand\n      alt_sides 0.30 0.20 0.10\n"},
+        {"player 1\nbody r_hand\nalt_sides 0.3 0.2 0.1\n", 1, BODY_R_HAND,
+         "   body r_hand\n      alt_sides 0.30 0.20 0.10\n"},
+        {"player 1\nbody l_hand\nalt_sides 0.3 0.2 0.1\n", 1, BODY_L_HAND,
+         "   body l_hand\n      alt_sides 0.30 0.20 0.10\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mod);
+        WorldDef* w = nullptr;
+        load_text("", &w);
+        float plain[2][3];
+        for (int k = 0; k < 3; k++) {
+            plain[0][k] = w->bodies[row.player][BODY_R_HAND].alt_sides[k];
+            plain[1][k] = w->bodies[row.player][BODY_L_HAND].alt_sides[k];
+        }
+        load_text(row.mod, &w);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(mod_export_file(w, "data/mod/grip"), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Exported mod to: data/mod/grip.vkm\n");
+        const std::string text = read_file("data/mod/grip.vkm");
+        const size_t player = text.find(row.player == 0 ? "player 0\n" : "player 1\n");
+        ASSERT_NE(player, std::string::npos) << text;
+        EXPECT_NE(text.find(row.written, player), std::string::npos) << text;
+        load_text(text, &w);
+        const int other = row.hand == BODY_R_HAND ? BODY_L_HAND : BODY_R_HAND;
+        const float want[3] = {0.3f, 0.2f, 0.1f};
+        for (int k = 0; k < 3; k++) {
+            EXPECT_NEAR(want[k], w->bodies[row.player][row.hand].alt_sides[k], 1e-6) << k;
+            EXPECT_EQ(plain[other == BODY_R_HAND ? 0 : 1][k], w->bodies[row.player][other].alt_sides[k]) << k;
+        }
+    }
+}
+
 TEST_F(ModTest, ExportKeepsOnlyWhatDiffers)
 {
     WorldDef* w = nullptr;

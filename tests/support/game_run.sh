@@ -110,6 +110,10 @@ start_game() {
   [ -n "$id" ] || { show_stuck_game; fail "no window"; }
   # The fight start places the camera; give the placement time to settle.
   sleep 4
+  # The window kept is the newest of the name: one found while the game was still making its
+  # window may be gone (and with it every later call on its id).
+  id=$(xdotool search --name '^VORLANIK' 2>/dev/null | tail -n 1)
+  [ -n "$id" ] || { show_stuck_game; fail "the window went away"; }
   eval "$(xdotool getwindowgeometry --shell "$id")"
   win_w=$WIDTH
   win_h=$HEIGHT
@@ -119,14 +123,25 @@ start_game() {
   sleep 1
 }
 
-# Waits up to $1 seconds for the game to end and fails unless it ends with status 0; $2 is the
-# failure when it is still running then.
+# Waits up to $1 seconds for the game to close its window (or end) and fails when it has done
+# neither then ($2 is that failure); then waits for it to end, and fails unless its status is 0.
+# A game that has closed its window is on its way out: a sanitized build's checks at exit (the leak
+# scan of a heap of some hundred megabytes) can take minutes on a loaded machine.
 expect_exit() {
+  local _
   for _ in $(seq $(($1 * 10))); do
     kill -0 "$pid" 2>/dev/null || break
+    xdotool getwindowgeometry "$id" >/dev/null 2>&1 || break
     sleep 0.1
   done
-  kill -0 "$pid" 2>/dev/null && fail "${2:-the game still runs}"
+  if kill -0 "$pid" 2>/dev/null && xdotool getwindowgeometry "$id" >/dev/null 2>&1; then
+    fail "${2:-the game still runs}"
+  fi
+  for _ in $(seq 3000); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the game did not end after closing its window"
   wait "$pid"
   local status=$?
   pid=""
