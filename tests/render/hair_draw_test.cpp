@@ -238,8 +238,8 @@ TEST_F(HairDraw, HostileSizesDrawAStrandOfSliderSizeAndKeepTheirNumbers)
         const std::vector<unsigned char> rgb = draw(px);
         const Counts n = count_green(rgb, px);
         // A strand of at most a metre's width and ten of a metre's segments covers some of the
-        // frame but never most of it.
-        EXPECT_LT(n.green, kW * kH / 3);
+        // frame but never most of it (at the sliders' maxima, close to the camera, about a third).
+        EXPECT_LT(n.green, kW * kH / 2);
         const int slot = r.line[4] - '0';
         const HairSlot& h = player_get(0)->customs.hair[slot];
         EXPECT_EQ(r.kept, h.params[r.param]) << "the slot keeps what it received";
