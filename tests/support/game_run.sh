@@ -126,15 +126,20 @@ start_game() {
 # Waits up to $1 seconds for the game to close its window (or end) and fails when it has done
 # neither then ($2 is that failure); then waits for it to end, and fails unless its status is 0.
 # A game that has closed its window is on its way out: a sanitized build's checks at exit (the leak
-# scan of a heap of some hundred megabytes) can take minutes on a loaded machine.
+# scan of a heap of some hundred megabytes) can take minutes on a loaded machine. A game whose
+# window the test never found (one that quits during its start-up) must end within the $1 seconds.
+window_open() {
+  [ -n "${id:-}" ] && xdotool getwindowgeometry "$id" >/dev/null 2>&1
+}
+
 expect_exit() {
   local _
   for _ in $(seq $(($1 * 10))); do
     kill -0 "$pid" 2>/dev/null || break
-    xdotool getwindowgeometry "$id" >/dev/null 2>&1 || break
+    [ -n "${id:-}" ] && ! window_open && break
     sleep 0.1
   done
-  if kill -0 "$pid" 2>/dev/null && xdotool getwindowgeometry "$id" >/dev/null 2>&1; then
+  if kill -0 "$pid" 2>/dev/null && { [ -z "${id:-}" ] || window_open; }; then
     fail "${2:-the game still runs}"
   fi
   for _ in $(seq 3000); do
