@@ -87,15 +87,7 @@ case "$case_name" in
     # Closing the window (SDL's quit event, which SIGTERM raises) ends the game in order: the
     # input history is written on the way out.
     kill -TERM "$pid"
-    for _ in $(seq 300); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && fail "the game still runs"
-    wait "$pid"
-    status=$?
-    pid=""
-    [ "$status" -eq 0 ] || fail "exit status $status"
+    expect_exit 30
     [ "$(grep -cx hello "$work/run/history.log")" = 2 ] || fail "history.log: $(cat "$work/run/history.log")"
     ;;
   chat_keys)

@@ -90,8 +90,10 @@ case "$case_name" in
     hover_item 6
     key Return
     kill -0 "$pid" 2>/dev/null || fail "Quit was there while the credits roll"
+    # The game closes its window on Quit; a sanitized build's checks at exit may keep the process
+    # for minutes more on a loaded machine, and expect_exit waits for that.
     for _ in $(seq 200); do
-      kill -0 "$pid" 2>/dev/null || break
+      kill -0 "$pid" 2>/dev/null && window_open || break
       sleep 2
       hover_item 6
       key Return
