@@ -71,6 +71,25 @@ protected:
         e.key.keysym.mod = mod;
         ASSERT_EQ(1, SDL_PushEvent(&e));
     }
+    // The pointer moved to (x, y) and a left click there, queued for the next pass.
+    static void click(int x, int y)
+    {
+        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            if (type == SDL_MOUSEMOTION) {
+                e.motion.x = x;
+                e.motion.y = y;
+            } else {
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                e.button.clicks = 1;
+                e.button.x = x;
+                e.button.y = y;
+            }
+            ASSERT_EQ(1, SDL_PushEvent(&e));
+        }
+    }
     // One pass of the main loop's event step, then the GUI's frame step.
     void pass()
     {
@@ -215,23 +234,11 @@ TEST_F(SdlEventsTest, TextTypedBeforeAClickReachesItsFieldFirst)
     password->getAbsolutePosition(x, y);
     x += password->getWidth() / 2;
     y += password->getHeight() / 2;
-    for (Uint32 type : {SDL_TEXTINPUT, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_TEXTINPUT) {
-            snprintf(e.text.text, sizeof e.text.text, "%s", "alice");
-        } else if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        ASSERT_EQ(1, SDL_PushEvent(&e));
-    }
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    snprintf(typed.text.text, sizeof typed.text.text, "%s", "alice");
+    ASSERT_EQ(1, SDL_PushEvent(&typed));
+    click(x, y);
     for (int p = 0; p < 4; p++)
         pass();
     EXPECT_EQ("alice", user->getText());
@@ -258,21 +265,7 @@ TEST_F(SdlEventsTest, AKeyAfterAClickInTheSamePassActsAfterIt)
     password->getAbsolutePosition(x, y);
     x += password->getWidth() - 4;
     y += password->getHeight() / 2;
-    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        ASSERT_EQ(1, SDL_PushEvent(&e));
-    }
+    click(x, y);
     key(SDL_KEYDOWN, SDLK_BACKSPACE, KMOD_NONE);
     key(SDL_KEYUP, SDLK_BACKSPACE, KMOD_NONE);
     for (int p = 0; p < 4; p++)

@@ -68,6 +68,24 @@ std::vector<int> diamond_inside(const std::vector<unsigned char>& px, gcn::Widge
     return out;
 }
 
+// How the same pixels of a widget read set (`on`) and not (`off`): how many differ clearly, and how
+// many are dark or light in each.
+struct Tally {
+    int differ, off_dark, on_dark, on_light;
+};
+
+Tally tally(const std::vector<int>& on, const std::vector<int>& off)
+{
+    Tally t{0, 0, 0, 0};
+    for (size_t i = 0; i < on.size() && i < off.size(); i++) {
+        t.differ += abs(on[i] - off[i]) > 100;
+        t.off_dark += off[i] < 80;
+        t.on_dark += on[i] < 80;
+        t.on_light += on[i] > 180;
+    }
+    return t;
+}
+
 struct Window {
     const char* name;
     // Makes the window on `top`, opens it and hands back one box of it to tick and one to untick.
@@ -166,13 +184,8 @@ TEST_F(CheckBoxDrawTest, TickedAndUntickedBoxesDifferAtAGlance)
         const std::vector<int> off = box_inside(px, unticked);
         ASSERT_EQ(on.size(), off.size());
         const int n = (int)on.size();
-        int differ = 0, off_dark = 0, on_dark = 0, on_light = 0;
-        for (int i = 0; i < n; i++) {
-            differ += abs(on[i] - off[i]) > 100;
-            off_dark += off[i] < 80;
-            on_dark += on[i] < 80;
-            on_light += on[i] > 180;
-        }
+        const Tally t = tally(on, off);
+        const int differ = t.differ, off_dark = t.off_dark, on_dark = t.on_dark, on_light = t.on_light;
         // Unticked: no filled square, the window's body shows inside the box.
         EXPECT_LT(off_dark * 5, n) << off_dark << " of " << n << " pixels dark";
         // Ticked: a filled square carrying a mark that covers a good part of it.
@@ -208,13 +221,8 @@ TEST_F(CheckBoxDrawTest, ChosenAndOtherRadioButtonsDifferAtAGlance)
     ASSERT_EQ(on.size(), off.size());
     const int n = (int)on.size();
     ASSERT_GE(n, 5);
-    int differ = 0, off_dark = 0, on_dark = 0, on_light = 0;
-    for (int i = 0; i < n; i++) {
-        differ += abs(on[i] - off[i]) > 100;
-        off_dark += off[i] < 80;
-        on_dark += on[i] < 80;
-        on_light += on[i] > 180;
-    }
+    const Tally t = tally(on, off);
+    const int differ = t.differ, off_dark = t.off_dark, on_dark = t.on_dark, on_light = t.on_light;
     // Not chosen: no filled diamond, the window's body shows inside.
     EXPECT_LT(off_dark * 5, n) << off_dark << " of " << n << " pixels dark";
     // Chosen: a filled diamond carrying a clear dot.
