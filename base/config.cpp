@@ -186,22 +186,17 @@ int config_write(ConfigList* list)
         fprintf(stderr, "Unable to open default.cfg\n");
         return 1;
     }
-    // A crash or a full disk while writing must not cost the old settings:
-    // the new file replaces the old one only once it is complete.
-    char tmp[CONFIG_PATH_SIZE + 8];
-    snprintf(tmp, sizeof tmp, "%s.tmp", list->path);
-    FILE* f = fopen(tmp, "w");
-    if (!f) {
+    // A crash or a full disk while writing must not cost the old settings, and whatever stands at
+    // the temporary name is never waited on or written through: the safe writer sees to both.
+    SafeFile sf;
+    if (safe_file_open(&sf, list->path) != 0) {
         fprintf(stderr, "Unable to open default.cfg\n");
         return 1;
     }
-    fprintf(f, "%s\n", CONFIG_HEADER);
-    for (ConfigEntry* e = list->head; e; e = e->next)
-        fprintf(f, "%s \"%s\"\n", e->key, e->value);
-    int failed = fflush(f) != 0 || ferror(f) || fsync(fileno(f)) != 0;
-    failed = (fclose(f) != 0) || failed;
-    if (failed || rename(tmp, list->path) != 0) {
-        remove(tmp);
+    int failed = fprintf(sf.f, "%s\n", CONFIG_HEADER) < 0;
+    for (ConfigEntry* e = list->head; e && !failed; e = e->next)
+        failed = fprintf(sf.f, "%s \"%s\"\n", e->key, e->value) < 0;
+    if (safe_file_finish(&sf, failed) != 0) {
         fprintf(stderr, "Unable to write default.cfg\n");
         return 1;
     }

@@ -432,6 +432,12 @@ void load_settings()
             if (config_get(config, rule_setting_table[id].key, value, sizeof value) == 0)
                 rule_from_setting_text(id, value);
         }
+        // Locked as remembered, gravity and dqflag are kept from the rules in force when a fight
+        // starts: the first fight must find the remembered ones there, not a record never filled.
+        const MatchRules* remembered = get_local_rules();
+        MatchRules* in_force = get_match_rules();
+        memcpy(in_force->gravity, remembered->gravity, sizeof in_force->gravity);
+        in_force->dqflag = remembered->dqflag;
     }
 
     if (cmdline_mod_path[0])

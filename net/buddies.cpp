@@ -17,6 +17,9 @@ static Buddy* buddies = nullptr;
 static int buddies_count = 0;
 static int buddies_capacity = 0;
 static int iteration = 0;
+// Set when the player's removal emptied the list: that empty list is the player's and is saved,
+// while a list that is empty because nothing was ever loaded must not wipe the file.
+static int emptied_by_removal = 0;
 
 void buddies_lock()
 {
@@ -104,7 +107,7 @@ int save_buddies() { return save_buddies_to(BUDDIES_FILE); }
 int save_buddies_to(const char* path)
 {
     buddies_lock();
-    if (buddies_count == 0) {
+    if (buddies_count == 0 && !emptied_by_removal) {
         buddies_unlock();
         return 0;
     }
@@ -156,6 +159,7 @@ int remove_buddy(const char* name, int raw)
     if (row >= 0) {
         memmove(&buddies[row], &buddies[row + 1], sizeof(Buddy) * (buddies_count - row - 1));
         buddies_count--;
+        emptied_by_removal = buddies_count == 0;
     }
     buddies_unlock();
     return row >= 0 ? 0 : 1;
@@ -181,6 +185,7 @@ void clear_buddies()
     buddies_count = 0;
     buddies_capacity = 0;
     iteration = 0;
+    emptied_by_removal = 0;
     buddies_unlock();
 }
 

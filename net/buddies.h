@@ -27,7 +27,8 @@ int load_buddies_from(const char* path);
 /// Writes the list to BUDDIES_FILE; see save_buddies_to.
 int save_buddies();
 /// Writes one "%s %i %i\r\n" line per buddy through "<path>.tmp", which replaces the file only once it
-/// is written whole. An empty list writes nothing and leaves the file alone. Returns 0 written or
+/// is written whole. An empty list writes nothing and leaves the file alone, unless the player's last
+/// removal emptied it (then the file is replaced by an empty one). Returns 0 written or
 /// nothing to write; 1 after "Unable to open %s" or "Unable to write %s" on standard error (the file
 /// then stays as it was). The caller tells the player.
 int save_buddies_to(const char* path);

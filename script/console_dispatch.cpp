@@ -1,11 +1,10 @@
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 
 #include "base/chatlog.h"
 #include "script/console_local.h"
+#include "simulation/paths.h"
 #include "simulation/text.h"
 #include "simulation/world.h"
 
@@ -35,14 +34,9 @@ static FILE* open_output_file(const char* name)
 {
     if (!is_bare_name(name))
         return nullptr;
-    int fd = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    int fd = open_regular_for_writing(name, 0644);
     if (fd < 0)
         return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
-        close(fd);
-        return nullptr;
-    }
     FILE* f = fdopen(fd, "w");
     if (!f)
         close(fd);

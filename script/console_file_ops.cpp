@@ -93,20 +93,25 @@ static int mod_not_loaded(const char* name, const char* reason)
     return 1;
 }
 
+// What console_file_path_ok takes, in the player's words.
+static const char mod_name_rule[] = ": a mod's name starts with no '.' and holds no '\\' or control character; with "
+                                    "folders inside data/mod, only letters, digits, '-', '_', '.' and '/', no part "
+                                    "starting with '.'";
+
 int console_load_mod(const char* name)
 {
     if (!console_file_path_ok(name))
-        return mod_not_loaded(name ? name : "",
-                              ": a mod's name holds only letters, digits, '-', '_', '.' and folders inside data/mod");
+        return mod_not_loaded(name ? name : "", mod_name_rule);
     if (get_client_state()->game_type == GAME_SERVER) {
         char line[FILE_OP_NAME_SIZE + 16];
         snprintf(line, sizeof line, "set mod %.255s\n", name);
         return net_send_or_lose(line);
     }
-    // A mod that cannot be read would only restart the fight in the built-in world.
+    // A mod that cannot be read would only restart the fight in the built-in world: a folder or
+    // FIFO named like a mod is no mod file either.
     char path[FILE_OP_NAME_SIZE + 16];
     snprintf(path, sizeof path, "data/mod/%.255s", name);
-    if (!mod_names_builtin_world(name) && !file_exists(resolve_path(path)))
+    if (!mod_names_builtin_world(name) && (!file_exists(resolve_path(path)) || is_special_file(resolve_path(path))))
         return mod_not_loaded(name, "");
     clear_loaded_mod_name();
     get_match_rules()->mod[0] = '\0';

@@ -178,17 +178,28 @@ static void put_back_names(const KeptNames* kept)
     }
 }
 
-static void take_locked_rules(MatchRules* to, const MatchRules* from)
+// A remembered gravity or dqflag is kept from the rules in force before a fight. A replay whose line
+// carried its own plays with that one, and the live fight after the replays keeps what was in force
+// before them: the replays' rules are theirs.
+static MatchRules in_force_before_replays;
+static int watching_replays = 0;
+
+static int kept_as_remembered(int id, int from_replay)
 {
-    if (rule_lock_remembered_get(RULE_GRAVITY) == 1)
+    return rule_lock_remembered_get(id) == 1 && !(from_replay && rule_lock_replay_get(id) == 1);
+}
+
+static void take_locked_rules(MatchRules* to, const MatchRules* from, int from_replay)
+{
+    if (kept_as_remembered(RULE_GRAVITY, from_replay))
         memcpy(to->gravity, from->gravity, sizeof to->gravity);
-    if (rule_lock_remembered_get(RULE_DQFLAG) == 1)
+    if (kept_as_remembered(RULE_DQFLAG, from_replay))
         to->dqflag = from->dqflag;
 }
 
 // The built-in world, with each fighter's role-playing mod and sizes when the rules ask for them.
 static void build_builtin_world(const char* m, MatchRules* rules, const MatchRules* before, int game_type, int edited,
-                                const KeptNames* kept)
+                                int from_replay, const KeptNames* kept)
 {
     destroy_world();
     // No mod file is read, so none failed.
@@ -216,7 +227,7 @@ static void build_builtin_world(const char* m, MatchRules* rules, const MatchRul
         apply_fighter_customs(def);
         build_world(stage_world(def));
     }
-    take_locked_rules(rules, before);
+    take_locked_rules(rules, before, from_replay);
     copy_rules(get_match_rules(), rules);
 }
 
@@ -274,16 +285,15 @@ static void rebuild_world(MatchRules* rules, int game_type, int from_replay, int
 {
     KeptNames kept;
     keep_names(&kept);
-    // A remembered gravity or dqflag is the one in force before these rules came.
     MatchRules before;
-    memcpy(&before, get_match_rules(), sizeof before);
+    memcpy(&before, watching_replays && !from_replay ? &in_force_before_replays : get_match_rules(), sizeof before);
     copy_rules(get_match_rules(), rules);
     copy_rules(get_mod_rules(), rules);
     copy_rules(get_start_rules(), rules);
     char m[RULE_TEXT_SIZE];
     n_strncpyz(m, rules->mod, sizeof m);
     if (edited || is_builtin_world(m)) {
-        build_builtin_world(m, rules, &before, game_type, edited, &kept);
+        build_builtin_world(m, rules, &before, game_type, edited, from_replay, &kept);
         if (game_type != GAME_SERVER && !keep_local)
             copy_rules(get_local_rules(), rules);
     } else {
@@ -292,7 +302,7 @@ static void rebuild_world(MatchRules* rules, int game_type, int from_replay, int
             copy_rules(get_match_rules(), get_mod_rules());
             copy_rules(get_local_rules(), get_match_rules());
         }
-        take_locked_rules(get_match_rules(), get_mod_rules());
+        take_locked_rules(get_match_rules(), get_mod_rules(), from_replay);
     }
     n_strncpyz(loaded_mod_name, from_replay ? " " : m, sizeof loaded_mod_name);
     put_back_names(&kept);
@@ -458,9 +468,15 @@ static void start(int game_type, int from_replay, MatchRules* rules, int keep_lo
     if (h->option_get && h->option_get("benchmark"))
         gs->start_time = (int32_t)time(nullptr);
 
+    // The rules a watched replay carried belong to that replay: a live fight's mod must set its own.
+    if (cs->replay_mode == 0)
+        rule_locks_replay_clear();
+    if (from_replay && !watching_replays)
+        memcpy(&in_force_before_replays, get_match_rules(), sizeof in_force_before_replays);
     const int rules_differed = memcmp(rules, get_match_rules(), sizeof *rules) != 0;
     if (rules_differed || mod_load_failed || game_type == GAME_SERVER || rules->rpg != 0)
         rebuild_world(rules, game_type, from_replay, keep_local, edited, rules_differed);
+    watching_replays = from_replay;
 
     reset_for_fight(game_type);
 
@@ -495,8 +511,6 @@ static void start(int game_type, int from_replay, MatchRules* rules, int keep_lo
     }
     if (cs->replay_mode == 0) {
         rule_locks_remembered_clear();
-        // The rules a watched replay carried belong to that replay: a live fight takes the player's.
-        rule_locks_replay_clear();
         if (!edited && game_type == GAME_SERVER && bouts_complete())
             fight_event_push_args(FIGHT_EVENT_FIGHT_START_SOUNDS);
     }

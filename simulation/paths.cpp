@@ -300,6 +300,33 @@ char* path_scratch_copy(const char* text)
     return path_scratch;
 }
 
+int open_regular_for_writing(const char* path, int mode)
+{
+    if (!path) {
+        errno = EINVAL;
+        return -1;
+    }
+    // Not truncated yet and without waiting: a FIFO would hold the open until something reads it,
+    // and whatever is no regular file is left as it is.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, (mode_t)mode);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (ftruncate(fd, 0) != 0 || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 int safe_file_open(SafeFile* sf, const char* path)
 {
     if (!sf)
@@ -311,8 +338,9 @@ int safe_file_open(SafeFile* sf, const char* path)
     }
     snprintf(sf->path, sizeof sf->path, "%s", path);
     snprintf(sf->tmp, sizeof sf->tmp, "%s%s", path, SAFE_FILE_TMP_SUFFIX);
-    // A link someone placed under the temporary name would have the text written through it.
-    const int fd = open(sf->tmp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // A link, FIFO or folder someone placed under the temporary name is refused: the text would go
+    // through it, or the save would wait for a reader that never comes.
+    const int fd = open_regular_for_writing(sf->tmp, 0666);
     if (fd < 0)
         return 1;
     sf->f = fdopen(fd, "wb");

@@ -27,6 +27,11 @@ FILE* fopen_regular(const char* path, const char* mode);
 /// regular file, clears O_NONBLOCK and wraps it in a stream. Returns the stream, or nullptr with
 /// the descriptor closed.
 FILE* fdopen_regular(int fd, const char* mode);
+/// Opens path for writing (created with mode less the umask) only when it is or becomes a regular file,
+/// then empties it: a symbolic link is not followed, and a FIFO, device or folder is refused without
+/// waiting and left as it is. Returns the descriptor (blocking, close-on-exec), or -1 with errno set
+/// (EINVAL for no regular file, ELOOP for a link).
+int open_regular_for_writing(const char* path, int mode);
 /// true when the process may write to path; false when it may not, path is missing or nullptr.
 bool is_writable(const char* path);
 
@@ -99,9 +104,9 @@ struct SafeFile {
     char tmp[SAFE_FILE_PATH_MAX + 5];
 };
 
-/// Opens sf->tmp for writing ("wb", mode 0666 less the umask) for path; a symbolic link of that name is
-/// refused, never followed. 0 ok; 1 cannot create (errno tells why), or a path longer than
-/// SAFE_FILE_PATH_MAX. The caller reports failures.
+/// Opens sf->tmp for writing ("wb", mode 0666 less the umask) for path through open_regular_for_writing:
+/// a link, FIFO, device or folder of that name is refused, never followed, waited on or changed. 0 ok; 1 cannot create
+/// (errno tells why), or a path longer than SAFE_FILE_PATH_MAX. The caller reports failures.
 int safe_file_open(SafeFile* sf, const char* path);
 /// Flushes, syncs and closes the file, then renames it over path. 0 ok; 1 a write, the close or the rename
 /// failed: the temporary file is removed and any old file at path left alone. A null or unopened sf

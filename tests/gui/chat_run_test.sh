@@ -10,7 +10,8 @@
 #          and neither is sent as talk; Escape on the chat line with text in it leaves it for the
 #          main menu (artefact chat_run_escape.png), whose "Quit" ends the game.
 #   loadmod  "/loadmod ../../player exported mods/myarena.vkm" answers in the chat why it loads
-#          nothing, "/loadmod missing.vkm" that the mod cannot be opened, and neither starts a new
+#          nothing, "/loadmod missing.vkm" and "/loadmod dir.vkm" (a folder) that the mod cannot be
+#          opened, and none starts a new
 #          fight in the built-in world (no "Unable to load mod" once a later /echo has answered);
 #          "/loadmod mine.vkm" of a mod in data/mod loads it (artefact chat_run_loadmod.png).
 # A startup script copies every chat line into chat.txt; the input history is written at exit.
@@ -122,6 +123,7 @@ case "$case_name" in
     log_chat_lines
     mkdir -p "$work/run/data/mod"
     printf 'gamerule\nmatchframes 777\n' > "$work/run/data/mod/mine.vkm"
+    mkdir -p "$work/run/data/mod/dir.vkm"
     start_game
     # Each line is typed into a freshly opened chat line and sent; the answer is waited for.
     send_line() {
@@ -130,13 +132,17 @@ case "$case_name" in
       sleep 0.5
       key Return
     }
-    refused="Unable to open mod data/mod/../../player exported mods/myarena.vkm: a mod's name holds only letters, digits, '-', '_', '.' and folders inside data/mod"
+    refused="Unable to open mod data/mod/../../player exported mods/myarena.vkm: a mod's name starts with no '.' and holds no '\\' or control character; with folders inside data/mod, only letters, digits, '-', '_', '.' and '/', no part starting with '.'"
     send_line "/loadmod ../../player exported mods/myarena.vkm"
     wait_until 100 0.1 grep -qxF "$refused" "$work/run/chat.txt" ||
       fail "the refused name said nothing in the chat: $(cat "$work/run/chat.txt" 2>/dev/null)"
     send_line "/loadmod missing.vkm"
     wait_until 100 0.1 grep -qxF "Unable to open mod data/mod/missing.vkm" "$work/run/chat.txt" ||
       fail "the missing mod said nothing in the chat: $(cat "$work/run/chat.txt" 2>/dev/null)"
+    # A folder named like a mod is no mod: answered as a missing one.
+    send_line "/loadmod dir.vkm"
+    wait_until 100 0.1 grep -qxF "Unable to open mod data/mod/dir.vkm" "$work/run/chat.txt" ||
+      fail "the folder named like a mod said nothing in the chat: $(cat "$work/run/chat.txt" 2>/dev/null)"
     send_line "/echo after the missing mod"
     wait_until 100 0.1 chat_has_line "after the missing mod" || fail "/echo did not answer"
     grep -q "Unable to load mod" "$work/run/chat.txt" && fail "a fight started without its mod: $(cat "$work/run/chat.txt")"

@@ -1,8 +1,8 @@
 // Check boxes and radio buttons as the windows draw them, on a real GL window (run under xvfb-run):
 // in the options, sounds and game rules windows a ticked box and an unticked one of the same window
-// must differ at a glance, the unticked one showing no filled square; so must the chosen graphics
-// preset and one not chosen, the one not chosen showing no filled diamond. Each window is saved as
-// an artefact.
+// must differ at a glance, the unticked one showing no filled square but a ring whole on every
+// side; so must the chosen graphics preset and one not chosen, the one not chosen showing no filled
+// diamond but a ring whole along every edge. Each window is saved as an artefact.
 
 #include "render/gl.h"
 #include "gui/gui_graphics.h"
@@ -35,6 +35,12 @@ const int H = 600;
 
 int luma(const unsigned char* p) { return (p[0] * 3 + p[1] * 6 + p[2]) / 10; }
 
+// The RGB pixel at window coordinates (x, y), y from the top.
+const unsigned char* pixel(const std::vector<unsigned char>& px, int x, int y)
+{
+    return &px[((H - 1 - y) * W + x) * 3];
+}
+
 // The pixels inside a box's bevel (its own coordinates 3 .. h - 2, h = height - 2, leaving out the
 // ring along the bevel), as luminance, rows from the top.
 std::vector<int> box_inside(const std::vector<unsigned char>& px, gcn::Widget* box)
@@ -45,27 +51,87 @@ std::vector<int> box_inside(const std::vector<unsigned char>& px, gcn::Widget* b
     std::vector<int> out;
     for (int j = y + 3; j <= y + h - 2; j++)
         for (int i = x + 3; i <= x + h - 2; i++)
-            out.push_back(luma(&px[((H - 1 - j) * W + i) * 3]));
+            out.push_back(luma(pixel(px, i, j)));
     return out;
 }
 
-// The pixels well inside a button's diamond, as luminance. The diamond is the toolkit's: its size
-// h from the button's height, its centre at 1 + h / 2 of the clip area the toolkit opens one pixel
-// in from the button's corner; the pixels taken lie at least two steps (along x and y) inside its
-// edge, clear of any ring or bevel.
-std::vector<int> diamond_inside(const std::vector<unsigned char>& px, gcn::Widget* button)
+// One side of a ring, as its pixels.
+struct Side {
+    const char* name;
+    std::vector<const unsigned char*> px;
+};
+
+// The ring an unticked box draws just inside its bevel (its own coordinates 2 and h - 1), side by
+// side. The corners are left out, so that a side missing is not made up for by its neighbours.
+std::vector<Side> box_ring(const std::vector<unsigned char>& px, gcn::Widget* box)
+{
+    int x = 0, y = 0;
+    box->getAbsolutePosition(x, y);
+    const int h = box->getHeight() - 2;
+    std::vector<Side> sides = {{"top", {}}, {"bottom", {}}, {"left", {}}, {"right", {}}};
+    for (int k = 3; k <= h - 2; k++) {
+        sides[0].px.push_back(pixel(px, x + k, y + 2));
+        sides[1].px.push_back(pixel(px, x + k, y + h - 1));
+        sides[2].px.push_back(pixel(px, x + 2, y + k));
+        sides[3].px.push_back(pixel(px, x + h - 1, y + k));
+    }
+    return sides;
+}
+
+// A button's diamond in window coordinates: the toolkit's, its size h from the button's height, its
+// centre at 1 + h / 2 of the clip area the toolkit opens one pixel in from the button's corner, and
+// r steps (along x and y) from the centre to its edge.
+struct Diamond {
+    int cx, cy, r;
+};
+
+Diamond diamond_of(gcn::Widget* button)
 {
     int x = 0, y = 0;
     button->getAbsolutePosition(x, y);
     const int h = button->getHeight() % 2 == 0 ? button->getHeight() - 4 : button->getHeight() - 3;
-    const int c = 2 + h / 2;
-    const int r = h / 2 - 1;
+    return {x + 2 + h / 2, y + 2 + h / 2, h / 2 - 1};
+}
+
+// The pixels well inside a button's diamond, as luminance: at least two steps inside its edge, clear
+// of any ring or bevel.
+std::vector<int> diamond_inside(const std::vector<unsigned char>& px, gcn::Widget* button)
+{
+    const Diamond d = diamond_of(button);
     std::vector<int> out;
-    for (int dy = -r; dy <= r; dy++)
-        for (int dx = -r; dx <= r; dx++)
-            if (abs(dx) + abs(dy) <= r - 2)
-                out.push_back(luma(&px[((H - 1 - (y + c + dy)) * W + x + c + dx) * 3]));
+    for (int dy = -d.r; dy <= d.r; dy++)
+        for (int dx = -d.r; dx <= d.r; dx++)
+            if (abs(dx) + abs(dy) <= d.r - 2)
+                out.push_back(luma(pixel(px, d.cx + dx, d.cy + dy)));
     return out;
+}
+
+// The ring an unchosen button draws along its diamond's edge (the pixels at most one step inside
+// it), edge by edge. The pixels on the diamond's axes are left out, so that an edge missing is not
+// made up for by the tips it shares with its neighbours.
+std::vector<Side> diamond_ring(const std::vector<unsigned char>& px, gcn::Widget* button)
+{
+    const Diamond d = diamond_of(button);
+    std::vector<Side> edges = {{"upper left", {}}, {"upper right", {}}, {"lower left", {}}, {"lower right", {}}};
+    for (int dy = -d.r; dy <= d.r; dy++)
+        for (int dx = -d.r; dx <= d.r; dx++)
+            if (dx != 0 && dy != 0 && abs(dx) + abs(dy) >= d.r - 1 && abs(dx) + abs(dy) <= d.r)
+                edges[(dy > 0) * 2 + (dx > 0)].px.push_back(pixel(px, d.cx + dx, d.cy + dy));
+    return edges;
+}
+
+// Each side on its own must show the ring's colour nearly everywhere; the window beneath, let
+// through by the colour's alpha, may shift it a little.
+void expect_each_side_drawn(const std::vector<Side>& sides, const gcn::Color& colour)
+{
+    for (const Side& side : sides) {
+        const int n = (int)side.px.size();
+        int drawn = 0;
+        for (const unsigned char* p : side.px)
+            drawn += abs(p[0] - colour.r) <= 40 && abs(p[1] - colour.g) <= 40 && abs(p[2] - colour.b) <= 40;
+        EXPECT_GT(n, 0) << side.name;
+        EXPECT_GE(drawn * 5, n * 4) << side.name << " side: " << drawn << " of " << n << " pixels in the ring's colour";
+    }
 }
 
 // How the same pixels of a widget read set (`on`) and not (`off`): how many differ clearly, and how
@@ -193,6 +259,8 @@ TEST_F(CheckBoxDrawTest, TickedAndUntickedBoxesDifferAtAGlance)
         EXPECT_GT(on_light * 6, n) << on_light << " of " << n << " pixels light";
         // Most of the box reads differently ticked and unticked.
         EXPECT_GT(differ * 2, n) << differ << " of " << n << " pixels differ";
+        // Unticked: the ring along the bevel is whole, every side of it.
+        expect_each_side_drawn(box_ring(px, unticked), unticked->getBackgroundColor());
         w->close();
     }
 }
@@ -230,6 +298,8 @@ TEST_F(CheckBoxDrawTest, ChosenAndOtherRadioButtonsDifferAtAGlance)
     EXPECT_GT(on_light * 8, n) << on_light << " of " << n << " pixels light";
     // Much of the diamond reads differently chosen and not.
     EXPECT_GT(differ * 3, n) << differ << " of " << n << " pixels differ";
+    // Not chosen: the ring along the diamond's edge is whole, every edge of it.
+    expect_each_side_drawn(diamond_ring(px, other), other->getBackgroundColor());
     w->close();
 }
 

@@ -88,12 +88,35 @@ TEST_F(BuddiesTest, GrowsPastTwentyRowsInOrder)
     }
 }
 
-TEST_F(BuddiesTest, AnEmptyListKeepsTheFile)
+// A list that is empty because nothing was loaded leaves the file alone; one the player emptied is
+// saved empty, and stays empty after a restart.
+TEST_F(BuddiesTest, AnEmptyListKeepsTheFileUnlessThePlayerEmptiedIt)
 {
     std::string path = temp_path("empty");
     write_file(path, "old 1 2\r\n");
     EXPECT_EQ(0, save_buddies_to(path.c_str()));
     EXPECT_EQ("old 1 2\r\n", read_file(path));
+
+    ASSERT_EQ(0, load_buddies_from(path.c_str()));
+    ASSERT_EQ(0, add_buddy("new", -1, -1, 0, 0));
+    ASSERT_EQ(0, remove_buddy("old", 0));
+    // Not yet empty: what is left is saved.
+    ASSERT_EQ(0, save_buddies_to(path.c_str()));
+    EXPECT_EQ("new -1 -1\r\n", read_file(path));
+    ASSERT_EQ(0, remove_buddy("new", 0));
+    ASSERT_EQ(0, save_buddies_to(path.c_str()));
+    EXPECT_EQ("", read_file(path));
+
+    // The next run reads no buddy, and its empty list again leaves a file alone.
+    clear_buddies();
+    ASSERT_EQ(0, load_buddies_from(path.c_str()));
+    EXPECT_EQ(0, buddy_count());
+    write_file(path, "back 1 2\r\n");
+    EXPECT_EQ(0, save_buddies_to(path.c_str()));
+    EXPECT_EQ("back 1 2\r\n", read_file(path));
+    EXPECT_EQ(1, remove_buddy("nobody", 0));
+    EXPECT_EQ(0, save_buddies_to(path.c_str()));
+    EXPECT_EQ("back 1 2\r\n", read_file(path));
     remove(path.c_str());
 }
 

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -389,6 +390,60 @@ TEST_F(ConnectionTest, AServerThatReadsLateGetsEveryByteInOrder)
     net_close(&conn);
     EXPECT_TRUE(peer.finish()) << peer.report();
     EXPECT_EQ(peer.transcript(), expected);
+}
+
+TEST_F(ConnectionTest, AServerThatReadsSlowlyPastTheStallLimitKeepsItsLink)
+{
+    // Each step the caller's clock moves a third of the stall limit and the server reads one chunk:
+    // the steps together take the clock well past the limit, and no step goes without bytes leaving.
+    const int steps = 8;
+    // More than the server's whole receive buffer: each read empties it, which is what makes the
+    // kernel tell the client at once that there is room again (a buffer left part full may keep the
+    // window shut until the next read).
+    const int chunk = 16384;
+    std::atomic<bool> go[steps] = {};
+    // Declared after the flags it waits on, so that it is stopped before they go.
+    ScriptedPeer slow;
+    ASSERT_TRUE(slow.listening());
+    slow.set_receive_buffer(4096);
+    slow.accept();
+    for (int k = 0; k < steps; k++)
+        slow.wait_for(&go[k]).read_some(chunk);
+    slow.start();
+    ASSERT_EQ(net_connect_timeout(&conn, slow.address().c_str(), 5), 0) << conn.error;
+    shrink_send_buffer(&conn);
+    // Far more than the steps' reads take (the server's buffer holds a few kilobytes), so the queue
+    // never empties and the stall clock always runs.
+    std::string sent;
+    for (int i = 0; net_output_pending(&conn) < NET_OUTPUT_SIZE * 3 / 4; i++) {
+        ASSERT_EQ(net_send_buf(&conn, chat_line(i).c_str()), (int)chat_line(i).size());
+        sent += chat_line(i);
+    }
+    long long now = 5000;
+    ASSERT_EQ(net_flush(&conn, now), 0);
+    for (int k = 0; k < steps; k++) {
+        now += NET_STALL_MS / 3;
+        SCOPED_TRACE("step " + std::to_string(k) + ", clock at " + std::to_string(now) + " ms");
+        const int before = net_output_pending(&conn);
+        go[k] = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            ASSERT_EQ(net_flush(&conn, now), 0) << net_error_text(&conn);
+            if (net_output_pending(&conn) < before || std::chrono::steady_clock::now() >= deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_LT(net_output_pending(&conn), before)
+            << "nothing went out after the server read; it has read " << slow.transcript().size() << " bytes";
+        ASSERT_GT(net_output_pending(&conn), 0);
+        ASSERT_EQ(net_is_connected(&conn), 1);
+    }
+    EXPECT_TRUE(slow.finish()) << slow.report();
+    const std::string got = slow.transcript();
+    ASSERT_LE(got.size(), sent.size());
+    const size_t same = (size_t)(std::mismatch(got.begin(), got.end(), sent.begin()).first - got.begin());
+    EXPECT_EQ(same, got.size()) << "of " << got.size() << " bytes received, those from " << same
+                                << " on differ from what was sent";
 }
 
 TEST_F(ConnectionTest, QuitIsSentOnlyWhenConnected)

@@ -285,9 +285,14 @@ static void count_new_game() { new_games++; }
 TEST_F(ConsoleLocal, LoadmodSaysWhyItLoadsNothingAndKeepsTheFight)
 {
     fs::create_directories("data/mod/arenas");
+    fs::create_directories("data/mod/dir.vkm");
+    ASSERT_EQ(0, mkfifo("data/mod/pipe.vkm", 0600));
     std::ofstream("data/mod/arenas/mine.vkm") << "# a mod of our own\n";
+    std::ofstream("data/mod/with space.vkm") << "# a mod of our own\n";
     script_hooks()->new_local_game = &count_new_game;
-    const std::string refused = ": a mod's name holds only letters, digits, '-', '_', '.' and folders inside data/mod";
+    const std::string refused =
+        ": a mod's name starts with no '.' and holds no '\\' or control character; with folders "
+        "inside data/mod, only letters, digits, '-', '_', '.' and '/', no part starting with '.'";
     struct Case {
         const char* name;
         std::string said;  // on standard error and in the chat; empty when the mod loads
@@ -295,7 +300,14 @@ TEST_F(ConsoleLocal, LoadmodSaysWhyItLoadsNothingAndKeepsTheFight)
         {"../../player exported mods/myarena.vkm",
          "Unable to open mod data/mod/../../player exported mods/myarena.vkm" + refused},
         {"/etc/passwd", "Unable to open mod data/mod//etc/passwd" + refused},
+        {".hidden.vkm", "Unable to open mod data/mod/.hidden.vkm" + refused},
+        {"arenas/with space.vkm", "Unable to open mod data/mod/arenas/with space.vkm" + refused},
         {"missing.vkm", "Unable to open mod data/mod/missing.vkm"},
+        {"a b", "Unable to open mod data/mod/a b"},
+        // Named like a mod, but no mod file: answered as a missing one.
+        {"dir.vkm", "Unable to open mod data/mod/dir.vkm"},
+        {"pipe.vkm", "Unable to open mod data/mod/pipe.vkm"},
+        {"with space.vkm", ""},
         {"arenas/gone.vkm", "Unable to open mod data/mod/arenas/gone.vkm"},
         {"arenas/mine.vkm", ""},
         {"classic", ""},

@@ -115,6 +115,12 @@ ScriptedPeer& ScriptedPeer::expect_unordered(const std::vector<std::string>& lin
     return *this;
 }
 
+ScriptedPeer& ScriptedPeer::read_some(int bytes)
+{
+    steps_.push_back([bytes](ScriptedPeer& p) { return p.do_read_some(bytes); });
+    return *this;
+}
+
 ScriptedPeer& ScriptedPeer::close()
 {
     steps_.push_back([](ScriptedPeer& p) {
@@ -256,6 +262,27 @@ bool ScriptedPeer::read_line(std::string* line)
         pending_.append(buf, (size_t)n);
         std::lock_guard<std::mutex> lock(mutex_);
         transcript_.append(buf, (size_t)n);
+    }
+}
+
+bool ScriptedPeer::do_read_some(int bytes)
+{
+    std::vector<char> buf((size_t)std::max(bytes, 1));
+    for (;;) {
+        if (client_fd_ < 0 || !wait_ready(client_fd_, POLLIN, stop_)) {
+            fail("read_some: nothing arrived within 5 s");
+            return false;
+        }
+        ssize_t n = ::recv(client_fd_, buf.data(), buf.size(), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            fail("read_some: the client is gone");
+            return false;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        transcript_.append(buf.data(), (size_t)n);
+        return true;
     }
 }
 

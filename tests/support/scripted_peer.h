@@ -55,6 +55,9 @@ public:
     ScriptedPeer& expect_unordered(const std::vector<std::string>& lines);
     /// Closes the present client connection.
     ScriptedPeer& close();
+    /// Reads once, at most `bytes` bytes, whatever lines they hold: a slow reader. The bytes go to
+    /// the transcript only (a later expect starts after them). Fails after 5 s with nothing to read.
+    ScriptedPeer& read_some(int bytes);
     /// Holds the script until the test raises *released (at most 60 s, or until finish() stops it),
     /// so a stall lasts as long as the test needs rather than a fixed time. Fails on the time-out.
     ScriptedPeer& wait_for(const std::atomic<bool>* released);
@@ -75,6 +78,7 @@ private:
     bool do_send(const std::string& bytes);
     bool do_expect(std::vector<std::string> lines, bool ordered);
     bool read_line(std::string* line);
+    bool do_read_some(int bytes);
     void fail(const std::string& why);
     void close_client();
     void run();
