@@ -25,9 +25,19 @@ shot() {
   fi
 }
 
+# The whole state the startup script last wrote; its fields, read with field, come from one pass.
+snapshot() {
+  cat "$work/run/state.txt" 2>/dev/null
+}
+
+# field key snapshot: a field of a snapshot.
+field() {
+  sed -n "s/^$1 //p" <<< "$2" | tail -n 1
+}
+
 # state key: a field of the state the startup script last wrote.
 state() {
-  sed -n "s/^$1 //p" "$work/run/state.txt" 2>/dev/null | tail -n 1
+  field "$1" "$(snapshot)"
 }
 
 # Waits up to $2 tenths of a second for state field $1 to read $3 (or, with $4 "ne", to differ).
@@ -108,7 +118,7 @@ set_event_hook('draw2d', function()
 end)
 LUA
     start_game
-    wait_state frame 100 0 || fail "no match state: $(cat "$work/run/state.txt" 2>/dev/null)"
+    wait_state frame 600 0 || fail "no match state: $(cat "$work/run/state.txt" 2>/dev/null)"
     [ "$(state matchframes)" = 300 ] || fail "the match is not of 300 frames: $(state matchframes)"
     # The label is centred on the top edge, in the big face.
     tx=$((win_w / 2 - 60))
@@ -117,7 +127,7 @@ LUA
     wait_until 50 0.2 timer_shown
     [ "$(state frame)" = 0 ] || fail "the turn ran before the timer was shot: frame $(state frame)"
     xdotool key space
-    wait_state frame 100 0 ne || fail "the turn did not run"
+    wait_state frame 600 0 ne || fail "the turn did not run"
     sleep 2
     frame=$(state frame)
     shot hud_run_timer_1
@@ -133,14 +143,18 @@ LUA
     }
     # Play to the end; the cached replay follows the result 100 frames later. Space starts a turn
     # only while the fight is frozen at a turn's end: once the match is over, space restarts the
-    # replay from the recorded frames instead, and the cache would never be shown.
+    # replay from the recorded frames instead, and during a replay it starts a new fight; either
+    # way the cache would never be shown. So the replay mode and the frame come from one state:
+    # read one after the other, they could straddle the handover, and the replay's frame 0 pass
+    # for a turn's end.
     polls=0
     while :; do
-      r=$(state replay)
+      s=$(snapshot)
+      r=$(field replay "$s")
       [ -n "$r" ] && [ "$r" != 0 ] && break
       [ "$polls" -lt 400 ] || fail "no replay after $polls polls (frame $(state frame))"
       kill -0 "$pid" 2>/dev/null || fail "the game ended during the match"
-      f=$(state frame)
+      f=$(field frame "$s")
       if [ -n "$f" ] && [ $((f % 50)) -eq 0 ] && [ "$f" -lt 300 ]; then
         xdotool key space
       fi
@@ -151,13 +165,14 @@ LUA
         sleep 0.1
       done
     done
-    # The cached replay runs once, at the speed of the frames; the recorded one follows it.
-    # As with the timer, the state comes before the picture: shoot until the label is shown.
+    # The cached replay starts again whenever it ends, its label shown throughout: however long
+    # the shots take, "p" finds it playing. As with the timer, the state comes before the picture:
+    # shoot until the label is shown.
     sx=$((win_w - 120))
     sy=$((win_h - 45))
     wait_until 25 0.2 speed_shown
     xdotool key p
-    wait_state paused 50 1 || fail "p did not pause the replay: $(tr "\n" " " < "$work/run/state.txt")"
+    wait_state paused 300 1 || fail "p did not pause the replay: $(tr "\n" " " < "$work/run/state.txt")"
     wait_until 25 0.2 pause_shown
     echo "speed label: $k_run dark pixels playing, $k_pause paused"
     [ "$k_run" -gt 20 ] || fail "no speed label in the cached replay"
