@@ -16,6 +16,7 @@
 #include "gui/gui_manager.h"
 #include "gui/hair_maker.h"
 #include "simulation/world.h"
+#include "tests/support/mouse_event.h"
 
 namespace {
 
@@ -31,20 +32,7 @@ BenchFontWindow* win;
 
 void push_mouse(GuiManager* gui, Uint32 type, int x, int y)
 {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    gui->push_input(e);
+    gui->push_input(vk_test_support::left_mouse_event(type, x, y, true));
 }
 
 // One iteration is one frame of the drag: the moves, then logic and drawing rasterised (glFinish).

@@ -107,12 +107,16 @@ int console_load_mod(const char* name)
         snprintf(line, sizeof line, "set mod %.255s\n", name);
         return net_send_or_lose(line);
     }
-    // A mod that cannot be read would only restart the fight in the built-in world: a folder or
-    // FIFO named like a mod is no mod file either.
-    char path[FILE_OP_NAME_SIZE + 16];
-    snprintf(path, sizeof path, "data/mod/%.255s", name);
-    if (!mod_names_builtin_world(name) && (!file_exists(resolve_path(path)) || is_special_file(resolve_path(path))))
-        return mod_not_loaded(name, "");
+    // A mod that cannot be read would only restart the fight in the built-in world. The mod reader
+    // opens only a regular file: a folder or FIFO named like a mod is no mod either.
+    if (!mod_names_builtin_world(name)) {
+        char path[FILE_OP_NAME_SIZE + 16];
+        snprintf(path, sizeof path, "data/mod/%.255s", name);
+        FILE* f = fopen_regular(resolve_path(path), "r");
+        if (!f)
+            return mod_not_loaded(name, "");
+        fclose(f);
+    }
     clear_loaded_mod_name();
     get_match_rules()->mod[0] = '\0';
     n_strncpyz(get_local_rules()->mod, name, RULE_TEXT_SIZE);

@@ -22,6 +22,7 @@
 #include "tests/gui/gui_fonts.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/layer_hooks.h"
+#include "tests/support/mouse_event.h"
 
 namespace {
 
@@ -75,18 +76,7 @@ protected:
     static void click(int x, int y)
     {
         for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            if (type == SDL_MOUSEMOTION) {
-                e.motion.x = x;
-                e.motion.y = y;
-            } else {
-                e.button.button = SDL_BUTTON_LEFT;
-                e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-                e.button.clicks = 1;
-                e.button.x = x;
-                e.button.y = y;
-            }
+            SDL_Event e = vk_test_support::left_mouse_event(type, x, y);
             ASSERT_EQ(1, SDL_PushEvent(&e));
         }
     }

@@ -43,6 +43,7 @@
 #include "tests/support/classic_world.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/layer_hooks.h"
+#include "tests/support/mouse_event.h"
 
 class ModMakerTest : public GuiFontsSuite<1280, 720> {
 protected:
@@ -134,19 +135,8 @@ protected:
         w->getAbsolutePosition(x, y);
         x += w->getWidth() / 2;
         y += w->getHeight() / 2;
-        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            if (type == SDL_MOUSEMOTION) {
-                e.motion.x = x;
-                e.motion.y = y;
-            } else {
-                e.button.button = SDL_BUTTON_LEFT;
-                e.button.x = x;
-                e.button.y = y;
-            }
-            gui()->push_input(e);
-        }
+        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+            gui()->push_input(vk_test_support::left_mouse_event(type, x, y));
         gui()->gui()->logic();
     }
     /// One wheel notch over the focused field `w` (+1 up, -1 down), as the toolkit hands it on.

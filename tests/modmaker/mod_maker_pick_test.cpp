@@ -20,6 +20,7 @@
 #include <guichan/widgets/radiobutton.hpp>
 
 #include "tests/modmaker/mod_maker_fixture.h"
+#include "tests/support/mouse_event.h"
 #include "tests/support/test_fonts.h"
 
 namespace {
@@ -64,19 +65,8 @@ protected:
     /// stamped by SDL at tick `at` (0: when it is handled).
     void mouse(Uint32 type, int x, int y, bool held = false, Uint32 at = 0)
     {
-        SDL_Event e{};
-        e.type = type;
+        SDL_Event e = vk_test_support::left_mouse_event(type, x, y, held);
         e.common.timestamp = at;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-            e.motion.state = held ? SDL_BUTTON_LMASK : 0;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = x;
-            e.button.y = y;
-        }
         gui()->push_input(e);
         gui()->gui()->logic();
     }
