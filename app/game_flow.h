@@ -32,6 +32,9 @@ void restart_replay();
 void restart_replay_flag(int flag);
 /// Opens replay `index` of the replay list; with an empty list starts a game instead.
 void open_replay_at(int index);
+/// The replay shown at start: the first of the replay list that holds a fight; when none does (or
+/// the list is empty) a game of one's own starts instead.
+void open_startup_replay();
 /// The next replay of the list (after the last the first), then the camera for the fight.
 void next_replay();
 /// The previous replay of the list (before the first the last).

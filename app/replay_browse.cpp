@@ -135,7 +135,7 @@ static int read_named(const char* name)
         report_unopened(name ? name : "");
         return 2;
     }
-    if (read_replay(resolve_path(path)) != 0) {
+    if (read_fight_replay(resolve_path(path)) != 0) {
         report_unopened(path);
         return 1;
     }
@@ -154,6 +154,24 @@ void open_replay_at(int index)
         return;
     if (read_named(list->items[index]) == 0)
         play_opened_replay();
+}
+
+void open_startup_replay()
+{
+    FileList* list = get_file_list(FILE_LIST_REPLAYS);
+    const int count = list && replay_list_count > 0 ? list->count : 0;
+    // A replay that cannot be shown gives way to the next; with none to show, the game starts a fight.
+    for (int i = 0; i < count; i++) {
+        if (read_named(list->items[i]) == 0) {
+            replay_list_index = i;
+            play_opened_replay();
+            return;
+        }
+    }
+    if (count == 0)
+        open_replay_at(0);
+    else
+        request_new_game();
 }
 
 void next_replay()
@@ -194,7 +212,7 @@ int load_replay_named(const char* name)
 
 int load_replay_path(const char* path)
 {
-    if (read_replay(path) != 0) {
+    if (read_fight_replay(path) != 0) {
         report_unopened(path ? path : "");
         new_local_game();
         return 1;

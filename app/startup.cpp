@@ -292,7 +292,7 @@ void app_init_callback()
         request_new_game();
     } else {
         client->replay_mode = 2;
-        open_replay_at(0);
+        open_startup_replay();
     }
     if (audio_is_open())
         sound_enable();

@@ -180,3 +180,42 @@ int read_replay(const char* path)
     fclose(f);
     return rc;
 }
+
+// Only a NEWGAME line starts a fight; a file without one would leave the rules, world and frames
+// of no fight at all. The keyword may stand anywhere: one read inside a block only lets a file through.
+static int holds_fight(FILE* f)
+{
+    static const char keyword[] = "NEWGAME";
+    const size_t keep = sizeof keyword - 2;
+    ChunkReader* r = &reader;
+    size_t held = 0;
+    for (;;) {
+        const size_t got = fread(r->data + held, 1, sizeof r->data - held, f);
+        if (got == 0)
+            return 0;
+        const size_t len = held + got;
+        if (memmem(r->data, len, keyword, sizeof keyword - 1))
+            return 1;
+        // The keyword may straddle two reads.
+        held = len < keep ? len : keep;
+        memmove(r->data, r->data + len - held, held);
+    }
+}
+
+int read_fight_replay(const char* path)
+{
+    FILE* f = path ? fopen_regular(path, "rb") : nullptr;
+    if (!f) {
+        fprintf(stderr, "Unable to open %s\n", path ? path : "");
+        return 1;
+    }
+    int rc = 1;
+    if (!holds_fight(f))
+        fprintf(stderr, "Unable to open %s: no fight in it\n", path);
+    else if (fseek(f, 0, SEEK_SET) != 0)
+        fprintf(stderr, "Unable to open %s: cannot read it again\n", path);
+    else
+        rc = read_replay_stream(f);
+    fclose(f);
+    return rc;
+}

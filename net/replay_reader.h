@@ -34,5 +34,9 @@ void pending_rules_release();
 /// replay_write_frame + 1 and held pending rules are freed. 0 read to its end, 1 cannot open
 /// ("Unable to open %s" on stderr; nothing reset).
 int read_replay(const char* path);
+/// read_replay for a replay to be shown: a file that holds no fight (no "NEWGAME" anywhere in it,
+/// an empty file among them) is refused like one that cannot be opened, before anything is reset
+/// ("Unable to open %s: no fight in it" on stderr). 0 read, 1 not.
+int read_fight_replay(const char* path);
 
 #endif

@@ -67,11 +67,12 @@ const ConsoleCommand* console_command_get(int row);
 int console_find_command(const uint16_t* word, int len);
 
 /// Runs one command line without its leading "/" (UTF-16), cut to its first 255 characters. Returns 0
-/// when a row matched and was dealt with (run, usage shown, refused as empty, or refused because
+/// when a row matched and was dealt with (run, usage shown, refused as empty, an output file that
+/// cannot be opened ("Unable to open %s" in the chat log, nothing run), or refused because
 /// non-blank text lies beyond character 255 and the row is CONSOLE_LONG_REFUSED or the line redirects
 /// its output: "/%s refused: a command line holds at most 255 characters" in the chat log, nothing
 /// run); 1 for an empty or "#" line, no
-/// matching row, an output file that cannot be opened, a row refused for its context, a peer line
+/// matching row, a row refused for its context, a peer line
 /// refused ("RUN refused: %s\n" on stderr) or lines nested too deeply.
 int console_dispatch(const uint16_t* line, int origin);
 /// Lines being dispatched now, one inside the other (0 outside any command); at

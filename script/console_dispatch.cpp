@@ -177,9 +177,10 @@ static int dispatch_line(const uint16_t* line, int origin)
         to_text(target, name, sizeof name);
         fprintf(stderr, "console_open %s\n", name);
         out = open_output_file(name);
+        // The command exists and is not run: the reason is the whole answer, not "unknown command".
         if (!out) {
-            chatlog_print(tmp_sprintf("Unable to open %s\n", name), MSG_INGAME);
-            return 1;
+            chatlog_print(tmp_sprintf("Unable to open %s", name), MSG_INGAME);
+            return 0;
         }
         outer = console_swap_redirect(out);
     }

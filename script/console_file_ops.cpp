@@ -118,6 +118,9 @@ int console_load_mod(const char* name)
         fclose(f);
     }
     clear_loaded_mod_name();
+    // The mod the player loads plays by its own rules: the remembered settings fix only the fight
+    // the game starts itself, which a replay shown at start may have put off until now.
+    rule_locks_remembered_clear();
     get_match_rules()->mod[0] = '\0';
     n_strncpyz(get_local_rules()->mod, name, RULE_TEXT_SIZE);
     if (script_hooks()->new_local_game)

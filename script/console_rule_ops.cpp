@@ -74,7 +74,7 @@ int console_set_rule(const char* text)
             char line[2 * RULE_TEXT_SIZE + 8];
             snprintf(line, sizeof line, "set %s %s\n", name, value);
             result = send_or_drop(line);
-        } else if (set_rule_both(name, value, rules) == 1) {
+        } else if (set_rule_by_player(name, value, rules) == 1) {
             result = 1;
         }
     } else {

@@ -197,6 +197,22 @@ static void take_locked_rules(MatchRules* to, const MatchRules* from, int from_r
         to->dqflag = from->dqflag;
 }
 
+int set_rule_by_player(const char* name, const char* value, MatchRules* rules)
+{
+    const int result = set_rule(name, value, rules);
+    if (result != 0)
+        return result;
+    set_rule(name, value, get_mod_rules());
+    const RuleDef* def = rule_def_get(rule_find(name));
+    if (!watching_replays || !def)
+        return 0;
+    if (def->id == RULE_GRAVITY)
+        memcpy(in_force_before_replays.gravity, rules->gravity, sizeof in_force_before_replays.gravity);
+    else if (def->id == RULE_DQFLAG)
+        in_force_before_replays.dqflag = rules->dqflag;
+    return 0;
+}
+
 // The built-in world, with each fighter's role-playing mod and sizes when the rules ask for them.
 static void build_builtin_world(const char* m, MatchRules* rules, const MatchRules* before, int game_type, int edited,
                                 int from_replay, const KeptNames* kept)
@@ -256,8 +272,12 @@ static void build_mod_world(const char* m, MatchRules* rules, int game_type, int
                 fight_event_push_chat(text, MESSAGE_INGAME);
             }
             mod_load_failed = 1;
-            if (game_type != GAME_SERVER)
+            // The rules in force are taken from the mod's: they too name the world that is played,
+            // or a replay saved of this fight would name the mod once it is back.
+            if (game_type != GAME_SERVER) {
                 n_strncpyz(rules->mod, "classic", sizeof rules->mod);
+                n_strncpyz(get_mod_rules()->mod, "classic", sizeof get_mod_rules()->mod);
+            }
             // A refused mod was not played: the rules a replay keeps name the world that was.
             if (loaded == 2)
                 n_strncpyz(get_match_rules()->mod, "classic", sizeof get_match_rules()->mod);

@@ -24,6 +24,12 @@ void start_fight(int game_type, int from_replay, MatchRules* rules, int keep_loc
 /// start_fight for the mod editor: the built-in world only, no blood reset, no teams, and the
 /// recorded frames, names and script start hook left alone.
 void start_edited_game(int game_type, int from_replay, MatchRules* rules, int keep_local_rules);
+/// The player's own setting of a rule for the next local fight (the console's /set, the game-rules
+/// window): set_rule on `rules` and then on the mod's rules, past the rule locks, which keep a
+/// replay's or the remembered settings' rules from a mod file and the defaults, not from the player.
+/// A gravity or dqflag set while replays are watched is also the one a remembered lock keeps for
+/// the live fight after them. Returns set_rule's result for `rules`.
+int set_rule_by_player(const char* name, const char* value, MatchRules* rules);
 /// Rebuilds the world from "data/mod/<name>" without starting a fight; the built-in world when
 /// the mod cannot be read. Returns 0 loaded, 1 not (the built-in world stands).
 int reload_mod(const char* name);

@@ -338,11 +338,14 @@ TEST_F(GameFlowTest, FinishedOfflineMatchReplaysFromCache)
     EXPECT_EQ(gs->match_frame, from + 10);
 }
 
+// A replay of a fight's start alone: its rules line and no frame.
 static void write_file(const char* path)
 {
     FILE* f = fopen(path, "w");
     ASSERT_NE(f, nullptr);
-    fputs("#empty replay\n", f);
+    fputs("NEWGAME 0;500 10 15 0 0 2 100 0 0 classic 0 0 100 0 0 0 1 0 2 0 0 0 0 0 0 0.000000 0.000000 -9.820000 0 0 0 "
+          "0 8\n",
+          f);
     fclose(f);
 }
 

@@ -1,5 +1,6 @@
 #include "script/console.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,13 +43,19 @@ TEST_F(ChatSend, OfflineLinesTable)
         {"/spectate", {unknown}},
         {"/chatlines", {"Usage: /chatlines <number>"}},
         {"/#", {unknown}},
+        // A file that cannot be written is the whole answer: the command is known, and not run.
+        {"/set > adir", {"Unable to open adir"}},
+        {"/echo hello > nofolder/out.txt", {"Unable to open nofolder/out.txt"}},
         {"/", {"You are not connected to a server. Use /help for help."}},
         {"hello", {"You are not connected to a server. Use /help for help."}},
     };
+    std::filesystem::create_directories("adir");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         chatlog_init();
+        testing::internal::CaptureStderr();
         chat_send_line(0, c.text);
+        testing::internal::GetCapturedStderr();
         EXPECT_EQ(c.chat, chat_lines());
     }
     chat_send_line(0, nullptr);

@@ -361,11 +361,10 @@ TEST_F(Console, RedirectionOnlyWritesAPlainFileInTheWorkingDirectory)
         SCOPED_TRACE(name);
         chatlog_init();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(1, run(std::string("fullhelp > ") + name));
+        // The command exists: the line is dealt with, and the reason is its one answer.
+        EXPECT_EQ(0, run(std::string("fullhelp > ") + name));
         EXPECT_EQ(std::string("console_open ") + name + "\n", testing::internal::GetCapturedStderr());
-        // The message keeps its line break; the command does not run.
-        ASSERT_EQ(1u, chat_lines().size());
-        EXPECT_EQ(std::string("Unable to open ") + name, chat_lines()[0].substr(0, chat_lines()[0].find('\n')));
+        EXPECT_EQ(std::vector<std::string>{std::string("Unable to open ") + name}, chat_lines());
     }
     EXPECT_EQ("keep me", read_file("victim.txt"));
     EXPECT_FALSE(exists("sub/x.txt"));
