@@ -35,9 +35,11 @@ void open_replay_at(int index);
 /// The replay shown at start: the first of the replay list that holds a fight; when none does (or
 /// the list is empty) a game of one's own starts instead.
 void open_startup_replay();
-/// The next replay of the list (after the last the first), then the camera for the fight.
+/// The next replay of the list (after the last the first), then the camera for the fight. One that
+/// holds no fight to show gives way to the one after it; with none to show the game stays as it was.
 void next_replay();
-/// The previous replay of the list (before the first the last).
+/// The previous replay of the list (before the first the last), passing over those with no fight
+/// to show as next_replay does.
 void previous_replay();
 /// Opens "replay/<name>" (a bare file name): 0 opened, 1 cannot open (reported; the game stays
 /// playable), 2 refused name (not a bare name).

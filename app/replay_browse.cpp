@@ -156,21 +156,31 @@ void open_replay_at(int index)
         play_opened_replay();
 }
 
-void open_startup_replay()
+// Shows replay `index` of the list or, when it holds no fight to show, the first one after it in
+// the direction `step` that does, each tried once; the one shown becomes the list's index. An empty
+// list is open_replay_at's. 1 when no replay of the list could be shown, else 0.
+static int show_replay_from(int index, int step)
 {
     FileList* list = get_file_list(FILE_LIST_REPLAYS);
-    const int count = list && replay_list_count > 0 ? list->count : 0;
-    // A replay that cannot be shown gives way to the next; with none to show, the game starts a fight.
-    for (int i = 0; i < count; i++) {
+    if (!list || list->count <= 0 || replay_list_count <= 0) {
+        open_replay_at(index);
+        return 0;
+    }
+    const int count = list->count;
+    for (int tried = 0; tried < count; tried++) {
+        const int i = ((index + step * tried) % count + count) % count;
         if (read_named(list->items[i]) == 0) {
             replay_list_index = i;
             play_opened_replay();
-            return;
+            return 0;
         }
     }
-    if (count == 0)
-        open_replay_at(0);
-    else
+    return 1;
+}
+
+void open_startup_replay()
+{
+    if (show_replay_from(0, 1) != 0)
         request_new_game();
 }
 
@@ -179,7 +189,7 @@ void next_replay()
     replay_list_index++;
     if (replay_list_index >= replay_list_count)
         replay_list_index = 0;
-    open_replay_at(replay_list_index);
+    show_replay_from(replay_list_index, 1);
     camera_start_fight_view(get_game_state(), 0.0f);
 }
 
@@ -188,7 +198,7 @@ void previous_replay()
     replay_list_index--;
     if (replay_list_index < 0)
         replay_list_index = replay_list_count > 0 ? replay_list_count - 1 : 0;
-    open_replay_at(replay_list_index);
+    show_replay_from(replay_list_index, -1);
     camera_start_fight_view(get_game_state(), 0.0f);
 }
 

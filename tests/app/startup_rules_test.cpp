@@ -254,6 +254,18 @@ TEST_F(StartupRulesTest, AReplayWithoutAFightIsNotPlayed)
     EXPECT_EQ(2, get_client_state()->replay_mode);
     EXPECT_EQ(2, get_replay_list_index());
     EXPECT_EQ(500, get_match_rules()->matchframes);
+    // Shown in turn, in either direction, the fight plays again: the others are passed over.
+    for (void (*step)() : {next_replay, previous_replay}) {
+        chatlog_init();
+        get_game_state()->match_frame = 7;
+        ::testing::internal::CaptureStderr();
+        step();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(2, get_replay_list_index());
+        EXPECT_EQ(2, get_client_state()->replay_mode);
+        EXPECT_EQ(0, get_game_state()->match_frame);
+        EXPECT_EQ(2u, chat_lines().size());
+    }
 
     // A live fight some frames on keeps its frames and rules.
     new_local_game();
