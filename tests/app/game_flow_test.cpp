@@ -14,7 +14,6 @@
 #include "app/match_result.h"
 #include "app/startup.h"
 #include "base/chatlog.h"
-#include "base/config.h"
 #include "base/filelist.h"
 #include "base/options.h"
 #include "gui/screens.h"
@@ -22,8 +21,6 @@
 #include "net/game_state.h"
 #include "net/replay_cache.h"
 #include "scene/message.h"
-#include "script/console.h"
-#include "simulation/replay_writer.h"
 #include "simulation/simulation.h"
 #include "tests/app/offline_game_fixture.h"
 #include "tests/support/classic_world.h"
@@ -503,144 +500,6 @@ TEST_F(GameFlowTest, StartWithoutReplaysOpensOfflineFight)
     set_file_list(FILE_LIST_REPLAYS, nullptr);
     filelist_destroy(replay_list);
     replay_list = nullptr;
-}
-
-// With the rules remembered, the gravity and dqflag of default.cfg (the default gravity where the
-// file has none or an endless one) are the first fight's, stay after a new game, and are written
-// back as they were read.
-TEST_F(GameFlowTest, RememberedGravityIsTheFirstFightsAndIsWrittenBack)
-{
-    struct Row {
-        const char* what;
-        const char* lines;  // the rule lines of default.cfg
-        float gravity_z;
-        int dqflag;
-        const char* written;
-    } rows[] = {
-        {"set in the game", "gravity \"0.00 0.00 -5.00\"\ndqflag \"1\"\n", -5.0f, 1, "0.00 0.00 -5.00"},
-        {"written by hand", "gravity \"0 0.5 -3\"\n", -3.0f, 0, "0.00 0.50 -3.00"},
-        {"none", "", -9.82f, 0, "0.00 0.00 -9.82"},
-        {"endless", "gravity \"0 0 nan\"\n", -9.82f, 0, "0.00 0.00 -9.82"},
-    };
-    ASSERT_EQ(filelist_create(&replay_list), 0);
-    set_file_list(FILE_LIST_REPLAYS, replay_list);
-    option_get(OPT_MUSIC)->value = 0;
-    const int remember = option_value(OPT_REMEMBERRULES);
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        // As at start: no rules record holds anything before the settings are read.
-        memset(get_match_rules(), 0, sizeof(MatchRules));
-        memset(get_local_rules(), 0, sizeof(MatchRules));
-        rule_locks_remembered_clear();
-        clear_loaded_mod_name();
-        FILE* f = fopen("default.cfg", "w");
-        ASSERT_NE(nullptr, f);
-        fprintf(f, "rememberrules \"1\"\nmatchframes \"800\"\n%s", row.lines);
-        fclose(f);
-        ConfigList* config = get_config();
-        config_free(config);
-        config_init(config);
-        ::testing::internal::CaptureStderr();
-        ASSERT_EQ(0, config_read(config, "default.cfg"));
-        load_settings();
-        app_init_callback();
-        ::testing::internal::GetCapturedStderr();
-        for (int pass = 0; pass < 2; pass++) {
-            SCOPED_TRACE(pass ? "after a new game" : "the first fight");
-            const MatchRules* rules = get_match_rules();
-            EXPECT_EQ(800, rules->matchframes);
-            EXPECT_FLOAT_EQ(row.gravity_z, rules->gravity[2]);
-            EXPECT_EQ(row.dqflag, rules->dqflag);
-            new_local_game();
-        }
-        ASSERT_EQ(0, save_settings());
-        char value[CONFIG_VALUE_SIZE];
-        ASSERT_EQ(0, config_get(config, "gravity", value, sizeof value));
-        EXPECT_STREQ(row.written, value);
-    }
-    config_free(get_config());
-    option_get(OPT_REMEMBERRULES)->value = remember;
-    set_file_list(FILE_LIST_REPLAYS, nullptr);
-    filelist_destroy(replay_list);
-    replay_list = nullptr;
-}
-
-// A replay played at start runs with the gravity its line carried, whatever the player remembered;
-// the live fight after it runs with the remembered one, which is what is written back.
-TEST_F(GameFlowTest, AReplayAtStartKeepsItsGravityAndTheLiveFightTheRemembered)
-{
-    mkdir("replay", 0755);
-    new_local_game();
-    end_turn(0);
-    for (int i = 0; i < 5; i++)
-        app_frame_callback(0);
-    ASSERT_EQ(0, write_replay("replay/watched.rpl"));
-
-    memset(get_match_rules(), 0, sizeof(MatchRules));
-    memset(get_local_rules(), 0, sizeof(MatchRules));
-    rule_locks_remembered_clear();
-    FILE* f = fopen("default.cfg", "w");
-    ASSERT_NE(nullptr, f);
-    fputs("rememberrules \"1\"\ngravity \"0 0 -5\"\n", f);
-    fclose(f);
-    const int remember = option_value(OPT_REMEMBERRULES);
-    ConfigList* config = get_config();
-    config_free(config);
-    config_init(config);
-    ASSERT_EQ(0, config_read(config, "default.cfg"));
-    load_settings();
-    get_client_state()->replay_mode = 2;
-    ASSERT_EQ(0, load_replay_path("replay/watched.rpl"));
-    EXPECT_FLOAT_EQ(-9.82f, get_match_rules()->gravity[2]);
-    for (int i = 0; i < 2; i++) {
-        new_local_game();
-        EXPECT_FLOAT_EQ(-5.0f, get_match_rules()->gravity[2]) << "live fight " << i;
-    }
-    ASSERT_EQ(0, save_settings());
-    char value[CONFIG_VALUE_SIZE];
-    ASSERT_EQ(0, config_get(config, "gravity", value, sizeof value));
-    EXPECT_STREQ("0.00 0.00 -5.00", value);
-    config_free(config);
-    option_get(OPT_REMEMBERRULES)->value = remember;
-}
-
-// The rules a watched replay carried are that replay's: a mod loaded after it starts with the
-// mod's own match and turn frames, the first time as the second.
-TEST_F(GameFlowTest, AModLoadedAfterAReplayTakesItsOwnRules)
-{
-    mkdir("data", 0755);
-    mkdir("data/mod", 0755);
-    mkdir("replay", 0755);
-    FILE* mod = fopen("data/mod/mine.vkm", "w");
-    ASSERT_NE(nullptr, mod);
-    fputs("gamerule\nmatchframes 1000\nturnframes 15\n", mod);
-    fclose(mod);
-    MatchRules* local = get_local_rules();
-    local->matchframes = 500;
-    ASSERT_EQ(0, set_rule("turnframes", "10", local));
-    new_local_game();
-    end_turn(0);
-    for (int i = 0; i < 5; i++)
-        app_frame_callback(0);
-    ASSERT_EQ(0, write_replay("replay/watched.rpl"));
-    fill_default_rules(0, local);
-
-    // Played as at start, the first replay of the folder.
-    get_client_state()->replay_mode = 2;
-    ASSERT_EQ(0, load_replay_path("replay/watched.rpl"));
-    ASSERT_NE(0, get_client_state()->replay_mode);
-    ASSERT_EQ(500, get_match_rules()->matchframes);
-    ASSERT_EQ(10, get_match_rules()->turnframes[0]);
-    for (int load = 0; load < 2; load++) {
-        SCOPED_TRACE(load ? "loaded again" : "loaded after the replay");
-        ::testing::internal::CaptureStderr();
-        EXPECT_EQ(0, console_run("loadmod mine.vkm", CONSOLE_LOCAL));
-        ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(0, get_client_state()->replay_mode);
-        EXPECT_STREQ("mine.vkm", get_match_rules()->mod);
-        EXPECT_EQ(1000, get_match_rules()->matchframes);
-        EXPECT_EQ(15, get_match_rules()->turnframes[0]);
-    }
 }
 
 TEST_F(GameFlowTest, GroundImpactsAndNames)

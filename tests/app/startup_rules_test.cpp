@@ -129,6 +129,79 @@ protected:
 
 const char remembered_settings[] = "rememberrules \"1\"\nmatchframes \"800\"\ngravity \"0.00 0.00 -5.00\"\n";
 
+// With the rules remembered, the gravity and dqflag of default.cfg (the default gravity where the
+// file has none or an endless one) are the first fight's, stay after a new game, and are written
+// back as they were read.
+TEST_F(StartupRulesTest, RememberedGravityIsTheFirstFightsAndIsWrittenBack)
+{
+    struct Row {
+        const char* what;
+        const char* lines;  // the rule lines of default.cfg
+        float gravity_z;
+        int dqflag;
+        const char* written;
+    } rows[] = {
+        {"set in the game", "gravity \"0.00 0.00 -5.00\"\ndqflag \"1\"\n", -5.0f, 1, "0.00 0.00 -5.00"},
+        {"written by hand", "gravity \"0 0.5 -3\"\n", -3.0f, 0, "0.00 0.50 -3.00"},
+        {"none", "", -9.82f, 0, "0.00 0.00 -9.82"},
+        {"endless", "gravity \"0 0 nan\"\n", -9.82f, 0, "0.00 0.00 -9.82"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        start_game((std::string("rememberrules \"1\"\nmatchframes \"800\"\n") + row.lines).c_str());
+        for (int pass = 0; pass < 2; pass++) {
+            SCOPED_TRACE(pass ? "after a new game" : "the first fight");
+            const MatchRules* rules = get_match_rules();
+            EXPECT_EQ(800, rules->matchframes);
+            EXPECT_FLOAT_EQ(row.gravity_z, rules->gravity[2]);
+            EXPECT_EQ(row.dqflag, rules->dqflag);
+            new_local_game();
+        }
+        ASSERT_EQ(0, save_settings());
+        char value[CONFIG_VALUE_SIZE];
+        ASSERT_EQ(0, config_get(get_config(), "gravity", value, sizeof value));
+        EXPECT_STREQ(row.written, value);
+    }
+}
+
+// A replay played at start runs with the gravity its line carried, whatever the player remembered;
+// the live fight after it runs with the remembered one, which is what is written back.
+TEST_F(StartupRulesTest, AReplayAtStartKeepsItsGravityAndTheLiveFightTheRemembered)
+{
+    record_replay("replay/watched.rpl");
+    start_game("rememberrules \"1\"\ngravity \"0 0 -5\"\n");
+    ASSERT_EQ(2, get_client_state()->replay_mode);
+    EXPECT_FLOAT_EQ(-9.82f, get_match_rules()->gravity[2]);
+    for (int i = 0; i < 2; i++) {
+        new_local_game();
+        EXPECT_FLOAT_EQ(-5.0f, get_match_rules()->gravity[2]) << "live fight " << i;
+    }
+    ASSERT_EQ(0, save_settings());
+    char value[CONFIG_VALUE_SIZE];
+    ASSERT_EQ(0, config_get(get_config(), "gravity", value, sizeof value));
+    EXPECT_STREQ("0.00 0.00 -5.00", value);
+}
+
+// The rules a watched replay carried are that replay's: a mod loaded after it starts with the
+// mod's own match and turn frames, the first time as the second.
+TEST_F(StartupRulesTest, AModLoadedAfterAReplayTakesItsOwnRules)
+{
+    write_file("data/mod/mine.vkm", "gamerule\nmatchframes 1000\nturnframes 15\n");
+    record_replay("replay/watched.rpl");
+    start_game("");
+    ASSERT_NE(0, get_client_state()->replay_mode);
+    ASSERT_EQ(500, get_match_rules()->matchframes);
+    ASSERT_EQ(10, get_match_rules()->turnframes[0]);
+    for (int load = 0; load < 2; load++) {
+        SCOPED_TRACE(load ? "loaded again" : "loaded after the replay");
+        run("loadmod mine.vkm");
+        EXPECT_EQ(0, get_client_state()->replay_mode);
+        EXPECT_STREQ("mine.vkm", get_match_rules()->mod);
+        EXPECT_EQ(1000, get_match_rules()->matchframes);
+        EXPECT_EQ(15, get_match_rules()->turnframes[0]);
+    }
+}
+
 // What the player sets while the replay in replay/ plays at start is answered and is the next
 // fight's, with the rules remembered or not; the replay plays, and plays again, at its own.
 TEST_F(StartupRulesTest, RulesSetDuringTheStartupReplayAreTheNextFights)
