@@ -169,18 +169,6 @@ int read_replay_stream(FILE* f)
     return 0;
 }
 
-int read_replay(const char* path)
-{
-    FILE* f = path ? fopen_regular(path, "rb") : nullptr;
-    if (!f) {
-        fprintf(stderr, "Unable to open %s\n", path ? path : "");
-        return 1;
-    }
-    int rc = read_replay_stream(f);
-    fclose(f);
-    return rc;
-}
-
 // Only a NEWGAME line starts a fight; a file without one would leave the rules, world and frames
 // of no fight at all. The keyword may stand anywhere: one read inside a block only lets a file through.
 static int holds_fight(FILE* f)
@@ -202,7 +190,8 @@ static int holds_fight(FILE* f)
     }
 }
 
-int read_fight_replay(const char* path)
+// Reads the replay at `path`; with `fight_only` a file that holds no fight is refused unread.
+static int read_replay_file(const char* path, int fight_only)
 {
     FILE* f = path ? fopen_regular(path, "rb") : nullptr;
     if (!f) {
@@ -210,12 +199,16 @@ int read_fight_replay(const char* path)
         return 1;
     }
     int rc = 1;
-    if (!holds_fight(f))
+    if (fight_only && !holds_fight(f))
         fprintf(stderr, "Unable to open %s: no fight in it\n", path);
-    else if (fseek(f, 0, SEEK_SET) != 0)
+    else if (fight_only && fseek(f, 0, SEEK_SET) != 0)
         fprintf(stderr, "Unable to open %s: cannot read it again\n", path);
     else
         rc = read_replay_stream(f);
     fclose(f);
     return rc;
 }
+
+int read_replay(const char* path) { return read_replay_file(path, 0); }
+
+int read_fight_replay(const char* path) { return read_replay_file(path, 1); }
