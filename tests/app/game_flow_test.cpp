@@ -23,6 +23,7 @@
 #include "scene/message.h"
 #include "simulation/simulation.h"
 #include "tests/app/offline_game_fixture.h"
+#include "tests/support/chat_lines.h"
 #include "tests/support/classic_world.h"
 
 // The game flow without a window: every frame callback runs the real fight
@@ -35,16 +36,10 @@ FileList* replay_list = nullptr;
 // The chat lines of the current tab that start with `prefix`.
 int chat_lines_starting(const std::string& prefix)
 {
-    ChatTab* t = chatlog_get_tab(chatlog_get_current_tab());
     int n = 0;
-    for (int i = 0; t && i < t->count; i++) {
-        std::string line;
-        for (const uint16_t* c = chatlog_get_tab_line(chatlog_get_current_tab(), (t->first + i) % CHAT_LINES)->text; *c;
-             c++)
-            line += *c < 128 ? (char)*c : '#';
+    for (const std::string& line : chat_tab_lines(chatlog_get_current_tab()))
         if (line.compare(0, prefix.size(), prefix) == 0)
             n++;
-    }
     return n;
 }
 

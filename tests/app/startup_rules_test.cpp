@@ -20,6 +20,7 @@
 #include "simulation/replay_writer.h"
 #include "simulation/rules.h"
 #include "tests/app/offline_game_fixture.h"
+#include "tests/support/chat_lines.h"
 
 // The rules in force around the start of the game, as a player meets them: a replay in replay/
 // plays first (or none does), the remembered rules of default.cfg, the console's /set, /reset and
@@ -27,19 +28,7 @@
 
 namespace {
 
-std::vector<std::string> chat_lines()
-{
-    std::vector<std::string> lines;
-    ChatTab* t = chatlog_get_tab(chatlog_get_current_tab());
-    for (int i = 0; t && i < t->count; i++) {
-        std::string line;
-        for (const uint16_t* c = chatlog_get_tab_line(chatlog_get_current_tab(), (t->first + i) % CHAT_LINES)->text; *c;
-             c++)
-            line += *c < 128 ? (char)*c : '#';
-        lines.push_back(line);
-    }
-    return lines;
-}
+std::vector<std::string> chat_lines() { return chat_tab_lines(chatlog_get_current_tab()); }
 
 void write_file(const char* path, const char* text)
 {

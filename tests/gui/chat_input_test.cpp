@@ -29,6 +29,7 @@
 #include "script/history.h"
 #include "simulation/world.h"
 #include "tests/gui/gui_fonts.h"
+#include "tests/support/chat_lines.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/layer_hooks.h"
 
@@ -78,19 +79,7 @@ protected:
         gcn::KeyEvent e(source, false, ctrl, false, false, gcn::KeyEvent::PRESSED, false, gcn::Key(key));
         to->keyPressed(e);
     }
-    static std::vector<std::string> chat_lines()
-    {
-        ChatTab* t = chatlog_get_tab(chatlog_get_current_tab());
-        std::vector<std::string> out;
-        for (int i = 0; i < t->count; i++) {
-            std::string line;
-            for (const uint16_t* c = chatlog_get_tab_line(chatlog_get_current_tab(), (t->first + i) % CHAT_LINES)->text;
-                 *c; c++)
-                line += *c < 128 ? (char)*c : '#';
-            out.push_back(line);
-        }
-        return out;
-    }
+    static std::vector<std::string> chat_lines() { return chat_tab_lines(chatlog_get_current_tab()); }
 };
 
 TEST_F(ChatWindows, OpeningShowsTheStripWithTabGameAndFocusesTheLine)

@@ -14,6 +14,7 @@
 
 #include "base/chatlog.h"
 #include "gui/chat_tabs.h"
+#include "tests/support/chat_lines.h"
 
 class RunFolderTest : public ::testing::Test {
 protected:
@@ -38,18 +39,7 @@ protected:
     }
 
     // The lines of chat tab 0, oldest first (characters above 127 as '#').
-    static std::vector<std::string> chat_lines()
-    {
-        ChatTab* t = chatlog_get_tab(0);
-        std::vector<std::string> out;
-        for (int i = 0; i < t->count; i++) {
-            std::string line;
-            for (const uint16_t* c = chatlog_get_tab_line(0, (t->first + i) % CHAT_LINES)->text; *c; c++)
-                line += *c < 128 ? (char)*c : '#';
-            out.push_back(line);
-        }
-        return out;
-    }
+    static std::vector<std::string> chat_lines() { return chat_tab_lines(0); }
 };
 
 #endif
