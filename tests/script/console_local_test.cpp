@@ -30,6 +30,7 @@
 #include "simulation/rules.h"
 #include "simulation/text.h"
 #include "tests/app/offline_game_fixture.h"
+#include "tests/support/chat_lines.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scripted_peer.h"
 #include "tests/support/test_fonts.h"
@@ -39,19 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The lines of the current chat tab, oldest first.
-std::vector<std::string> chat()
-{
-    const int tab = chatlog_get_current_tab();
-    ChatTab* t = chatlog_get_tab(tab);
-    std::vector<std::string> out;
-    for (int i = 0; t && i < t->count; i++) {
-        std::string line;
-        for (const uint16_t* c = chatlog_get_tab_line(tab, (t->first + i) % CHAT_LINES)->text; *c; c++)
-            line += *c < 128 ? (char)*c : '#';
-        out.push_back(line);
-    }
-    return out;
-}
+std::vector<std::string> chat() { return chat_tab_lines(chatlog_get_current_tab()); }
 
 bool exists(const std::string& path)
 {
