@@ -243,16 +243,18 @@ void reset_fight(int keep_placement)
         player_get(i)->broken_count = 0;
         player_get(i)->sound_played = 0;
     }
-    if (!keep_placement)
+    // The fighters stand in their start places before the hinges are attached again: attaching
+    // takes the bodies' pose of that moment as the joints' rest, as at a fight's start.
+    if (!keep_placement) {
+        engage_players();
         reset_fighters();
+    }
     release_all_grips();
     clear_contact_records();
     reset_blood_drops();
     reset_env_objects();
     fight_event_push_args(FIGHT_EVENT_CLEAR_MESSAGE);
     clear_all_emotes();
-    if (!keep_placement)
-        engage_players();
     gs->match_frame = 0;
     gs->replay_index = 0;
     gs->match_over = 0;

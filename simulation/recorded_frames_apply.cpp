@@ -45,6 +45,14 @@ static int usable_quat(const double* q)
     return finite_n(q, 4) && q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3] > 0.0;
 }
 
+// The engine normalises every rotation it is given: setting again the one a body has would move
+// it by a rounding step, and a fight run again from its own recorded frames would drift.
+static int same_quat(dBodyID body, const double* quat)
+{
+    const dReal* q = dBodyGetQuaternion(body);
+    return q[0] == quat[0] && q[1] == quat[1] && q[2] == quat[2] && q[3] == quat[3];
+}
+
 static void set_body_state(dBodyID body, int flags, const double* pos, const double* quat, const double* angvel,
                            const double* linvel)
 {
@@ -52,7 +60,7 @@ static void set_body_state(dBodyID body, int flags, const double* pos, const dou
         return;
     if ((flags & FRAME_FLAG_POS) && finite_n(pos, 3))
         dBodySetPosition(body, pos[0], pos[1], pos[2]);
-    if ((flags & FRAME_FLAG_QAT) && usable_quat(quat)) {
+    if ((flags & FRAME_FLAG_QAT) && usable_quat(quat) && !same_quat(body, quat)) {
         dQuaternion q = {quat[0], quat[1], quat[2], quat[3]};
         dBodySetQuaternion(body, q);
     }

@@ -403,6 +403,33 @@ TEST_F(RecordedFramesTest, AppliedFrameRestoresMovesBodiesAndObjects)
     EXPECT_EQ(0, shouts);
 }
 
+// A frame recorded from the bodies as they stand changes nothing when applied: not a bit of a
+// rotation, whose quaternion the engine would normalise again if it were set anew.
+TEST_F(RecordedFramesTest, FrameOfTheStandingBodiesLeavesThemBitForBit)
+{
+    for (int p = 0; p < 2; p++)
+        for (int b = 0; b < NUM_BODIES; b++)
+            dBodySetAngularVel(player_get(p)->bodies[b], 0.3 * b, 1.7 - 0.1 * b, 2.9 * p + 0.7);
+    for (int i = 0; i < 12; i++)
+        dWorldStep(get_ode_world(), 0.006);
+    RecordedFrame* f = frame(2);
+    ASSERT_LE(0, record_frame_into(1, f));
+    dQuaternion q[2][NUM_BODIES];
+    dMatrix3 r[2][NUM_BODIES];
+    for (int p = 0; p < 2; p++)
+        for (int b = 0; b < NUM_BODIES; b++) {
+            memcpy(q[p][b], dBodyGetQuaternion(player_get(p)->bodies[b]), sizeof(dQuaternion));
+            memcpy(r[p][b], dBodyGetRotation(player_get(p)->bodies[b]), sizeof(dMatrix3));
+        }
+    ASSERT_EQ(0, apply_recorded_frame(11, 2));
+    for (int p = 0; p < 2; p++)
+        for (int b = 0; b < NUM_BODIES; b++) {
+            SCOPED_TRACE(testing::Message() << "fighter " << p << " body " << b);
+            EXPECT_EQ(0, memcmp(q[p][b], dBodyGetQuaternion(player_get(p)->bodies[b]), sizeof(dQuaternion)));
+            EXPECT_EQ(0, memcmp(r[p][b], dBodyGetRotation(player_get(p)->bodies[b]), sizeof(dMatrix3)));
+        }
+}
+
 TEST_F(RecordedFramesTest, BodyStatesFollowTheFlagsAndRefuseUnusableValues)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
