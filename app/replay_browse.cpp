@@ -2,6 +2,7 @@
 #include "net/playback.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/camera_view.h"
@@ -33,6 +34,10 @@
 
 static int replay_list_index = 0;
 static int replay_list_count = -1;
+// Replays of the list that the replays shown in turn passed over and said so: each is named once
+// until the list is read again. One flag a name, as many as the list held when it was read.
+static unsigned char* told_unopened = nullptr;
+static int told_count = 0;
 static int mod_count = -1;
 static int script_count = -1;
 static int shader_count = -1;
@@ -44,6 +49,11 @@ int get_replay_list_count() { return replay_list_count; }
 int refresh_replay_list()
 {
     replay_list_count = filelist_scan(get_file_list(FILE_LIST_REPLAYS), REPLAY_DIR, REPLAY_NAME_PATTERN);
+    free(told_unopened);
+    told_count = replay_list_count > 0 ? replay_list_count : 0;
+    told_unopened = told_count > 0 ? (unsigned char*)calloc((size_t)told_count, 1) : nullptr;
+    if (!told_unopened)
+        told_count = 0;
     return replay_list_count;
 }
 
@@ -122,8 +132,9 @@ static void report_unopened(const char* shown)
     chatlog_print(text, MSG_INGAME);
 }
 
-// Opens "replay/<name>": 0 read, 1 cannot open, 2 refused name. Both failures are reported.
-static int read_named(const char* name)
+// Opens "replay/<name>": 0 read, 1 cannot open, 2 refused name. Both failures are written to
+// standard error, and told in the chat when `tell` is set.
+static int read_named(const char* name, int tell)
 {
     char path[REPLAY_PATH_SIZE];
     // A name may also lead into a subfolder of the replay folder, never out of it.
@@ -132,11 +143,13 @@ static int read_named(const char* name)
                         snprintf(path, sizeof path, "%s/%s", REPLAY_DIR, name) < (int)sizeof path);
     if (!joined) {
         fprintf(stderr, "Unable to open %s/%s\n", REPLAY_DIR, name ? name : "");
-        report_unopened(name ? name : "");
+        if (tell)
+            report_unopened(name ? name : "");
         return 2;
     }
     if (read_fight_replay(resolve_path(path)) != 0) {
-        report_unopened(path);
+        if (tell)
+            report_unopened(path);
         return 1;
     }
     return 0;
@@ -152,7 +165,7 @@ void open_replay_at(int index)
     }
     if (index < 0 || index >= list->count)
         return;
-    if (read_named(list->items[index]) == 0)
+    if (read_named(list->items[index], 1) == 0)
         play_opened_replay();
 }
 
@@ -169,11 +182,15 @@ static int show_replay_from(int index, int step)
     const int count = list->count;
     for (int tried = 0; tried < count; tried++) {
         const int i = ((index + step * tried) % count + count) % count;
-        if (read_named(list->items[i]) == 0) {
+        // Passed over on every round, a replay that cannot be shown is told of once.
+        const int told = i < told_count && told_unopened[i];
+        if (read_named(list->items[i], !told) == 0) {
             replay_list_index = i;
             play_opened_replay();
             return 0;
         }
+        if (i < told_count)
+            told_unopened[i] = 1;
     }
     return 1;
 }
@@ -213,7 +230,7 @@ int load_replay_named(const char* name)
     cs->num_spectators = 0;
     if (net_close_status(get_game_conn()) == 0)
         chatlog_print("disconnected", MSG_INGAME);
-    int rc = read_named(name);
+    int rc = read_named(name, 1);
     if (rc == 0)
         play_opened_replay();
     close_screen(REPLAYS_DISPLAY);

@@ -84,6 +84,49 @@ int protocol_line_length(const char* line)
     return n > INT_MAX ? INT_MAX : (int)n;
 }
 
+// What a line that is dispatched starts with.
+struct LineStart {
+    const char* keyword;
+    size_t keyword_len;
+    int number;
+};
+
+// Reads the start of a line as the dispatcher takes it. 0 read; 1 dropped without a word (a
+// comment or a line too long); 2 no keyword followed by a number.
+static int read_line_start(const char* line, LineStart* out)
+{
+    if (line[0] == '#')
+        return 1;
+    if (strnlen(line, PROTOCOL_LINE_MAX + 1) > PROTOCOL_LINE_MAX)
+        return 1;
+    const char* p = line;
+    while (is_blank(*p))
+        p++;
+    out->keyword = p;
+    while (*p && !is_blank(*p))
+        p++;
+    out->keyword_len = (size_t)(p - out->keyword);
+    char* end = nullptr;
+    errno = 0;
+    long value = out->keyword_len ? strtol(p, &end, 0) : 0;
+    if (out->keyword_len == 0 || out->keyword_len > PROTOCOL_KEYWORD_MAX || end == p)
+        return 2;
+    if (value > INT_MAX)
+        value = INT_MAX;
+    if (value < INT_MIN)
+        value = INT_MIN;
+    out->number = (int)value;
+    return 0;
+}
+
+int protocol_line_row(const ProtocolCommand* table, const char* line)
+{
+    LineStart start;
+    if (!line || read_line_start(line, &start) != 0)
+        return -1;
+    return find_row(table ? table : protocol_command_table, start.keyword, start.keyword_len);
+}
+
 void parse_cmd(int kind, const char* line, ProtocolContext* ctx)
 {
     if (!line)
@@ -94,40 +137,23 @@ void parse_cmd(int kind, const char* line, ProtocolContext* ctx)
     }
     if (ctx)
         ctx->row = -1;
-    if (line[0] == '#')
+    LineStart start;
+    const int read = read_line_start(line, &start);
+    if (read == 1)
         return;
-    if (strnlen(line, PROTOCOL_LINE_MAX + 1) > PROTOCOL_LINE_MAX)
-        return;
-
-    const char* p = line;
-    while (is_blank(*p))
-        p++;
-    const char* keyword = p;
-    while (*p && !is_blank(*p))
-        p++;
-    size_t keyword_len = (size_t)(p - keyword);
-    char* end = nullptr;
-    errno = 0;
-    long value = keyword_len ? strtol(p, &end, 0) : 0;
-    if (keyword_len == 0 || keyword_len > PROTOCOL_KEYWORD_MAX || end == p) {
+    if (read == 2) {
         fprintf(stderr, "parse_cmd wrong start %.*s\n", protocol_line_length(line), line);
         return;
     }
-    if (value > INT_MAX)
-        value = INT_MAX;
-    if (value < INT_MIN)
-        value = INT_MIN;
-    int number = (int)value;
-
     const ProtocolCommand* table = table_of(ctx);
-    int row = find_row(table, keyword, keyword_len);
+    int row = find_row(table, start.keyword, start.keyword_len);
     if (row < 0) {
         fprintf(stderr, "parse_cmd no op found %.*s\n", protocol_line_length(line), line);
         return;
     }
     if (ctx) {
         ctx->row = row;
-        ctx->number = number;
+        ctx->number = start.number;
     }
     const char* semicolon = strchr(line, ';');
     const char* text = semicolon ? semicolon + 1 : "";
@@ -142,10 +168,10 @@ void parse_cmd(int kind, const char* line, ProtocolContext* ctx)
             return;
         }
         if (handler)
-            handler(number, text);
+            handler(start.number, text);
     } else if (kind == CMD_LOBBY) {
         if (handler)
-            handler(number, text);
+            handler(start.number, text);
     }
 }
 

@@ -65,6 +65,9 @@ int protocol_find(const ProtocolCommand* table, const char* keyword);
 /// handler, so the block is always taken off the stream; a caller whose message turns out to carry
 /// no block clears ctx->pending itself, or its next message would be taken for the block.
 void parse_cmd(int kind, const char* line, ProtocolContext* ctx);
+/// The row of table (null: protocol_command_table) that parse_cmd would dispatch a line (not a
+/// block) to, without dispatching it or writing anything; -1 for a line it drops or cannot read.
+int protocol_line_row(const ProtocolCommand* table, const char* line);
 /// Length of a protocol line without its own line end ("\n" or "\r\n"), for quoting it in a
 /// one-line message. 0 for null.
 int protocol_line_length(const char* line);

@@ -32,6 +32,10 @@ struct ChunkReader {
 
 static ChunkReader reader;
 
+// What a pass over a file does with each line it reads whole, and with each block (while
+// ctx->pending is set). 1 ends the pass.
+typedef int (*LineSink)(const char* line, ProtocolContext* ctx);
+
 ReplayReadState* replay_read_state() { return &read_state; }
 
 MatchRules* pending_rules_need()
@@ -70,7 +74,7 @@ static size_t take_bytes(ChunkReader* r, unsigned char* out, size_t n)
 // Reads the block announced by the last line into buf and dispatches it: N, then N - 1 words of
 // which the first REPLAY_BLOCK_WORDS are kept. 0 go on reading lines, 1 the file has ended (or N
 // is not a count).
-static int read_block(ChunkReader* r, char* buf, ProtocolContext* ctx)
+static int read_block(ChunkReader* r, char* buf, ProtocolContext* ctx, LineSink sink)
 {
     uint32_t raw;
     if (take_bytes(r, (unsigned char*)&raw, sizeof raw) < sizeof raw) {
@@ -93,7 +97,7 @@ static int read_block(ChunkReader* r, char* buf, ProtocolContext* ctx)
     // The handler sees only what was read: N is rewritten to the words at hand.
     raw = htole32((uint32_t)(got + 1));
     memcpy(buf, &raw, sizeof raw);
-    parse_cmd_replay(buf, ctx);
+    sink(buf, ctx);
     return ended;
 }
 
@@ -111,18 +115,18 @@ static void reset_for_replay()
     read_state.context.row = -1;
 }
 
-int read_replay_stream(FILE* f)
+// Reads the file's lines as the game reads a replay: each ended by a line feed or a zero byte,
+// one longer than REPLAY_LINE_MAX or left unended at the end of the file dropped, the block a
+// line announces taken whole. 1 when the sink ended the pass, else 0.
+static int scan_lines(FILE* f, ProtocolContext* ctx, LineSink sink)
 {
-    if (!f)
-        return 1;
-    reset_for_replay();
     ChunkReader* r = &reader;
     r->file = f;
     r->pos = r->len = 0;
-    ProtocolContext* ctx = &read_state.context;
     alignas(4) char line[REPLAY_LINE_SIZE];
     int len = 0;
     int skipping = 0;  // inside a line too long to keep
+    int stopped = 0;
     for (;;) {
         if (r->pos == r->len) {
             r->len = fread(r->data, 1, sizeof r->data, r->file);
@@ -159,35 +163,58 @@ int read_replay_stream(FILE* f)
         line[len] = ch;
         line[len + 1] = '\0';
         len = 0;
-        parse_cmd_replay(line, ctx);
-        if (ctx->pending && read_block(r, line, ctx) != 0)
+        stopped = sink(line, ctx);
+        if (!stopped && ctx->pending && read_block(r, line, ctx, sink) != 0)
+            break;
+        if (stopped)
             break;
     }
     r->file = nullptr;
+    return stopped;
+}
+
+static int read_into_game(const char* line, ProtocolContext* ctx)
+{
+    parse_cmd_replay(line, ctx);
+    return 0;
+}
+
+int read_replay_stream(FILE* f)
+{
+    if (!f)
+        return 1;
+    reset_for_replay();
+    scan_lines(f, &read_state.context, read_into_game);
     get_game_state()->num_recorded = read_state.replay_write_frame + 1;
     pending_rules_release();
     return 0;
 }
 
+// A line the reader would hand to NEWGAME ends the pass; a block keyword has its block passed over.
+static int find_newgame(const char* line, ProtocolContext* ctx)
+{
+    if (ctx->pending) {
+        ctx->pending = 0;
+        return 0;
+    }
+    static const int newgame = protocol_find(nullptr, "NEWGAME");
+    const int row = protocol_line_row(nullptr, line);
+    if (row < 0)
+        return 0;
+    if (row == newgame)
+        return 1;
+    ctx->pending = (protocol_command_table[row].flags & CMD_BINARY) != 0;
+    return 0;
+}
+
 // Only a NEWGAME line starts a fight; a file without one would leave the rules, world and frames
-// of no fight at all. The keyword may stand anywhere: one read inside a block only lets a file through.
+// of no fight at all. The line counts only where the reader would read it: whole, at a line's
+// start, outside a block.
 static int holds_fight(FILE* f)
 {
-    static const char keyword[] = "NEWGAME";
-    const size_t keep = sizeof keyword - 2;
-    ChunkReader* r = &reader;
-    size_t held = 0;
-    for (;;) {
-        const size_t got = fread(r->data + held, 1, sizeof r->data - held, f);
-        if (got == 0)
-            return 0;
-        const size_t len = held + got;
-        if (memmem(r->data, len, keyword, sizeof keyword - 1))
-            return 1;
-        // The keyword may straddle two reads.
-        held = len < keep ? len : keep;
-        memmove(r->data, r->data + len - held, held);
-    }
+    ProtocolContext ctx;
+    protocol_context_init(&ctx);
+    return scan_lines(f, &ctx, find_newgame);
 }
 
 // Reads the replay at `path`; with `fight_only` a file that holds no fight is refused unread.

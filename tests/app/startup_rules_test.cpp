@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +30,14 @@
 namespace {
 
 std::vector<std::string> chat_lines() { return chat_tab_lines(chatlog_get_current_tab()); }
+
+// The chat's lines in name order: a folder lists its files in no order of its own.
+std::vector<std::string> sorted_chat_lines()
+{
+    std::vector<std::string> lines = chat_lines();
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
 
 void write_file(const char* path, const char* text)
 {
@@ -297,36 +306,82 @@ TEST_F(StartupRulesTest, AModThatIsGoneIsNamedNowhere)
 }
 
 // A replay file with no fight in it is answered like one that cannot be opened: at start the next
-// replay plays, or the game's own fight starts; opened later, the fight goes on as it was.
+// replay plays, or the game's own fight starts; opened later, the fight goes on as it was. A file
+// holds a fight only where the reader would read a whole NEWGAME line: not in a copy cut inside
+// that line, nor where the word stands elsewhere. The replays shown in turn name each such file
+// once, until the list is read again.
 TEST_F(StartupRulesTest, AReplayWithoutAFightIsNotPlayed)
 {
+    record_replay("whole.rpl");
+    std::string whole;
+    {
+        FILE* f = fopen("whole.rpl", "rb");
+        ASSERT_NE(nullptr, f);
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;)
+            whole.append(buf, n);
+        fclose(f);
+    }
+    const size_t newgame = whole.find("\nNEWGAME 0;500 10 15 0 ");
+    ASSERT_NE(std::string::npos, newgame);
+    const std::string cut = whole.substr(0, newgame + 1 + strlen("NEWGAME 0;500 10 15 0"));
+    const char* const names[] = {"a_empty.rpl", "b_header.rpl", "c_cut.rpl", "d_named.rpl"};
     write_file("replay/a_empty.rpl", "");
     write_file("replay/b_header.rpl", "#!/usr/bin/vorlanik\nVERSION 12\nAUTHOR 0; nobody\n");
+    write_file("replay/c_cut.rpl", cut.c_str());
+    write_file("replay/d_named.rpl", "VERSION 12\nFIGHTNAME 0; NEWGAME\nAUTHOR 0; NEWGAME 0;500 10 15 0\n");
+    std::vector<std::string> unopened;
+    for (const char* name : names)
+        unopened.push_back("Unable to open replay/" + std::string(name));
 
     start_game("");
     EXPECT_EQ(0, get_client_state()->replay_mode);
     EXPECT_EQ(500, get_match_rules()->matchframes);
     EXPECT_STREQ("classic", get_match_rules()->mod);
-    const std::vector<std::string> unopened = {"Unable to open replay/a_empty.rpl",
-                                               "Unable to open replay/b_header.rpl"};
-    EXPECT_EQ(unopened, chat_lines());
+    EXPECT_EQ(unopened, sorted_chat_lines());
 
-    record_replay("replay/c_fight.rpl");
+    // Named on the command line, each is told of and the game's own fight starts.
+    for (size_t k = 0; k < unopened.size(); k++) {
+        SCOPED_TRACE(names[k]);
+        cmdline_replay_count = 1;
+        snprintf(cmdline_replay_path, CMDLINE_PATH_SIZE, "replay/%s", names[k]);
+        memset(get_match_rules(), 0, sizeof(MatchRules));
+        start_game("");
+        EXPECT_EQ(std::vector<std::string>{unopened[k]}, chat_lines());
+        EXPECT_EQ(0, get_client_state()->replay_mode);
+        EXPECT_EQ(500, get_match_rules()->matchframes);
+    }
+    cmdline_replay_count = 0;
+    cmdline_replay_path[0] = '\0';
+
+    write_file("replay/e_fight.rpl", whole.c_str());
     start_game("");
     EXPECT_EQ(2, get_client_state()->replay_mode);
-    EXPECT_EQ(2, get_replay_list_index());
+    EXPECT_EQ(4, get_replay_list_index());
     EXPECT_EQ(500, get_match_rules()->matchframes);
-    // Shown in turn, in either direction, the fight plays again: the others are passed over.
-    for (void (*step)() : {next_replay, previous_replay}) {
+    EXPECT_EQ(unopened, sorted_chat_lines());
+    // Shown in turn, in either direction, the fight plays again: the others are passed over, and
+    // were told of at start already.
+    for (void (*step)() : {next_replay, previous_replay, next_replay}) {
         chatlog_init();
         get_game_state()->match_frame = 7;
         ::testing::internal::CaptureStderr();
         step();
         ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(2, get_replay_list_index());
+        EXPECT_EQ(4, get_replay_list_index());
         EXPECT_EQ(2, get_client_state()->replay_mode);
         EXPECT_EQ(0, get_game_state()->match_frame);
-        EXPECT_EQ(2u, chat_lines().size());
+        EXPECT_EQ(std::vector<std::string>{}, chat_lines());
+    }
+    // The list read again (as the Replays window does) names them again, once.
+    refresh_replay_list();
+    for (int round = 0; round < 2; round++) {
+        chatlog_init();
+        ::testing::internal::CaptureStderr();
+        next_replay();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(4, get_replay_list_index());
+        EXPECT_EQ(round == 0 ? unopened : std::vector<std::string>{}, sorted_chat_lines()) << "round " << round;
     }
 
     // A live fight some frames on keeps its frames and rules.
@@ -336,16 +391,20 @@ TEST_F(StartupRulesTest, AReplayWithoutAFightIsNotPlayed)
         app_frame_callback(0);
     const int recorded = get_game_state()->num_recorded;
     const int frame = get_game_state()->match_frame;
-    for (const char* name : {"a_empty.rpl", "b_header.rpl"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ("Unable to open replay/" + std::string(name), run(("loadreplay " + std::string(name)).c_str()));
+    for (size_t k = 0; k < unopened.size(); k++) {
+        SCOPED_TRACE(names[k]);
+        EXPECT_EQ(unopened[k], run(("loadreplay " + std::string(names[k])).c_str()));
         EXPECT_EQ(0, get_client_state()->replay_mode);
         EXPECT_EQ(recorded, get_game_state()->num_recorded);
         EXPECT_EQ(frame, get_game_state()->match_frame);
         EXPECT_EQ(500, get_match_rules()->matchframes);
     }
-    EXPECT_EQ(1, read_fight_replay("replay/a_empty.rpl"));
-    EXPECT_EQ(0, read_fight_replay("replay/c_fight.rpl"));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(1, read_fight_replay("replay/c_cut.rpl"));
+    EXPECT_EQ("Unable to open replay/c_cut.rpl: no fight in it\n", ::testing::internal::GetCapturedStderr());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(0, read_fight_replay("replay/e_fight.rpl"));
+    ::testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

@@ -240,6 +240,49 @@ TEST_F(ReplayReaderTest, FileEndingAfterABlockLineLeavesNothingPending)
     EXPECT_EQ(calls[0].keyword, "FRAME");
 }
 
+// A replay to be shown must hold a NEWGAME line where the reader reads one: whole, at a line's
+// start, outside a block. A file that holds none is refused before a line of it is read.
+TEST_F(ReplayReaderTest, OnlyAWholeNewgameLineMakesAFight)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int result;
+    };
+    const Case cases[] = {
+        {"a whole line", "VERSION 12\nNEWGAME 0;500 10\nFRAME 2;\n", 0},
+        {"blanks before the keyword", "  NEWGAME 0;500\n", 0},
+        {"ended by a zero byte", std::string("NEWGAME 0;500\0", 14), 0},
+        {"after a block", "P_POS 0;\n" + block_bytes(3, 2) + "NEWGAME 0;500\n", 0},
+        {"cut inside the line", "VERSION 12\nNEWGAME 0;500 10 15 0", 1},
+        {"the word in other lines", "FIGHTNAME 0; NEWGAME\nAUTHOR 0; NEWGAME 0;500\n", 1},
+        {"a comment", "#NEWGAME 0;500\n", 1},
+        {"no number", "NEWGAME\nFRAME 2;\n", 1},
+        {"inside a block", "P_POS 0;\n" + le_word(5) + "\nNEWGAME 0;5\n" + std::string(3, ' ') + "FRAME 2;\n", 1},
+        {"empty", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        fclose(f);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_fight_replay(path.c_str()), c.result);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.result == 0) {
+            int newgames = 0;
+            for (const Call& call : calls)
+                newgames += call.keyword == "NEWGAME";
+            EXPECT_EQ(newgames, 1);
+        } else {
+            EXPECT_TRUE(calls.empty());
+            EXPECT_EQ(err, "Unable to open " + path + ": no fight in it\n");
+        }
+    }
+}
+
 TEST_F(ReplayReaderTest, MissingFileChangesNothing)
 {
     set_world_version(12);
