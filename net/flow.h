@@ -65,8 +65,10 @@ void set_player_moved(int player, int flag);
 /// replay is reported and the scene opens over the present fight. Returns 0, 1 when the replay
 /// could not be read.
 int open_zulishop(const char* script);
-/// Gives fighter 0's trails back the lifetimes open_zulishop replaced. Nothing when none are held.
-void close_zulishop();
+/// Gives fighter 0's trails back the lifetimes open_zulishop replaced, and each body part the
+/// gradient it had when the shop opened. Returns 0 when fighter 0 is drawn with the gradients it had
+/// then (or the shop kept none), 1 when a part still differs.
+int close_zulishop();
 /// In a server match with an own fighter sends its real-time ghost line (turn_send.cpp), at most
 /// once per RTGHOST_INTERVAL_MS; offline nothing. Returns 0 sent, 1 not sent (offline, too soon, not
 /// connected), 2 the send failed (contact lost).

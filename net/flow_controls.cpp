@@ -16,6 +16,7 @@
 #include "net/playback.h"
 #include "net/replay_cache.h"
 #include "net/replay_reader.h"
+#include "net/shop_look.h"
 #include "render/forward.h"
 #include "shader/stain_hook.h"
 #include "simulation/fight_start.h"
@@ -263,14 +264,15 @@ static void lengthen_shop_trails()
     trail_life_saved = 1;
 }
 
-void close_zulishop()
+int close_zulishop()
 {
-    if (!trail_life_saved)
-        return;
-    for (int i = 0; i < TRAILS_PER_FIGHTER; i++)
-        if (TrailEmitter* e = trail_emitter_create(i))
-            e->life = saved_trail_life[i];
-    trail_life_saved = 0;
+    if (trail_life_saved) {
+        for (int i = 0; i < TRAILS_PER_FIGHTER; i++)
+            if (TrailEmitter* e = trail_emitter_create(i))
+                e->life = saved_trail_life[i];
+        trail_life_saved = 0;
+    }
+    return put_back_shop_look();
 }
 
 // Reads the shop's replay. 0 read, 1 missing or unreadable (told to the player; the scene then
@@ -314,6 +316,7 @@ int open_zulishop(const char* script)
     ghost_off();
     reset_fight(0);
     lengthen_shop_trails();
+    keep_shop_look();
     reload_all_hair();
     if (cs->replay_mode == 0)
         cs->replay_mode = 1;

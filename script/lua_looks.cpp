@@ -479,8 +479,10 @@ int lua_set_zulishop(lua_State* L)
     return 1;
 }
 
-int lua_uninit_zulishop(lua_State*)
+// Answers whether fighter 0 is drawn again with the gradients it had when the shop opened: the
+// shop's own check cannot see them, as the scripts' snapshot reads only the head's entries.
+int lua_uninit_zulishop(lua_State* L)
 {
-    close_zulishop();
-    return 0;
+    lua_pushboolean(L, close_zulishop() == 0);
+    return 1;
 }

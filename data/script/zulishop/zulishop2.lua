@@ -60,9 +60,11 @@ local function close_shop()
 	if not open then return end
 	open = false
 	put_look_back()
-	uninit_zulishop()
+	-- The game puts each body part's gradient back and says whether all are drawn as before:
+	-- the snapshot below holds only the head's gradient entries, which a gradient tried on leaves.
+	local gradients_back = uninit_zulishop()
 	remove_hooks("zulishop")
-	local now, same = set_zulishop(0), true
+	local now, same = set_zulishop(0), gradients_back
 	for key, value in pairs(kept) do
 		if now[key] ~= value then same = false end
 	end
