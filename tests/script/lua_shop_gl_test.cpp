@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +11,7 @@
 #include "render/texture.h"
 #include "simulation/simulation.h"
 #include "tests/script/script_gl_fixture.h"
+#include "tests/support/tga_file.h"
 
 // The ZuliShop as the main menu opens it, with the game's own shop script: what an item tried on
 // does to fighter 0's body parts is undone when the shop closes or a game starts while it is open.
@@ -92,17 +92,6 @@ protected:
     }
 };
 
-// A 2 x 2 uncompressed 32-bit TGA of one grey.
-void write_tga(const std::string& path)
-{
-    const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 8};
-    unsigned char pixels[16];
-    memset(pixels, 200, sizeof pixels);
-    std::ofstream out(path, std::ios::binary);
-    out.write((const char*)header, sizeof header);
-    out.write((const char*)pixels, sizeof pixels);
-}
-
 // The shop opened from the main menu; "Dragon Gradient" tried on; then the shop's "Close", or a
 // new game while it is open. Each gradient part is drawn as it was again, and the shop says the
 // look was restored. Its check looks at what is drawn: a part whose own texture file went away
@@ -124,9 +113,10 @@ TEST_F(LuaShop, ClosingPutsBackEveryGradientPart)
         {"a new game", false, false, "ZuliShop closed, look restored\n"},
         {"Close with a texture file gone", true, true, "ZuliShop closed, look not restored\n"},
     };
+    const unsigned char grey[4] = {200, 200, 200, 255};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        write_tga(texture);
+        ASSERT_EQ(0, write_test_tga(texture, 2, 2, grey));
         new_local_game();
         ASSERT_EQ(0, open_zulishop("zulishop/zulishop2.lua"));
         ASSERT_EQ(0, host->script_error);
