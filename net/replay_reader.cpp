@@ -164,9 +164,7 @@ static int scan_lines(FILE* f, ProtocolContext* ctx, LineSink sink)
         line[len + 1] = '\0';
         len = 0;
         stopped = sink(line, ctx);
-        if (!stopped && ctx->pending && read_block(r, line, ctx, sink) != 0)
-            break;
-        if (stopped)
+        if (stopped || (ctx->pending && read_block(r, line, ctx, sink) != 0))
             break;
     }
     r->file = nullptr;
