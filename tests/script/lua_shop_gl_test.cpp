@@ -127,9 +127,11 @@ TEST_F(LuaShop, ClosingPutsBackEveryGradientPart)
 
         EXPECT_EQ("ZuliShop: trying Dragon Gradient\n", click_row(kDragonRow));
         const std::vector<PartLook> tried = part_looks();
-        for (int part = 0; part < NUM_BODIES; part++)
-            if (takes_gradient(part))
+        for (int part = 0; part < NUM_BODIES; part++) {
+            if (takes_gradient(part)) {
                 EXPECT_FALSE(own[part] == tried[part]) << "body part " << part << " kept its look";
+            }
+        }
 
         if (row.file_gone)
             std::filesystem::remove(texture);
@@ -143,9 +145,11 @@ TEST_F(LuaShop, ClosingPutsBackEveryGradientPart)
         }
         EXPECT_EQ(row.printed, printed);
         const std::vector<PartLook> after = part_looks();
-        for (int part = 0; part < NUM_BODIES; part++)
-            if (!(row.file_gone && part == kTexturedPart))
+        for (int part = 0; part < NUM_BODIES; part++) {
+            if (!(row.file_gone && part == kTexturedPart)) {
                 EXPECT_TRUE(own[part] == after[part]) << "body part " << part << " not put back";
+            }
+        }
         // The shop is closed: a click there is the game's again.
         EXPECT_EQ(0, host->hook_mouse_button(1, kWidth - 240, 185, 1));
     }
