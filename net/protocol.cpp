@@ -92,8 +92,9 @@ struct LineStart {
 };
 
 // Reads the start of a line as the dispatcher takes it. 0 read; 1 dropped without a word (a
-// comment or a line too long); 2 no keyword followed by a number.
-static int read_line_start(const char* line, LineStart* out)
+// comment or a line too long); 2 no keyword followed by a number. Kept inline in parse_cmd, which
+// every server line and replay line passes: called, it took a quarter longer per move line.
+static inline __attribute__((always_inline)) int read_line_start(const char* line, LineStart* out)
 {
     if (line[0] == '#')
         return 1;
