@@ -5,8 +5,9 @@
 // a gradient tried on is drawn on every gradient body part, while the head's entries, which the
 // scripts' snapshot reads, never change, so only the kept parts can put the look back. Main thread.
 
-/// Keeps each body part's gradient colours and tint. Kept already (the shop opened twice without
-/// closing): the first ones stay, as they are the look to give back.
+/// Keeps each body part's gradient colours and what its texture shows (tint, image, file). Kept
+/// already (the shop opened twice without closing): the first ones stay, as they are the look to
+/// give back.
 void keep_shop_look();
 /// Puts back each body part's gradient that differs from the kept one and redraws the fighter's
 /// body parts, then forgets the kept look. Returns 0 when every part is drawn as kept (or nothing

@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <map>
-#include <vector>
 
 #include "app/input.h"
 #include "base/options.h"
@@ -82,7 +81,7 @@ protected:
         GameState* gs = get_game_state();
         int turn = 0;
         for (int i = 0; i < 20000 && !gs->match_over; i++) {
-            if (gs->turn_frame == 0 && !gs->match_over) {
+            if (gs->turn_frame == 0) {
                 if (gs->match_frame >= until)
                     break;
                 make_moves(turn++);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -354,7 +355,7 @@ TEST_F(StartupRulesTest, AReplayWithoutAFightIsNotPlayed)
     cmdline_replay_count = 0;
     cmdline_replay_path[0] = '\0';
 
-    write_file("replay/e_fight.rpl", whole.c_str());
+    std::filesystem::copy_file("whole.rpl", "replay/e_fight.rpl");
     start_game("");
     EXPECT_EQ(2, get_client_state()->replay_mode);
     EXPECT_EQ(4, get_replay_list_index());
