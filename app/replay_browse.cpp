@@ -132,21 +132,29 @@ static void report_unopened(const char* shown)
     chatlog_print(text, MSG_INGAME);
 }
 
+// "replay/<name>" into `path`: 0, or 2 for a name that is refused (written to standard error,
+// and told in the chat when `tell` is set).
+static int replay_path_named(const char* name, char* path, size_t size, int tell)
+{
+    // A name may also lead into a subfolder of the replay folder, never out of it.
+    const int joined = path_join_bare(path, size, REPLAY_DIR, name) == 0 ||
+                       (name && path_is_safe_dirs(name) && name[0] && name[strlen(name) - 1] != '/' &&
+                        snprintf(path, size, "%s/%s", REPLAY_DIR, name) < (int)size);
+    if (joined)
+        return 0;
+    fprintf(stderr, "Unable to open %s/%s\n", REPLAY_DIR, name ? name : "");
+    if (tell)
+        report_unopened(name ? name : "");
+    return 2;
+}
+
 // Opens "replay/<name>": 0 read, 1 cannot open, 2 refused name. Both failures are written to
 // standard error, and told in the chat when `tell` is set.
 static int read_named(const char* name, int tell)
 {
     char path[REPLAY_PATH_SIZE];
-    // A name may also lead into a subfolder of the replay folder, never out of it.
-    const int joined = path_join_bare(path, sizeof path, REPLAY_DIR, name) == 0 ||
-                       (name && path_is_safe_dirs(name) && name[0] && name[strlen(name) - 1] != '/' &&
-                        snprintf(path, sizeof path, "%s/%s", REPLAY_DIR, name) < (int)sizeof path);
-    if (!joined) {
-        fprintf(stderr, "Unable to open %s/%s\n", REPLAY_DIR, name ? name : "");
-        if (tell)
-            report_unopened(name ? name : "");
+    if (replay_path_named(name, path, sizeof path, tell) != 0)
         return 2;
-    }
     if (read_fight_replay(resolve_path(path)) != 0) {
         if (tell)
             report_unopened(path);
@@ -225,12 +233,22 @@ int load_replay_named(const char* name)
     for (int i = 0; list && name && i < list->count; i++)
         if (strcmp(list->items[i], name) == 0)
             replay_list_index = i;
-    ClientState* cs = get_client_state();
-    cs->num_bouts = 0;
-    cs->num_spectators = 0;
-    if (net_close_status(get_game_conn()) == 0)
-        chatlog_print("disconnected", MSG_INGAME);
-    int rc = read_named(name, 1);
+    // A file that cannot be shown is refused before anything is left: the connection, its room
+    // and the fight on screen stay as they were.
+    char path[REPLAY_PATH_SIZE];
+    int rc = replay_path_named(name, path, sizeof path, 1);
+    if (rc == 0)
+        rc = check_fight_replay(resolve_path(path));
+    if (rc == 0) {
+        ClientState* cs = get_client_state();
+        cs->num_bouts = 0;
+        cs->num_spectators = 0;
+        if (net_close_status(get_game_conn()) == 0)
+            chatlog_print("disconnected", MSG_INGAME);
+        rc = read_fight_replay(resolve_path(path));
+    }
+    if (rc == 1)
+        report_unopened(path);
     if (rc == 0)
         play_opened_replay();
     close_screen(REPLAYS_DISPLAY);

@@ -89,14 +89,25 @@ void Replays::open()
 
 void Replays::close() { hide(); }
 
+// Loads "replay/<name>" to be watched from the list (replay_mode 1). A replay the game cannot
+// show changes nothing: the fight or replay on screen keeps its mode.
+static int load_listed_replay(const char* name)
+{
+    ClientState* cs = get_client_state();
+    const int mode = cs->replay_mode;
+    cs->replay_mode = 1;
+    const int rc = console_load_replay(name);
+    if (rc != 0)
+        cs->replay_mode = mode;
+    return rc;
+}
+
 int Replays::quick_load()
 {
     char name[FILE_BROWSER_NAME_SIZE];
     int rc = 1;
-    if (mModel->selected_name(mList, name, sizeof name) == 0) {
-        get_client_state()->replay_mode = 1;
-        rc = console_load_replay(name);
-    }
+    if (mModel->selected_name(mList, name, sizeof name) == 0)
+        rc = load_listed_replay(name);
     close_screen(SCREEN_REPLAYS);
     return rc;
 }
@@ -104,17 +115,17 @@ int Replays::quick_load()
 int Replays::load_and_cache()
 {
     GameState* gs = get_game_state();
-    if (gs->game_paused)
-        restore_playback_speed();
     char name[FILE_BROWSER_NAME_SIZE];
     if (mModel->selected_name(mList, name, sizeof name) != 0)
         return -1;
-    ClientState* cs = get_client_state();
-    cs->replay_mode = 1;
+    // The speed comes back only for a replay that loaded: one refused leaves a paused one paused.
+    const int paused = gs->game_paused;
     // A replay that did not load would never rewind: nothing is played through then.
-    if (console_load_replay(name) != 0)
+    if (load_listed_replay(name) != 0)
         return -1;
-    cs->replay_mode = 1;
+    if (paused)
+        restore_playback_speed();
+    get_client_state()->replay_mode = 1;
     reload_all_hair();
     // The player's setting, not the mixer's, which reads 0 while audio is off.
     const int volume = get_sound_volume_setting();

@@ -215,21 +215,34 @@ static int holds_fight(FILE* f)
     return scan_lines(f, &ctx, find_newgame);
 }
 
-// Reads the replay at `path`; with `fight_only` a file that holds no fight is refused unread.
-static int read_replay_file(const char* path, int fight_only)
+// Opens the replay at `path` for reading from its start; with `fight_only` a file that holds no
+// fight is refused (closed, said on stderr). nullptr when refused.
+static FILE* open_replay_file(const char* path, int fight_only)
 {
     FILE* f = path ? fopen_regular(path, "rb") : nullptr;
     if (!f) {
         fprintf(stderr, "Unable to open %s\n", path ? path : "");
-        return 1;
+        return nullptr;
     }
-    int rc = 1;
-    if (fight_only && !holds_fight(f))
+    if (!fight_only)
+        return f;
+    if (!holds_fight(f))
         fprintf(stderr, "Unable to open %s: no fight in it\n", path);
-    else if (fight_only && fseek(f, 0, SEEK_SET) != 0)
+    else if (fseek(f, 0, SEEK_SET) != 0)
         fprintf(stderr, "Unable to open %s: cannot read it again\n", path);
     else
-        rc = read_replay_stream(f);
+        return f;
+    fclose(f);
+    return nullptr;
+}
+
+// Reads the replay at `path`; with `fight_only` a file that holds no fight is refused unread.
+static int read_replay_file(const char* path, int fight_only)
+{
+    FILE* f = open_replay_file(path, fight_only);
+    if (!f)
+        return 1;
+    const int rc = read_replay_stream(f);
     fclose(f);
     return rc;
 }
@@ -237,3 +250,12 @@ static int read_replay_file(const char* path, int fight_only)
 int read_replay(const char* path) { return read_replay_file(path, 0); }
 
 int read_fight_replay(const char* path) { return read_replay_file(path, 1); }
+
+int check_fight_replay(const char* path)
+{
+    FILE* f = open_replay_file(path, 1);
+    if (!f)
+        return 1;
+    fclose(f);
+    return 0;
+}

@@ -38,5 +38,8 @@ int read_replay(const char* path);
 /// an empty file among them) is refused like one that cannot be opened, before anything is reset
 /// ("Unable to open %s: no fight in it" on stderr). 0 read, 1 not.
 int read_fight_replay(const char* path);
+/// What read_fight_replay would refuse, refused the same way (stderr alike) without reading or
+/// resetting anything: 0 the file holds a fight, 1 not.
+int check_fight_replay(const char* path);
 
 #endif

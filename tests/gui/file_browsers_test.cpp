@@ -31,14 +31,19 @@
 #include "gui/text_gui.h"
 #include "gui/truetypefont.h"
 #include "gui/vk_list_box.h"
+#include "net/flow.h"
+#include "net/playback.h"
 #include "net/replay_cache.h"
 #include "script/console_ops.h"
 #include "script/console_rule_spy.h"
+#include "simulation/frame_step.h"
 #include "simulation/rules.h"
 #include "simulation/world.h"
 #include "tests/app/gl_game.h"
 #include "tests/gui/gui_fonts.h"
+#include "tests/support/chat_lines.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/refused_replays.h"
 
 namespace fs = std::filesystem;
 
@@ -313,6 +318,146 @@ TEST_F(ReplaysTest, AFailedLoadIsNotPlayedThroughAndTheStepsAreCapped)
     EXPECT_GT(steps, 0);
     EXPECT_LE(steps, get_game_state()->num_recorded + REPLAY_CACHE_EXTRA_FRAMES);
     EXPECT_EQ(50, get_sound_volume_setting());
+}
+
+// What the player sees of the fight or replay on screen: its mode, frame, turn, freeze, pause and
+// speed, every body's position and the scores.
+struct OnScreen {
+    int replay_mode, match_frame, match_turn, turn_frame, ghost_mode, game_paused;
+    double speed, saved_speed;
+    double pos[2][NUM_BODIES][3];
+    float score[2];
+};
+
+OnScreen on_screen()
+{
+    const GameState* gs = get_game_state();
+    OnScreen s{get_client_state()->replay_mode,
+               gs->match_frame,
+               gs->match_turn,
+               gs->turn_frame,
+               gs->ghost_mode,
+               gs->game_paused,
+               get_playback_speed(),
+               get_saved_playback_speed(),
+               {},
+               {}};
+    for (int p = 0; p < 2; p++) {
+        for (int b = 0; b < NUM_BODIES; b++)
+            memcpy(s.pos[p][b], dBodyGetPosition(player_get(p)->bodies[b]), sizeof s.pos[p][b]);
+        s.score[p] = player_get(p)->score;
+    }
+    return s;
+}
+
+void expect_same_screen(const OnScreen& a, const OnScreen& b)
+{
+    EXPECT_EQ(a.replay_mode, b.replay_mode);
+    EXPECT_EQ(a.match_frame, b.match_frame);
+    EXPECT_EQ(a.match_turn, b.match_turn);
+    EXPECT_EQ(a.turn_frame, b.turn_frame);
+    EXPECT_EQ(a.ghost_mode, b.ghost_mode);
+    EXPECT_EQ(a.game_paused, b.game_paused);
+    EXPECT_EQ(a.speed, b.speed);
+    EXPECT_EQ(a.saved_speed, b.saved_speed);
+    EXPECT_EQ(0, memcmp(a.pos, b.pos, sizeof a.pos)) << "a body moved";
+    EXPECT_EQ(a.score[0], b.score[0]);
+    EXPECT_EQ(a.score[1], b.score[1]);
+}
+
+// Plays turn `turn` of a live fight: a few of zuli's joints moved, then the frames up to the
+// next freeze.
+void play_turn(int turn)
+{
+    for (int j : {4 + turn, 9 + turn, 15 + turn})
+        joint_state_set(0, j, 1 + (turn + j) % 2);
+    end_turn(0);
+    const GameState* gs = get_game_state();
+    for (int i = 0; i < 1000 && gs->turn_frame != 0; i++) {
+        update_turn();
+        step_frame(0);
+    }
+}
+
+// A fight of three turns, its turn stepped after the window's load, and a replay being watched:
+// a file that the game refuses, picked in the window in any way it loads, changes none of them.
+// A replay that loads still plays as before.
+TEST_F(ReplaysTest, ARefusedReplayLeavesTheFightOrReplayOnScreenAsItWas)
+{
+    const std::vector<std::string> refused = write_refused_replays("replay/first.rpl");
+    ASSERT_EQ(4u, refused.size());
+    enum Way { LOAD, QUICK_LOAD, ENTER, LOAD_WITHOUT_CACHE };
+    const Way ways[] = {LOAD, QUICK_LOAD, ENTER, LOAD_WITHOUT_CACHE};
+    Replays r(top);
+    // The window as the player uses it: opened on its screen, the row picked, then one way to load.
+    auto load = [&](Way way, const std::string& name) {
+        option_table[OPT_REPLAYCACHE].value = way == LOAD_WITHOUT_CACHE ? 0 : 1;
+        screens_set_current(2);
+        r.open();
+        const int row = row_of(r, name.c_str());
+        ASSERT_GE(row, 0) << name << " is not listed";
+        r.list()->setSelected(row);
+        if (way == LOAD || way == LOAD_WITHOUT_CACHE)
+            r.action(gcn::ActionEvent(r.load_button(), "load"));
+        else if (way == QUICK_LOAD)
+            r.action(gcn::ActionEvent(r.quick_load_button(), "quick load"));
+        else
+            key(&r, r.list(), gcn::Key::ENTER);
+        EXPECT_EQ(SCREEN_PLAY, get_current_screen());
+        r.close();
+    };
+    auto refuse_all = [&](const OnScreen& before) {
+        for (Way way : ways)
+            for (const std::string& name : refused) {
+                SCOPED_TRACE(testing::Message() << "way " << way << ", " << name);
+                load(way, name);
+                const std::vector<std::string> chat = chat_tab_lines(chatlog_get_current_tab());
+                ASSERT_FALSE(chat.empty());
+                EXPECT_EQ("Unable to open replay/" + name, chat.back());
+                expect_same_screen(before, on_screen());
+            }
+    };
+
+    // The same fight played twice: once straight through, once with every refused load before its
+    // fourth turn. A speed kept from an earlier pause stays kept.
+    OnScreen played[2][2];
+    for (int with_loads = 0; with_loads < 2; with_loads++) {
+        SCOPED_TRACE(with_loads ? "with the refused loads" : "straight through");
+        new_local_game();
+        set_playback_speed(1.0);
+        set_saved_playback_speed(0.5);
+        for (int turn = 0; turn < 3; turn++)
+            play_turn(turn);
+        played[with_loads][0] = on_screen();
+        ASSERT_EQ(0, played[with_loads][0].replay_mode);
+        ASSERT_EQ(0, played[with_loads][0].turn_frame);
+        if (with_loads)
+            refuse_all(played[1][0]);
+        play_turn(3);
+        played[with_loads][1] = on_screen();
+    }
+    EXPECT_GT(played[1][1].match_frame, played[1][0].match_frame);
+    for (int k = 0; k < 2; k++)
+        expect_same_screen(played[0][k], played[1][k]);
+
+    // A replay watched, paused at a freeze with its speed kept, goes on where it was.
+    for (Way way : ways) {
+        SCOPED_TRACE(testing::Message() << "the good replay, way " << way);
+        get_game_state()->game_paused = 0;
+        load(way, "first.rpl");
+        EXPECT_EQ(1, get_client_state()->replay_mode);
+        EXPECT_EQ(0, get_game_state()->match_frame);
+        for (int i = 0; i < 30; i++)
+            step_frame(0);
+        EXPECT_EQ(30, get_game_state()->match_frame) << "the replay does not play";
+    }
+    get_game_state()->game_paused = 1;
+    set_playback_speed(0.0);
+    set_saved_playback_speed(2.0);
+    refuse_all(on_screen());
+    get_game_state()->game_paused = 0;
+    step_frame(0);
+    EXPECT_EQ(31, get_game_state()->match_frame);
 }
 
 TEST_F(BrowserTest, SaveReplayNeedsANameAndKeepsIt)

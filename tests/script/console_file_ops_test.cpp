@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -12,9 +13,14 @@
 #include "base/chatlog.h"
 #include "custom/customs.h"
 #include "custom/downloads.h"
+#include "net/connection.h"
+#include "net/game_connection.h"
 #include "script/console_ops.h"
 #include "simulation/world.h"
 #include "tests/app/offline_game_fixture.h"
+#include "tests/support/chat_lines.h"
+#include "tests/support/refused_replays.h"
+#include "tests/support/scripted_peer.h"
 
 namespace {
 
@@ -88,6 +94,48 @@ TEST_F(ConsoleFileOpsTest, LoadsByNameRefuseTheSameNames)
     get_client_state()->replay_mode = 0;
     EXPECT_EQ(0, console_load_replay("kept/again.rpl"));
     EXPECT_EQ(1, get_client_state()->replay_mode);
+}
+
+// While connected to a game server, a replay the game refuses is refused before the server is
+// left: the connection, the room's bouts and spectators and the fight stay. One that loads still
+// leaves the server first.
+TEST_F(ConsoleFileOpsTest, ARefusedReplayKeepsTheServerConnection)
+{
+    ASSERT_EQ(0, console_save_replay("good"));
+    const std::vector<std::string> refused = write_refused_replays("replay/good.rpl");
+    ASSERT_EQ(4u, refused.size());
+    vk_test_support::ScriptedPeer peer;
+    ASSERT_TRUE(peer.listening());
+    peer.accept().expect("QUIT\n");
+    peer.start();
+    NetConnection conn;
+    net_init(&conn);
+    ASSERT_EQ(0, net_connect_timeout(&conn, peer.address().c_str(), 5));
+    set_game_conn(&conn);
+    ClientState* cs = get_client_state();
+    cs->num_bouts = 2;
+    cs->num_spectators = 3;
+    const int frame = get_game_state()->match_frame;
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(1, console_load_replay(name.c_str()));
+        EXPECT_TRUE(net_is_connected(&conn));
+        EXPECT_EQ(2, cs->num_bouts);
+        EXPECT_EQ(3, cs->num_spectators);
+        EXPECT_EQ(0, cs->replay_mode);
+        EXPECT_EQ(frame, get_game_state()->match_frame);
+        const std::vector<std::string> chat = chat_tab_lines(chatlog_get_current_tab());
+        ASSERT_FALSE(chat.empty());
+        EXPECT_EQ("Unable to open replay/" + name, chat.back());
+    }
+    EXPECT_EQ(0, console_load_replay("good.rpl"));
+    EXPECT_TRUE(peer.finish()) << peer.report();
+    EXPECT_FALSE(net_is_connected(&conn));
+    EXPECT_EQ(0, cs->num_bouts);
+    EXPECT_EQ(1, cs->replay_mode);
+    const std::vector<std::string> chat = chat_tab_lines(chatlog_get_current_tab());
+    EXPECT_EQ(1, std::count(chat.begin(), chat.end(), "disconnected"));
+    set_game_conn(nullptr);
 }
 
 // `records` flame records, record k with its first parameter k.
