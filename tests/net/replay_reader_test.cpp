@@ -254,6 +254,7 @@ TEST_F(ReplayReaderTest, OnlyAWholeNewgameLineMakesAFight)
         {"blanks before the keyword", "  NEWGAME 0;500\n", 0},
         {"ended by a zero byte", std::string("NEWGAME 0;500\0", 14), 0},
         {"after a block", "P_POS 0;\n" + block_bytes(3, 2) + "NEWGAME 0;500\n", 0},
+        {"after a block and a comment", "P_POS 0;\n" + block_bytes(3, 2) + "# a note\nNEWGAME 0;500\n", 0},
         {"cut inside the line", "VERSION 12\nNEWGAME 0;500 10 15 0", 1},
         {"the word in other lines", "FIGHTNAME 0; NEWGAME\nAUTHOR 0; NEWGAME 0;500\n", 1},
         {"a comment", "#NEWGAME 0;500\n", 1},

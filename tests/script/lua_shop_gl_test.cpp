@@ -23,23 +23,27 @@ namespace {
 // Fighter 0's own look: a gradient of its own on every part that takes one.
 const int kOwnColor1 = 3, kOwnColor2 = 5;
 
-// What a body part is drawn with: its gradient colours and its texture's image, read back.
+// What a body part is drawn with: its gradient colours, its texture's tint and image, read back.
 struct PartLook {
     int grad1, grad2;
+    std::vector<float> tint;
     bool loaded;
     std::vector<unsigned char> pixels;
     bool operator==(const PartLook& o) const
     {
-        return grad1 == o.grad1 && grad2 == o.grad2 && loaded == o.loaded && pixels == o.pixels;
+        return grad1 == o.grad1 && grad2 == o.grad2 && tint == o.tint && loaded == o.loaded && pixels == o.pixels;
     }
 };
 
 PartLook part_look(int part)
 {
     const PlayerCustoms* c = &player_get(0)->customs;
-    PartLook look{c->grad_color1[part], c->grad_color2[part], false, {}};
+    PartLook look{c->grad_color1[part], c->grad_color2[part], {}, false, {}};
     Texture* tex = bodypart_textures[0][part];
-    if (!tex || !tex->loaded)
+    if (!tex)
+        return look;
+    look.tint.assign(tex->tint, tex->tint + 3);
+    if (!tex->loaded)
         return look;
     look.loaded = true;
     glBindTexture(GL_TEXTURE_2D, tex->id);
@@ -94,8 +98,9 @@ protected:
 
 // The shop opened from the main menu; "Dragon Gradient" tried on; then the shop's "Close", or a
 // new game while it is open. Each gradient part is drawn as it was again, and the shop says the
-// look was restored. Its check looks at what is drawn: a part whose own texture file went away
-// while the shop was open cannot be drawn as it was, and the shop says so.
+// look was restored, also the tint that a one-colour gradient set by a script leaves on the
+// parts, which the tried gradient takes away. Its check looks at what is drawn: a part whose own
+// texture file went away while the shop was open cannot be drawn as it was, and the shop says so.
 TEST_F(LuaShop, ClosingPutsBackEveryGradientPart)
 {
     const int kDragonRow = 3, kCloseRow = 9;
@@ -107,21 +112,31 @@ TEST_F(LuaShop, ClosingPutsBackEveryGradientPart)
         const char* what;
         bool close_row;  // else a new game starts
         bool file_gone;
+        int one_colour;  // a gradient of this one colour set by a script before the shop, or -1
         const char* printed;
     } rows[] = {
-        {"Close", true, false, "ZuliShop closed, look restored\n"},
-        {"a new game", false, false, "ZuliShop closed, look restored\n"},
-        {"Close with a texture file gone", true, true, "ZuliShop closed, look not restored\n"},
+        {"Close", true, false, -1, "ZuliShop closed, look restored\n"},
+        {"a new game", false, false, -1, "ZuliShop closed, look restored\n"},
+        {"Close with a texture file gone", true, true, -1, "ZuliShop closed, look not restored\n"},
+        // Last: nothing but a gradient of two colours takes the tint away again.
+        {"Close over a one-colour gradient's tint", true, false, 7, "ZuliShop closed, look restored\n"},
     };
     const unsigned char grey[4] = {200, 200, 200, 255};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ASSERT_EQ(0, write_test_tga(texture, 2, 2, grey));
         new_local_game();
+        if (row.one_colour >= 0) {
+            ASSERT_EQ("", run("set_gradient_color(0, " + std::to_string(row.one_colour) + ", " +
+                              std::to_string(row.one_colour) + ")"));
+        }
         ASSERT_EQ(0, open_zulishop("zulishop/zulishop2.lua"));
         ASSERT_EQ(0, host->script_error);
         const std::vector<PartLook> own = part_looks();
         EXPECT_EQ(kOwnColor1, own[BODY_L_LEG].grad1);
+        if (row.one_colour >= 0) {
+            EXPECT_NE(std::vector<float>(3, 1.0f), own[BODY_L_LEG].tint);
+        }
         EXPECT_TRUE(own[BODY_L_LEG].loaded);
         EXPECT_TRUE(own[kTexturedPart].loaded);
 

@@ -433,23 +433,25 @@ TEST_F(RecordedFramesTest, FrameOfTheStandingBodiesLeavesThemBitForBit)
 TEST_F(RecordedFramesTest, BodyStatesFollowTheFlagsAndRefuseUnusableValues)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    // The body stands turned by (0.6, 0, 0, 0.8) before each row.
     const struct {
         const char* name;
         int flags;
         double pos_x;
-        double quat_w;  // the other three components 0
+        double quat_w, quat_last;  // the middle two components 0
         int pos_applied, quat_applied;
     } rows[] = {
-        {"position only", FRAME_FLAG_POS, 4, 0.5, 1, 0},
-        {"rotation only", FRAME_FLAG_QAT, 4, 0.5, 0, 1},
-        {"zero quaternion", FRAME_FLAG_POS | FRAME_FLAG_QAT, 4, 0, 1, 0},
-        {"position not a number", FRAME_FLAG_POS | FRAME_FLAG_QAT, nan, 0.5, 0, 1},
+        {"position only", FRAME_FLAG_POS, 4, 0.5, 0, 1, 0},
+        {"rotation only", FRAME_FLAG_QAT, 4, 0.5, 0, 0, 1},
+        {"zero quaternion", FRAME_FLAG_POS | FRAME_FLAG_QAT, 4, 0, 0, 1, 0},
+        {"position not a number", FRAME_FLAG_POS | FRAME_FLAG_QAT, nan, 0.5, 0, 0, 1},
+        {"a rotation differing only in its last component", FRAME_FLAG_QAT, 4, 0.6, -0.8, 0, 1},
     };
     dBodyID body = player_get(0)->bodies[3];
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         dBodySetPosition(body, 1, 1, 1);
-        dQuaternion turned = {0, 0, 0, 1};
+        dQuaternion turned = {0.6, 0, 0, 0.8};
         dBodySetQuaternion(body, turned);
         RecordedFrame* f = frame(0);
         memset(f, 0, sizeof *f);
@@ -458,10 +460,14 @@ TEST_F(RecordedFramesTest, BodyStatesFollowTheFlagsAndRefuseUnusableValues)
         for (int b = 0; b < NUM_BODIES; b++) {
             f->pos[0][b][0] = row.pos_x;
             f->quat[0][b][0] = row.quat_w;
+            f->quat[0][b][3] = row.quat_last;
         }
         EXPECT_EQ(0, apply_recorded_frame(11, 0));
         EXPECT_DOUBLE_EQ(row.pos_applied ? 4 : 1, dBodyGetPosition(body)[0]);
-        EXPECT_DOUBLE_EQ(row.quat_applied ? 1 : 0, dBodyGetQuaternion(body)[0]);
+        // Set, the rotation is the row's normalised; else the body keeps its own.
+        const double norm = std::sqrt(row.quat_w * row.quat_w + row.quat_last * row.quat_last);
+        EXPECT_DOUBLE_EQ(row.quat_applied ? row.quat_w / norm : 0.6, dBodyGetQuaternion(body)[0]);
+        EXPECT_DOUBLE_EQ(row.quat_applied ? row.quat_last / norm : 0.8, dBodyGetQuaternion(body)[3]);
     }
 }
 
