@@ -121,41 +121,49 @@ case "$case_name" in
   loadmod)
     new_run_folder
     log_chat_lines
+    log_passes
     mkdir -p "$work/run/data/mod"
     printf 'gamerule\nmatchframes 777\n' > "$work/run/data/mod/mine.vkm"
     mkdir -p "$work/run/data/mod/dir.vkm"
     start_game
-    # Each line is typed into a freshly opened chat line and sent; the answer is waited for.
+    # Each line is typed into a chat line the game has opened, and sent. A loaded machine takes the
+    # key, and answers, long after: each is waited for, up to two minutes. The handling of Return
+    # opens the line; no script can see the chat strip itself.
     send_line() {
       key Return
+      wait_keys_taken || fail "the game did not take Return before \"$1\""
       xdotool type --delay 100 "$1"
       sleep 0.5
       key Return
     }
+    # Waits for the chat line $1 (a fixed string, whole).
+    answered() {
+      wait_until 1200 0.1 grep -qxF "$1" "$work/run/chat.txt"
+    }
     refused="Unable to open mod data/mod/../../player exported mods/myarena.vkm: a mod's name starts with no '.' and holds no '\\' or control character; with folders inside data/mod, only letters, digits, '-', '_', '.' and '/', no part starting with '.'"
     send_line "/loadmod ../../player exported mods/myarena.vkm"
-    wait_until 100 0.1 grep -qxF "$refused" "$work/run/chat.txt" ||
+    answered "$refused" ||
       fail "the refused name said nothing in the chat: $(cat "$work/run/chat.txt" 2>/dev/null)"
     send_line "/loadmod missing.vkm"
-    wait_until 100 0.1 grep -qxF "Unable to open mod data/mod/missing.vkm" "$work/run/chat.txt" ||
+    answered "Unable to open mod data/mod/missing.vkm" ||
       fail "the missing mod said nothing in the chat: $(cat "$work/run/chat.txt" 2>/dev/null)"
     # A folder named like a mod is no mod: answered as a missing one.
     send_line "/loadmod dir.vkm"
-    wait_until 100 0.1 grep -qxF "Unable to open mod data/mod/dir.vkm" "$work/run/chat.txt" ||
+    answered "Unable to open mod data/mod/dir.vkm" ||
       fail "the folder named like a mod said nothing in the chat: $(cat "$work/run/chat.txt" 2>/dev/null)"
     send_line "/echo after the missing mod"
-    wait_until 100 0.1 chat_has_line "after the missing mod" || fail "/echo did not answer"
+    answered "after the missing mod" || fail "/echo did not answer"
     grep -q "Unable to load mod" "$work/run/chat.txt" && fail "a fight started without its mod: $(cat "$work/run/chat.txt")"
     # /set with a rule's name alone prints its value: mine.vkm's 777, not the built-in 500.
     send_line "/loadmod mine.vkm"
     send_line "/set matchframes"
-    wait_until 100 0.1 chat_has_line 777 ||
+    wait_until 1200 0.1 chat_has_line 777 ||
       fail "mine.vkm was not loaded: $(cat "$work/run/chat.txt" 2>/dev/null)"
     shot chat_run_loadmod
     key Escape
     kill -0 "$pid" 2>/dev/null || fail "the game ended on the way"
     click_item 6
-    expect_exit 30
+    expect_exit 300
     ;;
   *)
     fail "unknown case"

@@ -48,12 +48,13 @@ save_artefact() {
   fi
 }
 
-# Escape, then "Quit" on the main menu; the game must end with status 0 and write default.cfg.
+# Escape, then "Quit" on the main menu; the game must end with status 0 and write default.cfg. A
+# loaded machine may take minutes to get there: its window's going is waited for, up to five.
 quit_game() {
   key Escape
   kill -0 "$pid" 2>/dev/null || fail "the game ended on the way"
   click_item 6
-  expect_exit 30
+  expect_exit 300
 }
 
 # cfg_has key value: the file holds the line key "value".
@@ -172,7 +173,8 @@ case "$case_name" in
     # The re-created window is a new one, titled as the first from the start: its name is read as
     # soon as it shows, before the frame-rate title is renewed (every 100 passes).
     id=""
-    for _ in $(seq 100); do
+    # A loaded machine makes the window anew long after OK: up to two minutes.
+    for _ in $(seq 2400); do
       kill -0 "$pid" 2>/dev/null || fail "the game ended at the re-creation"
       id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$old_id" | tail -n 1)
       [ -n "$id" ] && break
@@ -207,9 +209,11 @@ case "$case_name" in
     start
     ctrl_key h
     key z
-    sleep 1
+    # A loaded machine loads the selection long after the key: the loader's complaint is waited
+    # for, up to two minutes.
+    wait_until 1200 0.1 grep -q "Unable to open data/shader/zz.inc" "$work/run/stderr.txt" ||
+      fail "no load on selection"
     save_artefact shaders_auto_load.bmp
-    grep -q "Unable to open data/shader/zz.inc" "$work/run/stderr.txt" || fail "no load on selection"
     # The first Escape leaves the shaders for play.
     key Escape
     quit_game

@@ -92,6 +92,37 @@ end)
 LUA
 }
 
+# Adds to the start-up script of log_chat_lines a hook that counts in passes.txt the passes the game
+# has drawn, so that a test can wait for the game to take the keys it sent.
+log_passes() {
+  cat >> "$work/run/data/script/startup.lua" <<'LUA'
+local passes = 0
+set_event_hook('draw2d', function()
+  passes = passes + 1
+  -- Written aside and renamed, so the test never reads half a number.
+  local f = io.open('passes.tmp', 'w')
+  f:write(passes)
+  f:close()
+  os.rename('passes.tmp', 'passes.txt')
+end)
+LUA
+}
+
+passes_drawn() {
+  cat "$work/run/passes.txt" 2>/dev/null || echo 0
+}
+
+# Succeeds once the game has drawn two passes more than $1: a pass handles every key that reached
+# it before it began, and the next one every key sent before the count $1 was read.
+passes_after() {
+  [ "$(passes_drawn)" -ge $(($1 + 2)) ]
+}
+
+# Waits, up to two minutes, until the game has handled the keys sent so far (see log_passes).
+wait_keys_taken() {
+  wait_until 1200 0.1 passes_after "$(passes_drawn)"
+}
+
 # Starts the game in the run folder with the arguments given, waits for its window and gives it
 # the keyboard; leaves the window id in `id` and its size in win_w, win_h. The
 # first screen asks for a login: Escape plays offline.
