@@ -129,39 +129,51 @@ void BM_RecvLoopbackLines(benchmark::State& state)
 }
 BENCHMARK(BM_RecvLoopbackLines);
 
-// Reads a replay the writer made of state.range(0) full frames (the handlers are the real
-// table's, so this is the reader and the dispatcher alone).
-void BM_ReadFullReplay(benchmark::State& state)
+// Writes a replay of `frames` full frames to a file of this process; its size in bytes, or -1.
+long write_full_replay(int frames, const std::string& path)
 {
-    int frames = (int)state.range(0);
-    if (open_replay_fight() != 0) {
-        state.SkipWithError("no recorded frames");
-        return;
-    }
+    if (open_replay_fight() != 0)
+        return -1;
     fill_full_fight(frames);
+    if (write_replay(path.c_str()) != 0)
+        return -1;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return -1;
+    fseek(f, 0, SEEK_END);
+    const long bytes = ftell(f);
+    fclose(f);
+    return bytes;
+}
+
+// Reads (or, with `check_only`, only checks for a fight, as a load by name does before it leaves
+// a server) a replay the writer made of state.range(0) full frames (the handlers are the real
+// table's, so this is the reader and the dispatcher alone).
+void read_full_replay(benchmark::State& state, bool check_only)
+{
     const std::string path = "protocol_bench-" + std::to_string(getpid()) + ".tmp";
-    long bytes = 0;
-    if (write_replay(path.c_str()) == 0) {
-        FILE* f = fopen(path.c_str(), "rb");
-        if (f) {
-            fseek(f, 0, SEEK_END);
-            bytes = ftell(f);
-            fclose(f);
-        }
-    }
+    const long bytes = write_full_replay((int)state.range(0), path);
+    if (bytes < 0)
+        state.SkipWithError("no replay written");
     for (auto _ : state) {
-        if (read_replay(path.c_str()) != 0) {
+        if ((check_only ? check_fight_replay(path.c_str()) : read_replay(path.c_str())) != 0) {
             state.SkipWithError("cannot read the replay");
             break;
         }
     }
-    state.SetBytesProcessed(state.iterations() * bytes);
+    if (!check_only)
+        state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["file_bytes"] = (double)bytes;
     std::remove(path.c_str());
     destroy_world();
     recorded_frames_free();
 }
+
+void BM_ReadFullReplay(benchmark::State& state) { read_full_replay(state, false); }
 BENCHMARK(BM_ReadFullReplay)->Arg(500)->Arg(MAX_RECORDED_FRAMES)->Unit(benchmark::kMillisecond);
+
+void BM_CheckFightReplay(benchmark::State& state) { read_full_replay(state, true); }
+BENCHMARK(BM_CheckFightReplay)->Arg(500)->Arg(MAX_RECORDED_FRAMES)->Unit(benchmark::kMicrosecond);
 
 // Only the moves: a joint line per fighter and frame, no body states.
 void fill_moves_fight(int frames)
