@@ -42,7 +42,8 @@ void next_replay();
 /// to show as next_replay does.
 void previous_replay();
 /// Opens "replay/<name>" (a bare file name): 0 opened, 1 cannot open (reported; the game stays
-/// playable), 2 refused name (not a bare name).
+/// playable), 2 refused name (not a bare name). A connected server is left only for a file that
+/// holds a fight.
 int load_replay_named(const char* name);
 /// Opens a replay file by the path given (the command line). 0 opened, 1 cannot open (reported; an
 /// offline fight is started so the game stays playable).

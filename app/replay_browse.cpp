@@ -237,18 +237,19 @@ int load_replay_named(const char* name)
     // and the fight on screen stay as they were.
     char path[REPLAY_PATH_SIZE];
     int rc = replay_path_named(name, path, sizeof path, 1);
-    if (rc == 0)
-        rc = check_fight_replay(resolve_path(path));
-    if (rc == 0) {
+    FILE* f = rc == 0 ? open_fight_replay(resolve_path(path)) : nullptr;
+    if (rc == 0 && !f) {
+        report_unopened(path);
+        rc = 1;
+    }
+    if (f) {
         ClientState* cs = get_client_state();
         cs->num_bouts = 0;
         cs->num_spectators = 0;
         if (net_close_status(get_game_conn()) == 0)
             chatlog_print("disconnected", MSG_INGAME);
-        rc = read_fight_replay(resolve_path(path));
+        rc = read_opened_replay(f);
     }
-    if (rc == 1)
-        report_unopened(path);
     if (rc == 0)
         play_opened_replay();
     close_screen(REPLAYS_DISPLAY);

@@ -146,6 +146,16 @@ long write_full_replay(int frames, const std::string& path)
     return bytes;
 }
 
+// The check a load by name makes before it leaves a server: 0 the file holds a fight.
+int open_and_close(const char* path)
+{
+    FILE* f = open_fight_replay(path);
+    if (!f)
+        return 1;
+    fclose(f);
+    return 0;
+}
+
 // Reads (or, with `check_only`, only checks for a fight, as a load by name does before it leaves
 // a server) a replay the writer made of state.range(0) full frames (the handlers are the real
 // table's, so this is the reader and the dispatcher alone).
@@ -156,7 +166,7 @@ void read_full_replay(benchmark::State& state, bool check_only)
     if (bytes < 0)
         state.SkipWithError("no replay written");
     for (auto _ : state) {
-        if ((check_only ? check_fight_replay(path.c_str()) : read_replay(path.c_str())) != 0) {
+        if ((check_only ? open_and_close(path.c_str()) : read_replay(path.c_str())) != 0) {
             state.SkipWithError("cannot read the replay");
             break;
         }
@@ -172,8 +182,8 @@ void read_full_replay(benchmark::State& state, bool check_only)
 void BM_ReadFullReplay(benchmark::State& state) { read_full_replay(state, false); }
 BENCHMARK(BM_ReadFullReplay)->Arg(500)->Arg(MAX_RECORDED_FRAMES)->Unit(benchmark::kMillisecond);
 
-void BM_CheckFightReplay(benchmark::State& state) { read_full_replay(state, true); }
-BENCHMARK(BM_CheckFightReplay)->Arg(500)->Arg(MAX_RECORDED_FRAMES)->Unit(benchmark::kMicrosecond);
+void BM_OpenFightReplay(benchmark::State& state) { read_full_replay(state, true); }
+BENCHMARK(BM_OpenFightReplay)->Arg(500)->Arg(MAX_RECORDED_FRAMES)->Unit(benchmark::kMicrosecond);
 
 // Only the moves: a joint line per fighter and frame, no body states.
 void fill_moves_fight(int frames)

@@ -236,26 +236,22 @@ static FILE* open_replay_file(const char* path, int fight_only)
     return nullptr;
 }
 
+int read_opened_replay(FILE* f)
+{
+    const int rc = read_replay_stream(f);
+    fclose(f);
+    return rc;
+}
+
 // Reads the replay at `path`; with `fight_only` a file that holds no fight is refused unread.
 static int read_replay_file(const char* path, int fight_only)
 {
     FILE* f = open_replay_file(path, fight_only);
-    if (!f)
-        return 1;
-    const int rc = read_replay_stream(f);
-    fclose(f);
-    return rc;
+    return f ? read_opened_replay(f) : 1;
 }
 
 int read_replay(const char* path) { return read_replay_file(path, 0); }
 
 int read_fight_replay(const char* path) { return read_replay_file(path, 1); }
 
-int check_fight_replay(const char* path)
-{
-    FILE* f = open_replay_file(path, 1);
-    if (!f)
-        return 1;
-    fclose(f);
-    return 0;
-}
+FILE* open_fight_replay(const char* path) { return open_replay_file(path, 1); }

@@ -5,6 +5,8 @@
 // of protocol_command_table, whose handlers fill the recorded frames. Main
 // thread only.
 
+#include <cstdio>
+
 #include "net/protocol.h"
 
 struct MatchRules;
@@ -38,8 +40,10 @@ int read_replay(const char* path);
 /// an empty file among them) is refused like one that cannot be opened, before anything is reset
 /// ("Unable to open %s: no fight in it" on stderr). 0 read, 1 not.
 int read_fight_replay(const char* path);
-/// What read_fight_replay would refuse, refused the same way (stderr alike) without reading or
-/// resetting anything: 0 the file holds a fight, 1 not.
-int check_fight_replay(const char* path);
+/// The first half of read_fight_replay: the file opened at its start when it holds a fight, else
+/// refused the same way (stderr alike) and nullptr. Nothing is read into the game or reset.
+FILE* open_fight_replay(const char* path);
+/// The second half: reads the opened file as read_replay does and closes it. 0.
+int read_opened_replay(FILE* f);
 
 #endif
